@@ -1,0 +1,33 @@
+# Quelmar: the commands a player or developer needs. See README.md.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+BUILD_TEST ?= build-test
+BUILD_BENCH ?= build-bench
+
+.PHONY: deps build run server test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/quelmar $(ARGS)
+
+server: build
+	./$(BUILD)/quelmar --server $(ARGS)
+
+test: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@set -e; for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_BENCH)

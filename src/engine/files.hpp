@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelmar {
+
+// The user's data folder: QUELMAR_USER_DIR, else $XDG_DATA_HOME/quelmar, else ~/.local/share/quelmar.
+std::filesystem::path user_dir();
+// The packaged data folder: QUELMAR_DATA, else "data" beside the executable.
+std::filesystem::path data_dir();
+
+// The whole file, or nothing when it cannot be read (the reason goes to *error when given).
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Writes to "<path>.tmp", flushes it to disk and renames it over the old file. Returns "" on
+// success, else what failed; on failure the old file is left as it was.
+std::string write_file_atomic(const std::filesystem::path& path, std::string_view contents);
+
+// Creates the folder and its parents; "" on success, else what failed.
+std::string make_dirs(const std::filesystem::path& path);
+
+// Size in bytes, or -1 when the file is missing.
+std::int64_t file_size(const std::filesystem::path& path);
+// Last modification as Unix seconds, or -1 when the file is missing.
+std::int64_t modified_time(const std::filesystem::path& path);
+
+}  // namespace quelmar

@@ -1,0 +1,216 @@
+#include "engine/image.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/files.hpp"
+
+namespace quelmar {
+
+Image::Image(int width, int height, Rgba8 fill_colour)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
+    fill(fill_colour);
+}
+
+Rgba8 Image::get_pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return {};
+    }
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return Rgba8{pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void Image::set_pixel(int x, int y, Rgba8 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    pixels_[i] = c.r;
+    pixels_[i + 1] = c.g;
+    pixels_[i + 2] = c.b;
+    pixels_[i + 3] = c.a;
+}
+
+void Image::fill(Rgba8 c) {
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = c.r;
+        pixels_[i + 1] = c.g;
+        pixels_[i + 2] = c.b;
+        pixels_[i + 3] = c.a;
+    }
+}
+
+void Image::fill_rect(const IntRect& rect, Rgba8 c) {
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        for (int x = rect.x; x < rect.x + rect.w; ++x) {
+            set_pixel(x, y, c);
+        }
+    }
+}
+
+void Image::blit(const Image& source, const IntRect& region_rect, int x, int y) {
+    for (int sy = 0; sy < region_rect.h; ++sy) {
+        for (int sx = 0; sx < region_rect.w; ++sx) {
+            const int px = region_rect.x + sx;
+            const int py = region_rect.y + sy;
+            if (px < 0 || py < 0 || px >= source.width_ || py >= source.height_) {
+                continue;
+            }
+            set_pixel(x + sx, y + sy, source.get_pixel(px, py));
+        }
+    }
+}
+
+void Image::blend_pixel(int x, int y, Rgba8 src) {
+    if (src.a == 0 || x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    if (src.a == 255) {
+        set_pixel(x, y, src);
+        return;
+    }
+    const Rgba8 dst = get_pixel(x, y);
+    const int sa = src.a;
+    const int da = dst.a * (255 - sa) / 255;
+    const int out_a = sa + da;
+    auto mix = [&](int s, int d) { return static_cast<std::uint8_t>((s * sa + d * da + out_a / 2) / out_a); };
+    set_pixel(x, y, Rgba8{mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(out_a)});
+}
+
+void Image::blend(const Image& source, const IntRect& region_rect, int x, int y) {
+    for (int sy = 0; sy < region_rect.h; ++sy) {
+        for (int sx = 0; sx < region_rect.w; ++sx) {
+            blend_pixel(x + sx, y + sy, source.get_pixel(region_rect.x + sx, region_rect.y + sy));
+        }
+    }
+}
+
+Image Image::region(const IntRect& rect) const {
+    Image out(rect.w, rect.h);
+    out.blit(*this, rect, 0, 0);
+    return out;
+}
+
+IntRect Image::visible_bounds() const {
+    int min_x = width_, min_y = height_, max_x = -1, max_y = -1;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4 + 3] > 0) {
+                min_x = std::min(min_x, x);
+                min_y = std::min(min_y, y);
+                max_x = std::max(max_x, x);
+                max_y = std::max(max_y, y);
+            }
+        }
+    }
+    if (max_x < 0) {
+        return {};
+    }
+    return IntRect{min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
+}
+
+Image Image::scaled_nearest(int width, int height) const {
+    Image out(width, height);
+    if (empty() || out.empty()) {
+        return out;
+    }
+    for (int y = 0; y < out.height_; ++y) {
+        const int sy = static_cast<int>(static_cast<std::int64_t>(y) * height_ / out.height_);
+        for (int x = 0; x < out.width_; ++x) {
+            const int sx = static_cast<int>(static_cast<std::int64_t>(x) * width_ / out.width_);
+            out.set_pixel(x, y, get_pixel(sx, sy));
+        }
+    }
+    return out;
+}
+
+namespace {
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+}
+
+std::optional<Image> Image::load_png(const std::filesystem::path& path, std::string* error) {
+    SurfacePtr loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
+    if (!loaded) {
+        if (error != nullptr) {
+            *error = "cannot read image " + path.string() + ": " + IMG_GetError();
+        }
+        return std::nullopt;
+    }
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0), SDL_FreeSurface);
+    if (!rgba) {
+        if (error != nullptr) {
+            *error = "cannot convert image " + path.string() + ": " + SDL_GetError();
+        }
+        return std::nullopt;
+    }
+    Image out(rgba->w, rgba->h);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::copy_n(src + static_cast<std::size_t>(y) * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4,
+                    out.pixels_.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+    }
+    return out;
+}
+
+std::string Image::save_png(const std::filesystem::path& path) const {
+    if (empty()) {
+        return "cannot write image " + path.string() + ": the image is empty";
+    }
+    // ABGR8888 is R, G, B, A in memory on little-endian machines, our byte order.
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_,
+                                                          32, width_ * 4, SDL_PIXELFORMAT_ABGR8888),
+                       SDL_FreeSurface);
+    if (!surface) {
+        return "cannot write image " + path.string() + ": " + SDL_GetError();
+    }
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    if (IMG_SavePNG(surface.get(), tmp.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return "cannot write image " + tmp.string() + ": " + IMG_GetError();
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        return "cannot rename " + tmp.string() + " over " + path.string() + ": " + ec.message();
+    }
+    return "";
+}
+
+std::string write_wav_mono16(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                             int sample_rate) {
+    std::string out;
+    auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xFFu);
+        }
+    };
+    auto u16 = [&out](std::uint16_t v) {
+        out += static_cast<char>(v & 0xFFu);
+        out += static_cast<char>(v >> 8u);
+    };
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out += "RIFF";
+    u32(36 + data_bytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<std::uint32_t>(sample_rate));
+    u32(static_cast<std::uint32_t>(sample_rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(data_bytes);
+    for (const std::int16_t s : samples) {
+        u16(static_cast<std::uint16_t>(s));
+    }
+    return write_file_atomic(path, out);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelmar {
+
+class SceneTree;
+
+// A scene object: a named child list, per-frame processing and enter/exit notices. Nodes are
+// owned by their parent; freeing is deferred to the end of the frame with queue_free().
+class Node {
+public:
+    explicit Node(std::string name = "");
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+
+    Node* parent() const { return parent_; }
+    SceneTree* tree() const { return tree_; }
+    bool is_inside_tree() const { return tree_ != nullptr; }
+
+    Node* add_child(std::unique_ptr<Node> child);
+    template <typename T, typename... Args>
+    T* add(Args&&... args) {
+        return static_cast<T*>(add_child(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    // Detaches the child (exit notices run) and hands it back; null if it is not a child.
+    std::unique_ptr<Node> remove_child(Node* child);
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+
+    // The first child of that name; with `recursive`, the first such descendant, depth first.
+    Node* find_child(std::string_view name, bool recursive = false) const;
+    template <typename T>
+    T* find(std::string_view name, bool recursive = false) const {
+        return dynamic_cast<T*>(find_child(name, recursive));
+    }
+
+    // Freed with its children at the end of this frame; it is no longer processed meanwhile.
+    void queue_free();
+    bool is_queued_for_deletion() const { return queued_for_deletion_; }
+
+    // A token that expires when this node is destroyed; timers and handlers bound to a node use it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+protected:
+    virtual void process(double /*dt*/) {}
+    virtual void enter_tree() {}
+    virtual void exit_tree() {}
+
+private:
+    friend class SceneTree;
+    void propagate_enter(SceneTree* tree);
+    void propagate_exit();
+    void propagate_process(double dt);
+
+    std::string name_;
+    Node* parent_ = nullptr;
+    SceneTree* tree_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    bool queued_for_deletion_ = false;
+    std::shared_ptr<const void> lifetime_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/node.hpp"
+#include "engine/task.hpp"
+#include "engine/thread_pool.hpp"
+
+namespace quelmar {
+
+// The main loop's state: the root node, the current scene, the clock, timers, deferred calls
+// and the scripts that wait. Only the main loop touches it.
+class SceneTree {
+public:
+    explicit SceneTree(const Clock& clock);
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    Node& root() { return *root_; }
+    const Clock& clock() const { return clock_; }
+    // Seconds of tree time: the clock's, as of the start of the current frame.
+    double time() const { return time_; }
+    std::uint64_t frame_count() const { return frames_; }
+
+    Node* current_scene() const { return current_scene_; }
+    // The old scene is freed and the new one entered at the end of the frame.
+    void change_scene(std::unique_ptr<Node> scene);
+
+    // Runs at the end of the frame, in the order queued; calls queued meanwhile run too.
+    void call_deferred(std::function<void()> call);
+
+    using TimerId = std::uint64_t;
+    // Calls once after `seconds` of tree time; not at all once `owner` (when given) is freed.
+    TimerId create_timer(double seconds, std::function<void()> callback, const Node* owner = nullptr);
+    void cancel_timer(TimerId id);
+
+    // The tree owns the script; it starts at once and runs until its first wait.
+    void start(Task task);
+    std::size_t running_tasks() const { return tasks_.size(); }
+
+    // Ends the loop at the end of the frame with this exit status.
+    void quit(int status = 0);
+    bool quit_requested() const { return quit_requested_; }
+    int exit_status() const { return exit_status_; }
+
+    // Results that worker threads hand to the main loop; run every frame.
+    MainQueue& main_queue() { return main_queue_; }
+
+    // One frame: read the clock, process every node, fire due timers and waits, then the end
+    // of frame (deferred calls, frees, scene change).
+    void frame();
+
+    // Used by nodes and awaiters; not for game code.
+    void queue_delete(Node* node);
+    void forget(Node* node);
+    void schedule_resume(std::coroutine_handle<> handle, double seconds);
+    void schedule_next_frame(std::coroutine_handle<> handle);
+
+private:
+    struct Timer {
+        TimerId id;
+        double due;
+        std::function<void()> callback;
+        std::weak_ptr<const void> owner;
+        bool has_owner;
+    };
+    struct Sleeper {
+        double due;
+        std::coroutine_handle<> handle;
+    };
+
+    void fire_timers();
+    void resume_sleepers();
+    void end_of_frame();
+
+    const Clock& clock_;
+    std::unique_ptr<Node> root_;
+    Node* current_scene_ = nullptr;
+    std::unique_ptr<Node> pending_scene_;
+    bool scene_change_pending_ = false;
+    double time_ = 0.0;
+    double last_time_ = 0.0;
+    std::uint64_t frames_ = 0;
+
+    std::vector<std::function<void()>> deferred_;
+    std::vector<Node*> to_delete_;
+    std::vector<Timer> timers_;
+    TimerId next_timer_ = 0;
+    std::vector<Task> tasks_;
+    std::vector<Sleeper> sleepers_;
+    std::vector<std::coroutine_handle<>> next_frame_;
+    MainQueue main_queue_;
+
+    bool quit_requested_ = false;
+    int exit_status_ = 0;
+};
+
+}  // namespace quelmar

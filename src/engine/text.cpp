@@ -1,0 +1,81 @@
+#include "engine/text.hpp"
+
+namespace quelmar {
+
+namespace {
+bool is_continuation(unsigned char c) { return (c & 0xC0u) == 0x80u; }
+
+// Bytes taken by the code point that starts at text[i]; stray bytes count as one.
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t len = 1;
+    if (lead >= 0xF0u) {
+        len = 4;
+    } else if (lead >= 0xE0u) {
+        len = 3;
+    } else if (lead >= 0xC0u) {
+        len = 2;
+    }
+    std::size_t taken = 1;
+    while (taken < len && i + taken < text.size() && is_continuation(static_cast<unsigned char>(text[i + taken]))) {
+        ++taken;
+    }
+    return taken;
+}
+}  // namespace
+
+std::size_t utf8_length(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += sequence_length(text, i)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string utf8_cut(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        i += sequence_length(text, i);
+    }
+    return std::string(text.substr(0, i));
+}
+
+void utf8_append(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80u) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800u) {
+        out += static_cast<char>(0xC0u | (cp >> 6u));
+        out += static_cast<char>(0x80u | (cp & 0x3Fu));
+    } else if (cp < 0x10000u) {
+        out += static_cast<char>(0xE0u | (cp >> 12u));
+        out += static_cast<char>(0x80u | ((cp >> 6u) & 0x3Fu));
+        out += static_cast<char>(0x80u | (cp & 0x3Fu));
+    } else {
+        out += static_cast<char>(0xF0u | (cp >> 18u));
+        out += static_cast<char>(0x80u | ((cp >> 12u) & 0x3Fu));
+        out += static_cast<char>(0x80u | ((cp >> 6u) & 0x3Fu));
+        out += static_cast<char>(0x80u | (cp & 0x3Fu));
+    }
+}
+
+std::string to_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c + 32);
+        } else if (c == 0xC3u && i + 1 < text.size()) {
+            // U+00C0..U+00DE live at C3 80..C3 9E; lower case is 0x20 further, except U+00D7 (×).
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            out += static_cast<char>(c);
+            out += static_cast<char>((next >= 0x80u && next <= 0x9Eu && next != 0x97u) ? next + 0x20u : next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace quelmar

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quelmar {
+
+// Number of code points in UTF-8 text (a broken byte counts as one).
+std::size_t utf8_length(std::string_view text);
+// The first `count` code points, never splitting a character.
+std::string utf8_cut(std::string_view text, std::size_t count);
+// Lower-cases ASCII and the Latin-1 letters (À..Þ, but not ×), leaving other text as it is.
+std::string to_lower(std::string_view text);
+// Appends the UTF-8 bytes of one code point.
+void utf8_append(std::string& out, std::uint32_t code_point);
+
+}  // namespace quelmar
