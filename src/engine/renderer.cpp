@@ -24,6 +24,9 @@ struct GpuTexture {
 // renderer goes while pictures (shared caches) still hold on to them.
 struct RendererCore {
     SDL_Renderer* handle = nullptr;
+    // The software rasteriser cuts vertex positions down to whole pixels; shifting by half a
+    // pixel first makes that a rounding, so shapes stay centred where they were asked.
+    float vertex_bias = 0.0f;
     std::vector<std::weak_ptr<GpuTexture>> textures;
 
     ~RendererCore() {
@@ -256,6 +259,10 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
 Renderer::Renderer(SDL_Renderer* handle)
     : core_(std::make_shared<detail::RendererCore>()), text_cache_(std::make_unique<detail::TextCache>()) {
     core_->handle = handle;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr && std::string_view(info.name) == "software") {
+        core_->vertex_bias = 0.5f;
+    }
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
@@ -692,7 +699,8 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     }
     std::vector<SDL_Vertex> sdl(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        sdl[i].position = SDL_FPoint{vertices[i].position.x, vertices[i].position.y};
+        sdl[i].position = SDL_FPoint{vertices[i].position.x + core_->vertex_bias,
+                                     vertices[i].position.y + core_->vertex_bias};
         const Color c = vertices[i].color;
         sdl[i].color = to_sdl(Color{c.r * modulate_.r, c.g * modulate_.g, c.b * modulate_.b, c.a * modulate_.a});
         sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
