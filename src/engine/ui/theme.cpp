@@ -133,6 +133,7 @@ const Theme& Theme::fallback() {
         t.set_constant("BoxContainer", "separation", 4);
         t.set_constant("GridContainer", "h_separation", 4);
         t.set_constant("GridContainer", "v_separation", 4);
+        t.set_font("RichTextLabel", "bold_font", Font::sans_bold());
         t.set_color("TooltipLabel", "font_color", {0.95f, 0.95f, 0.95f, 1});
         t.set_font_size("TooltipLabel", "font_size", 12);
         return t;
