@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/image.hpp"
@@ -26,6 +27,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique for the whole run (cache keys; an address could be reused).
+    std::uint64_t id() const { return id_; }
     // The pixels it was made from; empty for a render target.
     const Image& image() const { return image_; }
     bool is_render_target() const { return target_; }
@@ -35,8 +38,9 @@ public:
 
 private:
     friend class Renderer;
-    Texture() = default;
+    Texture();
 
+    std::uint64_t id_;
     Image image_;
     int width_ = 0;
     int height_ = 0;
