@@ -235,10 +235,10 @@ namespace {
 std::atomic<std::uint64_t> next_texture_id{1};
 }
 
-Texture::Texture() : id_(next_texture_id++) {}
+Texture::Texture(Token) : id_(next_texture_id++) {}
 
 std::shared_ptr<Texture> Texture::from_image(Image image) {
-    std::shared_ptr<Texture> texture(new Texture());
+    auto texture = std::make_shared<Texture>(Texture::Token{});
     texture->width_ = image.width();
     texture->height_ = image.height();
     texture->image_ = std::move(image);
@@ -298,10 +298,10 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
         std::cerr << "renderer: SDL_CreateRenderer failed: " << SDL_GetError() << '\n';
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(handle));
+    return std::make_unique<Renderer>(Token{}, handle);
 }
 
-Renderer::Renderer(SDL_Renderer* handle)
+Renderer::Renderer(Token, SDL_Renderer* handle)
     : core_(std::make_shared<detail::RendererCore>()), text_cache_(std::make_unique<detail::TextCache>()) {
     core_->handle = handle;
     SDL_RendererInfo info;
@@ -370,7 +370,7 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     }
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
-    std::shared_ptr<Texture> texture(new Texture());
+    auto texture = std::make_shared<Texture>(Texture::Token{});
     texture->width_ = std::max(width, 1);
     texture->height_ = std::max(height, 1);
     texture->target_ = true;
@@ -949,7 +949,7 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
             return font.text_width(text, style.size);
         }
         SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        std::shared_ptr<Texture> texture(new Texture());
+        auto texture = std::make_shared<Texture>(Texture::Token{});
         texture->width_ = picture->w;
         texture->height_ = picture->h;
         texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});

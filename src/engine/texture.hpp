@@ -19,7 +19,13 @@ struct GpuTexture;
 // renderer on first draw (so pictures can be made before a window exists, and tests can read
 // them); a render target lives on the renderer only. Sampling is always nearest.
 class Texture {
+    // Only the renderer makes textures that live on it alone.
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
+    explicit Texture(Token);
     static std::shared_ptr<Texture> from_image(Image image);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -38,7 +44,6 @@ public:
 
 private:
     friend class Renderer;
-    Texture();
 
     std::uint64_t id_;
     Image image_;

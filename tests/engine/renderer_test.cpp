@@ -24,18 +24,14 @@ protected:
         options.width = 160;
         options.height = 120;
         options.software = true;
-        window = Window::open(options).release();
+        window = Window::open(options);
     }
-    static void TearDownTestSuite() {
-        std::unique_ptr<Window> gone(window);
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { window.reset(); }
     void SetUp() override { ASSERT_NE(window, nullptr) << "no offscreen window"; }
     Renderer& r() { return window->renderer(); }
     Image frame() { return r().read_pixels(); }
-    static Window* window;
+    static inline std::unique_ptr<Window> window;
 };
-Window* RendererTest::window = nullptr;
 
 int channel(std::uint8_t v) { return static_cast<int>(v); }
 
