@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace quelmar {
 
@@ -133,6 +134,14 @@ Color UIStyle::mixed(Color a, Color b, float f) {
 
 // ---- Generated textures
 
+namespace {
+// The cache is reached from the world load as well as the main loop.
+std::mutex& cache_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
 std::map<std::string, std::shared_ptr<Texture>, std::less<>>& UIStyle::_tex_cache() {
     static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
     return cache;
@@ -191,6 +200,7 @@ std::shared_ptr<Texture> UIStyle::_frame_tex(Color top, Color bottom, Color line
                                              Color outline) {
     const std::string key = top.to_hex() + "|" + bottom.to_hex() + "|" + line.to_hex() + "|" +
                             std::to_string(radius) + "|" + (studs ? "1" : "0") + "|" + outline.to_hex();
+    const std::lock_guard lock(cache_mutex());
     auto& cache = _tex_cache();
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
@@ -202,6 +212,7 @@ std::shared_ptr<Texture> UIStyle::_frame_tex(Color top, Color bottom, Color line
 
 std::shared_ptr<Texture> UIStyle::_knob(bool hot) {
     const std::string key = hot ? "knob:hot" : "knob";
+    const std::lock_guard lock(cache_mutex());
     auto& cache = _tex_cache();
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,8 +40,8 @@ public:
 
     // Grows whenever any theme, override or control's place in a tree changes, so widgets
     // may keep what they looked up until it moves.
-    static std::uint64_t generation() { return generation_; }
-    static void touch() { ++generation_; }
+    static std::uint64_t generation() { return generation_.load(std::memory_order_relaxed); }
+    static void touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     template <typename T>
@@ -56,7 +57,8 @@ private:
     Table<std::shared_ptr<Font>> fonts_;
     Table<int> constants_;
     Table<std::shared_ptr<Texture>> icons_;
-    static inline std::uint64_t generation_ = 1;
+    // Widgets may be built on the loading thread, so the counter is atomic.
+    static inline std::atomic<std::uint64_t> generation_{1};
 };
 
 }  // namespace quelmar
