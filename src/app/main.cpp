@@ -30,10 +30,10 @@ int run_headless(quelmar::SceneTree& tree) {
 
 int run_windowed(quelmar::SceneTree& tree, quelmar::Window& window) {
     quelmar::Viewport viewport(tree);
+    viewport.set_window(&window);
     viewport.set_clear_color({0.03f, 0.035f, 0.05f, 1.0f});
     while (!tree.quit_requested()) {
         const auto start = std::chrono::steady_clock::now();
-        viewport.set_content_scale(window.content_scale());
         viewport.set_size(window.size());
         for (quelmar::InputEvent& event : window.poll_events()) {
             if (event.type == quelmar::InputEvent::Type::quit) {
