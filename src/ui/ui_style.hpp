@@ -15,7 +15,7 @@
 #include "engine/texture.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
-#include "engine/ui/range.hpp"
+#include "engine/ui/progress_bar.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "engine/ui/theme.hpp"

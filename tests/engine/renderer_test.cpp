@@ -13,6 +13,7 @@
 #include "engine/ui/panel_container.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
+#include "engine/ui/color_rect.hpp"
 
 namespace quelmar {
 namespace {

@@ -19,6 +19,9 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "ui/ui_style.hpp"
+#include "engine/ui/progress_bar.hpp"
+#include "engine/ui/h_slider.hpp"
+#include "engine/ui/separator.hpp"
 
 namespace quelmar {
 namespace {

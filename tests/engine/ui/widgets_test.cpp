@@ -10,6 +10,7 @@
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/spin_box.hpp"
 #include "engine/viewport.hpp"
+#include "engine/ui/h_slider.hpp"
 
 namespace quelmar {
 namespace {
