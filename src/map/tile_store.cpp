@@ -226,33 +226,11 @@ void TileStore::clear_locked_() {
     garbage_ = 0;
 }
 
-bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
-    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > store_.pool_.size() - next_) {
-        return false;
-    }
+TileStore::Slot& TileStore::Builder::new_sector_slot_(TilePos pos) {
     Slot& slot = store_.slot_for_(pos);
-    if (count_of_(slot) != 0) {
-        return false;
-    }
-    slot.offset = static_cast<std::uint32_t>(next_);
-    slot.bits = (slot.bits & HAS_FLAGS) | count;
-    next_ += count;
-    ++store_.tiles_;
-    return true;
-}
-
-bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
-    if (!in_range(pos)) {
-        return false;
-    }
-    Slot& slot = store_.slot_for_(pos);
-    if ((slot.bits & HAS_FLAGS) != 0) {
-        return false;
-    }
-    slot.bits |= HAS_FLAGS;
-    slot.flags = flags;
-    ++store_.flagged_;
-    return true;
+    last_sector_ = sector_key_(pos);
+    last_base_ = static_cast<std::size_t>(&slot - store_.slots_.data()) - local_slot_(pos);
+    return slot;
 }
 
 }  // namespace quelmar

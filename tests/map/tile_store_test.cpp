@@ -82,7 +82,7 @@ TEST(TileStore, MatchesASimpleModelUnderRandomChanges) {
 
 TEST(TileStore, LoadTakesArraysWholeOrNotAtAll) {
     TileStore store;
-    EXPECT_TRUE(store.load(Ids{1, 2, 3}, [](TileStore::Builder& b) {
+    EXPECT_TRUE(store.load(Ids{1, 2, 3}, 2, [](TileStore::Builder& b) {
         return b.add_tile({1, 1, 7}, 2) && b.add_tile({2, 1, 7}, 1) && b.add_flags({3, 3, 7}, 5);
     }));
     EXPECT_EQ(store.get({1, 1, 7}), (Ids{1, 2}));
@@ -102,7 +102,7 @@ TEST(TileStore, LoadTakesArraysWholeOrNotAtAll) {
          [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 3) && b.add_flags({4, 4, 7}, 1) && b.add_flags({4, 4, 7}, 2); }},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(store.load(Ids{1, 2, 3}, c.fill)) << c.name;
+        EXPECT_FALSE(store.load(Ids{1, 2, 3}, 2, c.fill)) << c.name;
         EXPECT_EQ(store.tile_count(), 0u) << c.name;
         EXPECT_EQ(store.flag_count(), 0u) << c.name;
     }
