@@ -180,23 +180,22 @@ std::optional<MapCache> MapCache::read_body(std::istream& in, std::uint64_t body
         }
     }
 
-    // The lists must use the id array exactly, and every packed key must be one this program writes.
+    // The lists must use the id array exactly, and every packed key must be one this program
+    // writes. Branch-free, so the passes stay cheap on a million tiles.
     std::uint64_t listed = 0;
+    bool zero_count = false;
     for (const std::uint8_t count : cache.counts) {
-        if (count == 0) {
-            return std::nullopt;
-        }
         listed += count;
+        zero_count |= count == 0;
     }
-    if (listed != id_count) {
-        return std::nullopt;
-    }
+    bool negative_key = false;
     for (const auto* keys : {&cache.keys, &cache.flag_keys}) {
         for (const std::int32_t key : *keys) {
-            if (key < 0) {
-                return std::nullopt;
-            }
+            negative_key |= key < 0;
         }
+    }
+    if (zero_count || negative_key || listed != id_count) {
+        return std::nullopt;
     }
     if (cache.bounds.w < 0 || cache.bounds.h < 0) {
         return std::nullopt;

@@ -229,7 +229,7 @@ void TileStore::clear_locked_() {
 TileStore::Slot& TileStore::Builder::new_sector_slot_(TilePos pos) {
     Slot& slot = store_.slot_for_(pos);
     last_sector_ = sector_key_(pos);
-    last_base_ = static_cast<std::size_t>(&slot - store_.slots_.data()) - local_slot_(pos);
+    sector_slots_ = &slot - local_slot_(pos);
     return slot;
 }
 

@@ -42,7 +42,7 @@ public:
 
     private:
         friend class TileStore;
-        explicit Builder(TileStore& store) : store_(store) {}
+        explicit Builder(TileStore& store) : store_(store), pool_size_(store.pool_.size()) {}
         static std::int64_t sector_key_(TilePos pos) {
             return (static_cast<std::int64_t>(pos.z) << 32) | (static_cast<std::int64_t>(pos.y >> SECTOR_SHIFT) << 16) |
                    (pos.x >> SECTOR_SHIFT);
@@ -53,10 +53,14 @@ public:
         Slot& slot_(TilePos pos);
         Slot& new_sector_slot_(TilePos pos);
         TileStore& store_;
+        const std::size_t pool_size_;
         std::size_t next_ = 0;
-        // Arrays come in store order: consecutive tiles share a sector, so its place is remembered.
+        std::size_t tiles_ = 0;
+        std::size_t flagged_ = 0;
+        // Arrays come in store order: consecutive tiles share a sector, so its slots are remembered
+        // (until the next sector is allocated, which may move the slot array).
         std::int64_t last_sector_ = -1;
-        std::size_t last_base_ = 0;
+        Slot* sector_slots_ = nullptr;
     };
 
     TileStore();
@@ -142,6 +146,8 @@ public:
             clear_locked_();
             return false;
         }
+        tiles_ = builder.tiles_;
+        flagged_ = builder.flagged_;
         return true;
     }
 
@@ -238,11 +244,11 @@ inline TileStore::Slot& TileStore::Builder::slot_(TilePos pos) {
     if (sector_key_(pos) != last_sector_) {
         return new_sector_slot_(pos);
     }
-    return store_.slots_[last_base_ + local_slot_(pos)];
+    return sector_slots_[local_slot_(pos)];
 }
 
 inline bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
-    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > store_.pool_.size() - next_) {
+    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > pool_size_ - next_) {
         return false;
     }
     Slot& slot = slot_(pos);
@@ -252,7 +258,7 @@ inline bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
     slot.offset = static_cast<std::uint32_t>(next_);
     slot.bits = (slot.bits & HAS_FLAGS) | count;
     next_ += count;
-    ++store_.tiles_;
+    ++tiles_;
     return true;
 }
 
@@ -266,7 +272,7 @@ inline bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
     }
     slot.bits |= HAS_FLAGS;
     slot.flags = flags;
-    ++store_.flagged_;
+    ++flagged_;
     return true;
 }
 
