@@ -180,7 +180,10 @@ void BM_MemoryPerTile(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.memory_bytes());
     }
+    const auto cached = MapData::read_cache_file(world().map_path);
     state.counters["bytes_per_tile"] = static_cast<double>(map.memory_bytes()) / static_cast<double>(map.tile_count());
+    state.counters["bytes_per_tile_from_cache"] =
+        static_cast<double>(cached->memory_bytes()) / static_cast<double>(cached->tile_count());
     state.counters["tiles"] = static_cast<double>(map.tile_count());
 }
 BENCHMARK(BM_MemoryPerTile);

@@ -199,6 +199,7 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
     if (min_x <= max_x) {
         bounds_ = IntRect{min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
     }
+    tiles_.shrink_to_fit();
     _print_summary();
     return true;
 }

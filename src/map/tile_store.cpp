@@ -211,6 +211,14 @@ void TileStore::clear() {
     clear_locked_();
 }
 
+void TileStore::shrink_to_fit() {
+    const std::unique_lock lock(mutex_);
+    compact_if_wasteful_();
+    slots_.shrink_to_fit();
+    pool_.shrink_to_fit();
+    region_blocks_.shrink_to_fit();
+}
+
 void TileStore::clear_locked_() {
     for (Floor& floor : floors_) {
         floor = Floor{};

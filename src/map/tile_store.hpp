@@ -129,6 +129,8 @@ public:
     }
 
     void clear();
+    // Gives back the spare capacity left by growth, once a bulk of writes is done.
+    void shrink_to_fit();
     // Replaces the whole store: the pool is taken as it is and `fill(Builder&)` places the tiles
     // and flags; `expected_tiles` sizes the slot array ahead (a dense map's count). Unless fill
     // answers true and every id of the pool was given to a tile, the store is left empty and the
