@@ -94,7 +94,8 @@ std::vector<MapData::Id> MapData::read_translation(const std::filesystem::path& 
     std::string error;
     const auto text = read_file(path, &error);
     if (!text) {
-        std::cerr << "Tradução de ids não lida (" << path.string() << "): " << error << "; ids do mapa usados como estão\n";
+        std::cerr << "Tradução de ids não lida (" << path.string() << "): " << error
+                  << "; ids do mapa usados como estão\n";
         return table;
     }
     const auto json = parse_json(*text, &error);
@@ -152,8 +153,7 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
     }
     auto map = std::make_unique<MapData>();
     if (!map->read_otbm(*bytes, translation)) {
-        std::cerr << "Mapa ilegível: " << map_path.string() << " (sem nó raiz de " << ROOT_HEADER_BYTES
-                  << " bytes)\n";
+        std::cerr << "Mapa ilegível: " << map_path.string() << " (sem nó raiz de " << ROOT_HEADER_BYTES << " bytes)\n";
         return nullptr;
     }
     return map;
@@ -515,7 +515,8 @@ bool MapData::_fill_from_cache(MapCache&& cache) {
             }
         }
         for (std::size_t i = 0; i < cache.flag_keys.size(); ++i) {
-            const TilePos pos{MapCache::key_x(cache.flag_keys[i]), MapCache::key_y(cache.flag_keys[i]), cache.flag_zs[i]};
+            const TilePos pos{MapCache::key_x(cache.flag_keys[i]), MapCache::key_y(cache.flag_keys[i]),
+                              cache.flag_zs[i]};
             if (!builder.add_flags(pos, cache.flag_vals[i])) {
                 return false;
             }

@@ -72,8 +72,9 @@ public:
 
     // The map: from its cache when one is valid, else from the OTBM file (then cached). Nothing
     // when the map file is missing, empty or unusable; the reason is on standard error.
-    static std::unique_ptr<MapData> load_file(const std::filesystem::path& map_path,
-                                              const std::filesystem::path& translation_path = default_translation_path());
+    static std::unique_ptr<MapData> load_file(
+        const std::filesystem::path& map_path,
+        const std::filesystem::path& translation_path = default_translation_path());
     // Only the OTBM file, or only a valid cache of it; nothing otherwise. load_file's halves.
     static std::unique_ptr<MapData> read_otbm_file(const std::filesystem::path& map_path,
                                                    const std::filesystem::path& translation_path);

@@ -15,8 +15,12 @@ namespace {
 constexpr std::uint32_t ITEMS_MAJOR_VERSION = 3;
 constexpr std::uint32_t ITEMS_MINOR_VERSION = 0;
 
-bool fits_u16(int value) { return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max(); }
-bool fits_u8(int value) { return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max(); }
+bool fits_u16(int value) {
+    return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max();
+}
+bool fits_u8(int value) {
+    return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+}
 
 bool fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {

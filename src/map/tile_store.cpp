@@ -16,7 +16,9 @@ TileStore::TileStore() = default;
 
 namespace {
 
-constexpr int local_slot(TilePos pos, int shift) { return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1)); }
+constexpr int local_slot(TilePos pos, int shift) {
+    return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1));
+}
 
 }  // namespace
 
@@ -33,13 +35,13 @@ const TileStore::Slot* TileStore::find_(TilePos pos) const {
     if (region == NONE) {
         return nullptr;
     }
-    const std::uint32_t sector =
-        region_blocks_[region][static_cast<std::size_t>(local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0},
-                                                                    REGION_SHIFT - SECTOR_SHIFT))];
+    const std::uint32_t sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
     if (sector == NONE) {
         return nullptr;
     }
-    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                   static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 TileStore::Slot& TileStore::slot_for_(TilePos pos) {
@@ -54,14 +56,14 @@ TileStore::Slot& TileStore::slot_for_(TilePos pos) {
         region_blocks_.emplace_back();
         region_blocks_.back().fill(NONE);
     }
-    std::uint32_t& sector =
-        region_blocks_[region][static_cast<std::size_t>(local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0},
-                                                                    REGION_SHIFT - SECTOR_SHIFT))];
+    std::uint32_t& sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
     if (sector == NONE) {
         sector = static_cast<std::uint32_t>(slots_.size() / SECTOR_SLOTS);
         slots_.resize(slots_.size() + SECTOR_SLOTS);
     }
-    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                  static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 std::span<const TileStore::Id> TileStore::ids_at_(TilePos pos) const {

@@ -18,11 +18,11 @@ namespace quelmar {
 
 // The map's tiles (id lists, bottom first) and tile flag words.
 //
-// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied sector
-// holds 12 bytes per position, and every id list lives in one shared pool. Worker threads read whole floors while
-// the main loop replaces tiles, so reads take a shared lock and writes an exclusive one: a
-// reader sees a tile's old list or its new one, never a half-changed store. Callbacks run under
-// the lock and must not call back into the store.
+// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied
+// sector holds 12 bytes per position, and every id list lives in one shared pool. Worker threads
+// read whole floors while the main loop replaces tiles, so reads take a shared lock and writes
+// an exclusive one: a reader sees a tile's old list or its new one, never a half-changed store.
+// Callbacks run under the lock and must not call back into the store.
 class TileStore {
     struct Slot;
 
@@ -48,7 +48,8 @@ public:
                    (pos.x >> SECTOR_SHIFT);
         }
         static std::size_t local_slot_(TilePos pos) {
-            return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) | (pos.x & (SECTOR_SIDE - 1)));
+            return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) |
+                                            (pos.x & (SECTOR_SIDE - 1)));
         }
         Slot& slot_(TilePos pos);
         Slot& new_sector_slot_(TilePos pos);
@@ -221,7 +222,8 @@ private:
                 if (block[static_cast<std::size_t>(s)] == NONE) {
                     continue;
                 }
-                const Slot* slots = slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
+                const Slot* slots =
+                    slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
                 const int base_x = region_x + ((s % REGION_SECTOR_SIDE) << SECTOR_SHIFT);
                 const int base_y = region_y + ((s / REGION_SECTOR_SIDE) << SECTOR_SHIFT);
                 for (int i = 0; i < SECTOR_SLOTS; ++i) {
