@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/items.hpp"
 #include "data/npcs.hpp"
 
 namespace quelmar {
@@ -87,6 +89,35 @@ TEST(Npcs, BuyOrderPutsUsableFirstAndKeepsTheRest) {
     EXPECT_TRUE(order[1].usable);
     EXPECT_FALSE(order[2].usable);
     EXPECT_TRUE(Npcs::buy_order("nowhere", warrior).empty());
+}
+
+// A vocation may use an item that names no classes or names it.
+Npcs::CanUse vocation_may_use(std::string_view cls) {
+    return [cls](std::string_view key) {
+        const auto classes = Items::get_item(key).classes;
+        return classes.empty() || std::ranges::count(classes, cls) > 0;
+    };
+}
+
+TEST(Npcs, SmithListsAMagesGoodsFirst) {
+    const auto goods = Npcs::shop_goods(Npcs::NPCS.get("brom").shop);
+    const std::vector<ShopGood> order = Npcs::buy_order(goods, vocation_may_use("mago"));
+    ASSERT_EQ(order.size(), goods.size());
+    const std::vector<std::string_view> first{"varinha_aprendiz", "varinha_safira", "grimorio", "capuz_couro",
+                                              "chapeu_mago"};
+    EXPECT_EQ(keys(order).front(), first.front());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), keys(order).begin()));
+    // The usable ones form a prefix; within each part the shop's order holds.
+    const auto split = std::ranges::find_if(order, [](const ShopGood& g) { return !g.usable; });
+    EXPECT_EQ(split - order.begin(), 16);
+    EXPECT_EQ(split->key, "espada_curta");
+    EXPECT_TRUE(std::all_of(split, order.end(), [](const ShopGood& g) { return !g.usable; }));
+    auto position = [&goods](std::string_view key) { return std::ranges::find(goods, key) - goods.begin(); };
+    for (auto it = order.begin(); it + 1 != order.end(); ++it) {
+        if (it + 1 != split) {
+            EXPECT_LT(position(it->key), position((it + 1)->key)) << it->key;
+        }
+    }
 }
 
 }  // namespace
