@@ -7,11 +7,11 @@
 namespace quelmar {
 
 struct CosmeticDef {
-    std::string_view key;
-    std::string_view name;
-    std::string_view kind;  // "look" or "title"
+    std::string_view key{};
+    std::string_view name{};
+    std::string_view kind{};  // "look" or "title"
     int look = 0;           // outfit id, for a look
-    std::string_view text;  // the title, for a title
+    std::string_view text{};  // the title, for a title
     std::int64_t gold = 0;  // price in gold, or
     std::int64_t tokens = 0;  // price in "insignia_veu"
     int lvl = 1;

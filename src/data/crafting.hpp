@@ -9,15 +9,15 @@
 namespace quelmar {
 
 struct StationDef {
-    std::string_view key;
-    std::string_view name;
+    std::string_view key{};
+    std::string_view name{};
 };
 
 struct RecipeDef {
-    std::string_view id;  // always the output's item key
-    ItemCount out;
+    std::string_view id{};  // always the output's item key
+    ItemCount out{};
     std::array<ItemCount, 3> need{};  // unused cells are empty
-    std::string_view station;
+    std::string_view station{};
     int lvl = 1;
 
     // The materials that are set, in order.

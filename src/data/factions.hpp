@@ -14,53 +14,53 @@ namespace quelmar {
 
 struct RankDef {
     std::int64_t from = 0;
-    std::string_view name;
+    std::string_view name{};
 };
 
 struct FactionDef {
-    std::string_view key;
-    std::string_view name;
-    std::string_view base;  // home city, or "escondida"
-    std::string_view npc;   // who speaks for it, "" for none
-    Color color;
-    std::string_view desc;
-    std::string_view shop;   // key of Factions::SHOPS, "" for none
-    std::string_view mount;  // key of Factions::MOUNTS, "" for none
-    std::string_view title;  // "" for none
+    std::string_view key{};
+    std::string_view name{};
+    std::string_view base{};  // home city, or "escondida"
+    std::string_view npc{};   // who speaks for it, "" for none
+    Color color{};
+    std::string_view desc{};
+    std::string_view shop{};   // key of Factions::SHOPS, "" for none
+    std::string_view mount{};  // key of Factions::MOUNTS, "" for none
+    std::string_view title{};  // "" for none
     bool enemy = false;
 };
 
 struct NpcFaction {
-    std::string_view npc;
-    std::string_view faction;
+    std::string_view npc{};
+    std::string_view faction{};
 };
 
 struct FactionShop {
-    std::string_view key;
-    std::span<const std::string_view> items;
+    std::string_view key{};
+    std::span<const std::string_view> items{};
 };
 
 struct SecretBoat {
-    std::string_view from;
-    std::string_view to;
+    std::string_view from{};
+    std::string_view to{};
     int price = 0;
 };
 
 struct MountDef {
-    std::string_view key;
-    std::string_view name;
+    std::string_view key{};
+    std::string_view name{};
     int look = 0;
-    Color tint;
+    Color tint{};
     bool white = false;
     int speed = 0;
-    std::string_view from;
+    std::string_view from{};
 };
 
 // [code, label, price in "cristal_gelo"]; the code is "mount:<key>", "title:<text>" or
 // "item:<key>:<count>".
 struct FestivalOffer {
-    std::string_view code;
-    std::string_view label;
+    std::string_view code{};
+    std::string_view label{};
     int price = 0;
 };
 

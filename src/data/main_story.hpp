@@ -8,17 +8,17 @@ namespace quelmar {
 
 struct StoryStage {
     int act = 1;
-    std::string_view type;  // "talk", "kill", "fragments" or "done"
-    std::string_view npc;   // talk and fragments stages
-    std::string_view boss;  // kill stages
-    std::string_view text;  // the objective
-    std::string_view say;   // the NPC's words on completing a talk or fragments stage
+    std::string_view type{};  // "talk", "kill", "fragments" or "done"
+    std::string_view npc{};   // talk and fragments stages
+    std::string_view boss{};  // kill stages
+    std::string_view text{};  // the objective
+    std::string_view say{};   // the NPC's words on completing a talk or fragments stage
     bool frag = false;      // fragments can drop while this stage is current
 };
 
 struct StoryLine {
-    std::string_view name;
-    std::span<const StoryStage> stages;
+    std::string_view name{};
+    std::span<const StoryStage> stages{};
 };
 
 // The main story: one fixed line of 30 stages in three acts.

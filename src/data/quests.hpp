@@ -12,7 +12,7 @@ namespace quelmar {
 
 // An item key with a count: reward goods, recipe materials.
 struct ItemCount {
-    std::string_view key;
+    std::string_view key{};
     std::int64_t count = 0;
 
     constexpr bool empty() const { return key.empty(); }
@@ -20,10 +20,10 @@ struct ItemCount {
 
 // One item per class, handed to a hero of that class on turn-in.
 struct ClassItems {
-    std::string_view guerreiro;
-    std::string_view arqueiro;
-    std::string_view mago;
-    std::string_view druida;
+    std::string_view guerreiro{};
+    std::string_view arqueiro{};
+    std::string_view mago{};
+    std::string_view druida{};
 
     // The item for this class key, "" for the apprentice and anything unknown.
     constexpr std::string_view for_class(std::string_view cls) const {
@@ -40,7 +40,7 @@ struct ClassItems {
 
 struct QuestReward {
     std::int64_t xp = 0;
-    std::optional<std::int64_t> gold;  // absent: no gold part in the reward line
+    std::optional<std::int64_t> gold{};  // absent: no gold part in the reward line
     std::array<ItemCount, 3> items{};  // unused cells are empty
     ClassItems class_item{};
 
@@ -50,25 +50,25 @@ struct QuestReward {
 
 // The standing a quest needs with a faction before it is offered.
 struct QuestRep {
-    std::string_view faction;  // "" for none
+    std::string_view faction{};  // "" for none
     std::int64_t min = 0;
 };
 
 struct QuestDef {
-    std::string_view id;
-    std::string_view name;
-    std::string_view giver;  // NPC id
-    std::string_view type;   // "kill" or "collect"
+    std::string_view id{};
+    std::string_view name{};
+    std::string_view giver{};  // NPC id
+    std::string_view type{};   // "kill" or "collect"
     std::array<std::string_view, 4> targets{};  // kill quests; unused cells are empty
-    std::string_view item;                       // collect quests
+    std::string_view item{};                       // collect quests
     int count = 0;
-    std::string_view offer;
-    std::string_view done;
+    std::string_view offer{};
+    std::string_view done{};
     QuestReward reward{};
-    std::string_view requires_quest;  // the quest that must be done first ("" for none)
+    std::string_view requires_quest{};  // the quest that must be done first ("" for none)
     int min_level = 0;
     QuestRep rep{};
-    std::string_view cls;  // only heroes of this class see the quest
+    std::string_view cls{};  // only heroes of this class see the quest
     bool repeat = false;
     bool promo = false;
 
@@ -81,7 +81,7 @@ struct QuestDef {
 
 // What the hero's state says about one quest, as the offer rule reads it.
 struct QuestHeroView {
-    std::string_view cls;
+    std::string_view cls{};
     int level = 1;
     std::function<std::int64_t(std::string_view faction)> standing;
     std::function<std::string(std::string_view quest_id)> state;  // "", "active" or "done"
