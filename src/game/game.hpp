@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/classes.hpp"
+#include "data/items.hpp"
 #include "engine/color.hpp"
 #include "engine/json_util.hpp"
 #include "engine/rng.hpp"
@@ -24,8 +26,6 @@
 
 namespace quelmar {
 
-struct ClassDef;
-struct ItemDef;
 class NetPort;
 
 // The one process-wide hero: who it is, what it carries, wears, knows and has done, and every
