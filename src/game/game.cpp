@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "data/classes.hpp"
@@ -119,7 +120,7 @@ void Game::_apply_user_args(const UserArgs& args) {
         } else if (text == "--nointro") {
             seen_intro = true;
         } else if (text.starts_with("--hour=")) {
-            if (const auto h = parse_number<double>(text.substr(7))) {
+            if (const auto h = parse_number<double>(text.substr(7)); h && std::isfinite(*h)) {
                 world_minutes = *h * 60.0;
             }
         } else if (text.starts_with("--stage=")) {

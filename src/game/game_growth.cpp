@@ -104,7 +104,9 @@ double Game::skill_progress(std::string_view skill) const {
 
 void Game::rest_tick(double seconds) {
     const double need = static_cast<double>(xp_for(level + 1) - xp_for(level));
-    rested_xp = std::min(need, rested_xp + need * 0.004 * seconds);
+    if (std::isfinite(seconds) && seconds > 0.0) {
+        rested_xp = std::min(need, rested_xp + need * 0.004 * seconds);
+    }
 }
 
 int Game::bestiary_tier(std::string_view monster) const {

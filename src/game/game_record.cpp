@@ -18,6 +18,8 @@ namespace {
 
 // Levels beyond this would overflow the experience curve.
 constexpr std::int64_t LEVEL_MAX = 1000000;
+// Far beyond any reachable skill; keeps a damaged record from stalling the training loop.
+constexpr std::int64_t SKILL_MAX = 1000;
 
 const Json& field(const Json& record, std::string_view key) {
     static const Json NONE;
@@ -324,7 +326,7 @@ bool Game::from_dict(const Json& record) {
     for (std::size_t i = 0; i < SKILLS.size(); ++i) {
         const std::string skill(SKILLS[i]);
         if (skills_json.is_object() && skills_json.contains(skill) && skills_json[skill].is_number()) {
-            skills[skill] = static_cast<int>(as_int(skills_json[skill]));
+            skills[skill] = static_cast<int>(std::clamp<std::int64_t>(as_int(skills_json[skill]), 0, SKILL_MAX));
             skill_tries[skill] = std::max(0.0, json_real(tries_json, skill, 0.0));
         } else {
             skills[skill] = SKILL_START[i] + static_cast<int>(level * 0.8 / _skill_rate(skill));

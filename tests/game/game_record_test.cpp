@@ -218,7 +218,11 @@ TEST_F(HeroTest, DamagedPartsAreRepaired) {
 }
 
 TEST_F(HeroTest, OutOfRangeValuesAreHeld) {
-    ASSERT_TRUE(game.from_dict(Json{{"cls", "feiticeiro"}, {"level", -4}, {"hp", 1e9}}));
+    ASSERT_TRUE(game.from_dict(Json{{"cls", "feiticeiro"}, {"level", -4}, {"hp", 1e9},
+                                    {"skills", {{"espada", -2000000000}, {"magia", 1e12}}}}));
+    EXPECT_EQ(game.skills["espada"], 0);
+    EXPECT_EQ(game.skills["magia"], 1000);
+    EXPECT_NE(game.add_skill_try("espada", 1e6), "");
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(game.class_data().key, "aprendiz");
     EXPECT_EQ(game.cls, "feiticeiro");

@@ -81,6 +81,11 @@ TEST_F(HeroTest, UserArgumentsActInOrder) {
     EXPECT_EQ(misc->ammo_count, 200);
     EXPECT_EQ(misc->count_item("pocao_vida"), 5);
     EXPECT_EQ(misc->cls, "guerreiro");
+
+    const auto odd = make({"--hour=nan", "--lvl=abc", "--stage=-3"});
+    EXPECT_DOUBLE_EQ(odd->world_minutes, 480.0);
+    EXPECT_EQ(odd->level, 1);
+    EXPECT_EQ(odd->main_stage, 0);
 }
 
 TEST_F(HeroTest, ChooseClassAtLevelEight) {
