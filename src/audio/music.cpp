@@ -10,19 +10,47 @@
 
 namespace quelmar {
 
-const std::array<MoodEntry, 12> Music::MOODS = {{
-    {"cidade", {60, {0, 2, 4, 5, 7, 9, 11}, 92, {0, 4, 5, 3, 0, 4, 3, 4}, "pluck", "soft", "round", 0.25, 0.55, 12, false}},
-    {"campo", {62, {0, 2, 4, 7, 9}, 84, {0, 3, 4, 0, 5, 3, 4, 0}, "flute", "soft", "round", 0.0, 0.45, 12, false}},
-    {"floresta", {57, {0, 2, 3, 5, 7, 9, 10}, 76, {0, 6, 3, 4, 0, 6, 5, 4}, "flute", "warm", "round", 0.0, 0.4, 12, false}},
-    {"costa", {65, {0, 2, 4, 5, 7, 9, 11}, 100, {0, 3, 4, 0, 5, 3, 1, 4}, "pluck", "soft", "round", 0.3, 0.5, 12, true}},
-    {"deserto", {62, {0, 1, 4, 5, 7, 8, 10}, 88, {0, 0, 1, 0, 6, 5, 1, 0}, "reed", "drone", "round", 0.45, 0.5, 12, false}},
-    {"pantano", {55, {0, 2, 3, 5, 7, 8, 10}, 64, {0, 5, 3, 4, 0, 5, 6, 4}, "bell", "dark", "deep", 0.0, 0.3, 12, false}},
-    {"montanha", {57, {0, 2, 3, 5, 7, 9, 10}, 80, {0, 3, 0, 6, 0, 3, 4, 0}, "reed", "warm", "deep", 0.35, 0.4, 12, false}},
-    {"neve", {64, {0, 2, 3, 7, 8}, 70, {0, 5, 3, 4, 0, 5, 3, 0}, "bell", "soft", "round", 0.0, 0.3, 24, false}},
-    {"vulcao", {52, {0, 1, 3, 5, 7, 8, 10}, 104, {0, 0, 5, 1, 0, 0, 6, 1}, "reed", "dark", "deep", 0.7, 0.45, 12, false}},
-    {"abismo", {50, {0, 1, 3, 6, 7, 8, 10}, 60, {0, 1, 0, 6, 0, 1, 3, 1}, "bell", "drone", "deep", 0.15, 0.25, 12, false}},
-    {"masmorra", {52, {0, 2, 3, 5, 7, 8, 11}, 66, {0, 0, 5, 4, 0, 0, 3, 4}, "bell", "drone", "deep", 0.2, 0.25, 12, false}},
-    {"chefe", {50, {0, 2, 3, 5, 7, 8, 11}, 132, {0, 0, 5, 4, 0, 0, 6, 4}, "reed", "dark", "deep", 0.9, 0.6, 12, false}},
+namespace mood_tables {
+constexpr int CIDADE_SCALE[] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int CIDADE_PROG[] = {0, 4, 5, 3, 0, 4, 3, 4};
+constexpr int CAMPO_SCALE[] = {0, 2, 4, 7, 9};
+constexpr int CAMPO_PROG[] = {0, 3, 4, 0, 5, 3, 4, 0};
+constexpr int FLORESTA_SCALE[] = {0, 2, 3, 5, 7, 9, 10};
+constexpr int FLORESTA_PROG[] = {0, 6, 3, 4, 0, 6, 5, 4};
+constexpr int COSTA_SCALE[] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int COSTA_PROG[] = {0, 3, 4, 0, 5, 3, 1, 4};
+constexpr int DESERTO_SCALE[] = {0, 1, 4, 5, 7, 8, 10};
+constexpr int DESERTO_PROG[] = {0, 0, 1, 0, 6, 5, 1, 0};
+constexpr int PANTANO_SCALE[] = {0, 2, 3, 5, 7, 8, 10};
+constexpr int PANTANO_PROG[] = {0, 5, 3, 4, 0, 5, 6, 4};
+constexpr int MONTANHA_SCALE[] = {0, 2, 3, 5, 7, 9, 10};
+constexpr int MONTANHA_PROG[] = {0, 3, 0, 6, 0, 3, 4, 0};
+constexpr int NEVE_SCALE[] = {0, 2, 3, 7, 8};
+constexpr int NEVE_PROG[] = {0, 5, 3, 4, 0, 5, 3, 0};
+constexpr int VULCAO_SCALE[] = {0, 1, 3, 5, 7, 8, 10};
+constexpr int VULCAO_PROG[] = {0, 0, 5, 1, 0, 0, 6, 1};
+constexpr int ABISMO_SCALE[] = {0, 1, 3, 6, 7, 8, 10};
+constexpr int ABISMO_PROG[] = {0, 1, 0, 6, 0, 1, 3, 1};
+constexpr int MASMORRA_SCALE[] = {0, 2, 3, 5, 7, 8, 11};
+constexpr int MASMORRA_PROG[] = {0, 0, 5, 4, 0, 0, 3, 4};
+constexpr int CHEFE_SCALE[] = {0, 2, 3, 5, 7, 8, 11};
+constexpr int CHEFE_PROG[] = {0, 0, 5, 4, 0, 0, 6, 4};
+}  // namespace mood_tables
+
+// Constant-initialised, so code that runs before main may read it.
+constinit const std::array<MoodEntry, 12> Music::MOODS = {{
+    {"cidade", {60, mood_tables::CIDADE_SCALE, 92, mood_tables::CIDADE_PROG, "pluck", "soft", "round", 0.25, 0.55, 12, false}},
+    {"campo", {62, mood_tables::CAMPO_SCALE, 84, mood_tables::CAMPO_PROG, "flute", "soft", "round", 0.0, 0.45, 12, false}},
+    {"floresta", {57, mood_tables::FLORESTA_SCALE, 76, mood_tables::FLORESTA_PROG, "flute", "warm", "round", 0.0, 0.4, 12, false}},
+    {"costa", {65, mood_tables::COSTA_SCALE, 100, mood_tables::COSTA_PROG, "pluck", "soft", "round", 0.3, 0.5, 12, true}},
+    {"deserto", {62, mood_tables::DESERTO_SCALE, 88, mood_tables::DESERTO_PROG, "reed", "drone", "round", 0.45, 0.5, 12, false}},
+    {"pantano", {55, mood_tables::PANTANO_SCALE, 64, mood_tables::PANTANO_PROG, "bell", "dark", "deep", 0.0, 0.3, 12, false}},
+    {"montanha", {57, mood_tables::MONTANHA_SCALE, 80, mood_tables::MONTANHA_PROG, "reed", "warm", "deep", 0.35, 0.4, 12, false}},
+    {"neve", {64, mood_tables::NEVE_SCALE, 70, mood_tables::NEVE_PROG, "bell", "soft", "round", 0.0, 0.3, 24, false}},
+    {"vulcao", {52, mood_tables::VULCAO_SCALE, 104, mood_tables::VULCAO_PROG, "reed", "dark", "deep", 0.7, 0.45, 12, false}},
+    {"abismo", {50, mood_tables::ABISMO_SCALE, 60, mood_tables::ABISMO_PROG, "bell", "drone", "deep", 0.15, 0.25, 12, false}},
+    {"masmorra", {52, mood_tables::MASMORRA_SCALE, 66, mood_tables::MASMORRA_PROG, "bell", "drone", "deep", 0.2, 0.25, 12, false}},
+    {"chefe", {50, mood_tables::CHEFE_SCALE, 132, mood_tables::CHEFE_PROG, "reed", "dark", "deep", 0.9, 0.6, 12, false}},
 }};
 
 namespace {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,9 @@ namespace quelmar {
 // One mood of the music: key, scale, tempo, chord per bar, timbres and how busy it is.
 struct MoodDef {
     int root = 60;               // MIDI note of the tonic
-    std::vector<int> scale;      // semitones above the tonic, ascending
+    std::span<const int> scale;  // semitones above the tonic, ascending
     int bpm = 90;
-    std::vector<int> prog;       // scale degree of each bar's chord
+    std::span<const int> prog;   // scale degree of each bar's chord
     std::string_view lead;
     std::string_view pad;
     std::string_view bass;

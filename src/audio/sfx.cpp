@@ -10,34 +10,64 @@
 
 namespace quelmar {
 
-const std::vector<SfxSample> Sfx::SAMPLES = {
-    {"hit", {"impactPunch_medium_"}, 1.0, 0},
-    {"hit_heavy", {"impactPunch_heavy_"}, 0.9, 2},
-    {"miss", {"cloth"}, 1.15, -4},
-    {"block", {"impactPlate_medium_", "impactMetal_medium_"}, 1.0, -3},
-    {"bow", {"pluck_"}, 0.8, 0},
-    {"spell", {"forceField_"}, 1.2, -6},
-    {"fire", {"explosionCrunch_"}, 1.1, -7},
-    {"ice", {"impactGlass_light_"}, 1.0, -3},
-    {"heal", {"confirmation_00"}, 1.0, -2},
-    {"potion", {"drop_00"}, 0.85, 0},
-    {"coin", {"handleCoins"}, 1.0, -2},
-    {"click", {"click_00"}, 1.0, -8},
-    {"hurt", {"impactSoft_heavy_"}, 0.85, 1},
-    {"death", {"lowFrequency_explosion_"}, 0.8, 0},
-    {"monster_die", {"impactSoft_medium_"}, 0.7, 2},
-    {"levelup", {"jingles_PIZZI00"}, 1.0, -2},
-    {"portal", {"forceField_00"}, 0.7, -5},
-    {"step_grass", {"footstep_grass_"}, 1.0, 0},
-    {"step_dirt", {"footstep0"}, 1.0, -2},
-    {"step_sand", {"footstep_carpet_"}, 0.9, 0},
-    {"step_stone", {"footstep_concrete_"}, 1.0, -1},
-    {"step_snow", {"footstep_snow_"}, 1.0, 0},
-    {"step_ash", {"footstep_snow_"}, 0.8, -2},
-    {"step_mud", {"footstep_grass_"}, 0.7, 0},
-    {"step_mount", {"impactWood_light_"}, 0.6, -2},
-    {"step_wood", {"footstep_wood_"}, 1.0, 0},
-};
+namespace sample_prefixes {
+constexpr std::string_view HIT[] = {"impactPunch_medium_"};
+constexpr std::string_view HIT_HEAVY[] = {"impactPunch_heavy_"};
+constexpr std::string_view MISS[] = {"cloth"};
+constexpr std::string_view BLOCK[] = {"impactPlate_medium_", "impactMetal_medium_"};
+constexpr std::string_view BOW[] = {"pluck_"};
+constexpr std::string_view SPELL[] = {"forceField_"};
+constexpr std::string_view FIRE[] = {"explosionCrunch_"};
+constexpr std::string_view ICE[] = {"impactGlass_light_"};
+constexpr std::string_view HEAL[] = {"confirmation_00"};
+constexpr std::string_view POTION[] = {"drop_00"};
+constexpr std::string_view COIN[] = {"handleCoins"};
+constexpr std::string_view CLICK[] = {"click_00"};
+constexpr std::string_view HURT[] = {"impactSoft_heavy_"};
+constexpr std::string_view DEATH[] = {"lowFrequency_explosion_"};
+constexpr std::string_view MONSTER_DIE[] = {"impactSoft_medium_"};
+constexpr std::string_view LEVELUP[] = {"jingles_PIZZI00"};
+constexpr std::string_view PORTAL[] = {"forceField_00"};
+constexpr std::string_view STEP_GRASS[] = {"footstep_grass_"};
+constexpr std::string_view STEP_DIRT[] = {"footstep0"};
+constexpr std::string_view STEP_SAND[] = {"footstep_carpet_"};
+constexpr std::string_view STEP_STONE[] = {"footstep_concrete_"};
+constexpr std::string_view STEP_SNOW[] = {"footstep_snow_"};
+constexpr std::string_view STEP_ASH[] = {"footstep_snow_"};
+constexpr std::string_view STEP_MUD[] = {"footstep_grass_"};
+constexpr std::string_view STEP_MOUNT[] = {"impactWood_light_"};
+constexpr std::string_view STEP_WOOD[] = {"footstep_wood_"};
+}  // namespace sample_prefixes
+
+// Constant-initialised, so code that runs before main may read it.
+constinit const std::array<SfxSample, 26> Sfx::SAMPLES = {{
+    {"hit", sample_prefixes::HIT, 1.0, 0},
+    {"hit_heavy", sample_prefixes::HIT_HEAVY, 0.9, 2},
+    {"miss", sample_prefixes::MISS, 1.15, -4},
+    {"block", sample_prefixes::BLOCK, 1.0, -3},
+    {"bow", sample_prefixes::BOW, 0.8, 0},
+    {"spell", sample_prefixes::SPELL, 1.2, -6},
+    {"fire", sample_prefixes::FIRE, 1.1, -7},
+    {"ice", sample_prefixes::ICE, 1.0, -3},
+    {"heal", sample_prefixes::HEAL, 1.0, -2},
+    {"potion", sample_prefixes::POTION, 0.85, 0},
+    {"coin", sample_prefixes::COIN, 1.0, -2},
+    {"click", sample_prefixes::CLICK, 1.0, -8},
+    {"hurt", sample_prefixes::HURT, 0.85, 1},
+    {"death", sample_prefixes::DEATH, 0.8, 0},
+    {"monster_die", sample_prefixes::MONSTER_DIE, 0.7, 2},
+    {"levelup", sample_prefixes::LEVELUP, 1.0, -2},
+    {"portal", sample_prefixes::PORTAL, 0.7, -5},
+    {"step_grass", sample_prefixes::STEP_GRASS, 1.0, 0},
+    {"step_dirt", sample_prefixes::STEP_DIRT, 1.0, -2},
+    {"step_sand", sample_prefixes::STEP_SAND, 0.9, 0},
+    {"step_stone", sample_prefixes::STEP_STONE, 1.0, -1},
+    {"step_snow", sample_prefixes::STEP_SNOW, 1.0, 0},
+    {"step_ash", sample_prefixes::STEP_ASH, 0.8, -2},
+    {"step_mud", sample_prefixes::STEP_MUD, 0.7, 0},
+    {"step_mount", sample_prefixes::STEP_MOUNT, 0.6, -2},
+    {"step_wood", sample_prefixes::STEP_WOOD, 1.0, 0},
+}};
 
 namespace {
 
@@ -104,7 +134,7 @@ std::int16_t to_pcm(double value, double scale) {
     return static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * scale);
 }
 
-bool starts_with_any(const std::string& file, const std::vector<std::string_view>& prefixes) {
+bool starts_with_any(const std::string& file, std::span<const std::string_view> prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
                        [&file](std::string_view prefix) { return file.starts_with(prefix); });
 }

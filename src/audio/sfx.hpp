@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ namespace quelmar {
 // the pitch and gain those samples play at.
 struct SfxSample {
     std::string_view name;
-    std::vector<std::string_view> prefixes;
+    std::span<const std::string_view> prefixes;
     double pitch = 1.0;
     double db = 0.0;
 };
@@ -34,7 +35,7 @@ public:
     static constexpr std::int64_t REPEAT_GUARD_MS = 45;
     static constexpr double MIN_RATE = 0.05;
 
-    static const std::vector<SfxSample> SAMPLES;
+    static const std::array<SfxSample, 26> SAMPLES;
 
     // The packaged data folder's "assets/sounds".
     static std::filesystem::path default_sounds_dir();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "audio/music.hpp"
@@ -16,6 +17,8 @@ struct LoopCase {
     const char* mood;
     std::size_t frames;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.mood; }
 
 constexpr LoopCase LOOPS[] = {
     {"cidade", 460173}, {"campo", 504000},   {"floresta", 557052}, {"costa", 423360},
