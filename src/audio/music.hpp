@@ -48,6 +48,8 @@ struct MoodEntry {
 class Music {
 public:
     static constexpr int RATE = 22050;
+    // Seeds every mood and names its cache file. Raise it whenever the composer, our Rng or
+    // hash32 changes what a seed yields, so stale caches are never played.
     static constexpr int VERSION = 2;
     static constexpr int TBL = 2048;
     static constexpr std::size_t LOOP_PAD = 4096;
