@@ -66,7 +66,8 @@ void check_spells(Problems& problems) {
             first_level += sp.lvl <= 1 ? 1 : 0;
             promoted += sp.promo ? 1 : 0;
             problems.check(one_of(KINDS, sp.kind), spell + ": unknown kind " + name(sp.kind));
-            problems.check(sp.kind != "buff" || one_of(BUFFS, sp.buff), spell + ": unknown buff " + name(sp.buff));
+            problems.check(sp.kind != "buff" || one_of(BUFFS, sp.buff),
+                           spell + ": unknown buff " + name(sp.buff));
             if (sp.kind == "rune") {
                 problems.check(Items::get_item(sp.rune).type == "rune",
                                spell + ": makes " + name(sp.rune) + ", which is no rune item");
@@ -83,7 +84,8 @@ void check_spells(Problems& problems) {
             const std::string entry = where + ", start kit " + name(kit.key);
             problems.check(!item.empty(), entry + ": no such item");
             problems.check(kit.count >= 1, entry + ": count below 1");
-            problems.check(kit.count == 1 || item.stack, entry + ": several pieces of an item that does not stack");
+            problems.check(kit.count == 1 || item.stack,
+                           entry + ": several pieces of an item that does not stack");
         }
         problems.check(Classes::FIST.contains(cls.key), where + ": no base attack in FIST");
     }
@@ -92,7 +94,8 @@ void check_spells(Problems& problems) {
         problems.check(Classes::CLASSES.contains(fist.cls), "FIST: no class " + name(fist.cls));
     }
     for (const std::string_view cls : Classes::ORDER) {
-        problems.check(Classes::CLASSES.contains(cls) && cls != "aprendiz", "ORDER: " + name(cls) + " is no vocation");
+        problems.check(Classes::CLASSES.contains(cls) && cls != "aprendiz",
+                       "ORDER: " + name(cls) + " is no vocation");
     }
 }
 
@@ -110,18 +113,22 @@ void check_items(Problems& problems) {
             problems.check(Classes::CLASSES.contains(cls), where + ": unknown class " + name(cls));
         }
         // A picture from exactly one place.
-        problems.check((item.sprite > 0) != !item.icon.empty(), where + ": needs a sprite or an icon, not both");
+        problems.check((item.sprite > 0) != !item.icon.empty(),
+                       where + ": needs a sprite or an icon, not both");
         problems.check(item.icon.empty() || item.icon.starts_with(Items::ICON_PACK_DIR),
                        where + ": icon outside the icon pack");
         if (item.type == "weapon") {
             const WeaponType* wtype = Items::WEAPON_TYPES.find(item.wtype);
             problems.check(wtype != nullptr, where + ": unknown weapon type " + name(item.wtype));
-            problems.check(wtype == nullptr || wtype->range == item.range, where + ": reach unlike its weapon type");
+            problems.check(wtype == nullptr || wtype->range == item.range,
+                           where + ": reach unlike its weapon type");
         }
         problems.check(!item.stack || !Items::is_slot(item.type) || item.type == "ammo",
                        where + ": stacking equipment could not carry a rarity");
-        problems.check((item.type == "rune") == item.rune.has_value(), where + ": rune record and type disagree");
-        problems.check((item.type == "furniture") == !item.furn.empty(), where + ": variants and type disagree");
+        problems.check((item.type == "rune") == item.rune.has_value(),
+                       where + ": rune record and type disagree");
+        problems.check((item.type == "furniture") == !item.furn.empty(),
+                       where + ": variants and type disagree");
         for (const FurnVariant variant : item.furn) {
             problems.check(!variant.empty() && variant.front().dx == 0 && variant.front().dy == 0,
                            where + ": a variant that does not start on its own tile");
@@ -131,13 +138,14 @@ void check_items(Problems& problems) {
         problems.check(item.type != "quest" || item.price == 0, where + ": a quest item with a price");
         if (item.set == "ferro_negro") {
             ++black_iron;
-            problems.check(item.price == 8000 && !item.icon.empty(), where + ": set piece without its price or icon");
+            problems.check(item.price == 8000 && !item.icon.empty(),
+                           where + ": set piece without its price or icon");
         }
     }
     const std::map<std::string_view, int> expected{
-        {"weapon", 23}, {"shield", 8},   {"head", 5},  {"body", 9},       {"legs", 4},  {"feet", 7},
-        {"neck", 4},    {"ring", 5},     {"backpack", 3}, {"ammo", 2},    {"potion", 3}, {"food", 4},
-        {"tool", 2},    {"loot", 14},    {"rune", 2},  {"token", 2},      {"furniture", 40}, {"quest", 4},
+        {"weapon", 23}, {"shield", 8}, {"head", 5},     {"body", 9},  {"legs", 4},       {"feet", 7},
+        {"neck", 4},    {"ring", 5},   {"backpack", 3}, {"ammo", 2},  {"potion", 3},     {"food", 4},
+        {"tool", 2},    {"loot", 14},  {"rune", 2},     {"token", 2}, {"furniture", 40}, {"quest", 4},
     };
     for (const auto& [type, count] : expected) {
         problems.check(per_type[type] == count, "type " + name(type) + ": " + std::to_string(per_type[type]) +
@@ -148,23 +156,28 @@ void check_items(Problems& problems) {
 
     problems.check(Items::SLOT_NAMES.size() == Items::SLOTS.size(), "SLOT_NAMES: not one label per slot");
     for (std::size_t i = 0; i < Items::SLOTS.size() && i < Items::SLOT_NAMES.size(); ++i) {
-        problems.check(Items::SLOT_NAMES[i].slot == Items::SLOTS[i], "SLOT_NAMES: out of order at " + name(Items::SLOTS[i]));
-        problems.check(Items::TYPE_PT.contains(Items::SLOTS[i]), "TYPE_PT: no label for slot " + name(Items::SLOTS[i]));
+        problems.check(Items::SLOT_NAMES[i].slot == Items::SLOTS[i],
+                       "SLOT_NAMES: out of order at " + name(Items::SLOTS[i]));
+        problems.check(Items::TYPE_PT.contains(Items::SLOTS[i]),
+                       "TYPE_PT: no label for slot " + name(Items::SLOTS[i]));
     }
 }
 
 void check_rarity(Problems& problems) {
     for (const BonusDef& bonus : Rarity::BONUSES) {
-        problems.check(Rarity::BONUSES.find(bonus.key) == &bonus, "bonus " + name(bonus.key) + ": key used twice");
+        problems.check(Rarity::BONUSES.find(bonus.key) == &bonus,
+                       "bonus " + name(bonus.key) + ": key used twice");
         problems.check(0 < bonus.min && bonus.min < bonus.max, "bonus " + name(bonus.key) + ": bad range");
         problems.check(!Rarity::UNIQUES.contains(bonus.key), "bonus " + name(bonus.key) + ": also a unique");
     }
     // With three bonuses already rolled, every item must still have a candidate left.
     int rollable_off_weapon = 0;
     for (const BonusDef& bonus : Rarity::BONUSES) {
-        rollable_off_weapon += bonus.key == "skill" || bonus.key == "lifesteal" || bonus.key == "crit" ? 0 : 1;
+        rollable_off_weapon +=
+            bonus.key == "skill" || bonus.key == "lifesteal" || bonus.key == "crit" ? 0 : 1;
     }
-    problems.check(rollable_off_weapon >= Rarity::BONUS_COUNT.back() + 1, "BONUSES: too few for a non-weapon");
+    problems.check(rollable_off_weapon >= Rarity::BONUS_COUNT.back() + 1,
+                   "BONUSES: too few for a non-weapon");
 }
 
 TEST(CatalogueIntegrity, ClassesItemsAndRarityReferOnlyToWhatExists) {

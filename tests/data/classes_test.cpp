@@ -1,10 +1,10 @@
 // The class catalogue: trainer prices, spell lookups, base attack and what a new hero knows.
+#include "data/classes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
-
-#include "data/classes.hpp"
 
 namespace quelmar {
 namespace {

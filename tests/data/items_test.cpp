@@ -1,4 +1,6 @@
 // The item catalogue: tooltips, shop prices, type labels and icon pictures.
+#include "data/items.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "data/items.hpp"
 #include "engine/image.hpp"
 #include "support/temp_dir.hpp"
 
@@ -44,9 +45,9 @@ TEST(Items, SellPriceIsAThirdButLootSellsWholeAndQuestItemsNotAtAll) {
         std::string_view key;
         int gold;
     } cases[] = {
-        {"espada_curta", 20}, {"mochila", 13},  {"pocao_vida", 6},    {"espada_aurora", 2000},
-        {"espada_ferro_negro", 2666}, {"rubi", 300}, {"runa_branca", 25}, {"flechas", 1},
-        {"insignia_veu", 1},  {"frag_costa", 0}, {"nao_existe", 0},
+        {"espada_curta", 20},         {"mochila", 13},   {"pocao_vida", 6},   {"espada_aurora", 2000},
+        {"espada_ferro_negro", 2666}, {"rubi", 300},     {"runa_branca", 25}, {"flechas", 1},
+        {"insignia_veu", 1},          {"frag_costa", 0}, {"nao_existe", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Items::sell_price(c.key), c.gold) << c.key;

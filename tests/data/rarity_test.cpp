@@ -1,4 +1,6 @@
 // Rarity: the tier roll per source, the price class, bonus rolls and the rolled record's texts.
+#include "data/rarity.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "data/items.hpp"
-#include "data/rarity.hpp"
 #include "scripted_rng.hpp"
 
 namespace quelmar {
@@ -43,8 +44,8 @@ TEST(Rarity, RollRarityBoundaries) {
         int below;
         int at;
     } cases[] = {
-        {"world", 0.12, 4, 3}, {"world", 0.42, 3, 2},  {"boss", 0.03, 4, 3},    {"boss", 0.15, 3, 2},
-        {"boss", 0.4, 2, 1},   {"boss", 0.8, 1, 0},    {"craft", 0.06, 3, 2},   {"craft", 0.2, 2, 1},
+        {"world", 0.12, 4, 3}, {"world", 0.42, 3, 2},   {"boss", 0.03, 4, 3},    {"boss", 0.15, 3, 2},
+        {"boss", 0.4, 2, 1},   {"boss", 0.8, 1, 0},     {"craft", 0.06, 3, 2},   {"craft", 0.2, 2, 1},
         {"craft", 0.5, 1, 0},  {"normal", 0.015, 3, 2}, {"normal", 0.085, 2, 1}, {"normal", 0.3, 1, 0},
         {"bau", 0.3, 1, 0},
     };
@@ -74,12 +75,12 @@ TEST(Rarity, TierIsThePriceClass) {
         std::string_view key;
         double tier;
     } cases[] = {
-        {"maca", 0.0},              // price 3: below 20
-        {"pocao_vida", 0.0},        // price 20
-        {"espada_curta", 0.18},     // price 60
-        {"anel_forca", 0.65},       // price 1000
+        {"maca", 0.0},                // price 3: below 20
+        {"pocao_vida", 0.0},          // price 20
+        {"espada_curta", 0.18},       // price 60
+        {"anel_forca", 0.65},         // price 1000
         {"espada_ferro_negro", 1.0},  // price 8000
-        {"frag_costa", 0.15},       // no price: counted as 50
+        {"frag_costa", 0.15},         // no price: counted as 50
         {"nao_existe", 0.15},
     };
     for (const auto& c : cases) {
