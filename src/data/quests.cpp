@@ -484,7 +484,7 @@ const std::unordered_map<std::string_view, const QuestDef*>& quest_index() {
 
 }  // namespace
 
-constinit const std::span<const QuestDef> Quests::QUESTS{QUEST_ROWS};
+constinit const ConstTable<QuestDef, &QuestDef::id> Quests::QUESTS{QUEST_ROWS};
 
 std::span<const ItemCount> QuestReward::item_list() const { return set_prefix(items); }
 
