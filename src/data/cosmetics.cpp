@@ -20,7 +20,7 @@ constexpr CosmeticDef COSMETIC_ROWS[] = {
 
 }  // namespace
 
-constinit const std::span<const CosmeticDef> Cosmetics::ITEMS{COSMETIC_ROWS};
+constinit const ConstTable<CosmeticDef, &CosmeticDef::key> Cosmetics::ITEMS{COSMETIC_ROWS};
 
 const CosmeticDef& Cosmetics::get(std::string_view key) {
     static constexpr CosmeticDef EMPTY{};

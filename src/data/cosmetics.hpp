@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "data/const_table.hpp"
+
 namespace quelmar {
 
 struct CosmeticDef {
@@ -23,8 +25,10 @@ struct CosmeticDef {
 // Outfits and titles for sale at the tailor; they change looks, never play.
 class Cosmetics {
 public:
+    Cosmetics() = delete;
+
     static constexpr std::string_view TOKEN_ITEM = "insignia_veu";
-    static const std::span<const CosmeticDef> ITEMS;
+    static const ConstTable<CosmeticDef, &CosmeticDef::key> ITEMS;
 
     // The entry with this key, or an empty record.
     static const CosmeticDef& get(std::string_view key);

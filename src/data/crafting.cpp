@@ -33,7 +33,7 @@ constexpr bool holds(const std::array<int, N>& ids, int id) {
 
 }  // namespace
 
-constinit const std::span<const RecipeDef> Crafting::RECIPES{RECIPE_ROWS};
+constinit const ConstTable<RecipeDef, &RecipeDef::id> Crafting::RECIPES{RECIPE_ROWS};
 
 std::span<const ItemCount> RecipeDef::need_list() const {
     const auto used = std::find_if(need.begin(), need.end(), [](const ItemCount& n) { return n.empty(); });

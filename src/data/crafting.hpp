@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "data/const_table.hpp"
 #include "data/quests.hpp"
 
 namespace quelmar {
@@ -27,12 +28,14 @@ struct RecipeDef {
 // What can be made at the three stations and what can be gathered from the map.
 class Crafting {
 public:
+    Crafting() = delete;
+
     static constexpr std::array<StationDef, 3> STATIONS{{
         {"forja", "Ferraria"},
         {"alquimia", "Alquimia"},
         {"cozinha", "Culinária"},
     }};
-    static const std::span<const RecipeDef> RECIPES;
+    static const ConstTable<RecipeDef, &RecipeDef::id> RECIPES;
     static constexpr std::array<int, 23> HERBS{1315, 1331, 1332, 1333, 1337, 1338, 1339, 1340,
                                                1343, 1344, 1386, 1387, 1421, 1422, 1423, 1424,
                                                1400, 1401, 1402, 1403, 1404, 1405, 1406};

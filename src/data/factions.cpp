@@ -70,11 +70,11 @@ constexpr FestivalOffer FESTIVAL_ROWS[] = {
 
 }  // namespace
 
-constinit const std::span<const FactionDef> Factions::FACTIONS{FACTION_ROWS};
+constinit const ConstTable<FactionDef, &FactionDef::key> Factions::FACTIONS{FACTION_ROWS};
 constinit const std::span<const NpcFaction> Factions::NPC_FACTION{NPC_FACTION_ROWS};
-constinit const std::span<const FactionShop> Factions::SHOPS{SHOP_ROWS};
+constinit const ConstTable<FactionShop, &FactionShop::key> Factions::SHOPS{SHOP_ROWS};
 constinit const std::span<const SecretBoat> Factions::SECRET_BOATS{SECRET_BOAT_ROWS};
-constinit const std::span<const MountDef> Factions::MOUNTS{MOUNT_ROWS};
+constinit const ConstTable<MountDef, &MountDef::key> Factions::MOUNTS{MOUNT_ROWS};
 constinit const std::span<const FestivalOffer> Factions::FESTIVAL_SHOP{FESTIVAL_ROWS};
 
 const FactionDef& Factions::faction(std::string_view key) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/const_table.hpp"
 #include "engine/clock.hpp"
 #include "engine/color.hpp"
 #include "engine/user_args.hpp"
@@ -67,6 +68,8 @@ struct FestivalOffer {
 // The six factions with their ranks and rewards, the mounts and the winter festival.
 class Factions {
 public:
+    Factions() = delete;
+
     static constexpr std::array<RankDef, 6> RANKS{{
         {-1000000, "Inimigo"},
         {0, "Neutro"},
@@ -81,14 +84,14 @@ public:
     // The king receives heroes from this standing with "coroa".
     static constexpr std::int64_t ROYAL_RANK = 500;
 
-    static const std::span<const FactionDef> FACTIONS;
+    static const ConstTable<FactionDef, &FactionDef::key> FACTIONS;
     static constexpr std::array<std::string_view, 6> ORDER{"coroa", "circulo", "elfos", "clas", "mare", "veu"};
     static const std::span<const NpcFaction> NPC_FACTION;
     static constexpr std::array<std::string_view, 5> VEU_MOBS{
         "Ocultista Novato", "Ocultista", "Mestre do Véu", "Morwen, a Feiticeira", "Súcubo"};
-    static const std::span<const FactionShop> SHOPS;
+    static const ConstTable<FactionShop, &FactionShop::key> SHOPS;
     static const std::span<const SecretBoat> SECRET_BOATS;
-    static const std::span<const MountDef> MOUNTS;
+    static const ConstTable<MountDef, &MountDef::key> MOUNTS;
 
     static constexpr int FESTIVAL_REGION = 7;
     static constexpr double FESTIVAL_XP = 0.15;

@@ -24,6 +24,8 @@ struct StoryLine {
 // The main story: one fixed line of 30 stages in three acts.
 class MainStory {
 public:
+    MainStory() = delete;
+
     static const StoryLine MAIN;
     static constexpr std::array<std::string_view, 4> FRAGMENTS{"frag_floresta", "frag_costa",
                                                                 "frag_deserto", "frag_pantano"};

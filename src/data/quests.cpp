@@ -361,7 +361,7 @@ constexpr QuestDef QUEST_ROWS[] = {
      .reward = {.xp = 1100000, .gold = 8000, .items = {{{"rubi", 4}}}}, .requires_quest = "q_peles"},
     {.id = "q_cristais_vovo", .name = "Gelo que Não Derrete", .giver = "vovo_nevasca", .type = "collect",
      .item = "couro", .count = 15,
-     .offer = "Ai, minhas juntas! Preciso de mantas quentinhas para as crianças da fortaleza. Traga 15 couros, meu bem.",
+     .offer = "Ai, meu bem, aqui o gelo não derrete nunca, e as crianças da fortaleza tremem de frio. Traga 15 couros de urso para eu costurar mantas quentinhas.",
      .done = "Que lindo, as crianças vão dormir quentinhas! Tome, fiz umas poções para você.",
      .reward = {.xp = 400000, .gold = 3500, .items = {{{"pocao_mana", 20}}}}},
     {.id = "q_dragoes_ovos", .name = "Ovos de Dragão", .giver = "barqueiro_brasa", .type = "kill",
@@ -484,7 +484,7 @@ const std::unordered_map<std::string_view, const QuestDef*>& quest_index() {
 
 }  // namespace
 
-constinit const std::span<const QuestDef> Quests::QUESTS{QUEST_ROWS};
+constinit const ConstTable<QuestDef, &QuestDef::id> Quests::QUESTS{QUEST_ROWS};
 
 std::span<const ItemCount> QuestReward::item_list() const { return set_prefix(items); }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/const_table.hpp"
+
 namespace quelmar {
 
 // An item key with a count: reward goods, recipe materials.
@@ -94,7 +96,9 @@ enum class QuestOption { hidden, offer, status, turn_in };
 // The side quests, in table order (the order in which givers list them).
 class Quests {
 public:
-    static const std::span<const QuestDef> QUESTS;
+    Quests() = delete;
+
+    static const ConstTable<QuestDef, &QuestDef::id> QUESTS;
 
     // The quest with this id, or an empty record.
     static const QuestDef& get(std::string_view id);

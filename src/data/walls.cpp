@@ -24,7 +24,7 @@ constexpr WallStyle STYLE_ROWS[] = {
 
 }  // namespace
 
-constinit const std::span<const WallStyle> Walls::STYLES{STYLE_ROWS};
+constinit const ConstTable<WallStyle, &WallStyle::key> Walls::STYLES{STYLE_ROWS};
 
 const WallStyle& Walls::style(std::string_view key) {
     static constexpr WallStyle EMPTY{};

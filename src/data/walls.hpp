@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "data/const_table.hpp"
+
 namespace quelmar {
 
 // The sprite ids of one building style.
@@ -24,7 +26,9 @@ struct WallStyle {
 
 class Walls {
 public:
-    static const std::span<const WallStyle> STYLES;
+    Walls() = delete;
+
+    static const ConstTable<WallStyle, &WallStyle::key> STYLES;
 
     // The style with this key, or an empty record.
     static const WallStyle& style(std::string_view key);
