@@ -109,7 +109,14 @@ void Settings::_load() {
     chat_filter = config.get_bool("chat", "filter", chat_filter);
     auto_loot = config.get_text("loot", "auto", auto_loot);
     for (const Action& action : ACTIONS) {
-        const auto stored = config.get_int("keys", action.key, action.default_key);
+        std::int64_t stored = action.default_key;
+        if (const ConfigValue* value = config.get("keys", action.key)) {
+            if (value->kind == ConfigValue::Kind::INT) {
+                stored = value->integer;
+            } else if (value->kind == ConfigValue::Kind::REAL && std::isfinite(value->real)) {
+                stored = static_cast<std::int64_t>(std::clamp(value->real, 0.0, 2147483647.0));
+            }
+        }
         keys[std::string(action.key)] = static_cast<int>(std::clamp<std::int64_t>(stored, 0, INT32_MAX));
     }
     _keep_in_range();

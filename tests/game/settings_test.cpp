@@ -129,7 +129,7 @@ TEST_F(SettingsTest, RoundTripThroughTheFile) {
 
 TEST_F(SettingsTest, MissingKeysKeepDefaultsAndOutOfRangeValuesAreHeld) {
     ASSERT_EQ(write_file_atomic(file, "[audio]\nsfx=7.5\nmusic=-2.0\n[video]\nhud_scale=9.0\n"
-                                      "[controls]\ntouch=\"sideways\"\n[loot]\nauto=\"metade\"\n[keys]\nup=83\n"),
+                                      "[controls]\ntouch=\"sideways\"\n[loot]\nauto=\"metade\"\n[keys]\nup=83\nmap=80.0\n"),
               "");
     const auto settings = make();
     EXPECT_DOUBLE_EQ(settings->sfx_volume, 1.0);
@@ -140,6 +140,7 @@ TEST_F(SettingsTest, MissingKeysKeepDefaultsAndOutOfRangeValuesAreHeld) {
     EXPECT_TRUE(settings->footsteps);
     EXPECT_EQ(settings->key_of("up"), 'S');
     EXPECT_EQ(settings->key_of("down"), 'S');
+    EXPECT_EQ(settings->key_of("map"), 'P');
 
     ASSERT_EQ(write_file_atomic(file, "[video]\nhud_scale=0.1\n"), "");
     EXPECT_DOUBLE_EQ(make()->hud_scale, 0.75);
