@@ -90,11 +90,13 @@ void Settings::attach(SfxPort* sfx, MusicPort* music, PlatformPort* platform) {
 }
 
 void Settings::_load() {
-    if (!std::filesystem::exists(file_)) {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) {
         return;
     }
     ConfigFile config;
-    if (!config.load(file_).empty()) {
+    if (const std::string failure = config.load(file_); !failure.empty()) {
+        std::cerr << "Settings: could not read " << file_.string() << ", keeping the defaults: " << failure << '\n';
         return;
     }
     sfx_volume = config.get_real("audio", "sfx", sfx_volume);
