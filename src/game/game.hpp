@@ -214,6 +214,7 @@ private:
     void _clamp_vitals();
     double _skill_rate(std::string_view skill) const;
     std::int64_t _equip_sum(std::string_view stat) const;
+    std::int64_t _vital_max(int base, int per_level, std::string_view stat) const;
     std::string _worn(std::string_view slot) const;
     const ItemExtra* _worn_extra(std::string_view slot) const;
     int _capacity_with(std::string_view backpack_key) const;

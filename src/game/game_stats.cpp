@@ -153,17 +153,14 @@ std::int64_t Game::_equip_sum(std::string_view stat) const {
     return sum;
 }
 
-std::int64_t Game::max_hp() const {
-    const ClassDef& def = class_data();
-    const double base = (def.hp + static_cast<double>(def.hp_lvl) * (eff_level() - 1)) * (promoted ? 1.1 : 1.0);
-    return static_cast<std::int64_t>(base) + _equip_sum("hp");
+std::int64_t Game::_vital_max(int base, int per_level, std::string_view stat) const {
+    const double grown = (base + static_cast<double>(per_level) * (eff_level() - 1)) * (promoted ? 1.1 : 1.0);
+    return static_cast<std::int64_t>(grown) + _equip_sum(stat);
 }
 
-std::int64_t Game::max_mana() const {
-    const ClassDef& def = class_data();
-    const double base = (def.mana + static_cast<double>(def.mana_lvl) * (eff_level() - 1)) * (promoted ? 1.1 : 1.0);
-    return static_cast<std::int64_t>(base) + _equip_sum("mana");
-}
+std::int64_t Game::max_hp() const { return _vital_max(class_data().hp, class_data().hp_lvl, "hp"); }
+
+std::int64_t Game::max_mana() const { return _vital_max(class_data().mana, class_data().mana_lvl, "mana"); }
 
 std::int64_t Game::attack() const { return Classes::FIST.get(class_data().key).atk + _equip_sum("atk"); }
 
