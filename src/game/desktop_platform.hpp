@@ -5,8 +5,7 @@
 namespace quelmar {
 
 // The platform when nothing better is wired in: a desktop without touch, whose window mode is
-// only remembered. Key names follow the input layer's codes: letters and digits are their
-// upper-case characters.
+// only remembered; key names are the input layer's.
 class DesktopPlatform final : public PlatformPort {
 public:
     bool is_phone() const override { return false; }

@@ -8,7 +8,7 @@
 #include "engine/files.hpp"
 #include "engine/text.hpp"
 #include "game/desktop_platform.hpp"
-#include "game/key_codes.hpp"
+#include "engine/input_event.hpp"
 #include "game/music_port.hpp"
 #include "game/sfx_port.hpp"
 
@@ -29,7 +29,7 @@ const std::array<Settings::Action, Settings::ACTION_COUNT> Settings::ACTIONS = {
     {"friends", "Amigos", 'Y'},
     {"settings", "Configurações", 'O'},
     {"guide", "Guia de missão", 'G'},
-    {"target", "Próximo alvo", KEY_TAB},
+    {"target", "Próximo alvo", keys::TAB},
     {"mount", "Montar / descer", 'V'},
 }};
 

@@ -3,7 +3,7 @@
 #include "engine/config_file.hpp"
 #include "engine/files.hpp"
 #include "game/desktop_platform.hpp"
-#include "game/key_codes.hpp"
+#include "engine/input_event.hpp"
 #include "game/music_port.hpp"
 #include "game/settings.hpp"
 #include "game/sfx_port.hpp"
@@ -64,7 +64,7 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndApplyReachesTheAudio) {
     EXPECT_NEAR(sfx.volume_db, -7.94, 0.01);
     EXPECT_DOUBLE_EQ(music.volume, 0.5);
     EXPECT_EQ(settings->key_of("up"), 'W');
-    EXPECT_EQ(settings->key_of("target"), KEY_TAB);
+    EXPECT_EQ(settings->key_of("target"), keys::TAB);
     EXPECT_EQ(settings->key_name("target"), "Tab");
     EXPECT_EQ(settings->auto_loot, "tudo");
     EXPECT_FALSE(std::filesystem::exists(file));
