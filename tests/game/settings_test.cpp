@@ -146,6 +146,50 @@ TEST_F(SettingsTest, MissingKeysKeepDefaultsAndOutOfRangeValuesAreHeld) {
     EXPECT_DOUBLE_EQ(make()->hud_scale, 0.75);
 }
 
+TEST_F(SettingsTest, DefaultFileAsWritten) {
+    constexpr std::string_view DEFAULT_FILE = R"cfg([audio]
+sfx=0.8
+music=0.5
+steps=true
+
+[video]
+hud_scale=1.0
+damage=true
+fullscreen=false
+night=true
+colorblind=false
+
+[controls]
+touch="auto"
+
+[chat]
+filter=true
+
+[loot]
+auto="tudo"
+
+[keys]
+up=87
+down=83
+left=65
+right=68
+inventory=73
+quests=74
+map=77
+crafting=75
+bestiary=66
+book=76
+factions=70
+friends=89
+settings=79
+guide=71
+target=9
+mount=86
+)cfg";
+    ASSERT_EQ(make()->save(), "");
+    EXPECT_EQ(read_file(file).value_or(""), DEFAULT_FILE);
+}
+
 TEST_F(SettingsTest, SetKeySwapsOnAClashAndSaves) {
     const auto settings = make();
     int changes = 0;
