@@ -8,6 +8,7 @@
 
 #include "engine/astar_grid.hpp"
 #include "engine/image.hpp"
+#include "engine/tile_pos.hpp"
 
 namespace quelmar {
 
@@ -43,6 +44,7 @@ public:
     // The house whose inside tiles hold this tile, or an empty record; doors and walls belong
     // to no house. Constant time: it sits on every step's entry rule.
     static const HouseDef& at(int x, int y, int z);
+    static const HouseDef& at(const TilePos& tile) { return at(tile.x, tile.y, tile.z); }
 
     // Reads houses from this file instead of the packaged world description, from the next
     // call on (tools and tests). References handed out before stay valid.

@@ -381,7 +381,7 @@ constexpr QuestDef QUEST_ROWS[] = {
     {.id = "p_campeao", .name = "Prova do Campeão", .giver = "sera", .type = "kill",
      .targets = {"Homem-Lagarto", "Anão Renegado"}, .count = 40,
      .offer = "Um guerreiro vira campeão quando enfrenta o que os outros evitam. Derrote 40 homens-lagarto ou anões renegados e prove o seu valor.",
-     .done = "Você voltou coberto de poeira e glória. Ajoelhe-se guerreiro, levante-se campeão!",
+     .done = "Você voltou coberto de poeira e glória. Ajoelhe-se, guerreiro; levante-se, campeão!",
      .reward = {.xp = 100000, .gold = 2000}, .min_level = 40, .cls = "guerreiro", .promo = true},
     {.id = "p_patrulheiro", .name = "Prova do Patrulheiro", .giver = "nalu", .type = "kill",
      .targets = {"Amazona", "Múmia"}, .count = 40,

@@ -66,6 +66,7 @@ TEST_F(HousesTest, AtFindsInsideTilesOnly) {
         EXPECT_EQ(Houses::at(c.x, c.y, c.z).id, c.house) << c.what;
     }
     EXPECT_EQ(Houses::at(41, 41, 7).city, "Khazmor");
+    EXPECT_EQ(Houses::at(TilePos{12, 11, 7}).id, "a1");
 }
 
 TEST_F(HousesTest, MissingFileIsReadOnce) {

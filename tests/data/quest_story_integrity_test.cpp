@@ -47,6 +47,26 @@ private:
     static bool is_monster(std::string_view name) { return MonsterDB::has(name); }
     static bool is_city(std::string_view name) { return Regions::CITIES.contains(name); }
 
+    // Dropped by a monster, gathered, crafted or sold somewhere: a collect quest can be done.
+    static bool obtainable(std::string_view key) {
+        if (key == "erva" || key == "erva_azul" || key == "minerio" || key == "rubi" || Crafting::RECIPES.contains(key)) {
+            return true;
+        }
+        for (const MonsterEntry& entry : MonsterDB::DEFS) {
+            for (const LootRow& row : entry.row.options.loot) {
+                if (row.key == key) {
+                    return true;
+                }
+            }
+        }
+        for (const ShopDef& shop : Npcs::SHOPS) {
+            if (std::find(shop.goods.begin(), shop.goods.end(), key) != shop.goods.end()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     struct Range {
         std::string_view city;
         std::int64_t gold_lo, gold_hi, xp_lo, xp_hi;
@@ -90,6 +110,7 @@ private:
             } else {
                 expect(q.is_collect(), where, "type " + str(q.type));
                 expect(is_item(q.item), where, "item " + str(q.item));
+                expect(obtainable(q.item), where, "no way to get " + str(q.item));
             }
             for (const ItemCount& good : q.reward.item_list()) {
                 expect(is_item(good.key) && good.count > 0, where, "reward item " + str(good.key));
