@@ -29,7 +29,7 @@ struct ItemDef {
     std::string_view key{};
     std::string_view name{};
     std::string_view type{};  // a slot name for equipment
-    int sprite = 0;         // item id of the sprite catalogue; 0 for the pieces with an icon
+    int sprite = 0;           // item id of the sprite catalogue; 0 for the pieces with an icon
     std::string_view icon{};  // path of a picture of the item-icon pack in the packaged data
     std::string_view wtype = "melee";
     int range = 1;
@@ -93,7 +93,7 @@ public:
     Items() = delete;
 
     static const ConstTable<ItemDef, &ItemDef::key> ITEMS;
-    static constexpr std::array<std::string_view, 10> SLOTS{"head", "neck",   "backpack", "weapon", "body",
+    static constexpr std::array<std::string_view, 10> SLOTS{"head",   "neck", "backpack", "weapon", "body",
                                                             "shield", "ring", "legs",     "ammo",   "feet"};
     static const ConstTable<SlotName, &SlotName::slot> SLOT_NAMES;
     static const ConstTable<TypeLabel, &TypeLabel::type> TYPE_PT;

@@ -120,8 +120,8 @@ Bonus Rarity::roll_bonus(std::string_view key, Rng& rng, std::span<const std::st
     std::vector<const BonusDef*> candidates;
     for (const BonusDef& row : BONUSES) {
         const bool excluded = std::find(exclude.begin(), exclude.end(), row.key) != exclude.end();
-        const bool weapon_only = std::find(std::begin(WEAPON_ONLY), std::end(WEAPON_ONLY), row.key) !=
-                                 std::end(WEAPON_ONLY);
+        const bool weapon_only =
+            std::find(std::begin(WEAPON_ONLY), std::end(WEAPON_ONLY), row.key) != std::end(WEAPON_ONLY);
         if (!excluded && (weapon || !weapon_only)) {
             candidates.push_back(&row);
         }
@@ -153,7 +153,8 @@ ItemExtra Rarity::make(std::string_view key, int tier, Rng& rng) {
         extra.b.push_back(std::move(bonus));
     }
     if (tier == TIERS - 1) {
-        const auto pick = static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(UNIQUES.size()) - 1));
+        const auto pick =
+            static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(UNIQUES.size()) - 1));
         extra.b.push_back({std::string(UNIQUES[pick].key), 1});
     }
     return extra;
@@ -163,12 +164,13 @@ std::string Rarity::describe(const ItemExtra& extra) {
     if (!valid_tier(extra.r)) {
         return "";
     }
-    std::string text = "[" + std::string(NAMES[static_cast<std::size_t>(extra.r)]) + "]";
+    std::string text = "[";
+    text.append(NAMES[static_cast<std::size_t>(extra.r)]).append("]");
     for (const Bonus& entry : extra.b) {
         if (const UniqueDef* unique = UNIQUES.find(entry.key)) {
-            text += "\n★ " + std::string(unique->text);
+            text.append("\n★ ").append(unique->text);
         } else if (const BonusDef* bonus = BONUSES.find(entry.key)) {
-            text += "\n+" + std::to_string(entry.value) + " " + std::string(bonus->label);
+            text.append("\n+").append(std::to_string(entry.value)).append(" ").append(bonus->label);
         }
     }
     return text;

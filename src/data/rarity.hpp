@@ -56,7 +56,8 @@ public:
     Rarity() = delete;
 
     static constexpr int TIERS = 5;
-    static constexpr std::array<std::string_view, TIERS> NAMES{"Comum", "Incomum", "Raro", "Épico", "Lendário"};
+    static constexpr std::array<std::string_view, TIERS> NAMES{"Comum", "Incomum", "Raro", "Épico",
+                                                               "Lendário"};
     static constexpr std::array<Color, TIERS> COLORS{Color(0.75f, 0.75f, 0.78f), Color(0.4f, 0.95f, 0.45f),
                                                      Color(0.4f, 0.65f, 1.0f), Color(0.75f, 0.45f, 1.0f),
                                                      Color(1.0f, 0.72f, 0.25f)};
