@@ -1,13 +1,4 @@
 #pragma once
 
-namespace quelmar {
-
-// A tile of the world: z = 7 is the surface, larger z lies underground.
-struct TilePos {
-    int x = 0;
-    int y = 0;
-    int z = 0;
-    bool operator==(const TilePos&) const = default;
-};
-
-}  // namespace quelmar
+// The map's tile position is the engine's, shared with the wire codec.
+#include "engine/tile_pos.hpp"

@@ -12,6 +12,7 @@ Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
 
 Net::Net(const UserArgs& args, const Clock& clock) : Node("Net"), args_(args), clock_(clock) {
     save_dir_ = user_dir() / (args_.has("--testserver") ? "server_test" : "server");
+    map_path = data_dir() / "maps" / "quelmar.otbm";
     pacific_ = args_.has("--pacific");
     eco_ = add<Economy>();
     realm_ = add<Realm>();
@@ -142,15 +143,13 @@ std::string Net::start_server(int port) {
         }
     }
     gm_->server_start();
-    if (!load_map) {
+    // Monsters, houses and the arena all stand on the map: no world, no server.
+    map = MapData::load_file(map_path);
+    if (!map || map->tile_count() == 0) {
         is_server_ = false;
-        std::cerr << "SERVIDOR sem mapa: o servidor não abre num mundo vazio\n";
+        map.reset();
+        std::cerr << "SERVIDOR sem mapa em " << map_path.string() << ": o servidor não abre num mundo vazio\n";
         return "no map";
-    }
-    if (const std::string e = load_map(); !e.empty()) {
-        is_server_ = false;
-        std::cerr << "SERVIDOR mapa não carregado: " << e << '\n';
-        return e;
     }
     eco_->server_start();
     realm_->server_start();

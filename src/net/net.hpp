@@ -16,6 +16,7 @@
 #include "engine/rpc_host.hpp"
 #include "engine/signal.hpp"
 #include "engine/user_args.hpp"
+#include "map/map_data.hpp"
 #include "net/services.hpp"
 #include "net/world_port.hpp"
 
@@ -75,9 +76,9 @@ public:
     Gm& gm() { return *gm_; }
     Web* web() { return web_; }
 
-    // Loads the world map for the server; "" on success, else what failed. Set by whoever
-    // wires the map in; without one the server refuses to start on an empty world.
-    std::function<std::string()> load_map;
+    // The world map the server loads at start; the child services read it.
+    std::filesystem::path map_path;
+    std::unique_ptr<MapData> map;
 
     // --- server
     std::string start_server(int port = PORT);

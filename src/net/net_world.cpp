@@ -1,6 +1,5 @@
 // Entering the world and relaying the players to each other.
 #include <cstdlib>
-#include <iostream>
 
 #include "engine/text.hpp"
 #include "net/net.hpp"

@@ -7,9 +7,30 @@
 
 #include "engine/files.hpp"
 #include "engine/rng.hpp"
+#include "map/otbm_writer.hpp"
+#include "support/temp_dir.hpp"
 
 namespace quelmar {
 namespace {
+
+// A one-town island is enough world for the server to start on.
+std::filesystem::path write_fixture_map(const std::filesystem::path& folder) {
+    OtbmMap map;
+    map.width = 64;
+    map.height = 64;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            OtbmTile tile;
+            tile.pos = TilePos{x, y, 7};
+            tile.ground = 100;
+            map.tiles.push_back(tile);
+        }
+    }
+    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{3, 3, 7}});
+    const auto path = folder / "quelmar.otbm";
+    EXPECT_EQ(OtbmWriter::save(map, path), "");
+    return path;
+}
 
 struct Sent {
     int peer;
@@ -40,7 +61,7 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(user_dir() / "server_test");
         net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
-        net->load_map = [] { return std::string(); };
+        net->map_path = write_fixture_map(maps.path());
         ASSERT_EQ(net->start_server(0), "");
         net->set_sink(&sink);
     }
@@ -60,6 +81,7 @@ protected:
         return results.empty() ? "<none>" : results.back().call.args[1].get<std::string>();
     }
 
+    test::TempDir maps;
     ManualClock clock;
     RecordingSink sink;
     std::unique_ptr<Net> net;
@@ -267,8 +289,9 @@ TEST(NetClient, GuildRecordsSetLevelOnlyWhenFounded) {
 
 TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
     ManualClock clock;
+    const test::TempDir maps;
     Net net(UserArgs({"--testserver"}), clock);
-    net.load_map = [] { return std::string(); };
+    net.map_path = write_fixture_map(maps.path());
     ASSERT_EQ(make_dirs(net.save_dir()), "");
     const auto file = net.save_dir() / "accounts.json";
 
@@ -281,7 +304,7 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
 
     ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape: no accounts
     Net again(UserArgs({"--testserver"}), clock);
-    again.load_map = [] { return std::string(); };
+    again.map_path = net.map_path;
     EXPECT_EQ(again.start_server(0), "");
     EXPECT_TRUE(again.accounts.empty());
     again.stop_server();
@@ -289,12 +312,15 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
 
 TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
+    const test::TempDir maps;
     Net net(UserArgs({"--testserver"}), clock);
-    net.load_map = [] { return std::string("Mapa não encontrado: x.otbm"); };
+    net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();
     EXPECT_NE(net.start_server(0), "");
-    testing::internal::GetCapturedStderr();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Mapa não encontrado: "), std::string::npos) << errors;
     EXPECT_FALSE(net.is_server());
+    EXPECT_FALSE(std::filesystem::exists(net.save_dir() / "accounts.json"));
 }
 
 }  // namespace
