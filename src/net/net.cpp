@@ -10,7 +10,8 @@ namespace quelmar {
 
 Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
 
-Net::Net(const UserArgs& args, const Clock& clock) : Node("Net"), args_(args), clock_(clock) {
+Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
+    : Node("Net"), args_(args), clock_(clock), game_(game), settings_(settings) {
     save_dir_ = user_dir() / (args_.has("--testserver") ? "server_test" : "server");
     map_path = data_dir() / "maps" / "quelmar.otbm";
     pacific_ = args_.has("--pacific");

@@ -16,6 +16,8 @@
 #include "engine/rpc_host.hpp"
 #include "engine/signal.hpp"
 #include "engine/user_args.hpp"
+#include "game/appearance.hpp"
+#include "game/net_port.hpp"
 #include "map/map_data.hpp"
 #include "net/services.hpp"
 #include "net/world_port.hpp"
@@ -43,7 +45,10 @@ struct PeerRecord {
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
 // client's connection and its mirror of what the server says. Runs on the main loop only.
-class Net : public Node {
+class Game;
+class Settings;
+
+class Net : public Node, public NetPort {
 public:
     static constexpr int PORT = 7171;
     static constexpr int VIEW = 40;
@@ -61,7 +66,8 @@ public:
     static constexpr double LOGIN_DEADLINE = 30.0;
     static constexpr double SAVE_INTERVAL = 30.0;
 
-    Net(const UserArgs& args, const Clock& clock);
+    // The hero and the settings are those of this client; a server needs neither.
+    Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
     ~Net() override;
 
     // --- configuration
@@ -118,8 +124,28 @@ public:
     void login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create);
     void disconnect_from_server();
     // True while the player plays online: requests are sent only then.
-    bool online() const { return online_; }
+    bool online() const override { return online_; }
     void set_online(bool value) { online_ = value; }
+
+    // Requests of the client; each sends only while online, but enter_world, which goes online.
+    void enter_world();
+    void save_character(const Json& record) override;
+    void send_move(const TilePos& tile, int dir);
+    void send_look(const Appearance& app);
+    void send_chat(const std::string& channel, const std::string& text);
+    void send_attack(int target, std::int64_t dmg, int missile);
+    void send_hurt(std::int64_t real);
+    void send_died(int killer);
+    void guild(const std::string& action, const std::string& arg = "", std::int64_t num = 0);
+    bool guild_war(const std::string& action, const std::string& other, std::int64_t goal, std::int64_t wager);
+    void trade(const std::string& action, int other = 0, const Json& items = Json::array(), std::int64_t gold = 0);
+    void duel(const std::string& action, int other);
+    void rift_record(std::int64_t floor_n);
+    void party(const std::string& action, int other = 0);
+    void party_xp(std::int64_t amount, const std::string& monster);
+    bool in_party() const;
+    // The appearance as it travels: colours as eight-digit hexadecimal texts.
+    static Json appearance_wire(const Appearance& app);
     int my_id = 0;
     int my_skull = 0;
     std::string my_guild;
@@ -130,11 +156,6 @@ public:
     NetWorldPort* world = nullptr;
     // The project setting used when a host name does not resolve.
     std::string fallback_ip;
-    // The hero's side of server news, wired by the program to Game and Settings.
-    std::function<void(const std::string&)> on_renamed;
-    std::function<void(std::int64_t)> on_gold_spent;
-    std::function<bool(const std::string&)> is_blocked;
-    std::function<std::string(const std::string&)> chat_filter;
 
     Signal<bool, std::string, Json> login_result;
     Signal<> connection_lost;
@@ -184,8 +205,13 @@ private:
     void on_connected();
     void drop_idle_connections();
 
+    // Sends a client request only while online.
+    void request(const std::string& name, Json args, bool reliable = true);
+
     const UserArgs args_;
     const Clock& clock_;
+    Game* game_ = nullptr;
+    const Settings* settings_ = nullptr;
     std::filesystem::path save_dir_;
     bool pacific_ = false;
     bool is_server_ = false;

@@ -2,8 +2,11 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 
+#include <algorithm>
 #include <iostream>
 
+#include "game/game.hpp"
+#include "game/settings.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
@@ -120,8 +123,8 @@ void Net::register_net_calls() {
     });
     register_call("Net", "s_renamed", [this](const Json& a) {
         const std::string name = arg_text(a, 0);
-        if (on_renamed) {
-            on_renamed(name);
+        if (game_ != nullptr) {
+            game_->char_name = name;
         }
         char_renamed.emit(name);
     });
@@ -155,8 +158,8 @@ void Net::register_net_calls() {
         const std::string from = arg_text(a, 1);
         const std::string text = arg_text(a, 2);
         chat.emit(channel, from, text);
-        if (channel == "local" && world != nullptr && !(is_blocked && is_blocked(from))) {
-            world->net_say(static_cast<int>(arg_int(a, 3)), chat_filter ? chat_filter(text) : text);
+        if (channel == "local" && world != nullptr && !(game_ != nullptr && game_->is_blocked(from))) {
+            world->net_say(static_cast<int>(arg_int(a, 3)), settings_ != nullptr ? settings_->filter_text(text) : text);
         }
     });
     register_call("Net", "s_notice", [this](const Json& a) { notice.emit(arg_text(a, 0)); });
@@ -222,8 +225,9 @@ void Net::register_net_calls() {
     register_call("Net", "s_guild_invite", [this](const Json& a) { guild_invite.emit(arg_text(a, 0), arg_text(a, 1)); });
     register_call("Net", "s_guild_created", [this](const Json& a) {
         const std::string guild = arg_text(a, 0);
-        if (on_gold_spent) {
-            on_gold_spent(GUILD_COST);
+        if (game_ != nullptr) {
+            game_->gold = std::max<std::int64_t>(0, game_->gold - GUILD_COST);
+            game_->stats_changed.emit();
         }
         notice.emit("Guilda " + guild + " fundada! (-" + std::to_string(GUILD_COST) + " de ouro)");
     });

@@ -8,6 +8,7 @@
 #include "engine/files.hpp"
 #include "engine/rng.hpp"
 #include "map/otbm_writer.hpp"
+#include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
@@ -31,30 +32,6 @@ std::filesystem::path write_fixture_map(const std::filesystem::path& folder) {
     EXPECT_EQ(OtbmWriter::save(map, path), "");
     return path;
 }
-
-struct Sent {
-    int peer;
-    RpcCall call;
-    bool reliable;
-};
-
-class RecordingSink final : public RpcSink {
-public:
-    bool send(int peer, const RpcCall& call, bool reliable) override {
-        sent.push_back(Sent{peer, call, reliable});
-        return true;
-    }
-    std::vector<Sent> to(int peer, const std::string& name) const {
-        std::vector<Sent> out;
-        for (const Sent& s : sent) {
-            if (s.peer == peer && s.call.name == name) {
-                out.push_back(s);
-            }
-        }
-        return out;
-    }
-    std::vector<Sent> sent;
-};
 
 class NetServerTest : public ::testing::Test {
 protected:

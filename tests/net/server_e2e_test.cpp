@@ -13,6 +13,7 @@
 #include "engine/files.hpp"
 #include "map/otbm_writer.hpp"
 #include "net/net.hpp"
+#include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
@@ -29,26 +30,6 @@ int free_udp_port() {
     close(fd);
     return ntohs(address.sin_port);
 }
-
-struct RecordingWorld final : NetWorldPort {
-    void net_player(int peer, const Json& data) override { players.emplace_back(peer, data); }
-    void net_move(int peer, const TilePos&, int) override { moves.push_back(peer); }
-    void net_gone(int peer) override { gone.push_back(peer); }
-    void net_say(int, const std::string&) override {}
-    void net_damage(int, std::int64_t, int) override {}
-    void net_hurt(int, std::int64_t, std::int64_t, std::int64_t) override {}
-    void net_death_penalty(const std::string&, const std::string&) override {}
-    void show_message(const std::string&, const Color&) override {}
-    void gain_xp(std::int64_t) override {}
-    int target_peer() const override { return 0; }
-    void clear_target() override {}
-    void set_player_mark(int, const std::string&) override {}
-    void set_player_guild(int, const std::string&) override {}
-
-    std::vector<std::pair<int, Json>> players;
-    std::vector<int> moves;
-    std::vector<int> gone;
-};
 
 struct Bot {
     explicit Bot(const Clock& clock) : net(UserArgs(), clock) {
