@@ -16,7 +16,9 @@ TileStore::TileStore() = default;
 
 namespace {
 
-constexpr int local_slot(TilePos pos, int shift) { return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1)); }
+constexpr int local_slot(TilePos pos, int shift) {
+    return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1));
+}
 
 }  // namespace
 
@@ -33,13 +35,13 @@ const TileStore::Slot* TileStore::find_(TilePos pos) const {
     if (region == NONE) {
         return nullptr;
     }
-    const std::uint32_t sector =
-        region_blocks_[region][static_cast<std::size_t>(local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0},
-                                                                    REGION_SHIFT - SECTOR_SHIFT))];
+    const std::uint32_t sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
     if (sector == NONE) {
         return nullptr;
     }
-    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                   static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 TileStore::Slot& TileStore::slot_for_(TilePos pos) {
@@ -54,14 +56,14 @@ TileStore::Slot& TileStore::slot_for_(TilePos pos) {
         region_blocks_.emplace_back();
         region_blocks_.back().fill(NONE);
     }
-    std::uint32_t& sector =
-        region_blocks_[region][static_cast<std::size_t>(local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0},
-                                                                    REGION_SHIFT - SECTOR_SHIFT))];
+    std::uint32_t& sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
     if (sector == NONE) {
         sector = static_cast<std::uint32_t>(slots_.size() / SECTOR_SLOTS);
         slots_.resize(slots_.size() + SECTOR_SLOTS);
     }
-    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                  static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 std::span<const TileStore::Id> TileStore::ids_at_(TilePos pos) const {
@@ -211,6 +213,14 @@ void TileStore::clear() {
     clear_locked_();
 }
 
+void TileStore::shrink_to_fit() {
+    const std::unique_lock lock(mutex_);
+    compact_if_wasteful_();
+    slots_.shrink_to_fit();
+    pool_.shrink_to_fit();
+    region_blocks_.shrink_to_fit();
+}
+
 void TileStore::clear_locked_() {
     for (Floor& floor : floors_) {
         floor = Floor{};
@@ -226,33 +236,11 @@ void TileStore::clear_locked_() {
     garbage_ = 0;
 }
 
-bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
-    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > store_.pool_.size() - next_) {
-        return false;
-    }
+TileStore::Slot& TileStore::Builder::new_sector_slot_(TilePos pos) {
     Slot& slot = store_.slot_for_(pos);
-    if (count_of_(slot) != 0) {
-        return false;
-    }
-    slot.offset = static_cast<std::uint32_t>(next_);
-    slot.bits = (slot.bits & HAS_FLAGS) | count;
-    next_ += count;
-    ++store_.tiles_;
-    return true;
-}
-
-bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
-    if (!in_range(pos)) {
-        return false;
-    }
-    Slot& slot = store_.slot_for_(pos);
-    if ((slot.bits & HAS_FLAGS) != 0) {
-        return false;
-    }
-    slot.bits |= HAS_FLAGS;
-    slot.flags = flags;
-    ++store_.flagged_;
-    return true;
+    last_sector_ = sector_key_(pos);
+    sector_slots_ = &slot - local_slot_(pos);
+    return slot;
 }
 
 }  // namespace quelmar

@@ -18,12 +18,14 @@ namespace quelmar {
 
 // The map's tiles (id lists, bottom first) and tile flag words.
 //
-// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied sector
-// holds 12 bytes per position, and every id list lives in one shared pool. Worker threads read whole floors while
-// the main loop replaces tiles, so reads take a shared lock and writes an exclusive one: a
-// reader sees a tile's old list or its new one, never a half-changed store. Callbacks run under
-// the lock and must not call back into the store.
+// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied
+// sector holds 12 bytes per position, and every id list lives in one shared pool. Worker threads
+// read whole floors while the main loop replaces tiles, so reads take a shared lock and writes
+// an exclusive one: a reader sees a tile's old list or its new one, never a half-changed store.
+// Callbacks run under the lock and must not call back into the store.
 class TileStore {
+    struct Slot;
+
 public:
     using Id = std::uint32_t;
     static constexpr int MAX_XY = 65535;
@@ -40,9 +42,26 @@ public:
 
     private:
         friend class TileStore;
-        explicit Builder(TileStore& store) : store_(store) {}
+        explicit Builder(TileStore& store) : store_(store), pool_size_(store.pool_.size()) {}
+        static std::int64_t sector_key_(TilePos pos) {
+            return (static_cast<std::int64_t>(pos.z) << 32) | (static_cast<std::int64_t>(pos.y >> SECTOR_SHIFT) << 16) |
+                   (pos.x >> SECTOR_SHIFT);
+        }
+        static std::size_t local_slot_(TilePos pos) {
+            return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) |
+                                            (pos.x & (SECTOR_SIDE - 1)));
+        }
+        Slot& slot_(TilePos pos);
+        Slot& new_sector_slot_(TilePos pos);
         TileStore& store_;
+        const std::size_t pool_size_;
         std::size_t next_ = 0;
+        std::size_t tiles_ = 0;
+        std::size_t flagged_ = 0;
+        // Arrays come in store order: consecutive tiles share a sector, so its slots are remembered
+        // (until the next sector is allocated, which may move the slot array).
+        std::int64_t last_sector_ = -1;
+        Slot* sector_slots_ = nullptr;
     };
 
     TileStore();
@@ -111,19 +130,27 @@ public:
     }
 
     void clear();
+    // Gives back the spare capacity left by growth, once a bulk of writes is done.
+    void shrink_to_fit();
     // Replaces the whole store: the pool is taken as it is and `fill(Builder&)` places the tiles
-    // and flags. Unless fill answers true and every id of the pool was given to a tile, the
-    // store is left empty and the answer is false.
+    // and flags; `expected_tiles` sizes the slot array ahead (a dense map's count). Unless fill
+    // answers true and every id of the pool was given to a tile, the store is left empty and the
+    // answer is false.
     template <typename F>
-    bool load(std::vector<Id> pool, F&& fill) {
+    bool load(std::vector<Id> pool, std::size_t expected_tiles, F&& fill) {
         const std::unique_lock lock(mutex_);
         clear_locked_();
         pool_ = std::move(pool);
+        // A dense map's edge sectors are partly empty: a sixteenth more covers them.
+        const std::size_t expected_slots = expected_tiles + expected_tiles / 16;
+        slots_.reserve((expected_slots + SECTOR_SLOTS - 1) / SECTOR_SLOTS * SECTOR_SLOTS);
         Builder builder(*this);
         if (!std::forward<F>(fill)(builder) || builder.next_ != pool_.size()) {
             clear_locked_();
             return false;
         }
+        tiles_ = builder.tiles_;
+        flagged_ = builder.flagged_;
         return true;
     }
 
@@ -195,7 +222,8 @@ private:
                 if (block[static_cast<std::size_t>(s)] == NONE) {
                     continue;
                 }
-                const Slot* slots = slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
+                const Slot* slots =
+                    slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
                 const int base_x = region_x + ((s % REGION_SECTOR_SIDE) << SECTOR_SHIFT);
                 const int base_y = region_y + ((s / REGION_SECTOR_SIDE) << SECTOR_SHIFT);
                 for (int i = 0; i < SECTOR_SLOTS; ++i) {
@@ -214,5 +242,42 @@ private:
     std::size_t flagged_ = 0;
     std::size_t garbage_ = 0;
 };
+
+// The builder's per-tile path is inline: a cache fill calls it once per tile.
+inline TileStore::Slot& TileStore::Builder::slot_(TilePos pos) {
+    if (sector_key_(pos) != last_sector_) {
+        return new_sector_slot_(pos);
+    }
+    return sector_slots_[local_slot_(pos)];
+}
+
+inline bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
+    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > pool_size_ - next_) {
+        return false;
+    }
+    Slot& slot = slot_(pos);
+    if (count_of_(slot) != 0) {
+        return false;
+    }
+    slot.offset = static_cast<std::uint32_t>(next_);
+    slot.bits = (slot.bits & HAS_FLAGS) | count;
+    next_ += count;
+    ++tiles_;
+    return true;
+}
+
+inline bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
+    if (!in_range(pos)) {
+        return false;
+    }
+    Slot& slot = slot_(pos);
+    if ((slot.bits & HAS_FLAGS) != 0) {
+        return false;
+    }
+    slot.bits |= HAS_FLAGS;
+    slot.flags = flags;
+    ++flagged_;
+    return true;
+}
 
 }  // namespace quelmar

@@ -57,6 +57,13 @@ TEST(MapDataStress, ReadersSeeWholeListsWhileTheMainLoopWrites) {
                 if (r == 0) {
                     map.build_minimap(7);
                 }
+                std::size_t far_tiles = 0;
+                map.store().for_each_tile_on_floor(8 + r, [&](TilePos, std::span<const MapData::Id> ids) {
+                    far_tiles += ids.size() == blocked.size() ? 1 : 0;
+                });
+                if (far_tiles > static_cast<std::size_t>(WRITES)) {
+                    torn.fetch_add(1);
+                }
                 ++local_reads;
             }
             reads.fetch_add(local_reads);
@@ -65,15 +72,24 @@ TEST(MapDataStress, ReadersSeeWholeListsWhileTheMainLoopWrites) {
 
     Rng rng(99);
     for (int i = 0; i < WRITES; ++i) {
-        const TilePos pos{static_cast<int>(rng.randi_range(0, SIDE - 1)), static_cast<int>(rng.randi_range(0, SIDE - 1)), 7};
+        const TilePos pos{static_cast<int>(rng.randi_range(0, SIDE - 1)),
+                          static_cast<int>(rng.randi_range(0, SIDE - 1)), 7};
         switch (rng.randi_range(0, 4)) {
-            case 0: map.erase_tile(pos); break;
-            case 1: map.set_tile(pos, plain); break;
-            case 2: map.set_tile(pos, blocked); break;
-            case 3: map.set_tile_flags(pos, static_cast<std::uint32_t>(i)); break;
+            case 0:
+                map.erase_tile(pos);
+                break;
+            case 1:
+                map.set_tile(pos, plain);
+                break;
+            case 2:
+                map.set_tile(pos, blocked);
+                break;
+            case 3:
+                map.set_tile_flags(pos, static_cast<std::uint32_t>(i));
+                break;
             default:
-                // Far tiles grow the floor directories and the slot arrays under the readers.
-                map.set_tile({pos.x + 16 * i % 60000, pos.y + 16 * (i / 7) % 60000, static_cast<int>(i % 16)}, blocked);
+                // Far tiles add regions and sectors: the slot array moves under the readers.
+                map.set_tile({pos.x + 16 * i % 60000, pos.y + 16 * (i / 7) % 60000, 8 + i % 8}, blocked);
                 break;
         }
     }

@@ -40,7 +40,8 @@ TEST(TileStore, FlagsLiveApartFromIds) {
 
 TEST(TileStore, PositionsOutsideTheFormatAreRefused) {
     TileStore store;
-    const std::vector<TilePos> outside = {{-1, 0, 7}, {0, -1, 7}, {65536, 0, 7}, {0, 65536, 7}, {0, 0, -1}, {0, 0, 256}};
+    const std::vector<TilePos> outside = {{-1, 0, 7},    {0, -1, 7}, {65536, 0, 7},
+                                          {0, 65536, 7}, {0, 0, -1}, {0, 0, 256}};
     for (const TilePos& pos : outside) {
         EXPECT_FALSE(store.set(pos, Ids{1}));
         EXPECT_FALSE(store.set_flags(pos, 1));
@@ -82,7 +83,7 @@ TEST(TileStore, MatchesASimpleModelUnderRandomChanges) {
 
 TEST(TileStore, LoadTakesArraysWholeOrNotAtAll) {
     TileStore store;
-    EXPECT_TRUE(store.load(Ids{1, 2, 3}, [](TileStore::Builder& b) {
+    EXPECT_TRUE(store.load(Ids{1, 2, 3}, 2, [](TileStore::Builder& b) {
         return b.add_tile({1, 1, 7}, 2) && b.add_tile({2, 1, 7}, 1) && b.add_flags({3, 3, 7}, 5);
     }));
     EXPECT_EQ(store.get({1, 1, 7}), (Ids{1, 2}));
@@ -94,15 +95,29 @@ TEST(TileStore, LoadTakesArraysWholeOrNotAtAll) {
         std::function<bool(TileStore::Builder&)> fill;
     };
     const std::vector<Case> cases = {
-        {"ids left over", [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 2); }},
-        {"count past the pool", [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 4); }},
-        {"empty list", [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 0) && b.add_tile({1, 2, 7}, 3); }},
-        {"same tile twice", [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 1) && b.add_tile({1, 1, 7}, 2); }},
+        {"ids left over",
+         [](TileStore::Builder& b) {
+             return b.add_tile({1, 1, 7}, 2);
+         }},
+        {"count past the pool",
+         [](TileStore::Builder& b) {
+             return b.add_tile({1, 1, 7}, 4);
+         }},
+        {"empty list",
+         [](TileStore::Builder& b) {
+             return b.add_tile({1, 1, 7}, 0) && b.add_tile({1, 2, 7}, 3);
+         }},
+        {"same tile twice",
+         [](TileStore::Builder& b) {
+             return b.add_tile({1, 1, 7}, 1) && b.add_tile({1, 1, 7}, 2);
+         }},
         {"same flags twice",
-         [](TileStore::Builder& b) { return b.add_tile({1, 1, 7}, 3) && b.add_flags({4, 4, 7}, 1) && b.add_flags({4, 4, 7}, 2); }},
+         [](TileStore::Builder& b) {
+             return b.add_tile({1, 1, 7}, 3) && b.add_flags({4, 4, 7}, 1) && b.add_flags({4, 4, 7}, 2);
+         }},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(store.load(Ids{1, 2, 3}, c.fill)) << c.name;
+        EXPECT_FALSE(store.load(Ids{1, 2, 3}, 2, c.fill)) << c.name;
         EXPECT_EQ(store.tile_count(), 0u) << c.name;
         EXPECT_EQ(store.flag_count(), 0u) << c.name;
     }
