@@ -254,7 +254,7 @@ Image roof_tile(int id) {
         look = {Ramp::BLACK_IRON, 1};
     } else {
         static const RoofLook LOOKS[] = {{Ramp::RED, 0}, {Ramp::STONE, 1}, {Ramp::WOOD, 2}, {Ramp::SAND, 3},
-                                         {Ramp::ORANGE, 0}, {Ramp::BLUE, 1}, {Ramp::GREEN, 1}, {Ramp::LEATHER, 2}};
+                                         {Ramp::ORANGE, 0}, {Ramp::ASH, 1}, {Ramp::DIRT, 0}, {Ramp::LEATHER, 2}};
         look = LOOKS[static_cast<std::size_t>(id) % 8];
     }
     Image tile(32, 32);

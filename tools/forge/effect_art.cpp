@@ -73,7 +73,7 @@ Image burst(int size, double t, Ramp ramp, std::uint32_t seed, int particles, do
         const double speed = 0.5 + 0.5 * ArtNoise::unit(k, 2, seed);
         const double r = reach * speed * std::sqrt(t);
         const double x = c + std::cos(a) * r, y = c + std::sin(a) * r - (sparkle ? 0 : t * 3);
-        const double pr = std::max(0.8, (sparkle ? 1.6 : 2.6) * fade + 0.4);
+        const double pr = std::max(1.2, (sparkle ? 2.0 : 3.2) * fade + 0.8);
         disc(img, x, y, pr, col(ramp, 2 + static_cast<int>(fade * 2.5), static_cast<int>(255 * std::min(1.0, fade * 1.6))));
         if (sparkle && (k + static_cast<int>(t * 10)) % 3 == 0) {
             line(img, x - 2, y, x + 2, y, 1, col(Ramp::SNOW, 4, static_cast<int>(255 * fade)));
@@ -88,7 +88,7 @@ Image effect_frame(int id, int f, int frames) {
     const int s = 32;
     switch (id) {
         case 3:  // dust or spark puff
-            return burst(s, t, Ramp::BONE, 3, 10, 11, false);
+            return burst(s, t, Ramp::SAND, 3, 12, 12, false);
         case 4: {  // a physical hit: a white slash with a star
             Image img(s, s);
             const double a = -PI / 4 + t * PI * 0.9;
@@ -209,10 +209,11 @@ Image missile(int id, int dx, int dy) {
             disc(img, x0, y0, 2.5, col(Ramp::GOLD, 4));
             return img;
         case 5:  // thorn or rock
-            along(-6, 0, x0, y0);
-            disc(img, x0, y0, 4, col(Ramp::STONE, 2));
-            along(7, 0, x1, y1);
-            line(img, x0, y0, x1, y1, 2.2, col(Ramp::LEAF, 3));
+            along(-7, 0, x0, y0);
+            along(9, 0, x1, y1);
+            line(img, x0, y0, x1, y1, 3.4, col(Ramp::LEAF, 3));
+            disc(img, x1, y1, 1.4, col(Ramp::BONE, 4));
+            disc(img, x0, y0, 4.5, col(Ramp::STONE, 3));
             disc(img, x0 - 1, y0 - 1, 1.5, col(Ramp::STONE, 4));
             return img;
         case 9:  // a spinning blade: the same star every way

@@ -53,7 +53,7 @@ GroundLook look_of(int id) {
     if (id >= 101 && id <= 125) {
         // Meadow, forest, plains and swamp greens.
         const Ramp ramp = (id >= 107 && id <= 110) || id >= 123 ? Ramp::LEAF : Ramp::GRASS;
-        return {Kind::GRASS, ramp, (id % 3) - 1 + (id >= 111 && id <= 115 ? 1 : 0), seed};
+        return {Kind::GRASS, ramp, id % 3 == 0 ? -1 : 0, seed};
     }
     if (id >= 191 && id <= 199) {
         return {Kind::PLANKS, id % 2 == 0 ? Ramp::WOOD : Ramp::LEATHER, (id % 3) - 1, seed};
@@ -73,15 +73,15 @@ Rgba8 ground_pixel(const GroundLook& g, int x, int y, int period, int frame) {
     const int b = 2 + g.shift;  // base tone, kept low in contrast
     const double n = ArtNoise::fbm(x, y, 8, period, g.seed);
     const double fine = ArtNoise::unit(ArtNoise::wrap(x, period), ArtNoise::wrap(y, period), g.seed + 3);
-    auto pick = [&](Ramp r, double v) { return tone(r, b + (v > 0.66 ? 1 : v < 0.34 ? -1 : 0)); };
+    auto pick = [&](Ramp r, double v) { return tone(r, b + (v > 0.7 ? 1 : v < 0.3 ? -1 : 0)); };
     switch (g.kind) {
         case Kind::GRASS: {
             Rgba8 c = pick(g.ramp, n);
             // Blades: short vertical strokes, lighter on top.
             const int cx = ArtNoise::wrap(x, period), cy = ArtNoise::wrap(y, period);
-            if (ArtNoise::unit(cx, cy / 3, g.seed + 11) > 0.82) {
-                c = tone(g.ramp, b + 1 + (cy % 3 == 0));
-            } else if (fine > 0.93) {
+            if (ArtNoise::unit(cx, cy / 3, g.seed + 11) > 0.88) {
+                c = tone(g.ramp, b + 1);
+            } else if (fine > 0.96) {
                 c = tone(g.ramp, b - 1);
             }
             return c;
@@ -251,7 +251,7 @@ bool covered(int x, int y, int sides, int corner, std::uint32_t seed) {
     };
     if (corner != 0) {
         const double cx = (corner & 2) ? 32 : 0, cy = (corner & 1) ? 0 : 32;
-        return std::hypot(x + 0.5 - cx, y + 0.5 - cy) < reach + 2;
+        return std::hypot(x + 0.5 - cx, y + 0.5 - cy) < reach + 5;
     }
     for (const int side : {1, 2, 4, 8}) {
         if ((sides & side) && near_side(side)) {
@@ -280,7 +280,7 @@ void add_edges(SpritePack& pack, int first_id, const GroundLook& upper, Rgba8 ri
                 if (p.sides != 0) {
                     in = covered(x, y, p.sides, 0, upper.seed);
                 } else if (sw) {
-                    in = std::hypot(x + 0.5, y + 0.5 - 32) < 10 + 2.5 * std::sin((x + y) * 0.55);
+                    in = std::hypot(x + 0.5, y + 0.5 - 32) < 13 + 2.5 * std::sin((x + y) * 0.55);
                 } else {
                     in = covered(x, y, 0, corner, upper.seed);
                 }

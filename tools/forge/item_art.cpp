@@ -263,7 +263,7 @@ void arrows(P& c, Ramp head) {
     }
 }
 
-void potion(P& c, Ramp liquid, bool big) {
+void potion(P& c, Ramp liquid, bool big, int depth = 0) {
     const double r = big ? 9.0 : 7.5;
     const double cy = big ? 19.0 : 20.0;
     c.ball(16, cy, r, r, Ramp::CRYSTAL, 3);
@@ -274,7 +274,7 @@ void potion(P& c, Ramp liquid, bool big) {
         for (int x = 0; x < 32; ++x) {
             const double dx = (x + 0.5 - 16) / (r - 1.5), dy = (y + 0.5 - cy) / (r - 1.5);
             if (dx * dx + dy * dy <= 1.0 && y >= cy - r * 0.35) {
-                c.dot(x, y, liquid, dx < -0.3 && dy < 0.2 ? 3 : dx > 0.45 || dy > 0.6 ? 1 : 2);
+                c.dot(x, y, liquid, (dx < -0.3 && dy < 0.2 ? 3 : dx > 0.45 || dy > 0.6 ? 1 : 2) - depth);
             }
         }
     }
@@ -339,9 +339,9 @@ void sickle(P& c) {
 void ore(P& c, Ramp vein) {
     c.poly({{5, 20}, {9, 9}, {18, 5}, {26, 10}, {28, 22}, {20, 28}, {9, 27}}, Ramp::STONE, 2);
     c.poly({{9, 9}, {18, 5}, {20, 12}, {11, 15}}, Ramp::STONE, 3);
-    c.line(10, 19, 16, 15, vein, 3, 1.6);
-    c.line(17, 21, 24, 17, vein, 2, 1.6);
-    c.line(14, 11, 19, 9, vein, 4, 1.2);
+    c.line(10, 19, 16, 15, vein, 3, 2.4);
+    c.line(17, 21, 24, 17, vein, 3, 2.4);
+    c.line(14, 11, 19, 9, vein, 4, 2.0);
     c.dot(21, 14, vein, 4);
 }
 
@@ -419,9 +419,16 @@ void feather(P& c) {
 }
 
 void essence(P& c) {
-    c.poly({{16, 3}, {21, 12}, {23, 20}, {16, 28}, {9, 20}, {11, 12}}, Ramp::CRYSTAL, 3);
-    c.poly({{16, 9}, {19, 16}, {16, 24}, {13, 16}}, Ramp::SNOW, 4);
-    c.glow_disc(16, 17, 13, Rgba8{170, 220, 255, 120});
+    // A ghostly wisp: a round core trailing a curl upwards.
+    for (int i = 0; i < 14; ++i) {
+        const double t = i / 13.0;
+        c.ellipse(16 + std::sin(t * 5.0) * 5 * t, 22 - t * 18, 6.5 * (1 - t) + 1, 6.5 * (1 - t) + 1, Ramp::PURPLE,
+                  3 + (i % 3 == 0 ? 1 : 0));
+    }
+    c.ball(16, 22, 5, 5, Ramp::ROSE, 3);
+    c.dot(14, 21, Ramp::BLACK_IRON, 1);
+    c.dot(18, 21, Ramp::BLACK_IRON, 1);
+    c.glow_disc(16, 18, 14, Rgba8{210, 180, 255, 120});
 }
 
 void gear(P& c, Ramp metal) {
@@ -663,7 +670,7 @@ const std::map<int, ItemDraw>& item_table() {
         {1897, {"Flechas", [](P& c) { arrows(c, Ramp::IRON); }}},
         {1893, {"Flechas de Aço", [](P& c) { arrows(c, Ramp::STEEL); }}},
         {2130, {"Poção de Vida", [](P& c) { potion(c, Ramp::RED, false); }}},
-        {2134, {"Poção de Vida Grande", [](P& c) { potion(c, Ramp::RED, true); }}},
+        {2134, {"Poção de Vida Grande", [](P& c) { potion(c, Ramp::RED, true, 1); }}},
         {2128, {"Poção de Mana", [](P& c) { potion(c, Ramp::BLUE, false); }}},
         {2177, {"Maçã", [](P& c) { apple(c); }}},
         {2181, {"Carne", [](P& c) { meat(c); }}},

@@ -618,8 +618,8 @@ Image plant(int id) {
     if (kind == 4) {  // mushrooms
         for (int k = 0; k < 3; ++k) {
             const double x = 10 + k * 6, y = 24 - (k % 2) * 4;
-            c.rect(static_cast<int>(x) - 1, static_cast<int>(y), 3, 5, Ramp::BONE, 3);
-            c.ball(x + 0.5, y, 4.5, 3, id % 2 ? Ramp::RED : Ramp::LEATHER, 2);
+            c.rect(static_cast<int>(x) - 1, static_cast<int>(y), 3, 6, Ramp::BONE, 3);
+            c.ball(x + 0.5, y, 5.5, 3.8, id % 2 ? Ramp::RED : Ramp::LEATHER, 2);
             c.dot(static_cast<int>(x) - 1, static_cast<int>(y) - 1, Ramp::SNOW, 4);
         }
     } else {
@@ -629,12 +629,12 @@ Image plant(int id) {
         c.ellipse(11, 24, 4, 2, Ramp::LEAF, 2);
         c.ellipse(21, 24, 4, 2, Ramp::LEAF, 2);
         for (int k = 0; k < 3; ++k) {
-            const double x = 10 + k * 6, y = 13 + (k % 2) * 4;
+            const double x = 9 + k * 7, y = 12 + (k % 2) * 5;
             for (int p = 0; p < 5; ++p) {
                 const double a = p * 2 * PI / 5;
-                c.dot(static_cast<int>(x + std::cos(a) * 2), static_cast<int>(y + std::sin(a) * 2), petal, 3);
+                c.ball(x + std::cos(a) * 2.6, y + std::sin(a) * 2.6, 1.9, 1.9, petal, 3);
             }
-            c.dot(static_cast<int>(x), static_cast<int>(y), Ramp::GOLD, 4);
+            c.ball(x, y, 1.3, 1.3, Ramp::GOLD, 4);
         }
     }
     return finish(c, false);
@@ -647,11 +647,11 @@ Image rock(bool ore, int id) {
     if (ore) {
         // Coloured veins: rust-orange iron, with a red fleck in some.
         const Ramp vein = id % 3 == 0 ? Ramp::GOLD : Ramp::ORANGE;
-        c.line(8, 20, 15, 16, vein, 3, 1.6);
-        c.line(17, 23, 25, 18, vein, 3, 1.6);
-        c.line(13, 10, 20, 9, vein, 4, 1.4);
-        c.dot(22, 13, vein, 4);
-        if (id % 2 == 0) c.dot(11, 23, Ramp::RED, 3);
+        c.line(7, 20, 15, 15, vein, 3, 2.6);
+        c.line(16, 24, 25, 18, vein, 3, 2.6);
+        c.line(12, 10, 21, 9, vein, 4, 2.2);
+        c.ball(22, 13, 1.8, 1.8, vein, 4);
+        if (id % 2 == 0) c.ball(10, 24, 1.6, 1.6, Ramp::RED, 3);
     } else {
         c.line(10, 21, 18, 18, Ramp::STONE, 1, 1.0);  // a plain crack
         if (id == 1629) c.ellipse(9, 14, 5, 3, Ramp::GRASS, 2);  // with moss

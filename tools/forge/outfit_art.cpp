@@ -1,5 +1,7 @@
 #include "outfit_art.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -40,6 +42,69 @@ Image mask_of(const P& c) {
         }
     }
     return mask;
+}
+
+// NPCs show these looks untinted, so the coloured regions carry each look's own hues instead of
+// bare greys; every pixel keeps the luminance of the grey it replaces, which is all the game's
+// colouring reads, so a coloured figure comes out exactly as from greys.
+using Hues = std::array<Rgba8, 4>;
+
+Hues hues_of(int look) {
+    auto h = [](int r, int g, int b) {
+        return Rgba8{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
+    };
+    const Rgba8 brown = h(120, 80, 50), dark = h(70, 50, 40), hair = h(110, 70, 40);
+    switch (look) {
+        case 15: return {h(70, 60, 150), h(90, 60, 160), h(80, 55, 140), brown};
+        case 16: return {hair, h(110, 120, 60), h(110, 80, 50), dark};
+        case 17: return {h(190, 50, 40), h(220, 210, 180), h(60, 80, 150), brown};
+        case 18: return {hair, h(80, 130, 60), h(130, 100, 60), brown};
+        case 19: return {h(170, 80, 40), h(150, 150, 160), h(120, 90, 60), brown};
+        case 20: return {h(220, 180, 90), h(200, 110, 130), h(190, 100, 120), brown};
+        case 21: return {h(150, 190, 90), h(70, 150, 60), h(60, 130, 50), brown};
+        case 22: return {h(150, 100, 50), h(170, 40, 50), h(150, 40, 45), dark};
+        case 23: return {hair, h(50, 80, 170), h(90, 100, 130), dark};
+        case 32: return {h(70, 130, 60), h(70, 130, 60), h(60, 110, 50), brown};
+        case 33: return {h(220, 220, 210), h(200, 210, 230), h(170, 180, 210), brown};
+        case 34: return {h(60, 40, 80), h(60, 45, 75), h(50, 40, 60), dark};
+        case 35: return {h(60, 80, 200), h(60, 80, 200), h(50, 65, 160), dark};
+        case 36: return {h(170, 50, 40), h(180, 50, 40), h(150, 45, 40), dark};
+        case 44: return {hair, h(160, 50, 40), h(110, 90, 70), brown};
+        case 45: return {h(190, 100, 40), h(120, 130, 150), h(110, 110, 120), brown};
+        default: return {h(150, 150, 150), h(150, 150, 150), h(150, 150, 150), h(150, 150, 150)};
+    }
+}
+
+Rgba8 at_luminance(Rgba8 hue, double target) {
+    const double lum = (0.3 * hue.r + 0.59 * hue.g + 0.11 * hue.b) / 255.0;
+    double k = lum > 0.0 ? target / lum : 1.0;
+    auto ch = [&k](std::uint8_t v) { return std::clamp(v * k, 0.0, 255.0); };
+    // Where a channel clips, lift the others towards white until the luminance is reached.
+    double r = ch(hue.r), g = ch(hue.g), b = ch(hue.b);
+    for (int i = 0; i < 8; ++i) {
+        const double now = (0.3 * r + 0.59 * g + 0.11 * b) / 255.0;
+        if (now >= target - 0.002) break;
+        const double t = std::min(1.0, (target - now) / std::max(0.01, 1.0 - now));
+        r += (255 - r) * t;
+        g += (255 - g) * t;
+        b += (255 - b) * t;
+    }
+    return Rgba8{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
+}
+
+void recolour(Image& picture, const P& c, const Hues& hues, double darkness) {
+    for (int y = 0; y < c.height(); ++y) {
+        for (int x = 0; x < c.width(); ++x) {
+            const Ramp r = c.ramp_at(x, y);
+            if (r < Ramp::MASK_HEAD || r > Ramp::MASK_FEET) {
+                continue;
+            }
+            const Rgba8 grey = picture.get_pixel(x, y);
+            const double target = std::max(0.3, (0.3 * grey.r + 0.59 * grey.g + 0.11 * grey.b) / 255.0 * darkness);
+            picture.set_pixel(x, y, at_luminance(hues[static_cast<std::size_t>(r) - static_cast<std::size_t>(Ramp::MASK_HEAD)],
+                                                 target));
+        }
+    }
 }
 
 // ---- people ----------------------------------------------------------------------------------
@@ -616,6 +681,9 @@ void OutfitArt::add_all(SpritePack& pack) {
                     look.draw(c, drawn, f, row);
                     Image picture = c.finish();
                     Image mask = mask_of(c);
+                    if (look.coloured) {
+                        recolour(picture, c, hues_of(look.id), look.id == 34 ? 0.7 : look.id == 36 || look.id == 22 ? 0.85 : 1.0);
+                    }
                     if (d == WEST) {
                         picture = mirrored(picture);
                         mask = mirrored(mask);
@@ -632,33 +700,52 @@ void OutfitArt::add_all(SpritePack& pack) {
 }
 
 std::string OutfitArt::write_preview(Things& things, const std::filesystem::path& folder) {
-    // Each look: four directions, each with its three frames; people twice, plain and coloured.
-    ContactSheet sheet(64, 64, 12);
-    const std::vector<Color> colours = {Color(0.75f, 0.55f, 0.25f), Color(0.7f, 0.15f, 0.15f),
-                                        Color(0.2f, 0.45f, 0.25f), Color(0.35f, 0.25f, 0.15f)};
-    for (const auto& [id, entry] : things.outfits()) {
-        for (int pass = 0; pass < (entry.layers > 1 ? 3 : 1); ++pass) {
-            const auto frames = things.build_outfit(id, pass == 1 ? colours : std::vector<Color>{}, pass == 2 ? 3 : 0);
-            for (std::size_t d = 0; d < frames->dirs.size(); ++d) {
-                for (std::size_t f = 0; f < frames->dirs[d].size(); ++f) {
-                    const Image picture = frames->dirs[d][f].to_image();
-                    Image cell(64, 64);
-                    const int ox = static_cast<int>(frames->offset_x);
-                    cell.blend(picture, IntRect{0, 0, picture.width(), picture.height()}, 64 - picture.width() + ox - (picture.width() == 32 ? 16 : 0),
-                               64 - picture.height());
-                    const char* dirs = "NESW";
-                    sheet.add(cell, std::to_string(id) + " " + dirs[d] + std::to_string(f) +
-                                        (pass == 1 ? "C" : pass == 2 ? "A" : ""));
-                }
+    // Each look on one row: four directions (N, E, S, W), each with its three frames; people
+    // also coloured (C) and with both addon rows (A).
+    const std::vector<Color> colours = {Color(0.85f, 0.65f, 0.25f), Color(0.75f, 0.18f, 0.15f),
+                                        Color(0.2f, 0.5f, 0.3f), Color(0.3f, 0.25f, 0.6f)};
+    auto sheet_for = [&](bool people, int cell, const char* name, int only_pass = -1) {
+        ContactSheet sheet(cell, cell, 12);
+        for (const auto& [id, entry] : things.outfits()) {
+            if ((entry.layers > 1) != people || (entry.w > 1) != (cell == 64)) {
+                continue;
             }
-            sheet.break_row();
+            for (int pass = 0; pass < (people ? 3 : 1); ++pass) {
+                if ((pass == 2 && entry.py < 2) || (only_pass >= 0 && pass != only_pass && !(only_pass == 1 && pass == 2))) {
+                    continue;
+                }
+                const auto frames =
+                    things.build_outfit(id, pass == 0 ? std::vector<Color>{} : colours, pass == 2 ? 3 : 0);
+                for (std::size_t d = 0; d < frames->dirs.size(); ++d) {
+                    for (std::size_t f = 0; f < frames->dirs[d].size(); ++f) {
+                        const char* dirs = "NESW";
+                        sheet.add(frames->dirs[d][f].to_image(),
+                                  (f == 0 ? std::to_string(id) + dirs[d] : std::string(1, dirs[d]) + std::to_string(f)) +
+                                      (pass == 1 ? "C" : pass == 2 ? "A" : ""));
+                    }
+                }
+                sheet.break_row();
+            }
         }
+        std::string e = sheet.image(1).save_png(folder / (std::string(name) + ".png"));
+        if (e.empty()) {
+            e = sheet.image(2).save_png(folder / (std::string(name) + "@2x.png"));
+        }
+        return e;
+    };
+    if (std::string e = sheet_for(true, 32, "outfits_people"); !e.empty()) {
+        return e;
     }
-    std::string e = sheet.image(1).save_png(folder / "outfits.png");
-    if (e.empty()) {
-        e = sheet.image(2).save_png(folder / "outfits@2x.png");
+    if (std::string e = sheet_for(true, 32, "outfits_people_plain", 0); !e.empty()) {
+        return e;
     }
-    return e;
+    if (std::string e = sheet_for(true, 32, "outfits_people_coloured", 1); !e.empty()) {
+        return e;
+    }
+    if (std::string e = sheet_for(false, 32, "outfits_creatures"); !e.empty()) {
+        return e;
+    }
+    return sheet_for(false, 64, "outfits_large");
 }
 
 }  // namespace quelmar::forge
