@@ -117,7 +117,7 @@ std::string make_dirs(const fs::path& path) {
     return "";
 }
 
-std::int64_t file_size(const fs::path& path) {
+std::int64_t file_size_bytes(const fs::path& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     return ec ? -1 : static_cast<std::int64_t>(size);

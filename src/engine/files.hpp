@@ -24,7 +24,7 @@ std::string write_file_atomic(const std::filesystem::path& path, std::string_vie
 std::string make_dirs(const std::filesystem::path& path);
 
 // Size in bytes, or -1 when the file is missing.
-std::int64_t file_size(const std::filesystem::path& path);
+std::int64_t file_size_bytes(const std::filesystem::path& path);
 // Last modification as Unix seconds, or -1 when the file is missing.
 std::int64_t modified_time(const std::filesystem::path& path);
 

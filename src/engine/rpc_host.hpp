@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/rpc_codec.hpp"
+#include "engine/signal.hpp"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace quelmar {
+
+// Remote calls over ENet: a server of up to `max_clients` peers or a client of one server, with
+// channel 0 reliable and ordered and channel 1 unreliable but sequenced. The server is peer 1;
+// clients get ids from a counter that is never reused (ENet reuses its slots), told to each client
+// in a hello before its `connected` signal fires. Nothing runs outside poll().
+class RpcHost {
+public:
+    static constexpr int SERVER_ID = 1;
+    static constexpr std::size_t MAX_CLIENTS = 128;
+
+    RpcHost();
+    ~RpcHost();
+    RpcHost(const RpcHost&) = delete;
+    RpcHost& operator=(const RpcHost&) = delete;
+
+    // "" on success, else what failed. `bind_address` empty means every interface.
+    std::string listen(std::uint16_t port, std::size_t max_clients = MAX_CLIENTS, const std::string& bind_address = "");
+    // Starts connecting; `connected` or `connection_failed` follows from poll(). "" or what failed.
+    std::string connect(const std::string& host, std::uint16_t port);
+    void close();
+
+    // Services the transport, fires signals and hands every decoded call to `on_call`.
+    // `timeout_ms` > 0 waits that long for the first event.
+    void poll(std::uint32_t timeout_ms = 0);
+    // Sends the pending packets now (poll does too).
+    void flush();
+
+    // To a client (server side) or to the server (client side, peer id 1). False when unknown.
+    bool send(int peer_id, const RpcCall& call, bool reliable = true);
+    void disconnect_peer(int peer_id);
+
+    // The UDP port the server listens on (useful after listening on port 0).
+    std::uint16_t bound_port() const;
+    bool is_server() const { return server_; }
+    bool is_open() const { return host_ != nullptr; }
+    // Client: our id once the server said hello (0 before); server: 1.
+    int my_id() const { return my_id_; }
+    bool is_connected() const { return server_ || my_id_ != 0; }
+    std::size_t peer_count() const { return peers_.size(); }
+    std::string peer_address(int peer_id) const;
+    std::uint64_t malformed_count() const { return malformed_; }
+
+    // Limit factor, minimum and maximum in ms of the connection time-outs.
+    void set_timeouts(std::uint32_t limit, std::uint32_t minimum_ms, std::uint32_t maximum_ms);
+
+    std::function<void(int sender, const RpcCall& call)> on_call;
+    Signal<int> peer_connected;     // server: a client connected (time-outs already set)
+    Signal<int> peer_disconnected;  // server: a client left or timed out
+    Signal<> connected;             // client: the server said hello
+    Signal<> connection_failed;     // client: the server never answered
+    Signal<> disconnected;          // client: an established connection broke
+
+private:
+    void handle_receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+    void apply_timeouts(_ENetPeer* peer) const;
+    int id_of(const _ENetPeer* peer) const;
+
+    _ENetHost* host_ = nullptr;
+    bool server_ = false;
+    _ENetPeer* server_peer_ = nullptr;  // client side
+    int my_id_ = 0;
+    int next_id_ = SERVER_ID + 1;
+    std::unordered_map<int, _ENetPeer*> peers_;  // server side
+    std::uint64_t malformed_ = 0;
+    std::uint32_t timeout_limit_ = 64;
+    std::uint32_t timeout_min_ = 20000;
+    std::uint32_t timeout_max_ = 45000;
+};
+
+}  // namespace quelmar
