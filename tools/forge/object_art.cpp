@@ -69,6 +69,19 @@ Image chair(Facing f, Ramp wood, bool slats) {
     return finish(c);
 }
 
+Image bench() {
+    // A long park bench: slatted seat across the tile, a backrest and iron legs.
+    P c(32, 32);
+    c.rect(2, 8, 28, 9, Ramp::WOOD, 2);
+    for (int y = 9; y < 17; y += 3) c.rect(2, y, 28, 1, Ramp::WOOD, 1);
+    c.rect(1, 17, 30, 5, Ramp::WOOD, 3);
+    c.rect(3, 22, 2, 7, Ramp::BLACK_IRON, 2);
+    c.rect(27, 22, 2, 7, Ramp::BLACK_IRON, 2);
+    c.rect(3, 8, 2, 10, Ramp::BLACK_IRON, 2);
+    c.rect(27, 8, 2, 10, Ramp::BLACK_IRON, 2);
+    return finish(c, true, 14);
+}
+
 Image armchair(Facing f) {
     P c(32, 32);
     c.rect(6, 15, 20, 9, Ramp::RED, 2);
@@ -867,7 +880,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1239, [] { return ornament(4, Ramp::BLACK_IRON, true); }, "wall lantern", 1, 1, true, 5},
         {1244, [] { return ornament(5, Ramp::GOLD, false); }, "oil lamp", 1, 1, true, 4},
         {1243, [] { return ornament(5, Ramp::GOLD, true); }, "oil lamp", 1, 1, true, 4},
-        {1197, [] { return chair(SOUTH, Ramp::WOOD, true); }, "bench"},
+        {1197, [] { return bench(); }, "bench"},
         {1138, [] { return stone_seal(); }, "stone seal"},
         {1151, [] { return fountain(); }, "fountain", 2, 2},
     };

@@ -1,0 +1,130 @@
+#include "scene_preview.hpp"
+
+#include <map>
+#include <vector>
+
+#include "world_ids.hpp"
+
+namespace quelmar::forge {
+
+namespace {
+constexpr int W = 22;
+constexpr int H = 15;
+
+struct Figure {
+    int x, y, look, dir;
+    std::vector<Color> colours;
+    int addons;
+};
+}  // namespace
+
+Image ScenePreview::draw(Things& things) {
+    using namespace world_ids;
+    std::map<std::pair<int, int>, std::vector<int>> tiles;
+    auto put = [&tiles](int x, int y, int id) { tiles[{x, y}].push_back(id); };
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const bool water = x + y > 27 || (x > 17 && y > 8);
+            const bool sand = !water && x + y > 24;
+            put(x, y, water ? WATER : sand ? 126 : 106);
+            if (y == 7 && x < 14) tiles[{x, y}].back() = ROAD_STONES;
+        }
+    }
+    // Coast: sand over the water next to it.
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            auto at = [&](int xx, int yy) { return tiles.count({xx, yy}) ? tiles[{xx, yy}].front() : 0; };
+            if (at(x, y) != WATER) continue;
+            if (at(x, y - 1) == 126) put(x, y, COAST_N);
+            if (at(x - 1, y) == 126) put(x, y, COAST_W);
+        }
+    }
+    // A stone house: posts and walls hug the south and east edges of their tiles.
+    const int hx = 2, hy = 1, hw = 7, hh = 5;
+    for (int y = hy; y <= hy + hh; ++y) {
+        for (int x = hx; x <= hx + hw; ++x) {
+            const bool north = y == hy, south = y == hy + hh, west = x == hx, east = x == hx + hw;
+            tiles[{x, y}].front() = 167;
+            if (!(north || south || west || east)) {
+                continue;
+            }
+            if (north && west) put(x, y, 536);
+            else if (south && east) put(x, y, 537);
+            else if (north || south) put(x, y, south && x == hx + 3 ? 1016 : (x == hx + 5 ? 541 : 535));
+            else put(x, y, y == hy + 2 ? 539 : 534);
+        }
+    }
+    put(hx + 2, hy, 1233);  // a tapestry on the back wall
+    put(hx + 4, hy, 1240);
+    put(hx + 2, hy + 2, 1116);
+    put(hx + 1, hy + 2, 1093);
+    put(hx + 3, hy + 2, 1090);
+    put(hx + 6, hy + 1, 1199);
+    put(hx + 6, hy + 2, 1200);
+    put(hx + 1, hy + 1, 1209);
+    put(hx + 5, hy + 4, 1111);
+    put(hx + 1, hy + 4, 1169);
+    put(hx + 4, hy + 3, 1110);
+    // Outside.
+    for (const auto& [x, y, id] : std::vector<std::tuple<int, int, int>>{
+             {12, 2, 1505}, {15, 1, 1531}, {18, 3, 1509}, {20, 1, 1529}, {13, 5, 1504}, {1, 10, 1522},
+             {4, 12, 1563}, {16, 6, 1508}, {11, 1, BUSH}, {10, 4, BUSH_BERRY}, {6, 9, 1400}, {7, 10, 1337},
+             {8, 9, 1386}, {2, 8, FLOWERS_RED}, {3, 9, FLOWERS_YELLOW}, {12, 9, 1624}, {13, 10, 1628},
+             {10, 12, 1151}, {9, 8, 1167}, {14, 8, 1630}, {5, 13, BOULDER}, {16, 10, 2227}, {17, 4, 1197},
+             {0, 6, TALL_GRASS}, {18, 12, 1009}, {11, 6, 996}}) {
+        put(x, y, id);
+    }
+    const std::vector<Figure> figures = {
+        {6, 8, 44, 2, {Color(0.55f, 0.45f, 0.35f), Color(0.55f, 0.55f, 0.6f), Color(0.4f, 0.4f, 0.45f), Color(0.35f, 0.28f, 0.2f)}, 1},
+        {8, 7, 35, 1, {}, 0},
+        {4, 7, 20, 2, {}, 0},
+        {12, 7, 7, 3, {}, 0},
+        {14, 11, 12, 3, {}, 0},
+        {11, 10, 14, 2, {}, 0},
+        {19, 6, 25, 3, {}, 0},
+        {5, 3, 15, 2, {}, 0},
+        {15, 12, 46, 1, {}, 0},
+    };
+
+    Image canvas(W * 32, H * 32, Rgba8{0, 0, 0, 255});
+    // Grounds and borders first, as the tile layers do.
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            for (const int id : tiles[{x, y}]) {
+                const ThingEntry& e = things.item(id);
+                if (e.ground || e.border) things.draw_item(canvas, id, x * 32, y * 32, x, y);
+            }
+        }
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            int elevation = 0;
+            for (const int id : tiles[{x, y}]) {
+                const ThingEntry& e = things.item(id);
+                if (e.ground || e.border) continue;
+                things.draw_item(canvas, id, x * 32, y * 32, x, y, elevation);
+                elevation = std::min(24, elevation + e.elev);
+            }
+        }
+        for (const Figure& f : figures) {
+            if (f.y != y) continue;
+            const auto frames = things.build_outfit(f.look, f.colours, f.addons);
+            if (frames->empty()) continue;
+            const SpriteView& v = frames->dirs[static_cast<std::size_t>(f.dir)][0];
+            const int left = f.x * 32 + 32 - v.width() - static_cast<int>(frames->offset_x);
+            const int top = f.y * 32 + 32 - v.height() - static_cast<int>(frames->offset_y);
+            // The shadow under the feet.
+            const double fx = left + frames->feet_x, fy = top + frames->feet_y - 2;
+            for (int yy = -4; yy <= 4; ++yy) {
+                for (int xx = -16; xx <= 16; ++xx) {
+                    const double d = (xx * xx) / (frames->foot_w * frames->foot_w) + (yy * yy) / (frames->foot_w * 0.4 * frames->foot_w * 0.4);
+                    if (d < 1.0) canvas.blend_pixel(static_cast<int>(fx) + xx, static_cast<int>(fy) + yy, Rgba8{0, 0, 0, 60});
+                }
+            }
+            canvas.blend(*v.image, v.region, left, top);
+        }
+    }
+    return canvas;
+}
+
+}  // namespace quelmar::forge
