@@ -44,7 +44,10 @@ Image ScenePreview::draw(Things& things) {
     for (int y = hy; y <= hy + hh; ++y) {
         for (int x = hx; x <= hx + hw; ++x) {
             const bool north = y == hy, south = y == hy + hh, west = x == hx, east = x == hx + hw;
-            tiles[{x, y}].front() = 167;
+            // West and north walls stand on the outside ground, east and south walls on the floor.
+            if (!west && !north) {
+                tiles[{x, y}].front() = 167;
+            }
             if (!(north || south || west || east)) {
                 continue;
             }

@@ -1,6 +1,11 @@
 #pragma once
 
 // Sprite ids the forge draws for the world generator beyond those the catalogues name.
+//
+// How the building pieces sit on their tiles: every wall stands on its tile's south edge
+// (west-east pieces, "h") or east edge (north-south pieces, "v"), 24 pixels high, so a house's
+// west and north wall tiles keep the outside ground and its east and south wall tiles take the
+// floor; the post "p" goes on the north-west corner and the corner "c" on the south-east.
 namespace quelmar::forge::world_ids {
 
 inline constexpr int WATER = 4600;        // deep water: animated, blocks
