@@ -777,11 +777,23 @@ struct Piece {
     int light = 0;
 };
 
+// Things put on tables, counters, crates and barrels sit on their tops.
+int elevation_of(int id) {
+    switch (id) {
+        case 1116: case 1104: case 1105: case 1106: case 1107: case 1108: case 1181: case 1182:
+        case 1189: case 1190: case 1191: case 1192: case 1109: case 1110:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 void add_piece(SpritePack& pack, const Piece& p, bool block_default) {
     ThingEntry e;
     e.w = p.w;
     e.h = p.h;
     e.block = p.block && block_default;
+    e.elev = elevation_of(p.id);
     Image sprite = p.draw();
     if (e.block) {
         e.minimap = cube_index(mean_colour(sprite));

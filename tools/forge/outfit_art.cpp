@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "contact_sheet.hpp"
@@ -719,9 +720,14 @@ std::string OutfitArt::write_preview(Things& things, const std::filesystem::path
                 for (std::size_t d = 0; d < frames->dirs.size(); ++d) {
                     for (std::size_t f = 0; f < frames->dirs[d].size(); ++f) {
                         const char* dirs = "NESW";
-                        sheet.add(frames->dirs[d][f].to_image(),
-                                  (f == 0 ? std::to_string(id) + dirs[d] : std::string(1, dirs[d]) + std::to_string(f)) +
-                                      (pass == 1 ? "C" : pass == 2 ? "A" : ""));
+                        const char* suffix = pass == 1 ? "C" : pass == 2 ? "A" : "";
+                        char caption[32];
+                        if (f == 0) {
+                            std::snprintf(caption, sizeof caption, "%d%c%s", id, dirs[d], suffix);
+                        } else {
+                            std::snprintf(caption, sizeof caption, "%c%d%s", dirs[d], static_cast<int>(f), suffix);
+                        }
+                        sheet.add(frames->dirs[d][f].to_image(), caption);
                     }
                 }
                 sheet.break_row();

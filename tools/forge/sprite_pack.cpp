@@ -115,10 +115,10 @@ std::string SpritePack::write(const std::filesystem::path& data_folder) const {
         return e;
     }
     return write_file_atomic(data_folder / pack_paths::AUTHORS_FILE,
-                             "# Quelmar sprite pack\n\n"
-                             "Every picture in this folder is drawn in code by quelmar-forge.\n\n"
-                             "Authors:\n\n"
-                             "- Quelmar project\n");
+                             "# Sprites de Quelmar\n\n"
+                             "Todas as imagens desta pasta são desenhadas em código pelo quelmar-forge.\n\n"
+                             "Autores:\n\n"
+                             "- Projeto Quelmar\n");
 }
 
 }  // namespace quelmar::forge
