@@ -30,15 +30,39 @@ Image ScenePreview::draw(Things& things) {
             if (y == 7 && x < 14) tiles[{x, y}].back() = ROAD_STONES;
         }
     }
-    // Coast: sand over the water next to it.
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            auto at = [&](int xx, int yy) { return tiles.count({xx, yy}) ? tiles[{xx, yy}].front() : 0; };
-            if (at(x, y) != WATER) continue;
-            if (at(x, y - 1) == 126) put(x, y, COAST_N);
-            if (at(x - 1, y) == 126) put(x, y, COAST_W);
+    // Edges: sand over the water beside it, grass over the sand; sides first, then the corners
+    // that no side covers.
+    auto edge_over = [&](int lower, int upper, int first) {
+        auto upper_at = [&](int xx, int yy) {
+            const auto it = tiles.find({xx, yy});
+            return it != tiles.end() && it->second.front() == upper;
+        };
+        std::vector<std::tuple<int, int, int>> edges;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (tiles[{x, y}].front() != lower) continue;
+                const bool n = upper_at(x, y - 1), e = upper_at(x + 1, y), so = upper_at(x, y + 1), w = upper_at(x - 1, y);
+                // Pieces: N, E, S, W, outer NE, NW, SE, SW, inner NE, NW, SE, SW.
+                int piece = -1;
+                if (n && e) piece = 8;
+                else if (n && w) piece = 9;
+                else if (so && e) piece = 10;
+                else if (so && w) piece = 11;
+                else if (n) piece = 0;
+                else if (e) piece = 1;
+                else if (so) piece = 2;
+                else if (w) piece = 3;
+                else if (upper_at(x + 1, y - 1)) piece = 4;
+                else if (upper_at(x - 1, y - 1)) piece = 5;
+                else if (upper_at(x + 1, y + 1)) piece = 6;
+                else if (upper_at(x - 1, y + 1)) piece = 7;
+                if (piece >= 0) edges.emplace_back(x, y, first + piece);
+            }
         }
-    }
+        for (const auto& [x, y, id] : edges) put(x, y, id);
+    };
+    edge_over(WATER, 126, COAST_N);
+    edge_over(126, 106, GRASS_EDGE_N);
     // A stone house: posts and walls hug the south and east edges of their tiles.
     const int hx = 2, hy = 1, hw = 7, hh = 5;
     for (int y = hy; y <= hy + hh; ++y) {
