@@ -438,7 +438,7 @@ void EffectArt::add_all(SpritePack& pack) {
         }
         ThingEntry e;
         e.frames = frames;
-        pack.add_effect(id, e, sprites, "effect");
+        pack.add_effect(id, e, sprites);
     }
     for (const int id : {1, 2, 3, 4, 5, 9, 10, 11, 13}) {
         std::vector<Image> sprites;
@@ -451,7 +451,7 @@ void EffectArt::add_all(SpritePack& pack) {
         ThingEntry e;
         e.px = 3;
         e.py = 3;
-        pack.add_missile(id, e, sprites, "missile");
+        pack.add_missile(id, e, sprites);
     }
 }
 

@@ -61,19 +61,16 @@ void SpritePack::add_item(int id, ThingEntry entry, const std::vector<Image>& sp
     }
 }
 
-void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     outfits_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
-void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     effects_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
-void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     missiles_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
 Json SpritePack::catalogue_json() const {
