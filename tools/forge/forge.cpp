@@ -110,6 +110,12 @@ std::string Forge::write_preview(const std::filesystem::path& folder) const {
         !e.empty()) {
         return e;
     }
+    for (const int roof : {471, 473, 474, 475}) {
+        const Image roofed = ScenePreview::draw(things, roof);
+        if (std::string e = roofed.save_png(folder / ("scene_roof_" + std::to_string(roof) + ".png")); !e.empty()) {
+            return e;
+        }
+    }
     if (std::string e = OutfitArt::write_preview(things, folder); !e.empty()) {
         return e;
     }

@@ -18,7 +18,7 @@ struct Figure {
 };
 }  // namespace
 
-Image ScenePreview::draw(Things& things) {
+Image ScenePreview::draw(Things& things, int roof_id) {
     using namespace world_ids;
     std::map<std::pair<int, int>, std::vector<int>> tiles;
     auto put = [&tiles](int x, int y, int id) { tiles[{x, y}].push_back(id); };
@@ -149,6 +149,39 @@ Image ScenePreview::draw(Things& things) {
                 }
             }
             canvas.blend(*v.image, v.region, left, top);
+        }
+    }
+    if (roof_id > 0) {
+        // The roof covers the house one tile left and half a tile up, lit north of the ridge and
+        // shaded south of it, with an eave over the southern wall.
+        const int n = hh + 1;
+        const double ridge = n * 0.5;
+        for (int y = hy; y <= hy + hh; ++y) {
+            for (int x = hx; x <= hx + hw; ++x) {
+                const int px = x * 32 - 32, py = y * 32 - 16;
+                const int row = y - hy;
+                const int eave = y == hy + hh ? 20 : 0;
+                if (eave > 0) things.draw_item(canvas, roof_id, px, py + eave, x, y);
+                things.draw_item(canvas, roof_id, px, py, x, y);
+                const bool north = row + 1 <= ridge;
+                const Rgba8 shade = north ? Rgba8{255, 247, 230, static_cast<std::uint8_t>(255 * (0.14 - 0.08 * row / ridge))}
+                                          : Rgba8{0, 0, 8, static_cast<std::uint8_t>(255 * (0.18 + 0.22 * (row + 0.5 - ridge) / (n - ridge)))};
+                for (int yy = 0; yy < 32 + eave; ++yy) {
+                    for (int xx = 0; xx < 32; ++xx) canvas.blend_pixel(px + xx, py + yy, shade);
+                }
+                if (row < ridge && ridge <= row + 1) {
+                    const int ry = py + static_cast<int>((ridge - row) * 32);
+                    for (int xx = 0; xx < 32; ++xx) {
+                        canvas.blend_pixel(px + xx, ry - 2, Rgba8{255, 255, 240, 90});
+                        canvas.blend_pixel(px + xx, ry, Rgba8{0, 0, 0, 115});
+                    }
+                }
+                if (eave > 0) {
+                    for (int yy = 32 + eave - 7; yy < 32 + eave; ++yy) {
+                        for (int xx = 0; xx < 32; ++xx) canvas.blend_pixel(px + xx, py + yy, Rgba8{0, 0, 0, 80});
+                    }
+                }
+            }
         }
     }
     return canvas;

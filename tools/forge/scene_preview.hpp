@@ -9,7 +9,8 @@ namespace quelmar::forge {
 // draws (grounds, then each row's items and figures from the top), to judge the art in place.
 class ScenePreview {
 public:
-    static Image draw(Things& things);
+    // With roof_id above 0, the house wears that roof, shaded as the map shades roofs.
+    static Image draw(Things& things, int roof_id = 0);
 };
 
 }  // namespace quelmar::forge
