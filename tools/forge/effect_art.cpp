@@ -517,6 +517,23 @@ std::string EffectArt::write_preview(const Things& things, const std::filesystem
         }
         sheet.break_row();
     }
+    // The catalogue's effects and missiles at their own size, small enough to view enlarged.
+    ContactSheet small(32, 32, 10);
+    for (const auto& [id, entry] : things.effects()) {
+        for (const SpriteView& frame : things.effect_frames(id)) {
+            small.add(frame.to_image(), caption("E", id));
+        }
+        small.break_row();
+    }
+    for (const auto& [id, entry] : things.missiles()) {
+        for (int i = 0; i < 9; ++i) {
+            small.add(things.region_view(entry.rect(i)).to_image(), caption("M", id));
+        }
+        small.break_row();
+    }
+    if (std::string e = small.image(3).save_png(folder / "effects_catalogue@3x.png"); !e.empty()) {
+        return e;
+    }
     for (const PackFx& fx : PACK_FX) {
         for (int f = 0; f < fx.frames; ++f) {
             sheet.add(pack_frame(fx.folder, f, fx.frames), caption(std::string(fx.folder).substr(0, 4).c_str(), f + 1));
