@@ -918,6 +918,14 @@ void ObjectArt::add_all(SpritePack& pack) {
         {world_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
         {world_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
         {world_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
+        {world_ids::PRESSURE_PLATE, [] {
+             P c(32, 32);
+             c.rect(7, 9, 18, 16, Ramp::STONE, 3);
+             c.rect(7, 23, 18, 3, Ramp::STONE, 1);
+             c.line(10, 12, 14, 16, Ramp::STONE, 2);
+             c.line(19, 19, 22, 21, Ramp::STONE, 2);
+             return c.finish();
+         }, "pressure plate", 1, 1, false},
         {world_ids::PEBBLES, [] {
              P c(32, 32);
              for (int k = 0; k < 5; ++k) c.ball(7 + k * 5, 20 + (k % 2) * 4, 2.2, 1.6, Ramp::STONE, 2);

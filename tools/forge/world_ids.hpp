@@ -26,5 +26,6 @@ inline constexpr int BUSH = 4650, BUSH_BERRY = 4651, BUSH_SNOW = 4652;
 inline constexpr int FLOWERS_RED = 4655, FLOWERS_YELLOW = 4656, FLOWERS_BLUE = 4657, TALL_GRASS = 4658;
 inline constexpr int BOULDER = 4660, BOULDER_MOSS = 4661, PEBBLES = 4662, STALAGMITE = 4663;
 inline constexpr int STAIRS_DOWN = 4670;  // a stair opening, like the hole
+inline constexpr int PRESSURE_PLATE = 4671;  // a loose stone slab of the plate puzzles
 
 }  // namespace quelmar::forge::world_ids
