@@ -11,6 +11,8 @@
 #include "engine/version.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
+#include "net/net.hpp"
+#include "net/server_main.hpp"
 
 namespace {
 
@@ -58,13 +60,16 @@ int run(const quelmar::UserArgs& args) {
     }
     const quelmar::SystemClock clock;
     quelmar::SceneTree tree(clock);
-    tree.change_scene(make_title_scene());
+    // The process-wide services live under the root, before and across every scene.
+    auto* net = tree.root().add<quelmar::Net>(args, clock);
     // The server never opens a window.
     if (args.has("--server")) {
+        tree.change_scene(std::make_unique<quelmar::ServerMain>(*net, args));
         return run_headless(tree);
     }
+    tree.change_scene(make_title_scene());
     quelmar::Window::Options options;
-    options.title = std::string(quelmar::GAME_TITLE);
+    options.title = quelmar::GAME_TITLE;
     const auto window = quelmar::Window::open(options);
     if (!window) {
         std::cerr << "quelmar: cannot open the game window\n";
