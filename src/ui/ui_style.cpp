@@ -1,5 +1,7 @@
 #include "ui/ui_style.hpp"
 
+#include "data/items.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -51,10 +53,15 @@ std::shared_ptr<SoundPlayer>& sfx_slot() {
     return sfx;
 }
 
-std::function<UIStyle::ItemFacts(std::string_view)>& facts_slot() {
-    static std::function<UIStyle::ItemFacts(std::string_view)> lookup;
-    return lookup;
-}
+// Plays through the game's sound effects; "no pitch variation" is a variation of 0.
+class SfxPlayer final : public SoundPlayer {
+public:
+    explicit SfxPlayer(Sfx& sfx) : sfx_(sfx) {}
+    void play(std::string_view name, bool vary_pitch) override { sfx_.play(name, vary_pitch ? 0.08 : 0.0); }
+
+private:
+    Sfx& sfx_;
+};
 
 std::function<UIStyle::ItemPicture(int)>& pictures_slot() {
     static std::function<UIStyle::ItemPicture(int)> lookup;
@@ -492,9 +499,8 @@ Color UIStyle::rarity_color(std::string_view name) {
 }
 
 Color UIStyle::rarity_of(std::string_view item_key) {
-    const auto& lookup = facts_slot();
-    const ItemFacts facts = lookup ? lookup(item_key) : ItemFacts{};
-    return rarity_color(rarity_name(facts.type, facts.price));
+    const ItemDef& item = Items::get_item(item_key);
+    return rarity_color(rarity_name(item.type, item.price));
 }
 
 std::shared_ptr<Font> UIStyle::title_font() {
@@ -601,9 +607,9 @@ std::shared_ptr<Texture> UIStyle::face_texture(const std::shared_ptr<Texture>& p
     return Texture::from_image(std::move(face));
 }
 
-void UIStyle::set_sfx(std::shared_ptr<SoundPlayer> sfx) { sfx_slot() = std::move(sfx); }
+void UIStyle::set_sfx(Sfx* sfx) { sfx_slot() = sfx != nullptr ? std::make_shared<SfxPlayer>(*sfx) : nullptr; }
 
-void UIStyle::set_item_facts(std::function<ItemFacts(std::string_view)> lookup) { facts_slot() = std::move(lookup); }
+void UIStyle::set_sound_player(std::shared_ptr<SoundPlayer> player) { sfx_slot() = std::move(player); }
 
 void UIStyle::set_item_pictures(std::function<ItemPicture(int)> lookup) { pictures_slot() = std::move(lookup); }
 

@@ -99,26 +99,24 @@ TEST(UIStyle, KnobPixels) {
 }
 
 TEST(UIStyle, RarityByTypeAndPrice) {
-    const std::map<std::string, UIStyle::ItemFacts, std::less<>> items{
-        {"p399", {"weapon", 399}},   {"p400", {"weapon", 400}},   {"p1399", {"armor", 1399}},
-        {"p1400", {"armor", 1400}},  {"p3999", {"ring", 3999}},   {"p4000", {"ring", 4000}},
-        {"quest1", {"quest", 0}},    {"quest2", {"quest", 50}},
-    };
-    UIStyle::set_item_facts([&](std::string_view key) {
-        const auto found = items.find(key);
-        return found == items.end() ? UIStyle::ItemFacts{} : found->second;
-    });
     const struct {
-        const char* key;
+        const char* type;
+        int price;
         const char* rarity;
-    } cases[] = {{"p399", "common"},  {"p400", "rare"},    {"p1399", "rare"},   {"p1400", "epic"},
-                 {"p3999", "epic"},   {"p4000", "legend"}, {"quest1", "legend"}, {"quest2", "legend"},
-                 {"nada", "common"}};
+    } cases[] = {{"weapon", 399, "common"}, {"weapon", 400, "rare"},   {"armor", 1399, "rare"},
+                 {"armor", 1400, "epic"},   {"ring", 3999, "epic"},    {"ring", 4000, "legend"},
+                 {"quest", 0, "legend"},    {"quest", 50, "legend"},   {"", 0, "common"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(UIStyle::rarity_of(c.key), UIStyle::rarity_color(c.rarity)) << c.key;
+        EXPECT_EQ(UIStyle::rarity_name(c.type, c.price), c.rarity) << c.type << ' ' << c.price;
     }
-    UIStyle::set_item_facts(nullptr);
-    EXPECT_EQ(UIStyle::rarity_of("p4000"), UIStyle::rarity_color("common"));
+    // From the catalogue: a quest fragment, the dearest warrior piece, and a key it lacks.
+    EXPECT_EQ(UIStyle::rarity_of("frag_floresta"), UIStyle::rarity_color("legend"));
+    EXPECT_EQ(UIStyle::rarity_of("armadura_dourada"), UIStyle::rarity_color("legend"));
+    EXPECT_EQ(UIStyle::rarity_of("armadura_placas"), UIStyle::rarity_color("rare"));
+    EXPECT_EQ(UIStyle::rarity_of("gibao_couro"), UIStyle::rarity_color("common"));
+    EXPECT_EQ(UIStyle::rarity_of("nao_existe"), UIStyle::rarity_color("common"));
+    EXPECT_EQ(UIStyle::rarity_color("epic"), (Color{0.75f, 0.45f, 1.0f, 1.0f}));
+    EXPECT_EQ(UIStyle::rarity_color("???"), UIStyle::rarity_color("common"));
 }
 
 TEST(UIStyle, BarsFollowTheirHeight) {
@@ -179,7 +177,7 @@ struct RecordingSfx : SoundPlayer {
 
 TEST(UIStyle, ButtonsClickAndDisabledLooksNormal) {
     const auto sfx = std::make_shared<RecordingSfx>();
-    UIStyle::set_sfx(sfx);
+    UIStyle::set_sound_player(sfx);
     auto button = UIStyle::button("Comprar");
     auto connection = button->pressed.connect([&] { sfx->plays.push_back("action"); });
     button->press();
@@ -201,7 +199,7 @@ TEST(UIStyle, ButtonsClickAndDisabledLooksNormal) {
     const auto primary = UIStyle::button("Ok", true);
     EXPECT_EQ(std::dynamic_pointer_cast<StyleBoxTexture>(primary->get_theme_stylebox("hover"))->texture,
               UIStyle::frame("primary_hover")->texture);
-    UIStyle::set_sfx(nullptr);
+    UIStyle::set_sound_player(nullptr);
     primary->press();
     EXPECT_EQ(sfx->plays.size(), 2u);
 }
