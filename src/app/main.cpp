@@ -4,12 +4,12 @@
 #include <memory>
 #include <thread>
 
+#include "app/services.hpp"
 #include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/user_args.hpp"
 #include "engine/version.hpp"
-#include "net/net.hpp"
 #include "net/server_main.hpp"
 
 namespace {
@@ -24,10 +24,9 @@ int run(const quelmar::UserArgs& args) {
     }
     const quelmar::SystemClock clock;
     quelmar::SceneTree tree(clock);
-    // The process-wide services live under the root, before and across every scene.
-    auto* net = tree.root().add<quelmar::Net>(args, clock);
-    if (args.has("--server")) {
-        tree.change_scene(std::make_unique<quelmar::ServerMain>(*net, args));
+    quelmar::Services services(args, clock, tree);
+    if (services.server()) {
+        tree.change_scene(std::make_unique<quelmar::ServerMain>(services.net(), args));
     } else {
         tree.change_scene(make_title_scene());
     }
