@@ -185,6 +185,10 @@ void Creature::apply_appearance(const Json& appearance) {
 
 std::shared_ptr<const OutfitFrames> Creature::whitened_outfit(Things& things, int mount) {
     static std::map<int, std::shared_ptr<const OutfitFrames>> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
     if (const auto it = held.find(mount); it != held.end()) {
         return it->second;
     }

@@ -251,6 +251,10 @@ double FX::pack_missile_duration(TilePos from, TilePos to) {
 
 void FX::effect(Node& parent, const Things& things, TilePos tile, int id) {
     static std::map<int, std::vector<SpriteView>> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
     auto it = held.find(id);
     if (it == held.end()) {
         it = held.emplace(id, things.effect_frames(id)).first;
@@ -260,6 +264,10 @@ void FX::effect(Node& parent, const Things& things, TilePos tile, int id) {
 
 SpriteView FX::missile_texture(const Things& things, int id, int pattern_x, int pattern_y) {
     static std::map<std::string, SpriteView> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
     char key[48];
     std::snprintf(key, sizeof key, "%d_%d_%d", id, pattern_x, pattern_y);
     if (const auto it = held.find(key); it != held.end()) {

@@ -545,15 +545,11 @@ void MapView::_load_chunk(ChunkKey key) {
 void MapView::_make_nodes(ChunkKey key, LoadedChunk& chunk) {
     const ChunkContent& c = chunk.content;
     if (c.used_layers > 0) {
-        static std::shared_ptr<Texture> shared_atlas;
-        static const Image* shared_atlas_source = nullptr;
-        const Image& atlas = ground_tileset_.tileset().atlas;
-        if (shared_atlas_source != &atlas && !atlas.empty()) {
-            shared_atlas = Texture::from_image(atlas);
-            shared_atlas_source = &atlas;
+        if (!atlas_texture_ && !ground_tileset_.tileset().atlas.empty()) {
+            atlas_texture_ = Texture::from_image(ground_tileset_.tileset().atlas);
         }
         chunk.nodes.push_back(
-            static_cast<CanvasItem*>(add_child(std::make_unique<TileLayersNode>(*this, key, c, shared_atlas))));
+            static_cast<CanvasItem*>(add_child(std::make_unique<TileLayersNode>(*this, key, c, atlas_texture_))));
     }
     if (!c.loose.empty()) {
         chunk.nodes.push_back(static_cast<CanvasItem*>(add_child(std::make_unique<LooseGroundNode>(*this, key, c.loose))));

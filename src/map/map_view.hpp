@@ -148,6 +148,7 @@ private:
     bool roofs_wanted_ = true;
     Connection anim_connection_;
     std::map<std::pair<int, int>, int> cell_frames_;
+    std::shared_ptr<Texture> atlas_texture_;
     double ground_time_ = 0.0;
     int loads_done_ = 0;
 };

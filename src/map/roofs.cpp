@@ -67,6 +67,10 @@ std::optional<RoofCell> Roofs::gather(const MapData& map, int tx, int ty, int z,
 
 Color Roofs::wall_color(const Things& things, int id) {
     static std::unordered_map<int, Color> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
     if (const auto it = held.find(id); it != held.end()) {
         return it->second;
     }

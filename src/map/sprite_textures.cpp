@@ -29,6 +29,14 @@ std::shared_ptr<Texture> SpriteTextures::of(const std::shared_ptr<const Image>& 
     return slot.texture;
 }
 
+bool SpriteTextures::catalogue_changed(std::vector<std::shared_ptr<const Image>>& seen, const Things& things) {
+    if (seen == things.pages()) {
+        return false;
+    }
+    seen = things.pages();
+    return true;
+}
+
 void SpriteTextures::draw(Renderer& renderer, const SpriteView& view, const FRect& dest, Color modulate,
                           float angle_degrees) {
     if (view.empty()) {

@@ -8,6 +8,7 @@
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
 #include "map/sprite_view.hpp"
+#include "map/things.hpp"
 
 namespace quelmar {
 
@@ -22,6 +23,10 @@ public:
                      float angle_degrees = 0.0f);
     // Draws the view at its own size with its top-left corner at a point.
     static void draw_at(Renderer& renderer, const SpriteView& view, Vec2 top_left, Color modulate = {});
+    // For caches of pictures cut from a catalogue: true when `seen` (the sheets the cache was
+    // filled from, which it keeps alive) are not the catalogue's, and then follows the catalogue.
+    // One catalogue lives per process; tests load several one after another.
+    static bool catalogue_changed(std::vector<std::shared_ptr<const Image>>& seen, const Things& things);
 };
 
 }  // namespace quelmar

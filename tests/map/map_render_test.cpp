@@ -7,6 +7,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/clock.hpp"
+#include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
@@ -42,72 +43,102 @@ public:
     const Things* catalogue = nullptr;
 };
 
+// The ids the town is built from: the hand-drawn test catalogue's, or the forged pack's.
+struct TownIds {
+    int grass, stone, water, sand_edge, wood, wall_h, wall_v, wall_corner, wall_window, roof, upper_roof;
+    int arch, torch, barrel, crate, tree, lamp;
+    int hero, goblin, missile, effect;
+    std::vector<int> sand_edge_over_grass;  // the ids of the tile north of the pond
+};
+
+const TownIds FIXTURE_IDS{GRASS, STONE, WATER, SAND_EDGE, WOOD_FLOOR, WALL, WALL, WALL, WALL, ROOF, ROOF,
+                          ARCH, TORCH, BARREL, CRATE, TREE, LAMP, HERO_LOOK, GOBLIN_LOOK, ARROW_MISSILE,
+                          SPARK_EFFECT, {GRASS, SAND_EDGE}};
+// Forged: grass 101, flagstones 146, deep water 4600 with its coast, planks 167, the stone wall
+// style, roof tiles, a lit torch, a lamp post, a fountain and trees.
+const TownIds FORGED_IDS{101, 146, 4600, 4610, 167, 535, 534, 537, 541, 180, 182, 4655, 1178, 1110, 1109, 1505, 1167,
+                         20, 7, 5, 3, {4600, 4612}};
+
 // The square: a temple with a pitched roof, a two-storey house, a pond, torches, trees.
-void build_town(MapData& map) {
+void build_town(MapData& map, const TownIds& id) {
     for (int y = 94; y <= 112; ++y) {
         for (int x = 96; x <= 124; ++x) {
-            put(map, x, y, 7, {GRASS});
+            put(map, x, y, 7, {id.grass});
         }
     }
     for (int y = 102; y <= 108; ++y) {
         for (int x = 103; x <= 118; ++x) {
-            put(map, x, y, 7, {STONE});
+            put(map, x, y, 7, {id.stone});
         }
     }
     for (int y = 104; y <= 106; ++y) {
         for (int x = 98; x <= 101; ++x) {
-            put(map, x, y, 7, {WATER});
+            put(map, x, y, 7, {id.water});
         }
     }
     for (int x = 98; x <= 101; ++x) {
-        put(map, x, 103, 7, {GRASS, SAND_EDGE});
+        put(map, x, 103, 7, id.sand_edge_over_grass);
     }
     // The temple: walls round a wooden floor, a door to the south, the roof on floor 6.
     for (int y = 98; y <= 101; ++y) {
         for (int x = 105; x <= 111; ++x) {
             const bool edge = x == 105 || x == 111 || y == 98 || y == 101;
             const bool door = x == 108 && y == 101;
+            const bool side = x == 105 || x == 111;
+            const bool corner = side && (y == 98 || y == 101);
+            const int wall = corner ? id.wall_corner : side ? id.wall_v : (y == 101 && x == 106) ? id.wall_window : id.wall_h;
             if (edge && !door) {
-                put(map, x, y, 7, {WOOD_FLOOR, WALL});
+                put(map, x, y, 7, {id.wood, wall});
             } else {
-                put(map, x, y, 7, {WOOD_FLOOR});
+                put(map, x, y, 7, {id.wood});
             }
-            put(map, x, y, 6, {ROOF, WALL});
+            put(map, x, y, 6, {id.roof, id.wall_h});
         }
     }
     // The two-storey house: its upper floor on 6, its roof on 5.
     for (int y = 97; y <= 100; ++y) {
         for (int x = 114; x <= 118; ++x) {
             const bool edge = x == 114 || x == 118 || y == 97 || y == 100;
-            put(map, x, y, 7, edge && x != 116 ? std::vector<int>{WOOD_FLOOR, WALL} : std::vector<int>{WOOD_FLOOR});
-            put(map, x, y, 6, edge && y == 97 ? std::vector<int>{WOOD_FLOOR, WALL} : std::vector<int>{WOOD_FLOOR});
-            put(map, x, y, 5, {ROOF});
+            const int wall = x == 114 || x == 118 ? id.wall_v : id.wall_h;
+            put(map, x, y, 7, edge && x != 116 ? std::vector<int>{id.wood, wall} : std::vector<int>{id.wood});
+            put(map, x, y, 6, edge && y == 97 ? std::vector<int>{id.wood, id.wall_h} : std::vector<int>{id.wood});
+            put(map, x, y, 5, {id.upper_roof});
         }
     }
-    put(map, 108, 102, 7, {STONE, ARCH});
-    put(map, 103, 107, 7, {STONE, TORCH});
-    put(map, 117, 103, 7, {STONE, TORCH});
-    put(map, 113, 104, 7, {STONE, BARREL, BARREL, CRATE});
-    put(map, 112, 107, 7, {STONE, CRATE});
-    put(map, 101, 100, 7, {GRASS, TREE});
-    put(map, 121, 107, 7, {GRASS, TREE});
-    put(map, 123, 101, 7, {GRASS, TREE});
-    put(map, 116, 99, 6, {WOOD_FLOOR, LAMP});
+    put(map, 108, 102, 7, {id.stone, id.arch});
+    put(map, 103, 107, 7, {id.stone, id.torch});
+    put(map, 117, 103, 7, {id.stone, id.torch});
+    put(map, 113, 104, 7, {id.stone, id.barrel, id.barrel, id.crate});
+    put(map, 112, 107, 7, {id.stone, id.crate});
+    put(map, 101, 100, 7, {id.grass, id.tree});
+    put(map, 121, 107, 7, {id.grass, id.tree});
+    put(map, 123, 101, 7, {id.grass, id.tree});
+    put(map, 116, 99, 6, {id.wood, id.lamp});
 }
 
 float luminance(Rgba8 p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; }
 
-class MapRender : public ::testing::Test {
+// Run with the hand-drawn catalogue (false) and with the forged sprite pack (true).
+class MapRender : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        forged = GetParam();
+        if (forged) {
+            if (!things.load(data_dir()).empty()) {
+                GTEST_SKIP() << "no forged sprite pack in " << data_dir();
+            }
+            ids = FORGED_IDS;
+        } else {
+            load(things);
+            ids = FIXTURE_IDS;
+        }
         window = Window::open(Window::Options{"Quelmar", 1280, 720, true, false});
         if (!window) {
             GTEST_SKIP() << "no offscreen video driver";
         }
-        load(things);
         flags = flags_of(things);
         map.set_item_flags(&flags);
-        build_town(map);
+        build_town(map, ids);
         viewport = std::make_unique<Viewport>(tree);
         viewport->set_size(Vec2{1280, 720});
         tree.set_viewport(viewport.get());
@@ -125,26 +156,26 @@ protected:
         town.view = view;
         town.catalogue = &things;
 
-        hero = view->add<Creature>(things, &town, HERO_LOOK);
+        hero = view->add<Creature>(things, &town, ids.hero);
         hero->is_player = true;
         hero->display_name = "Aline";
         hero->guild_name = "Guarda Alvorada";
         hero->guild_emblem = 51;
         town.hero = hero;
-        auto* goblin = view->add<Creature>(things, &town, GOBLIN_LOOK);
+        auto* goblin = view->add<Creature>(things, &town, ids.goblin);
         goblin->display_name = "Goblin";
         goblin->hp = 40;
         goblin->targeted = true;
         goblin->set_tile(TilePos{106, 105, 7});
         goblin->try_step(1, 0);
         walker = goblin;
-        auto* guard = view->add<Creature>(things, &town, HERO_LOOK);
+        auto* guard = view->add<Creature>(things, &town, ids.hero);
         guard->display_name = "Guarda Tomé";
         guard->is_npc = true;
         guard->colors = {Color{0.4f, 0.3f, 0.2f}, Color{0.8f, 0.2f, 0.2f}, Color{0.3f, 0.3f, 0.3f}, Color{0.2f, 0.2f, 0.2f}};
-        guard->outfit = things.build_outfit(HERO_LOOK, guard->colors);
+        guard->outfit = things.build_outfit(ids.hero, guard->colors);
         guard->set_tile(TilePos{109, 103, 7});
-        auto* rival = view->add<Creature>(things, &town, HERO_LOOK);
+        auto* rival = view->add<Creature>(things, &town, ids.hero);
         rival->display_name = "Kael";
         rival->is_remote = true;
         rival->skull = 2;
@@ -192,6 +223,8 @@ protected:
         return shot.get_pixel(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 
+    bool forged = false;
+    TownIds ids;
     std::unique_ptr<Window> window;
     ManualClock time;
     SceneTree tree{time};
@@ -210,13 +243,14 @@ protected:
     DayNight* day_night = nullptr;
 };
 
-TEST_F(MapRender, TownByDayByNightAndFromInside) {
+TEST_P(MapRender, TownByDayByNightAndFromInside) {
+    const std::string prefix = forged ? "forged_" : "";
     place_hero(TilePos{110, 104, 7});
     town.minutes = 12 * 60;
     day_night->refresh();
-    FX::missile(*world_node, things, TilePos{110, 104, 7}, TilePos{104, 106, 7}, ARROW_MISSILE);
-    FX::effect(*world_node, things, TilePos{114, 106, 7}, SPARK_EFFECT);
-    const Image noon = shoot("town_noon.png");
+    FX::missile(*world_node, things, TilePos{110, 104, 7}, TilePos{104, 106, 7}, ids.missile);
+    FX::effect(*world_node, things, TilePos{114, 106, 7}, ids.effect);
+    const Image noon = shoot(prefix + "town_noon.png");
 
     // The same stone pixel one tile from a torch and far from every light.
     const Vec2 near_torch{32.0f * 104 + 8, 32.0f * 107 + 20};
@@ -228,8 +262,8 @@ TEST_F(MapRender, TownByDayByNightAndFromInside) {
 
     town.minutes = 0;
     day_night->refresh();
-    FX::missile(*world_node, things, TilePos{110, 104, 7}, TilePos{104, 106, 7}, ARROW_MISSILE);
-    const Image midnight = shoot("town_midnight.png");
+    FX::missile(*world_node, things, TilePos{110, 104, 7}, TilePos{104, 106, 7}, ids.missile);
+    const Image midnight = shoot(prefix + "town_midnight.png");
     EXPECT_LT(luminance(pixel_at_world(midnight, far_stone)), 0.6f * luminance(pixel_at_world(noon, far_stone)))
         << "midnight is darker";
     EXPECT_GT(luminance(pixel_at_world(midnight, near_torch)), 1.4f * luminance(pixel_at_world(midnight, far_stone)))
@@ -238,16 +272,24 @@ TEST_F(MapRender, TownByDayByNightAndFromInside) {
     town.minutes = 12 * 60;
     place_hero(TilePos{108, 100, 7});  // inside the temple
     EXPECT_FALSE(view->roofs_shown());
-    const Image inside = shoot("temple_inside.png");
+    const Image inside = shoot(prefix + "temple_inside.png");
     const Rgba8 roof_inside = pixel_at_world(inside, roof_spot);
     EXPECT_FALSE(roof_inside.r > roof_inside.g + 40 && roof_inside == roof_by_day) << "the roof is gone";
 
+    for (const auto& child : view->children()) {
+        if (auto* c = dynamic_cast<Creature*>(child.get()); c != nullptr && c != hero) {
+            c->hide();  // they stand on the floor below, which the world draws apart
+        }
+    }
     place_hero(TilePos{116, 99, 6});  // the upper floor of the house
     EXPECT_FALSE(view->roofs_shown());
-    const Image upstairs = shoot("house_floor6.png");
+    const Image upstairs = shoot(prefix + "house_floor6.png");
     const Rgba8 temple_from_above = pixel_at_world(upstairs, roof_spot);
     EXPECT_FALSE(temple_from_above.r > temple_from_above.g + 40) << "roof tiles of floor 6 are not drawn there";
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, MapRender, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Forged" : "HandDrawn"; });
 
 }  // namespace
 }  // namespace quelmar
