@@ -135,5 +135,50 @@ TEST_F(FxTree, EffectLivesItsFrames) {
     EXPECT_EQ(live_children(), 0u);
 }
 
+TEST_F(FxTree, PackEffectsKeepTheirDelayAndRange) {
+    if (FX::pack_frames("portal").empty() || FX::pack_frames("fireball").size() < 10) {
+        GTEST_SKIP() << "no forged effect pack";
+    }
+    FX::pack_effect(*world, TilePos{2, 2, 7}, "portal", std::nullopt, 1.0f, 0.3);  // 0.3 + 10 x 0.07 s
+    for (int i = 0; i < 19; ++i) {
+        frame(0.05);
+    }
+    EXPECT_EQ(live_children(), 1u) << "still playing at 0.95 s";
+    frame(0.05);
+    frame(0.05);
+    EXPECT_EQ(live_children(), 0u);
+
+    FX::pack_effect(*world, TilePos{2, 2, 7}, "fireball", std::pair{5, 9});  // five frames: 0.35 s
+    for (int i = 0; i < 6; ++i) {
+        frame(0.05);
+    }
+    EXPECT_EQ(live_children(), 1u);
+    frame(0.05);
+    frame(0.05);
+    EXPECT_EQ(live_children(), 0u);
+}
+
+TEST_F(FxTree, PackMissileLandsWithItsImpactAndOneCallback) {
+    if (FX::pack_frames("fireball").size() < 10) {
+        GTEST_SKIP() << "no forged effect pack";
+    }
+    int calls = 0;
+    FX::pack_missile(*world, TilePos{0, 0, 7}, TilePos{10, 0, 7}, "fireball", [&] { ++calls; });  // 0.4 s
+    for (int i = 0; i < 7; ++i) {
+        frame(0.05);
+    }
+    EXPECT_EQ(calls, 0);
+    frame(0.05);
+    frame(0.05);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(live_children(), 1u);  // the impact
+    EXPECT_EQ(world->children().back()->name(), "PackEffect");
+    for (int i = 0; i < 10; ++i) {
+        frame(0.05);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(live_children(), 0u);
+}
+
 }  // namespace
 }  // namespace quelmar
