@@ -142,7 +142,7 @@ struct Scene {
         for (int i = 0; i < 30; ++i) {
             auto* c = view->add<Creature>(things, &town, i % 2 == 0 ? 20 : 7);
             c->display_name = i == 0 ? "Aline" : "Goblin";
-            c->set_tile(TilePos{centre.x + rng.randi_range(-9, 9), centre.y + rng.randi_range(-5, 5), 7});
+            c->set_tile(TilePos{centre.x + static_cast<int>(rng.randi_range(-9, 9)), centre.y + static_cast<int>(rng.randi_range(-5, 5)), 7});
             walkers.push_back(c);
         }
         town.hero = walkers[0];
@@ -193,6 +193,22 @@ void BM_TownFrameAtNight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TownFrameAtNight)->Unit(benchmark::kMillisecond);
+
+void BM_TownFrameAtNoon(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no forged sprite pack or no offscreen window");
+        return;
+    }
+    s.town.minutes = 12 * 60;
+    for (int i = 0; i < 30; ++i) {
+        s.frame();
+    }
+    for (auto _ : state) {
+        s.frame();
+    }
+}
+BENCHMARK(BM_TownFrameAtNoon)->Unit(benchmark::kMillisecond);
 
 void BM_ChunkLoad(benchmark::State& state) {
     Scene& s = scene();

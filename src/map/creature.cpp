@@ -23,7 +23,7 @@ Color with_alpha(Color c, float a) { return Color{c.r, c.g, c.b, a}; }
 void fill_squashed_disc(Renderer& renderer, Vec2 center, float radius, float squash, Color color) {
     const Transform2D saved = renderer.transform();
     renderer.set_transform(saved * Transform2D{{1.0f, squash}, center});
-    renderer.fill_circle(Vec2{}, radius, color);
+    renderer.fill_circle(Vec2{}, radius, color, false);  // soft shadows need no smoothing
     renderer.set_transform(saved);
 }
 
@@ -372,6 +372,12 @@ void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2
 
 void Creature::draw(Renderer& renderer) {
     if (!outfit || outfit->empty()) {
+        return;
+    }
+    // Figures off screen (with room for big sprites and the name above) draw nothing.
+    const FRect reach = renderer.transform().apply(FRect{-48, -112, 128, 136});
+    const Vec2 out = renderer.output_size();
+    if (reach.x > out.x || reach.y > out.y || reach.x + reach.w < 0 || reach.y + reach.h < 0) {
         return;
     }
     const bool riding = mount_ != nullptr;

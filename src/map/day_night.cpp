@@ -217,26 +217,31 @@ void DayNight::_scan(TilePos p) {
 
 void DayNight::draw(Renderer& renderer) {
     std::vector<LightSpot*> lights;
-    if (LightSpot* l = player_light(); l != nullptr && l->is_visible_in_tree()) {
-        lights.push_back(l);
-    }
-    for (LightSpot* l : pool()) {
-        if (l->is_visible_in_tree()) {
+    auto take = [&](LightSpot* l) {
+        if (l != nullptr && l->energy > 0.004f && l->is_visible_in_tree()) {
             lights.push_back(l);
         }
+    };
+    take(player_light());
+    for (LightSpot* l : pool()) {
+        take(l);
     }
     const bool white = tint_.r >= 1.0f && tint_.g >= 1.0f && tint_.b >= 1.0f;
     if (white && lights.empty()) {
         return;
     }
     const Vec2 size = renderer.output_size();
-    const int w = static_cast<int>(size.x);
-    const int h = static_cast<int>(size.y);
+    const int w = static_cast<int>(std::ceil(size.x / LIGHT_MAP_SCALE));
+    const int h = static_cast<int>(std::ceil(size.y / LIGHT_MAP_SCALE));
     if (w <= 0 || h <= 0) {
         return;
     }
     if (!light_map_ || light_map_->width() != w || light_map_->height() != h) {
         light_map_ = renderer.create_target(w, h);
+        if (!light_map_) {
+            std::fprintf(stderr, "DayNight: no render target for the light map (%d x %d); the night goes untinted\n", w,
+                         h);
+        }
     }
     if (!light_map_ || !light_texture_) {
         return;
@@ -246,19 +251,24 @@ void DayNight::draw(Renderer& renderer) {
     renderer.set_modulate(Color{1, 1, 1, 1});
     renderer.push_target(light_map_);
     renderer.clear(tint_);
+    const float k = 1.0f / LIGHT_MAP_SCALE;
     const FRect source{0, 0, static_cast<float>(LIGHT_TEXTURE_SIZE), static_cast<float>(LIGHT_TEXTURE_SIZE)};
     for (const LightSpot* l : lights) {
-        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{})));
-        const float side = static_cast<float>(LIGHT_TEXTURE_SIZE) * l->texture_scale * world.scale.x;
+        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{}))) * k;
+        const float side = static_cast<float>(LIGHT_TEXTURE_SIZE) * l->texture_scale * world.scale.x * k;
+        const FRect dest{centre.x - side / 2, centre.y - side / 2, side, side};
+        if (dest.x > static_cast<float>(w) || dest.y > static_cast<float>(h) || dest.x + side < 0 || dest.y + side < 0) {
+            continue;
+        }
         const float e = l->energy;
-        renderer.draw_texture(*light_texture_, source, FRect{centre.x - side / 2, centre.y - side / 2, side, side},
-                              Color{l->color.r * e, l->color.g * e, l->color.b * e, 1.0f}, 0.0f, false, false,
-                              BlendMode::add);
+        renderer.draw_texture(*light_texture_, source, dest, Color{l->color.r * e, l->color.g * e, l->color.b * e, 1.0f},
+                              0.0f, false, false, BlendMode::add);
     }
     renderer.pop_target();
     renderer.set_transform(Transform2D{});
-    renderer.draw_texture(*light_map_, FRect{0, 0, size.x, size.y}, FRect{0, 0, size.x, size.y}, Color{1, 1, 1, 1},
-                          0.0f, false, false, BlendMode::multiply);
+    renderer.draw_texture(*light_map_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                          FRect{0, 0, static_cast<float>(w) * LIGHT_MAP_SCALE, static_cast<float>(h) * LIGHT_MAP_SCALE},
+                          Color{1, 1, 1, 1}, 0.0f, false, false, BlendMode::multiply);
     renderer.set_transform(world);
     renderer.set_modulate(saved_modulate);
 }

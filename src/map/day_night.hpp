@@ -70,6 +70,9 @@ public:
     static constexpr double TINT_INTERVAL = 0.25;
     static constexpr int LIGHT_TEXTURE_SIZE = 128;
     static constexpr int ORDER = 100;  // over everything the world draws
+    // The light map is drawn at a quarter of the screen's size and stretched: lights are soft,
+    // and the software renderer pays for every pixel it blends.
+    static constexpr float LIGHT_MAP_SCALE = 4.0f;
     static constexpr std::array<SkyKey, 8> SKY{{
         {0.0, Color{0.24f, 0.26f, 0.4f}},
         {4.5, Color{0.25f, 0.27f, 0.41f}},

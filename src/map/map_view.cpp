@@ -30,6 +30,14 @@ void release(Node* node) {
     }
 }
 
+// Whether a rectangle in the current drawing coordinates reaches the output at all; the many
+// chunk pictures off screen then cost nothing.
+bool on_screen(Renderer& renderer, const FRect& local) {
+    const FRect r = renderer.transform().apply(local);
+    const Vec2 out = renderer.output_size();
+    return r.x < out.x && r.y < out.y && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
 // The largest sprite of an entry, for sizing the picture it is drawn into.
 std::pair<int, int> largest_rect(const ThingEntry& e) {
     int w = 0;
@@ -97,7 +105,8 @@ public:
             origin_ = origin;
             texture_ = picture.empty() ? nullptr : Texture::from_image(std::move(picture));
         }
-        if (texture_) {
+        if (texture_ && on_screen(renderer, FRect{origin_.x, origin_.y, static_cast<float>(texture_->width()),
+                                                 static_cast<float>(texture_->height())})) {
             renderer.draw_texture(*texture_, origin_);
         }
     }
@@ -164,22 +173,31 @@ private:
 };
 
 // The chunk's seven tile layers: the still tiles baked into one picture, the animated ones
-// drawn from the atlas each frame with the atlas clock.
+// drawn from the atlas each frame with the atlas clock. Holds its own copy of the cells, since
+// a chunk reloaded mid-frame is forgotten before its old nodes are freed.
 class TileLayersNode final : public CanvasItem {
 public:
     TileLayersNode(const MapView& view, ChunkKey key, const ChunkContent& content,
                    std::shared_ptr<Texture> atlas_texture)
-        : CanvasItem("TileLayers"), view_(view), content_(content), atlas_texture_(std::move(atlas_texture)) {
+        : CanvasItem("TileLayers"),
+          view_(view),
+          content_{content.used_layers, content.cells, {}, {}, {}, {}},
+          atlas_texture_(std::move(atlas_texture)) {
         set_position(Vec2{static_cast<float>(key.x * CHUNK_PIXELS), static_cast<float>(key.y * CHUNK_PIXELS)});
         set_z_index(-20);
     }
 
     void draw(Renderer& renderer) override {
+        if (!on_screen(renderer, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS})) {
+            return;
+        }
         if (!baked_) {
             bake();
         }
         if (still_) {
-            renderer.draw_texture(*still_, Vec2{});
+            // A chunk without holes is copied, not blended: the cheapest picture of a frame.
+            renderer.draw_texture(*still_, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS}, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS},
+                                  Color{}, 0.0f, false, false, opaque_ ? BlendMode::none : BlendMode::alpha);
         }
         if (!atlas_texture_) {
             return;
@@ -236,16 +254,22 @@ private:
             }
         }
         if (any) {
+            opaque_ = moving_tiles_.empty();
+            const auto& bytes = picture.bytes();
+            for (std::size_t i = 3; opaque_ && i < bytes.size(); i += 4) {
+                opaque_ = bytes[i] == 255;
+            }
             still_ = Texture::from_image(std::move(picture));
         }
     }
 
     const MapView& view_;
-    const ChunkContent& content_;
+    const ChunkContent content_;
     std::shared_ptr<Texture> atlas_texture_;
     std::shared_ptr<Texture> still_;
     std::vector<int> moving_tiles_;
     bool baked_ = false;
+    bool opaque_ = false;
 };
 
 // A chunk's roofs, drawn once into a render target.
@@ -254,6 +278,21 @@ public:
     RoofChunkNode(const Things& things, ChunkKey key, std::vector<RoofCell> cells)
         : CanvasItem("RoofChunk"), things_(things), cells_(std::move(cells)) {
         set_position(Vec2{static_cast<float>(key.x * CHUNK_PIXELS), static_cast<float>(key.y * CHUNK_PIXELS)});
+        float left = CHUNK_PIXELS;
+        float top = CHUNK_PIXELS;
+        float right = 0;
+        float bottom = 0;
+        for (const RoofCell& c : cells_) {
+            left = std::min(left, static_cast<float>(c.place_x));
+            top = std::min(top, static_cast<float>(c.place_y));
+            right = std::max(right, static_cast<float>(c.place_x + MapView::T));
+            bottom = std::max(bottom, static_cast<float>(c.place_y + MapView::T));
+        }
+        // The overhang reaches 12 pixels left, the gable a tile right, eave and gable below.
+        left = std::max(left - 12.0f, -static_cast<float>(Roofs::PAD_LEFT));
+        right = std::min(right + 32.0f, static_cast<float>(CHUNK_PIXELS + Roofs::PAD_RIGHT));
+        bottom = std::min(bottom + 40.0f, static_cast<float>(CHUNK_PIXELS + Roofs::PAD_BOTTOM));
+        used_ = FRect{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
     }
 
     void draw(Renderer& renderer) override {
@@ -273,7 +312,11 @@ public:
             }
         }
         if (target_) {
-            renderer.draw_texture(*target_, Vec2{-static_cast<float>(Roofs::PAD_LEFT), 0});
+            // Only the part the cells cover, so the empty rest of the chunk is not blended.
+            const FRect source{used_.x + static_cast<float>(Roofs::PAD_LEFT), used_.y, used_.w, used_.h};
+            if (on_screen(renderer, used_)) {
+                renderer.draw_texture(*target_, source, used_);
+            }
         } else {
             Roofs::draw_cells(renderer, things_, cells_);  // no render targets here: draw each frame
         }
@@ -283,6 +326,7 @@ private:
     const Things& things_;
     std::vector<RoofCell> cells_;
     std::shared_ptr<Texture> target_;
+    FRect used_;
     bool drawn_ = false;
 };
 
