@@ -137,7 +137,7 @@ struct Scene {
         town.map_data = &map;
         town.view = view;
         town.catalogue = &things;
-        const TilePos centre{ORIGIN + SIDE / 2 + 2, ORIGIN + SIDE / 2 + 2, 7};
+        const TilePos centre{ORIGIN + 48 + 10, ORIGIN + 48 + 10, 7};  // in a street: the roofs show
         Rng rng(5);
         for (int i = 0; i < 30; ++i) {
             auto* c = view->add<Creature>(things, &town, i % 2 == 0 ? 20 : 7);

@@ -91,7 +91,36 @@ Image compose_items(const Things& things, const std::vector<ItemDraw>& draws, Ve
     return canvas;
 }
 
-// A picture made once from what it shows and drawn as one texture until marked stale.
+// A picture with its top-left corner in its node's coordinates.
+struct PlacedPicture {
+    Image image;
+    Vec2 origin;
+};
+
+// The draws of a row in runs of neighbouring tiles, each run on its own picture, so that the
+// empty stretches between them are never blended.
+std::vector<PlacedPicture> compose_runs(const Things& things, const std::vector<ItemDraw>& draws, Vec2 node) {
+    std::vector<PlacedPicture> out;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= draws.size(); ++i) {
+        const bool run_ends = i == draws.size() || draws[i].tile_y != draws[i - 1].tile_y ||
+                              draws[i].tile_x > draws[i - 1].tile_x + 1;
+        if (!run_ends) {
+            continue;
+        }
+        const std::vector<ItemDraw> run(draws.begin() + static_cast<std::ptrdiff_t>(start),
+                                        draws.begin() + static_cast<std::ptrdiff_t>(i));
+        Vec2 origin;
+        Image image = compose_items(things, run, origin);
+        if (!image.empty()) {
+            out.push_back(PlacedPicture{std::move(image), origin - node});
+        }
+        start = i;
+    }
+    return out;
+}
+
+// Pictures made once from what they show and drawn as textures until marked stale.
 class CachedPicture : public CanvasItem {
 public:
     explicit CachedPicture(std::string name) : CanvasItem(std::move(name)) {}
@@ -100,25 +129,29 @@ public:
     void draw(Renderer& renderer) override {
         if (stale_) {
             stale_ = false;
-            Vec2 origin;
-            Image picture = compose(origin);
-            origin_ = origin;
-            texture_ = picture.empty() ? nullptr : Texture::from_image(std::move(picture));
+            pieces_.clear();
+            for (PlacedPicture& p : compose()) {
+                pieces_.push_back(Piece{Texture::from_image(std::move(p.image)), p.origin});
+            }
         }
-        if (texture_ && on_screen(renderer, FRect{origin_.x, origin_.y, static_cast<float>(texture_->width()),
-                                                 static_cast<float>(texture_->height())})) {
-            renderer.draw_texture(*texture_, origin_);
+        for (const Piece& p : pieces_) {
+            if (on_screen(renderer, FRect{p.origin.x, p.origin.y, static_cast<float>(p.texture->width()),
+                                          static_cast<float>(p.texture->height())})) {
+                renderer.draw_texture(*p.texture, p.origin);
+            }
         }
     }
 
 protected:
-    // The picture and its top-left corner in this node's coordinates.
-    virtual Image compose(Vec2& origin) = 0;
+    virtual std::vector<PlacedPicture> compose() = 0;
 
 private:
+    struct Piece {
+        std::shared_ptr<Texture> texture;
+        Vec2 origin;
+    };
     bool stale_ = true;
-    std::shared_ptr<Texture> texture_;
-    Vec2 origin_;
+    std::vector<Piece> pieces_;
 };
 
 // One row of a chunk's items, ordinary or "top".
@@ -133,11 +166,9 @@ public:
     bool animated() const { return animated_; }
 
 protected:
-    Image compose(Vec2& origin) override {
+    std::vector<PlacedPicture> compose() override {
         animated_ = view_.row_animated(chunk_x_, row_y_, top_);
-        Image picture = compose_items(view_.things(), view_.row_draws(chunk_x_, row_y_, top_), origin);
-        origin = origin - position();
-        return picture;
+        return compose_runs(view_.things(), view_.row_draws(chunk_x_, row_y_, top_), position());
     }
 
 private:
@@ -158,13 +189,13 @@ public:
     }
 
 protected:
-    Image compose(Vec2& origin) override {
+    std::vector<PlacedPicture> compose() override {
         std::vector<ItemDraw> draws;
         draws.reserve(sprites_.size());
         for (const LooseGround& s : sprites_) {
             draws.push_back(ItemDraw{s.id, s.x, s.y, s.tile_x, s.tile_y, 0});
         }
-        return compose_items(view_.things(), draws, origin);
+        return compose_runs(view_.things(), draws, Vec2{});
     }
 
 private:
