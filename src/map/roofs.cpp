@@ -124,7 +124,7 @@ void Roofs::draw_cells(Renderer& renderer, const Things& things, const std::vect
             const float fk = static_cast<float>(k);
             renderer.draw_line(p + Vec2{32, fk}, p + Vec2{64, fk + 16}, board, 1.0f);
         }
-        if (n >= 4 && c.up == n / 2) {
+        if (has_gable_window(c)) {
             const Vec2 w0 = p + Vec2{41, 6};
             const std::array<Vec2, 4> frame{w0, w0 + Vec2{0, 14}, w0 + Vec2{12, 20}, w0 + Vec2{12, 6}};
             renderer.fill_polygon(frame, Color{0.35f, 0.25f, 0.15f, 1});

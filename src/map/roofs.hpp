@@ -49,6 +49,10 @@ public:
     // The mean opaque colour of the item's picture, or the gable colour; held per id.
     static Color wall_color(const Things& things, int id);
     static Color darkened(Color c, float amount);
+    // A gable wall gets a window on the middle row of a building at least four tiles deep.
+    static bool has_gable_window(const RoofCell& cell) {
+        return cell.east_open && cell.depth() >= 4 && cell.up == cell.depth() / 2;
+    }
 
     // Draws a chunk's roof cells in the two passes (gables, then surfaces), relative to the
     // chunk's top-left pixel.

@@ -53,6 +53,22 @@ TEST(Roofs, CellCountsTheBuildingAndItsOpenSides) {
     }
 }
 
+TEST(Roofs, GableWindowsOnTheMiddleRowOfDeepBuildingsOnly) {
+    MapData map;
+    building(map, 4);       // columns 2..4, rows 1..4
+    building(map, 3, 7, 8);  // three deep: no window
+    for (int y = 1; y <= 4; ++y) {
+        for (int x = 2; x <= 4; ++x) {
+            const auto cell = Roofs::gather(map, x, y, 7, 0, 0);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(Roofs::has_gable_window(*cell), x == 4 && y == 3) << x << "," << y;
+        }
+    }
+    for (int y = 1; y <= 3; ++y) {
+        EXPECT_FALSE(Roofs::has_gable_window(*Roofs::gather(map, 8, y, 7, 0, 0)));
+    }
+}
+
 TEST(Roofs, RunsStopAtTwenty) {
     MapData map;
     building(map, 30, 2, 2);
