@@ -260,6 +260,12 @@ TEST_P(MapRender, TownByDayByNightAndFromInside) {
     const Rgba8 roof_by_day = pixel_at_world(noon, roof_spot);
     EXPECT_GT(roof_by_day.r, roof_by_day.g + 40) << "the temple roof shows by day";
 
+    // The roofs whole: ridge, eave, overhang and gables.
+    camera->set_position(Vec2{32.0f * 111, 32.0f * 100});
+    const Image roofs = shoot(prefix + "town_roofs.png");
+    EXPECT_GT(roofs.get_pixel(0, 0).a, 0);
+    camera->set_position(Vec2{32.0f * 110 + 16, 32.0f * 104 + 16});
+
     town.minutes = 0;
     day_night->refresh();
     FX::missile(*world_node, things, TilePos{110, 104, 7}, TilePos{104, 106, 7}, ids.missile);
