@@ -503,7 +503,7 @@ void Viewport::push_input(InputEvent event) {
 
 // ---- Drawing
 
-void Viewport::update_tooltip(double dt) {
+void Viewport::advance_tooltip(double dt) {
     if (hovered_ == nullptr || drag_data_ || press_owner_ != nullptr) {
         tooltip_text_.clear();
         return;
@@ -572,7 +572,7 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
 
 void Viewport::draw(Renderer& renderer) {
     const double now = tree_.time();
-    update_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
+    advance_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
     last_time_ = now;
     layout();
     renderer.set_transform({});

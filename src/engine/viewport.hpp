@@ -76,6 +76,8 @@ public:
     void set_tooltip_delay(double seconds) { tooltip_delay_ = seconds; }
     // The text shown now ("" while none is shown).
     const std::string& tooltip_shown() const { return tooltip_text_; }
+    // Moves the hover clock on; draw() does it with the tree's time.
+    void advance_tooltip(double seconds);
 
     // ---- Frame
     void layout();
@@ -100,7 +102,6 @@ private:
     void update_hover(Control* now);
     void finish_drag(Vec2 point);
     void draw_overlay(Renderer& renderer, const Transform2D& base);
-    void update_tooltip(double dt);
     std::vector<Control*> top_level_controls() const;
 
     SceneTree& tree_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 namespace quelmar {
 
@@ -11,6 +12,13 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::cerr << "window: SDL video init failed: " << SDL_GetError() << '\n';
         return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options.software || (driver != nullptr && std::string_view(driver) == "offscreen")) {
+        // Straight to the software renderer: probing the GL drivers first leaves their
+        // allocations behind and buys nothing headless.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     std::unique_ptr<Window> window(new Window());
     const Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);

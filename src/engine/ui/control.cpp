@@ -1,6 +1,7 @@
 #include "engine/ui/control.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/canvas_layer.hpp"
 #include "engine/viewport.hpp"
@@ -40,6 +41,11 @@ void Control::set_position(Vec2 p) {
 }
 
 void Control::set_rect(const FRect& rect) {
+    set_position(rect.position());
+    set_size(rect.size());
+}
+
+void Control::assign_rect(const FRect& rect) {
     CanvasItem::set_position(rect.position());
     const bool changed = rect.size() != size_;
     size_ = rect.size();
@@ -110,7 +116,7 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
             o0 = -margin - extent;
             o1 = -margin;
         } else {
-            o0 = std::floor(-extent / 2);
+            o0 = -extent / 2;
             o1 = o0 + extent;
         }
     };
@@ -138,9 +144,10 @@ void Control::layout_in(Vec2 parent_size) {
         const float r = anchors_[SIDE_RIGHT] * parent_size.x + offsets_[SIDE_RIGHT];
         const float b = anchors_[SIDE_BOTTOM] * parent_size.y + offsets_[SIDE_BOTTOM];
         const Vec2 min = combined_minimum_size();
-        float w = std::max(r - l, min.x);
-        float h = std::max(b - t, min.y);
-        set_rect({l, t, w, h});
+        const float w = std::max(r - l, min.x);
+        const float h = std::max(b - t, min.y);
+        // Whole pixels, rounded down, so centred boxes stay sharp.
+        assign_rect({std::floor(l), std::floor(t), w, h});
     }
     if (!is_visible()) {
         return;

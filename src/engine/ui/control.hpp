@@ -164,8 +164,10 @@ public:
 
     // ---- Layout, run by the viewport before input and drawing.
     void layout_in(Vec2 parent_size);
-    // Sets the rectangle directly (containers do this for their children).
+    // Moves and sizes it (kept by the anchors' offsets, like set_position and set_size).
     void set_rect(const FRect& rect);
+    // Sets the laid-out rectangle alone; containers place their children with it.
+    void assign_rect(const FRect& rect);
     virtual bool is_container() const { return false; }
     std::vector<Control*> child_controls() const;
     Control* parent_control() const;

@@ -54,7 +54,7 @@ Vec2 CenterContainer::minimum_size() const {
 void CenterContainer::sort_children() {
     for (Control* c : layout_children()) {
         const Vec2 m = c->combined_minimum_size();
-        c->set_rect({std::floor((size().x - m.x) / 2), std::floor((size().y - m.y) / 2), m.x, m.y});
+        c->assign_rect({std::floor((size().x - m.x) / 2), std::floor((size().y - m.y) / 2), m.x, m.y});
     }
 }
 
