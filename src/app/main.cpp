@@ -68,7 +68,7 @@ int run(const quelmar::UserArgs& args) {
     }
     tree.change_scene(make_title_scene());
     quelmar::Window::Options options;
-    options.title = std::string(quelmar::GAME_TITLE);
+    options.title = quelmar::GAME_TITLE;
     const auto window = quelmar::Window::open(options);
     if (!window) {
         std::cerr << "quelmar: cannot open the game window\n";

@@ -14,6 +14,7 @@ class Camera;
 class CanvasLayer;
 class Control;
 class SceneTree;
+class Window;
 
 // Where a scene tree is drawn and where its input goes. Drawing: layers below 0, the world
 // (items outside any canvas layer, through the camera, then the world tint and the lights),
@@ -32,7 +33,11 @@ public:
     Vec2 size() const { return size_; }
     void set_size(Vec2 size) { size_ = size; }
     float content_scale() const { return content_scale_; }
-    void set_content_scale(float scale) { content_scale_ = scale; }
+    // Scales the whole interface; the window (when there is one) scales the pointer to match.
+    void set_content_scale(float scale);
+    // The window it is shown in (window mode, title); null headless and in tests.
+    Window* window() const { return window_; }
+    void set_window(Window* window);
 
     Camera* camera() const { return camera_; }
     void set_camera(Camera* camera) { camera_ = camera; }
@@ -107,6 +112,7 @@ private:
     SceneTree& tree_;
     Vec2 size_{1280, 720};
     float content_scale_ = 1.0f;
+    Window* window_ = nullptr;
     Camera* camera_ = nullptr;
     Color world_tint_{1, 1, 1, 1};
     Color clear_color_{0, 0, 0, 1};

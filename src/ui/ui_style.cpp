@@ -1,10 +1,13 @@
 #include "ui/ui_style.hpp"
 
+#include "data/items.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace quelmar {
 
@@ -50,10 +53,15 @@ std::shared_ptr<SoundPlayer>& sfx_slot() {
     return sfx;
 }
 
-std::function<UIStyle::ItemFacts(std::string_view)>& facts_slot() {
-    static std::function<UIStyle::ItemFacts(std::string_view)> lookup;
-    return lookup;
-}
+// Plays through the game's sound effects; "no pitch variation" is a variation of 0.
+class SfxPlayer final : public SoundPlayer {
+public:
+    explicit SfxPlayer(Sfx& sfx) : sfx_(sfx) {}
+    void play(std::string_view name, bool vary_pitch) override { sfx_.play(name, vary_pitch ? 0.08 : 0.0); }
+
+private:
+    Sfx& sfx_;
+};
 
 std::function<UIStyle::ItemPicture(int)>& pictures_slot() {
     static std::function<UIStyle::ItemPicture(int)> lookup;
@@ -133,6 +141,14 @@ Color UIStyle::mixed(Color a, Color b, float f) {
 
 // ---- Generated textures
 
+namespace {
+// The cache is reached from the world load as well as the main loop.
+std::mutex& cache_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
 std::map<std::string, std::shared_ptr<Texture>, std::less<>>& UIStyle::_tex_cache() {
     static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
     return cache;
@@ -191,6 +207,7 @@ std::shared_ptr<Texture> UIStyle::_frame_tex(Color top, Color bottom, Color line
                                              Color outline) {
     const std::string key = top.to_hex() + "|" + bottom.to_hex() + "|" + line.to_hex() + "|" +
                             std::to_string(radius) + "|" + (studs ? "1" : "0") + "|" + outline.to_hex();
+    const std::lock_guard lock(cache_mutex());
     auto& cache = _tex_cache();
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
@@ -202,6 +219,7 @@ std::shared_ptr<Texture> UIStyle::_frame_tex(Color top, Color bottom, Color line
 
 std::shared_ptr<Texture> UIStyle::_knob(bool hot) {
     const std::string key = hot ? "knob:hot" : "knob";
+    const std::lock_guard lock(cache_mutex());
     auto& cache = _tex_cache();
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
@@ -481,9 +499,8 @@ Color UIStyle::rarity_color(std::string_view name) {
 }
 
 Color UIStyle::rarity_of(std::string_view item_key) {
-    const auto& lookup = facts_slot();
-    const ItemFacts facts = lookup ? lookup(item_key) : ItemFacts{};
-    return rarity_color(rarity_name(facts.type, facts.price));
+    const ItemDef& item = Items::get_item(item_key);
+    return rarity_color(rarity_name(item.type, item.price));
 }
 
 std::shared_ptr<Font> UIStyle::title_font() {
@@ -590,9 +607,9 @@ std::shared_ptr<Texture> UIStyle::face_texture(const std::shared_ptr<Texture>& p
     return Texture::from_image(std::move(face));
 }
 
-void UIStyle::set_sfx(std::shared_ptr<SoundPlayer> sfx) { sfx_slot() = std::move(sfx); }
+void UIStyle::set_sfx(Sfx* sfx) { sfx_slot() = sfx != nullptr ? std::make_shared<SfxPlayer>(*sfx) : nullptr; }
 
-void UIStyle::set_item_facts(std::function<ItemFacts(std::string_view)> lookup) { facts_slot() = std::move(lookup); }
+void UIStyle::set_sound_player(std::shared_ptr<SoundPlayer> player) { sfx_slot() = std::move(player); }
 
 void UIStyle::set_item_pictures(std::function<ItemPicture(int)> lookup) { pictures_slot() = std::move(lookup); }
 

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/sfx.hpp"
 #include "engine/color.hpp"
 #include "engine/font.hpp"
 #include "engine/sound_player.hpp"
 #include "engine/texture.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
-#include "engine/ui/range.hpp"
+#include "engine/ui/progress_bar.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "engine/ui/theme.hpp"
@@ -79,20 +80,16 @@ public:
     static std::string_view rarity_name(std::string_view type, int price);
     static Color rarity_color(std::string_view name);
 
-    // ---- Wiring done once by the program (the services above this layer's reach today).
+    // ---- Wiring done once by the program.
     // The click sound of every factory button; none plays while it is unset.
-    static void set_sfx(std::shared_ptr<SoundPlayer> sfx);
-    struct ItemFacts {
-        std::string type;
-        int price = 0;
-    };
-    // How rarity_of learns an item's type and price (an absent item gives empty facts).
-    static void set_item_facts(std::function<ItemFacts(std::string_view)> lookup);
+    static void set_sfx(Sfx* sfx);
+    // The same through any player of named sounds (tests record with it).
+    static void set_sound_player(std::shared_ptr<SoundPlayer> player);
     struct ItemPicture {
         std::shared_ptr<Texture> texture;
         std::optional<FRect> region;
     };
-    // How item_icon gets the picture of a sprite id.
+    // How item_icon gets the picture of a sprite id (the sprite catalogue, once loaded).
     static void set_item_pictures(std::function<ItemPicture(int)> lookup);
 
     // Colour arithmetic of the look: toward white, toward black, and between two colours.

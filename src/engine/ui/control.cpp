@@ -13,6 +13,7 @@ Control::Control(std::string name) : CanvasItem(std::move(name)) {}
 Control::~Control() = default;
 
 void Control::exit_tree() {
+    Theme::touch();
     if (Viewport* vp = viewport()) {
         vp->forget_control(this);
     }
@@ -255,9 +256,11 @@ void Control::add_theme_icon_override(std::string_view name, std::shared_ptr<Tex
 }
 void Control::remove_theme_color_override(std::string_view name) { overrides_.remove_color("", name); }
 
-const std::string& Control::kind_or(std::string_view kind, std::string& storage) const {
-    storage = kind.empty() ? (kind_variation_.empty() ? std::string(theme_kind()) : kind_variation_) : std::string(kind);
-    return storage;
+std::string_view Control::kind_or(std::string_view kind) const {
+    if (!kind.empty()) {
+        return kind;
+    }
+    return kind_variation_.empty() ? theme_kind() : std::string_view(kind_variation_);
 }
 
 template <typename T, typename Get>
@@ -265,29 +268,28 @@ T Control::lookup(std::string_view name, std::string_view kind, Get get, T fallb
     if (auto own = get(overrides_, std::string_view{}, name)) {
         return *own;
     }
-    std::string storage;
-    const std::string& k = kind_or(kind, storage);
-    const std::string base(theme_kind());
+    const std::string_view k = kind_or(kind);
+    const std::string_view base = theme_kind();
     const bool try_base = kind.empty() && !kind_variation_.empty() && base != k;
     for (const Node* n = this; n != nullptr; n = n->parent()) {
         const auto* c = dynamic_cast<const Control*>(n);
         if (c == nullptr || !c->theme_) {
             continue;
         }
-        if (auto v = get(*c->theme_, std::string_view(k), name)) {
+        if (auto v = get(*c->theme_, k, name)) {
             return *v;
         }
         if (try_base) {
-            if (auto v = get(*c->theme_, std::string_view(base), name)) {
+            if (auto v = get(*c->theme_, base, name)) {
                 return *v;
             }
         }
     }
-    if (auto v = get(Theme::fallback(), std::string_view(k), name)) {
+    if (auto v = get(Theme::fallback(), k, name)) {
         return *v;
     }
     if (try_base) {
-        if (auto v = get(Theme::fallback(), std::string_view(base), name)) {
+        if (auto v = get(Theme::fallback(), base, name)) {
             return *v;
         }
     }

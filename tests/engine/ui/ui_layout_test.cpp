@@ -8,6 +8,7 @@
 #include "engine/ui/margin_container.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/viewport.hpp"
+#include "engine/ui/center_container.hpp"
 
 namespace quelmar {
 namespace {
