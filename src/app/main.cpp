@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/services.hpp"
 #include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/scene_tree.hpp"
@@ -11,7 +12,6 @@
 #include "engine/version.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
-#include "net/net.hpp"
 #include "net/server_main.hpp"
 
 namespace {
@@ -60,11 +60,10 @@ int run(const quelmar::UserArgs& args) {
     }
     const quelmar::SystemClock clock;
     quelmar::SceneTree tree(clock);
-    // The process-wide services live under the root, before and across every scene.
-    auto* net = tree.root().add<quelmar::Net>(args, clock);
+    quelmar::Services services(args, clock, tree);
     // The server never opens a window.
-    if (args.has("--server")) {
-        tree.change_scene(std::make_unique<quelmar::ServerMain>(*net, args));
+    if (services.server()) {
+        tree.change_scene(std::make_unique<quelmar::ServerMain>(services.net(), args));
         return run_headless(tree);
     }
     tree.change_scene(make_title_scene());
