@@ -419,6 +419,36 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         return;
     }
     FRect d = transform_.apply(dest);
+    // Pictures drawn bigger or smaller than they are: the software blitter scales slowly, so
+    // a copy at the drawn size is made once and then copied plainly.
+    const float dw = std::round(d.w);
+    const float dh = std::round(d.h);
+    if (!texture.image().empty() && angle_degrees == 0.0f && blend == BlendMode::alpha && dw > 0 && dh > 0 &&
+        (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
+        dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
+        source.w == std::floor(source.w) && source.h == std::floor(source.h) && core_->vertex_bias > 0) {
+        std::string key = "scaled:" + std::to_string(texture.id()) + ':' + std::to_string(static_cast<int>(source.x)) +
+                          ',' + std::to_string(static_cast<int>(source.y)) + ',' +
+                          std::to_string(static_cast<int>(source.w)) + ',' + std::to_string(static_cast<int>(source.h)) +
+                          ':' + std::to_string(static_cast<int>(dw)) + 'x' + std::to_string(static_cast<int>(dh));
+        auto& entry = text_cache_->patches[key];
+        entry.last_frame = frames_;
+        if (!entry.texture) {
+            const Image& src = texture.image();
+            const IntRect r{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                            static_cast<int>(source.h)};
+            entry.texture = Texture::from_image(src.region(r).scaled_nearest(static_cast<int>(dw), static_cast<int>(dh)));
+        }
+        const Transform2D saved = transform_;
+        const Color saved_modulate = modulate_;
+        transform_ = {};
+        modulate_ = Color{1, 1, 1, 1};
+        draw_texture(*entry.texture, {0, 0, dw, dh}, {std::round(d.x), std::round(d.y), dw, dh}, modulate, 0, flip_h,
+                     flip_v, blend);
+        transform_ = saved;
+        modulate_ = saved_modulate;
+        return;
+    }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
                               source.w == std::floor(source.w) && source.h == std::floor(source.h);
     const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),

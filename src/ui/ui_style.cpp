@@ -1,6 +1,7 @@
 #include "ui/ui_style.hpp"
 
 #include "data/items.hpp"
+#include "map/sprite_textures.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -612,5 +613,22 @@ void UIStyle::set_sfx(Sfx* sfx) { sfx_slot() = sfx != nullptr ? std::make_shared
 void UIStyle::set_sound_player(std::shared_ptr<SoundPlayer> player) { sfx_slot() = std::move(player); }
 
 void UIStyle::set_item_pictures(std::function<ItemPicture(int)> lookup) { pictures_slot() = std::move(lookup); }
+
+void UIStyle::set_things(const Things* things) {
+    if (things == nullptr) {
+        pictures_slot() = nullptr;
+        return;
+    }
+    pictures_slot() = [things](int sprite_id) {
+        const SpriteView view = things->item_texture(sprite_id);
+        if (view.empty()) {
+            return ItemPicture{};
+        }
+        const IntRect& r = view.region;
+        return ItemPicture{SpriteTextures::of(view.image),
+                           FRect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                                 static_cast<float>(r.h)}};
+    };
+}
 
 }  // namespace quelmar

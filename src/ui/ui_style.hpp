@@ -20,6 +20,7 @@
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "engine/ui/theme.hpp"
+#include "map/things.hpp"
 
 namespace quelmar {
 
@@ -89,8 +90,10 @@ public:
         std::shared_ptr<Texture> texture;
         std::optional<FRect> region;
     };
-    // How item_icon gets the picture of a sprite id (the sprite catalogue, once loaded).
+    // How item_icon gets the picture of a sprite id.
     static void set_item_pictures(std::function<ItemPicture(int)> lookup);
+    // The same from the sprite catalogue (item_texture of Things); it must outlive its use.
+    static void set_things(const Things* things);
 
     // Colour arithmetic of the look: toward white, toward black, and between two colours.
     static Color lightened(Color c, float f);

@@ -11,6 +11,7 @@
 #include "engine/point_light.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/rich_text_label.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "engine/ui/color_rect.hpp"
@@ -182,6 +183,43 @@ TEST_F(RendererTest, TintDarkensTheWorldOnlyAndLightsAddBack) {
     EXPECT_NEAR(channel(img.get_pixel(10, 10).r), 102, 2);  // tinted world
     EXPECT_NEAR(channel(img.get_pixel(10, 110).r), 204, 2); // the interface is not tinted
     EXPECT_GT(img.get_pixel(140, 60).r, 160);          // the light's centre adds back
+}
+
+TEST_F(RendererTest, ContentScaleAndTypewriterText) {
+    ManualClock clock;
+    SceneTree tree(clock);
+    Viewport viewport(tree);
+    viewport.set_size({80, 60});
+    viewport.set_content_scale(2.0f);
+    auto* hud = tree.root().add<CanvasLayer>(1);
+    hud->add<ColorRect>(Color{1, 0, 0, 1})->set_rect({0, 0, 10, 10});
+    auto* text = hud->add<RichTextLabel>("[color=#ffffff]MMMM MMMM[/color]");
+    text->set_rect({0, 20, 80, 30});
+    const auto lit = [&](const Image& img) {
+        int n = 0;
+        for (int y = 40; y < 100; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                n += img.get_pixel(x, y).g > 128;
+            }
+        }
+        return n;
+    };
+    text->set_visible_ratio(0);
+    viewport.draw(r());
+    Image img = frame();
+    EXPECT_EQ(img.get_pixel(19, 19).r, 255);
+    EXPECT_EQ(img.get_pixel(21, 21).r, 0);
+    EXPECT_EQ(lit(img), 0);
+    text->set_visible_ratio(0.5f);
+    viewport.draw(r());
+    const int half = lit(frame());
+    text->set_visible_ratio(1);
+    viewport.draw(r());
+    const int all = lit(frame());
+    EXPECT_GT(half, 0);
+    EXPECT_GT(all, half);
+    // The pointer in interface coordinates finds the rectangle at half the pixel position.
+    EXPECT_NE(viewport.control_at({9, 9}), nullptr);
 }
 
 }  // namespace

@@ -150,6 +150,22 @@ TEST(UIStyle, BarsFollowTheirHeight) {
     EXPECT_EQ(fancy->combined_minimum_size().y, 20);
 }
 
+TEST(UIStyle, ItemIconShowsTheSpriteRegionScaledToFit) {
+    const auto sheet = Texture::from_image(Image(64, 32, Rgba8{9, 9, 9, 255}));
+    UIStyle::set_item_pictures([&](int id) {
+        return id == 7 ? UIStyle::ItemPicture{sheet, FRect{32, 0, 32, 32}} : UIStyle::ItemPicture{};
+    });
+    const auto icon = UIStyle::item_icon(7, 48);
+    EXPECT_EQ(icon->texture(), sheet);
+    EXPECT_EQ(icon->combined_minimum_size(), (Vec2{48, 48}));
+    EXPECT_EQ(icon->mouse_filter(), MouseFilter::ignore);
+    icon->set_size({80, 48});
+    EXPECT_EQ(icon->draw_rect(), (FRect{16, 0, 48, 48}));
+    EXPECT_EQ(UIStyle::item_icon(8)->texture(), nullptr);
+    EXPECT_EQ(UIStyle::item_icon(8)->combined_minimum_size(), (Vec2{40, 40}));
+    UIStyle::set_item_pictures(nullptr);
+}
+
 TEST(UIStyle, TitleOutlineGrowsWithSize) {
     const struct {
         int size;
