@@ -19,36 +19,18 @@
 #include "map/item_flag_source.hpp"
 #include "map/map_data.hpp"
 #include "map/map_view.hpp"
+#include "map/view_fixture.hpp"
 
 namespace {
 
 using namespace quelmar;
+using test::view::TownWorld;
 
 // Forged ids: grass, flagstones, planks, stone walls, roof tiles, lit torch, barrel, crate, tree.
 constexpr int GRASS = 101, STONE = 146, WOOD = 167, WALL = 535, ROOF = 180, TORCH = 1178, BARREL = 1110,
               CRATE = 1109, TREE = 1505;
 constexpr int SIDE = 96;  // tiles of town on each side
 constexpr int ORIGIN = 200;
-
-class TownWorld : public CreatureWorld, public DayNightWorld {
-public:
-    bool can_enter(TilePos, const Creature&) override { return true; }
-    void move_creature(Creature&, TilePos) override {}
-    void show_damage(Creature&, int) override {}
-    const MapData* map() const override { return map_data; }
-    double world_minutes() const override { return minutes; }
-    void set_world_minutes(double m) override { minutes = m; }
-    Creature* player() const override { return hero; }
-    MapView* map_view() const override { return view; }
-    const Things& things() const override { return *catalogue; }
-    bool night_light() const override { return true; }
-
-    const MapData* map_data = nullptr;
-    double minutes = 0;
-    Creature* hero = nullptr;
-    MapView* view = nullptr;
-    const Things* catalogue = nullptr;
-};
 
 void put(MapData& map, int x, int y, int z, std::initializer_list<int> ids) {
     const std::vector<MapData::Id> list(ids.begin(), ids.end());

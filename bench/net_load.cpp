@@ -13,7 +13,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/rng.hpp"
-#include "map/otbm_writer.hpp"
+#include "net/fixture_map.hpp"
 #include "net/net.hpp"
 
 namespace {
@@ -29,24 +29,6 @@ struct Bot {
     int y = 0;
     double next_move = 0.0;
 };
-
-std::filesystem::path write_island(const std::filesystem::path& dir) {
-    OtbmMap map;
-    map.width = 256;
-    map.height = 256;
-    for (int y = 0; y < 210; ++y) {
-        for (int x = 0; x < 210; ++x) {
-            OtbmTile tile;
-            tile.pos = TilePos{x, y, 7};
-            tile.ground = 100;
-            map.tiles.push_back(tile);
-        }
-    }
-    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{100, 100, 7}});
-    std::filesystem::create_directories(dir);
-    OtbmWriter::save(map, dir / "island.otbm");
-    return dir / "island.otbm";
-}
 
 long resident_kib() {
     std::ifstream status("/proc/self/status");
@@ -71,7 +53,8 @@ void LoadRun(benchmark::State& state) {
     for (auto _ : state) {
         const SystemClock clock;
         Net server(UserArgs({"--testserver"}), clock);
-        server.map_path = write_island(dir);
+        server.map_path = dir / "island.otbm";
+        test::write_flat_map(server.map_path, 210, TilePos{100, 100, 7});
         if (!server.start_server(0).empty()) {
             state.SkipWithError("the server did not start");
             return;

@@ -13,6 +13,11 @@ float gain_of(double level_db) {
 
 }  // namespace
 
+void Mixer::set_level(Voice& v, double level_db) {
+    v.level_db = std::clamp(level_db, MIN_DB, MAX_DB);
+    v.gain = gain_of(v.level_db);
+}
+
 Mixer::Mixer(int output_rate) : output_rate_(std::max(output_rate, 1)) {}
 
 void Mixer::play(int voice, AudioStreamPtr stream, double level_db, double rate_scale) {
@@ -21,8 +26,7 @@ void Mixer::play(int voice, AudioStreamPtr stream, double level_db, double rate_
     }
     const std::lock_guard lock(mutex_);
     Voice& v = voices_[static_cast<std::size_t>(voice)];
-    v.level_db = std::clamp(level_db, MIN_DB, MAX_DB);
-    v.gain = gain_of(v.level_db);
+    set_level(v, level_db);
     v.rate_scale = std::clamp(rate_scale, MIN_RATE, MAX_RATE);
     v.position = 0.0;
     v.playing = stream != nullptr && !stream->samples.empty();
@@ -45,9 +49,7 @@ void Mixer::set_level_db(int voice, double level_db) {
         return;
     }
     const std::lock_guard lock(mutex_);
-    Voice& v = voices_[static_cast<std::size_t>(voice)];
-    v.level_db = std::clamp(level_db, MIN_DB, MAX_DB);
-    v.gain = gain_of(v.level_db);
+    set_level(voices_[static_cast<std::size_t>(voice)], level_db);
 }
 
 double Mixer::level_db(int voice) const {

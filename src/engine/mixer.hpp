@@ -63,6 +63,7 @@ private:
 
     static bool valid(int voice) { return voice >= 0 && voice < VOICES; }
     static void render(Voice& voice, std::span<float> acc);
+    static void set_level(Voice& voice, double level_db);
 
     const int output_rate_;
     mutable std::mutex mutex_;

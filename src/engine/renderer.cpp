@@ -15,6 +15,19 @@
 
 namespace quelmar {
 
+std::vector<int> soft_polygon_indices(int corners) {
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < corners; ++i) {
+        idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
+    }
+    for (int i = 0; i < corners; ++i) {
+        const int a = 2 * i;
+        const int b = 2 * ((i + 1) % corners);
+        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    return idx;
+}
+
 namespace detail {
 
 struct GpuTexture {
@@ -803,21 +816,11 @@ void Renderer::convex_aa(std::span<const Vec2> p, Color color) {
     const std::vector<Vec2> normals = loop_normals(p);
     const Color clear{color.r, color.g, color.b, 0};
     std::vector<Vertex> v;
-    std::vector<int> idx;
-    const int n = static_cast<int>(p.size());
     for (std::size_t i = 0; i < p.size(); ++i) {
         v.push_back({p[i] - normals[i] * 0.5f, color, {}});
         v.push_back({p[i] + normals[i] * 0.5f, clear, {}});
     }
-    for (int i = 1; i + 1 < n; ++i) {
-        idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
-    }
-    for (int i = 0; i < n; ++i) {
-        const int a = 2 * i;
-        const int b = 2 * ((i + 1) % n);
-        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
-    }
-    submit(v, idx, nullptr, BlendMode::alpha);
+    submit(v, soft_polygon_indices(static_cast<int>(p.size())), nullptr, BlendMode::alpha);
 }
 
 void Renderer::draw_gradient_quad(const FRect& rect, Color top_left, Color top_right, Color bottom_right,

@@ -49,6 +49,10 @@ class TextCache;
 // circles, rings and arcs, polygons, gradients; clip rectangles; additive and multiplying
 // blends; render targets; text; and reading the frame back. Coordinates are logical and pass
 // through the current transform (content scale, camera, canvas layer).
+// Triangles for a convex polygon with a soft edge: vertices come in pairs (inner corner 2i,
+// outer corner 2i + 1); the inner corners are filled as a fan and each pair joins the next.
+std::vector<int> soft_polygon_indices(int corners);
+
 class Renderer {
     struct Token {
         explicit Token() = default;

@@ -59,31 +59,46 @@ private:
     FX::Callback callback_;
 };
 
-class Effect final : public CanvasItem {
+// Frames shown one after another from tile `tile`, after `delay`; freed after the last one.
+class FrameAnimation : public CanvasItem {
 public:
-    Effect(TilePos tile, std::vector<SpriteView> frames) : CanvasItem("Effect"), frames_(std::move(frames)) {
+    FrameAnimation(const char* name, TilePos tile, std::vector<SpriteView> frames, double frame_time, double delay)
+        : CanvasItem(name), frames_(std::move(frames)), frame_time_(frame_time), elapsed_(-delay) {
         set_position(tile_pixel(tile));
         set_z_index(FX::EFFECT_ORDER);
     }
     void process(double dt) override {
         elapsed_ += dt;
-        if (elapsed_ >= static_cast<double>(frames_.size()) * FX::EFFECT_FRAME) {
+        if (elapsed_ >= static_cast<double>(frames_.size()) * frame_time_) {
             queue_free();
         }
     }
-    void draw(Renderer& renderer) override {
-        if (frames_.empty()) {
-            return;
+
+protected:
+    // The frame to show now; null before the delay has passed.
+    const SpriteView* current_frame() const {
+        if (elapsed_ < 0.0 || frames_.empty()) {
+            return nullptr;
         }
-        const auto f = std::min(static_cast<std::size_t>(elapsed_ / FX::EFFECT_FRAME), frames_.size() - 1);
-        const SpriteView& view = frames_[f];
-        SpriteTextures::draw_at(renderer, view,
-                                Vec2{32.0f - static_cast<float>(view.width()), 32.0f - static_cast<float>(view.height())});
+        return &frames_[std::min(static_cast<std::size_t>(elapsed_ / frame_time_), frames_.size() - 1)];
     }
 
 private:
     std::vector<SpriteView> frames_;
-    double elapsed_ = 0.0;
+    double frame_time_;
+    double elapsed_;
+};
+
+class Effect final : public FrameAnimation {
+public:
+    Effect(TilePos tile, std::vector<SpriteView> frames)
+        : FrameAnimation("Effect", tile, std::move(frames), FX::EFFECT_FRAME, 0.0) {}
+    void draw(Renderer& renderer) override {
+        if (const SpriteView* view = current_frame()) {
+            SpriteTextures::draw_at(renderer, *view,
+                                    Vec2{32.0f - static_cast<float>(view->width()), 32.0f - static_cast<float>(view->height())});
+        }
+    }
 };
 
 class Missile final : public CanvasItem {
@@ -125,34 +140,20 @@ private:
     ArrivalCall arrival_;
 };
 
-class PackEffect final : public CanvasItem {
+class PackEffect final : public FrameAnimation {
 public:
     PackEffect(TilePos tile, std::vector<SpriteView> frames, float scale, double delay)
-        : CanvasItem("PackEffect"), frames_(std::move(frames)), scale_(scale), elapsed_(-delay) {
-        set_position(tile_pixel(tile));
-        set_z_index(FX::EFFECT_ORDER);
-    }
-    void process(double dt) override {
-        elapsed_ += dt;
-        if (elapsed_ >= static_cast<double>(frames_.size()) * FX::PACK_FRAME) {
-            queue_free();
-        }
-    }
+        : FrameAnimation("PackEffect", tile, std::move(frames), FX::PACK_FRAME, delay), scale_(scale) {}
     void draw(Renderer& renderer) override {
-        if (elapsed_ < 0.0 || frames_.empty()) {
-            return;
+        if (const SpriteView* view = current_frame()) {
+            const float w = static_cast<float>(view->width()) * scale_;
+            const float h = static_cast<float>(view->height()) * scale_;
+            SpriteTextures::draw(renderer, *view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
         }
-        const auto f = std::min(static_cast<std::size_t>(elapsed_ / FX::PACK_FRAME), frames_.size() - 1);
-        const SpriteView& view = frames_[f];
-        const float w = static_cast<float>(view.width()) * scale_;
-        const float h = static_cast<float>(view.height()) * scale_;
-        SpriteTextures::draw(renderer, view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
     }
 
 private:
-    std::vector<SpriteView> frames_;
     float scale_;
-    double elapsed_;
 };
 
 class PackMissile final : public CanvasItem {

@@ -22,27 +22,6 @@ namespace {
 
 using namespace test::view;
 
-class TownWorld : public CreatureWorld, public DayNightWorld {
-public:
-    bool can_enter(TilePos, const Creature&) override { return true; }
-    void move_creature(Creature&, TilePos) override {}
-    void show_damage(Creature&, int) override {}
-    const MapData* map() const override { return map_data; }
-
-    double world_minutes() const override { return minutes; }
-    void set_world_minutes(double m) override { minutes = m; }
-    Creature* player() const override { return hero; }
-    MapView* map_view() const override { return view; }
-    const Things& things() const override { return *catalogue; }
-    bool night_light() const override { return true; }
-
-    const MapData* map_data = nullptr;
-    double minutes = 720;
-    Creature* hero = nullptr;
-    MapView* view = nullptr;
-    const Things* catalogue = nullptr;
-};
-
 // The ids the town is built from: the hand-drawn test catalogue's, or the forged pack's.
 struct TownIds {
     int grass, stone, water, sand_edge, wood, wall_h, wall_v, wall_corner, wall_window, roof, upper_roof;

@@ -6,6 +6,8 @@
 
 #include "engine/image.hpp"
 #include "engine/json_util.hpp"
+#include "map/creature.hpp"
+#include "map/day_night.hpp"
 #include "map/item_flag_source.hpp"
 #include "map/map_data.hpp"
 #include "map/things.hpp"
@@ -291,5 +293,26 @@ inline void put(MapData& map, int x, int y, int z, std::vector<int> ids) {
     std::vector<MapData::Id> list(ids.begin(), ids.end());
     map.set_tile(TilePos{x, y, z}, list);
 }
+
+// A world that lets every step happen: enough for drawing a town and running its clock.
+class TownWorld : public CreatureWorld, public DayNightWorld {
+public:
+    bool can_enter(TilePos, const Creature&) override { return true; }
+    void move_creature(Creature&, TilePos) override {}
+    void show_damage(Creature&, int) override {}
+    const MapData* map() const override { return map_data; }
+    double world_minutes() const override { return minutes; }
+    void set_world_minutes(double m) override { minutes = m; }
+    Creature* player() const override { return hero; }
+    MapView* map_view() const override { return view; }
+    const Things& things() const override { return *catalogue; }
+    bool night_light() const override { return true; }
+
+    const MapData* map_data = nullptr;
+    double minutes = 720;
+    Creature* hero = nullptr;
+    MapView* view = nullptr;
+    const Things* catalogue = nullptr;
+};
 
 }  // namespace quelmar::test::view

@@ -7,29 +7,16 @@
 
 #include "engine/files.hpp"
 #include "engine/rng.hpp"
-#include "map/otbm_writer.hpp"
+#include "net/fixture_map.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
 namespace {
 
-// A one-town island is enough world for the server to start on.
 std::filesystem::path write_fixture_map(const std::filesystem::path& folder) {
-    OtbmMap map;
-    map.width = 64;
-    map.height = 64;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            OtbmTile tile;
-            tile.pos = TilePos{x, y, 7};
-            tile.ground = 100;
-            map.tiles.push_back(tile);
-        }
-    }
-    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{3, 3, 7}});
     const auto path = folder / "quelmar.otbm";
-    EXPECT_EQ(OtbmWriter::save(map, path), "");
+    EXPECT_EQ(test::write_flat_map(path, 8), "");
     return path;
 }
 

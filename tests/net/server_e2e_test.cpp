@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/files.hpp"
-#include "map/otbm_writer.hpp"
+#include "net/fixture_map.hpp"
 #include "net/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
@@ -98,20 +98,7 @@ bool pump(std::vector<Bot*> bots, Done done, int max_ms = 10000) {
 TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     const test::TempDir user;
     const test::TempDir data;
-    OtbmMap map;
-    map.width = 256;
-    map.height = 256;
-    for (int y = 0; y < 120; y += 1) {
-        for (int x = 0; x < 120; x += 1) {
-            OtbmTile tile;
-            tile.pos = TilePos{x, y, 7};
-            tile.ground = 100;
-            map.tiles.push_back(tile);
-        }
-    }
-    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{10, 10, 7}});
-    ASSERT_EQ(make_dirs(data / "maps"), "");
-    ASSERT_EQ(OtbmWriter::save(map, data / "maps" / "quelmar.otbm"), "");
+    ASSERT_EQ(test::write_flat_map(data / "maps" / "quelmar.otbm", 120, TilePos{10, 10, 7}), "");
 
     const int port = free_udp_port();
     ServerProcess server(user.path(), data.path(), port);
@@ -174,15 +161,7 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
 TEST(ServerEndToEnd, APortInUseEndsWithExitStatusOne) {
     const test::TempDir user;
     const test::TempDir data;
-    OtbmMap map;
-    map.width = 16;
-    map.height = 16;
-    OtbmTile tile;
-    tile.pos = TilePos{1, 1, 7};
-    tile.ground = 100;
-    map.tiles.push_back(tile);
-    ASSERT_EQ(make_dirs(data / "maps"), "");
-    ASSERT_EQ(OtbmWriter::save(map, data / "maps" / "quelmar.otbm"), "");
+    ASSERT_EQ(test::write_flat_map(data / "maps" / "quelmar.otbm", 2), "");
 
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};

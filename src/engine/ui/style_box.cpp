@@ -64,22 +64,12 @@ void StyleBoxFlat::draw(Renderer& renderer, const FRect& rect) const {
         const auto inner = rounded_rect_points(base, corner_radius, detail);
         const auto outer = rounded_rect_points(grown, grown_radius, detail);
         std::vector<Vertex> v;
-        std::vector<int> idx;
         const Color clear{shadow_color.r, shadow_color.g, shadow_color.b, 0};
         for (std::size_t i = 0; i < inner.size(); ++i) {
             v.push_back({inner[i], shadow_color, {}});
             v.push_back({outer[i], clear, {}});
         }
-        const int n = static_cast<int>(inner.size());
-        for (int i = 1; i + 1 < n; ++i) {
-            idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
-        }
-        for (int i = 0; i < n; ++i) {
-            const int a = 2 * i;
-            const int b = 2 * ((i + 1) % n);
-            idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
-        }
-        renderer.draw_geometry(v, idx);
+        renderer.draw_geometry(v, soft_polygon_indices(static_cast<int>(inner.size())));
     }
     if (!rounded && !bordered) {
         if (draw_center) {

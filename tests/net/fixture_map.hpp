@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "map/otbm_writer.hpp"
+
+namespace quelmar::test {
+
+// A square of plain ground with one town: all the world a server needs to start on.
+inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7}) {
+    OtbmMap map;
+    map.width = static_cast<std::uint16_t>(side + 16);
+    map.height = map.width;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            OtbmTile tile;
+            tile.pos = TilePos{x, y, 7};
+            tile.ground = 100;
+            map.tiles.push_back(tile);
+        }
+    }
+    map.towns.push_back(OtbmTown{1, "Porto Alvorada", temple});
+    std::filesystem::create_directories(path.parent_path());
+    return OtbmWriter::save(map, path);
+}
+
+}  // namespace quelmar::test
