@@ -20,11 +20,16 @@ namespace {
 
 using namespace quelmar;
 
-void BM_InterfaceFrame(benchmark::State& state) {
+// A software-rendered window, offscreen unless the caller chose a video driver.
+auto open_window() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Window::Options options;
     options.software = true;
-    const auto window = Window::open(options);
+    return Window::open(options);
+}
+
+void BM_InterfaceFrame(benchmark::State& state) {
+    const auto window = open_window();
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -80,10 +85,7 @@ BENCHMARK(BM_InterfaceFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kM
 
 // The same without the interface: what the clear and present alone cost.
 void BM_EmptyFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Window::Options options;
-    options.software = true;
-    const auto window = Window::open(options);
+    const auto window = open_window();
     if (!window) {
         state.SkipWithError("no window");
         return;
