@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.hpp"
+#include "map/item_flag_source.hpp"
+#include "map/tile_pos.hpp"
+#include "map/tile_store.hpp"
+
+namespace quelmar {
+
+struct OtbNode;
+struct MapCache;
+struct CacheSignature;
+
+// A floor's minimap: one pixel per tile, its top-left pixel at tile `origin`.
+struct MinimapImage {
+    Image image;
+    int origin_x = 0;
+    int origin_y = 0;
+    bool empty() const { return image.empty(); }
+};
+
+// The world map in memory: the ids stacked on every tile, the tile flags, the towns with their
+// temples, the map's size, its spawn file and the surface bounds. Read from an OTBM file, or
+// from its cache when that is still valid.
+class MapData {
+public:
+    static constexpr std::uint8_t NODE_MAP_DATA = 2;
+    static constexpr std::uint8_t NODE_TILE_AREA = 4;
+    static constexpr std::uint8_t NODE_TILE = 5;
+    static constexpr std::uint8_t NODE_ITEM = 6;
+    static constexpr std::uint8_t NODE_TOWNS = 12;
+    static constexpr std::uint8_t NODE_TOWN = 13;
+    static constexpr std::uint8_t NODE_HOUSETILE = 14;
+
+    static constexpr std::uint8_t ATTR_DESCRIPTION = 1;
+    static constexpr std::uint8_t ATTR_TILE_FLAGS = 3;
+    static constexpr std::uint8_t ATTR_ITEM = 9;
+    static constexpr std::uint8_t ATTR_SPAWN_FILE = 11;
+    static constexpr std::uint8_t ATTR_HOUSE_FILE = 13;
+
+    static constexpr int CACHE_VERSION = 1;
+    static constexpr int DEFAULT_GROUND_SPEED = 150;
+    static constexpr std::uint32_t FLAG_PROTECTION_ZONE = 1;
+    static constexpr int SURFACE_FLOOR = 7;
+    // The id translation file, in the sprite pack's folder of the packaged data.
+    static constexpr std::string_view TRANSLATION_FILE = "server_to_client.json";
+    static constexpr std::string_view SPRITE_PACK_FOLDER = "sprites";
+
+    using Id = TileStore::Id;
+
+    struct Town {
+        std::string name;
+        TilePos temple;
+        bool operator==(const Town&) const = default;
+    };
+
+    MapData() = default;
+    MapData(const MapData&) = delete;
+    MapData& operator=(const MapData&) = delete;
+
+    // data_dir()/sprites/server_to_client.json
+    static std::filesystem::path default_translation_path();
+
+    // The map: from its cache when one is valid, else from the OTBM file (then cached). Nothing
+    // when the map file is missing, empty or unusable; the reason is on standard error.
+    static std::unique_ptr<MapData> load_file(const std::filesystem::path& map_path,
+                                              const std::filesystem::path& translation_path = default_translation_path());
+    // Only the OTBM file, or only a valid cache of it; nothing otherwise. load_file's halves.
+    static std::unique_ptr<MapData> read_otbm_file(const std::filesystem::path& map_path,
+                                                   const std::filesystem::path& translation_path);
+    static std::unique_ptr<MapData> read_cache_file(const std::filesystem::path& map_path);
+    // The map in OTBM bytes, file ids translated through `translation` (index = file id; ids
+    // beyond it keep their value). False, store empty, when there is no usable root.
+    bool read_otbm(std::string_view bytes, const std::vector<Id>& translation);
+    // The translation table of a file: identity where the file has no entry.
+    static std::vector<Id> read_translation(const std::filesystem::path& path);
+
+    // The sprite catalogue's flag tables; without them no id has a flag.
+    void set_item_flags(const ItemFlagSource* flags) { flags_ = flags; }
+
+    // Tiles. The world changes a tile by giving it a whole new list; an empty list removes it.
+    std::vector<Id> get_tile(TilePos pos) const { return tiles_.get(pos); }
+    bool has_tile(TilePos pos) const { return tiles_.has(pos); }
+    void set_tile(TilePos pos, const std::vector<Id>& ids) { tiles_.set(pos, ids); }
+    void erase_tile(TilePos pos) { tiles_.erase(pos); }
+    std::size_t tile_count() const { return tiles_.tile_count(); }
+    // The flag word of a tile whose record carries one.
+    std::optional<std::uint32_t> tile_flags(TilePos pos) const { return tiles_.flags(pos); }
+    void set_tile_flags(TilePos pos, std::uint32_t flags) { tiles_.set_flags(pos, flags); }
+    std::size_t flag_count() const { return tiles_.flag_count(); }
+    const TileStore& store() const { return tiles_; }
+
+    // Ground and nothing blocking.
+    bool is_walkable(TilePos pos) const;
+    int ground_speed(TilePos pos) const;
+    bool is_protection_zone(TilePos pos) const;
+    // Whether a missile or a look passes from a to b; the end tiles themselves never block.
+    bool has_los(TilePos from, TilePos to) const;
+    MinimapImage build_minimap(int z) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& spawn_file() const { return spawn_file_; }
+    // Towns in file order; a later town of the same name moves the temple of the earlier one.
+    const std::vector<Town>& towns() const { return towns_; }
+    std::optional<TilePos> town_temple(std::string_view name) const;
+    // The smallest rectangle holding every surface tile with ids; empty when there is none.
+    IntRect bounds() const { return bounds_; }
+
+    std::size_t memory_bytes() const;
+
+private:
+    bool _load_cache(const std::filesystem::path& map_path);
+    void _save_cache(const std::filesystem::path& map_path) const;
+    static CacheSignature _signature(const std::filesystem::path& map_path);
+    static std::vector<std::filesystem::path> _cache_paths(const std::filesystem::path& map_path);
+    bool _fill_from_cache(MapCache&& cache);
+    void _read_map_data(const OtbNode& node, const std::vector<Id>& translation);
+    void _add_town(std::string name, TilePos temple);
+    void _print_summary() const;
+    bool _blocks_missile(TilePos pos) const;
+
+    TileStore tiles_;
+    std::vector<Town> towns_;
+    std::string spawn_file_;
+    int width_ = 0;
+    int height_ = 0;
+    IntRect bounds_;
+    const ItemFlagSource* flags_ = nullptr;
+};
+
+}  // namespace quelmar
