@@ -1,0 +1,493 @@
+#include "map/things.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/files.hpp"
+#include "map/pack_paths.hpp"
+
+namespace quelmar {
+
+namespace {
+
+int read_int(const Json& object, const char* key, int fallback) {
+    return static_cast<int>(json_int(object, key, fallback));
+}
+
+bool is_white(const Color& c) {
+    return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
+}
+
+std::string colour_text(const Color& c) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.6g,%.6g,%.6g,%.6g", c.r, c.g, c.b, c.a);
+    return buffer;
+}
+
+int positive_mod(int value, int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    const int m = value % count;
+    return m < 0 ? m + count : m;
+}
+
+}  // namespace
+
+SpriteRect ThingEntry::rect(int index) const {
+    if (index < 0 || index >= static_cast<int>(r.size())) {
+        return {};
+    }
+    return r[static_cast<std::size_t>(index)];
+}
+
+ThingEntry ThingEntry::from_json(const Json& object) {
+    ThingEntry e;
+    if (!object.is_object()) {
+        return e;
+    }
+    e.present = true;
+    e.w = read_int(object, "w", 1);
+    e.h = read_int(object, "h", 1);
+    e.px = std::max(1, read_int(object, "px", 1));
+    e.py = std::max(1, read_int(object, "py", 1));
+    e.pz = std::max(1, read_int(object, "pz", 1));
+    e.layers = std::max(1, read_int(object, "layers", 1));
+    e.frames = std::max(1, read_int(object, "frames", 1));
+    if (const auto it = object.find("r"); it != object.end() && it->is_array()) {
+        e.r.reserve(it->size());
+        for (const Json& rect : *it) {
+            SpriteRect sr;
+            if (rect.is_array() && rect.size() >= 5) {
+                sr.page = static_cast<int>(as_int(rect[0], -1));
+                sr.x = static_cast<int>(as_int(rect[1]));
+                sr.y = static_cast<int>(as_int(rect[2]));
+                sr.w = static_cast<int>(as_int(rect[3]));
+                sr.h = static_cast<int>(as_int(rect[4]));
+            }
+            if (sr.page < 0 || sr.w <= 0 || sr.h <= 0) {
+                sr = SpriteRect{};
+            }
+            e.r.push_back(sr);
+        }
+    }
+    if (const auto it = object.find("offset"); it != object.end() && it->is_array() && it->size() >= 2) {
+        e.offset_x = static_cast<int>(as_int((*it)[0]));
+        e.offset_y = static_cast<int>(as_int((*it)[1]));
+    }
+    e.ground = json_bool(object, "ground");
+    e.border = json_bool(object, "border");
+    e.block = json_bool(object, "block");
+    e.blockmis = json_bool(object, "blockmis");
+    e.top = json_bool(object, "top");
+    e.speed = read_int(object, "speed", 0);
+    e.minimap = read_int(object, "minimap", -1);
+    if (const auto it = object.find("light"); it != object.end() && it->is_array() && it->size() >= 2) {
+        e.has_light = true;
+        e.light_intensity = static_cast<int>(as_int((*it)[0]));
+        e.light_color = static_cast<int>(as_int((*it)[1]));
+    }
+    e.elev = read_int(object, "elev", 0);
+    e.outfit_pz1 = object.contains("outfit_pz1");
+    return e;
+}
+
+Json ThingEntry::to_json() const {
+    Json out = Json::object();
+    out["w"] = w;
+    out["h"] = h;
+    out["px"] = px;
+    out["py"] = py;
+    out["pz"] = pz;
+    out["layers"] = layers;
+    out["frames"] = frames;
+    Json rects = Json::array();
+    for (const SpriteRect& sr : r) {
+        rects.push_back(sr.has_sprite() ? Json::array({sr.page, sr.x, sr.y, sr.w, sr.h})
+                                        : Json::array({-1, 0, 0, 0, 0}));
+    }
+    out["r"] = std::move(rects);
+    if (offset_x != 0 || offset_y != 0) {
+        out["offset"] = Json::array({offset_x, offset_y});
+    }
+    if (ground) out["ground"] = true;
+    if (border) out["border"] = true;
+    if (block) out["block"] = true;
+    if (blockmis) out["blockmis"] = true;
+    if (top) out["top"] = true;
+    if (speed != 0) out["speed"] = speed;
+    if (minimap >= 0) out["minimap"] = minimap;
+    if (has_light) out["light"] = Json::array({light_intensity, light_color});
+    if (elev != 0) out["elev"] = elev;
+    if (outfit_pz1) out["outfit_pz1"] = true;
+    return out;
+}
+
+std::string Things::load(const std::filesystem::path& data_folder, bool load_images) {
+    const std::filesystem::path file = data_folder / pack_paths::THINGS_FILE;
+    std::string error;
+    const auto text = read_file(file, &error);
+    if (!text) {
+        return "sprite catalogue: " + error;
+    }
+    const auto doc = parse_json(*text, &error);
+    if (!doc || !doc->is_object()) {
+        return "sprite catalogue " + file.string() + " is not a JSON object" + (error.empty() ? "" : ": " + error);
+    }
+    std::vector<Image> pages;
+    if (load_images) {
+        if (const auto it = doc->find("pages"); it != doc->end() && it->is_array()) {
+            for (const Json& page : *it) {
+                const std::filesystem::path path = data_folder / (page.is_string() ? page.get<std::string>() : "");
+                auto image = Image::load_png(path, &error);
+                if (!image) {
+                    // Keep the page numbers in step: a missing sheet only blanks its own sprites.
+                    std::fprintf(stderr, "sprite catalogue: %s\n", error.c_str());
+                    pages.emplace_back();
+                    continue;
+                }
+                pages.push_back(std::move(*image));
+            }
+        }
+    }
+    return load_json(*doc, std::move(pages));
+}
+
+std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
+    if (!catalogue.is_object()) {
+        return "sprite catalogue is not a JSON object";
+    }
+    auto read_record = [&catalogue](const char* key, std::map<int, ThingEntry>& into) {
+        into.clear();
+        const auto it = catalogue.find(key);
+        if (it == catalogue.end() || !it->is_object()) {
+            return;
+        }
+        for (const auto& [id_text, value] : it->items()) {
+            char* end = nullptr;
+            const long id = std::strtol(id_text.c_str(), &end, 10);
+            if (end == id_text.c_str() || *end != '\0' || id < 0 || id > 1'000'000) {
+                std::fprintf(stderr, "sprite catalogue: skipping %s id \"%s\"\n", key, id_text.c_str());
+                continue;
+            }
+            into[static_cast<int>(id)] = ThingEntry::from_json(value);
+        }
+    };
+    read_record("items", items_);
+    read_record("outfits", outfits_);
+    read_record("effects", effects_);
+    read_record("missiles", missiles_);
+    pages_.clear();
+    for (Image& page : pages) {
+        pages_.push_back(std::make_shared<const Image>(std::move(page)));
+    }
+    {
+        const std::lock_guard lock(outfit_mutex_);
+        outfit_cache_.clear();
+    }
+    _build_tables();
+    return "";
+}
+
+void Things::_build_tables() {
+    const std::size_t n = items_.empty() ? 0 : static_cast<std::size_t>(items_.rbegin()->first) + 1;
+    item_table_.assign(n, nullptr);
+    lut_block_.assign(n, 0);
+    lut_ground_.assign(n, 0);
+    lut_border_.assign(n, 0);
+    lut_blockmis_.assign(n, 0);
+    lut_speed_.assign(n, 0);
+    lut_minimap_.assign(n, -1);
+    lut_light_.assign(n, 0);
+    lut_light_color_.assign(n, 0);
+    for (const auto& [id, e] : items_) {
+        const auto i = static_cast<std::size_t>(id);
+        item_table_[i] = &e;
+        lut_block_[i] = e.block ? 1 : 0;
+        lut_ground_[i] = e.ground ? 1 : 0;
+        lut_border_[i] = e.border ? 1 : 0;
+        lut_blockmis_[i] = e.blockmis ? 1 : 0;
+        lut_speed_[i] = e.speed;
+        lut_minimap_[i] = e.minimap;
+        lut_light_[i] = e.has_light ? e.light_intensity : 0;
+        lut_light_color_[i] = e.has_light ? e.light_color : 0;
+    }
+}
+
+const ThingEntry& Things::item(int id) const {
+    static const ThingEntry EMPTY;
+    if (id < 0 || id >= static_cast<int>(item_table_.size()) || item_table_[static_cast<std::size_t>(id)] == nullptr) {
+        return EMPTY;
+    }
+    return *item_table_[static_cast<std::size_t>(id)];
+}
+
+bool Things::is_ground(int id) const {
+    return id >= 0 && id < static_cast<int>(lut_ground_.size()) && lut_ground_[static_cast<std::size_t>(id)] == 1;
+}
+
+bool Things::id_blocks(int id) const {
+    return id >= 0 && id < static_cast<int>(lut_block_.size()) && lut_block_[static_cast<std::size_t>(id)] == 1;
+}
+
+int Things::rect_index(const ThingEntry& entry, int frame, int x, int y, int layer, int z) {
+    const int pz = entry.outfit_pz1 ? 1 : entry.pz;
+    return (((frame * pz + z) * entry.py + y) * entry.px + x) * entry.layers + layer;
+}
+
+Color Things::palette_color(int index) {
+    return Color(static_cast<float>((index / 36) % 6) / 5.0f, static_cast<float>((index / 6) % 6) / 5.0f,
+                 static_cast<float>(index % 6) / 5.0f);
+}
+
+void Things::draw_item(Image& canvas, int id, int x, int y, int tile_x, int tile_y, int elevation, Color modulate,
+                       int forced_frame) const {
+    const ThingEntry& e = item(id);
+    if (e.empty()) {
+        return;
+    }
+    int frame = e.frames > 1 ? static_cast<int>(anim_tick_ % e.frames) : 0;
+    if (forced_frame >= 0) {
+        frame = forced_frame % e.frames;
+    }
+    const SpriteRect sr = e.rect(rect_index(e, frame, positive_mod(tile_x, e.px), positive_mod(tile_y, e.py)));
+    if (!sr.has_sprite() || sr.page >= static_cast<int>(pages_.size())) {
+        return;
+    }
+    const Image& page = *pages_[static_cast<std::size_t>(sr.page)];
+    const int dx = x + TILE - sr.w - e.offset_x - elevation;
+    const int dy = y + TILE - sr.h - e.offset_y - elevation;
+    if (is_white(modulate)) {
+        canvas.blend(page, IntRect{sr.x, sr.y, sr.w, sr.h}, dx, dy);
+        return;
+    }
+    auto channel = [](std::uint8_t v, float m) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(static_cast<float>(v) * m), 0, 255));
+    };
+    for (int sy = 0; sy < sr.h; ++sy) {
+        for (int sx = 0; sx < sr.w; ++sx) {
+            const Rgba8 p = page.get_pixel(sr.x + sx, sr.y + sy);
+            canvas.blend_pixel(dx + sx, dy + sy,
+                               Rgba8{channel(p.r, modulate.r), channel(p.g, modulate.g), channel(p.b, modulate.b),
+                                     channel(p.a, modulate.a)});
+        }
+    }
+}
+
+SpriteView Things::region_view(const SpriteRect& rect) const {
+    if (!rect.has_sprite() || rect.page >= static_cast<int>(pages_.size())) {
+        return {};
+    }
+    return SpriteView{pages_[static_cast<std::size_t>(rect.page)], IntRect{rect.x, rect.y, rect.w, rect.h}};
+}
+
+SpriteView Things::item_texture(int id) const {
+    const ThingEntry& e = item(id);
+    if (e.empty()) {
+        return {};
+    }
+    return region_view(e.rect(0));
+}
+
+std::shared_ptr<const Image> Things::region_image(const SpriteRect& rect) const {
+    const SpriteView view = region_view(rect);
+    if (view.empty()) {
+        return nullptr;
+    }
+    return std::make_shared<const Image>(view.to_image());
+}
+
+std::vector<SpriteView> Things::effect_frames(int id) const {
+    std::vector<SpriteView> out;
+    const auto it = effects_.find(id);
+    if (it == effects_.end()) {
+        return out;
+    }
+    const ThingEntry& e = it->second;
+    for (int f = 0; f < e.frames; ++f) {
+        SpriteView view = region_view(e.rect(rect_index(e, f, 0, 0)));
+        if (!view.empty()) {
+            out.push_back(std::move(view));
+        }
+    }
+    return out;
+}
+
+Image Things::_image_or_blank(const SpriteRect& rect) const {
+    const SpriteView view = region_view(rect);
+    return view.empty() ? Image(TILE, TILE) : view.to_image();
+}
+
+void Things::_colorize(Image& image, const Image& mask, const std::array<Color, 4>& colors) {
+    auto& pixels = image.bytes();
+    const auto& mask_pixels = mask.bytes();
+    const std::size_t n = std::min(pixels.size(), mask_pixels.size());
+    for (std::size_t i = 0; i + 3 < n; i += 4) {
+        if (mask_pixels[i + 3] <= 127) {
+            continue;
+        }
+        const bool r = mask_pixels[i] > 127;
+        const bool g = mask_pixels[i + 1] > 127;
+        const bool b = mask_pixels[i + 2] > 127;
+        int which = -1;
+        if (r && g && !b) {
+            which = 0;
+        } else if (r && !g && !b) {
+            which = 1;
+        } else if (!r && g && !b) {
+            which = 2;
+        } else if (!r && !g && b) {
+            which = 3;
+        }
+        if (which < 0) {
+            continue;
+        }
+        const Color& c = colors[static_cast<std::size_t>(which)];
+        const double lum = (0.3 * pixels[i] + 0.59 * pixels[i + 1] + 0.11 * pixels[i + 2]) / 255.0;
+        const double factor = std::min(lum * 1.45, 1.25);
+        auto channel = [factor](float component) {
+            return static_cast<std::uint8_t>(std::clamp(static_cast<int>(component * factor * 255.0), 0, 255));
+        };
+        pixels[i] = channel(c.r);
+        pixels[i + 1] = channel(c.g);
+        pixels[i + 2] = channel(c.b);
+    }
+}
+
+std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::vector<Color>& colors, int addons) {
+    static const auto EMPTY = std::make_shared<const OutfitFrames>();
+    const auto it = outfits_.find(look);
+    if (it == outfits_.end()) {
+        return EMPTY;
+    }
+    std::array<Color, 4> four{};
+    for (std::size_t i = 0; i < four.size() && i < colors.size(); ++i) {
+        four[i] = colors[i];
+    }
+    std::string key = std::to_string(look);
+    for (const Color& c : four) {
+        key += '|';
+        key += colour_text(c);
+    }
+    key += '|';
+    key += std::to_string(addons);
+
+    {
+        const std::lock_guard lock(outfit_mutex_);
+        if (const auto cached = outfit_cache_.find(key); cached != outfit_cache_.end()) {
+            cached->second.last_use = ++outfit_uses_;
+            return cached->second.frames;
+        }
+    }
+    const ThingEntry& entry = it->second;
+    const bool all_white = std::all_of(four.begin(), four.end(), is_white);
+    const bool colouring = entry.layers > 1 && !all_white;
+    std::shared_ptr<const OutfitFrames> made = _make_outfit(entry, four, colouring, addons);
+
+    const std::lock_guard lock(outfit_mutex_);
+    if (const auto cached = outfit_cache_.find(key); cached != outfit_cache_.end()) {
+        return cached->second.frames;  // another thread made it meanwhile
+    }
+    if (outfit_cache_.size() >= OUTFIT_CACHE_LIMIT) {
+        auto oldest = outfit_cache_.begin();
+        for (auto c = outfit_cache_.begin(); c != outfit_cache_.end(); ++c) {
+            if (c->second.last_use < oldest->second.last_use) {
+                oldest = c;
+            }
+        }
+        outfit_cache_.erase(oldest);
+    }
+    outfit_cache_[key] = CachedOutfit{made, ++outfit_uses_};
+    return made;
+}
+
+std::shared_ptr<OutfitFrames> Things::_make_outfit(const ThingEntry& entry, const std::array<Color, 4>& colors,
+                                                   bool colouring, int addons) const {
+    const bool with_addons = addons != 0 && entry.py > 1;
+    auto out = std::make_shared<OutfitFrames>();
+    // Outfits index their rectangles as if pz were 1, whatever the entry says.
+    auto index = [&entry](int f, int row, int d) { return ((f * entry.py + row) * entry.px + d) * entry.layers; };
+    for (int d = 0; d < entry.px; ++d) {
+        std::vector<SpriteView> frames;
+        for (int f = 0; f < entry.frames; ++f) {
+            const SpriteRect base = entry.rect(index(f, 0, d));
+            if (!colouring && !with_addons) {
+                frames.push_back(region_view(base));
+                continue;
+            }
+            Image picture = _image_or_blank(base);
+            if (colouring && entry.layers > 1) {
+                if (const SpriteView mask = region_view(entry.rect(index(f, 0, d) + 1)); !mask.empty()) {
+                    _colorize(picture, mask.to_image(), colors);
+                }
+            }
+            if (with_addons) {
+                for (const int row : {1, 2}) {
+                    if ((addons & row) == 0 || row >= entry.py) {
+                        continue;
+                    }
+                    const SpriteView part_view = region_view(entry.rect(index(f, row, d)));
+                    if (part_view.empty()) {
+                        continue;
+                    }
+                    Image part = part_view.to_image();
+                    if (colouring && entry.layers > 1) {
+                        if (const SpriteView mask = region_view(entry.rect(index(f, row, d) + 1)); !mask.empty()) {
+                            _colorize(part, mask.to_image(), colors);
+                        }
+                    }
+                    picture.blend(part, IntRect{0, 0, part.width(), part.height()}, picture.width() - part.width(),
+                                  picture.height() - part.height());
+                }
+            }
+            const IntRect whole{0, 0, picture.width(), picture.height()};
+            frames.push_back(SpriteView{std::make_shared<const Image>(std::move(picture)), whole});
+        }
+        out->dirs.push_back(std::move(frames));
+    }
+    out->offset_x = static_cast<float>(entry.offset_x);
+    out->offset_y = static_cast<float>(entry.offset_y);
+    out->w = entry.w;
+    out->h = entry.h;
+
+    const int south = std::min(2, entry.px - 1);
+    const SpriteRect south_rect = entry.rect(index(0, 0, south));
+    out->size_w = south_rect.w;
+    out->size_h = south_rect.h;
+    out->feet_x = static_cast<float>(entry.w * TILE) * 0.5f;
+    out->feet_y = static_cast<float>(entry.h * TILE);
+    out->foot_w = 8.0f;
+    if (const SpriteView view = region_view(south_rect); !view.empty()) {
+        const Image picture = view.to_image();
+        const IntRect box = picture.visible_bounds();
+        if (box.w > 0 && box.h > 0) {
+            const int rows = std::min(3, box.h);
+            double sum = 0.0;
+            int count = 0;
+            for (int y = box.y + box.h - rows; y < box.y + box.h; ++y) {
+                for (int x = box.x; x < box.x + box.w; ++x) {
+                    if (picture.get_pixel(x, y).a > 127) {
+                        sum += x;
+                        ++count;
+                    }
+                }
+            }
+            out->feet_x = count > 0 ? static_cast<float>(sum / count) : static_cast<float>(box.x) + box.w * 0.5f;
+            out->feet_y = static_cast<float>(box.y + box.h);
+            out->foot_w = std::clamp(static_cast<float>(box.w) * 0.32f, 6.0f, 14.0f);
+        }
+    }
+    return out;
+}
+
+void Things::process(double delta_seconds) {
+    anim_accum_ms_ += delta_seconds * 1000.0;
+    if (anim_accum_ms_ >= ANIM_MS) {
+        anim_accum_ms_ -= ANIM_MS;
+        ++anim_tick_;
+        anim_step.emit();
+    }
+}
+
+}  // namespace quelmar

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/color.hpp"
+#include "engine/image.hpp"
+#include "engine/json_util.hpp"
+#include "engine/signal.hpp"
+#include "map/sprite_view.hpp"
+
+namespace quelmar {
+
+// One sprite rectangle of a sheet; page -1 marks a slot without a sprite.
+struct SpriteRect {
+    int page = -1;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+
+    bool has_sprite() const { return page >= 0; }
+    bool operator==(const SpriteRect&) const = default;
+};
+
+// One appearance of the catalogue: an item, outfit, effect or missile.
+struct ThingEntry {
+    bool present = false;  // false for the empty record a failed look-up gives
+    int w = 1;
+    int h = 1;
+    int px = 1;
+    int py = 1;
+    int pz = 1;
+    int layers = 1;
+    int frames = 1;
+    std::vector<SpriteRect> r;
+    int offset_x = 0;
+    int offset_y = 0;
+    bool ground = false;
+    bool border = false;
+    bool block = false;
+    bool blockmis = false;
+    bool top = false;
+    int speed = 0;
+    int minimap = -1;
+    bool has_light = false;
+    int light_intensity = 0;
+    int light_color = 0;
+    int elev = 0;
+    bool outfit_pz1 = false;
+
+    bool empty() const { return !present; }
+    // The rectangle at an index, or a slot without sprite when the index is outside the list.
+    SpriteRect rect(int index) const;
+
+    static ThingEntry from_json(const Json& object);
+    Json to_json() const;
+};
+
+// The frames of one look in one combination of colours and addons.
+struct OutfitFrames {
+    // One list per direction (north, east, south, west), each with "frames" pictures.
+    std::vector<std::vector<SpriteView>> dirs;
+    float offset_x = 0.0f;
+    float offset_y = 0.0f;
+    int w = 1;
+    int h = 1;
+    float feet_x = 0.0f;
+    float feet_y = 0.0f;
+    float foot_w = 8.0f;
+    int size_w = 0;
+    int size_h = 0;
+
+    bool empty() const { return dirs.empty(); }
+};
+
+// The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
+// frames with colours and addons, and the shared 450 ms animation clock of map items.
+class Things {
+public:
+    static constexpr int TILE = 32;
+    static constexpr double ANIM_MS = 450.0;
+    // Colours of other players arrive over the network, so the outfit cache is bounded.
+    static constexpr std::size_t OUTFIT_CACHE_LIMIT = 512;
+
+    // Reads the catalogue from the packaged data folder; the server passes load_images false.
+    // "" on success, else what failed (the catalogue then stays empty).
+    std::string load(const std::filesystem::path& data_folder, bool load_images = true);
+    // The same from a parsed catalogue with its pages already in memory (tests, the forge).
+    std::string load_json(const Json& catalogue, std::vector<Image> pages);
+
+    const ThingEntry& item(int id) const;
+    bool is_ground(int id) const;
+    bool id_blocks(int id) const;
+
+    static int rect_index(const ThingEntry& entry, int frame, int x, int y, int layer = 0, int z = 0);
+    static Color palette_color(int index);
+
+    // Draws one item sprite on a canvas at the tile whose top-left corner is (x, y).
+    void draw_item(Image& canvas, int id, int x, int y, int tile_x = 0, int tile_y = 0, int elevation = 0,
+                   Color modulate = {}, int forced_frame = -1) const;
+    // The first rectangle of the item, or an empty view.
+    SpriteView item_texture(int id) const;
+    // A separate picture of one rectangle, or nothing when it has no sprite.
+    std::shared_ptr<const Image> region_image(const SpriteRect& rect) const;
+    // A view of one rectangle on its sheet (empty without sprite).
+    SpriteView region_view(const SpriteRect& rect) const;
+    std::vector<SpriteView> effect_frames(int id) const;
+    // The frames of a look in four colours (an empty list is all white) with addon bits.
+    std::shared_ptr<const OutfitFrames> build_outfit(int look, const std::vector<Color>& colors = {},
+                                                     int addons = 0);
+
+    // The animation clock: call once a frame with the frame's time.
+    void process(double delta_seconds);
+    std::int64_t anim_tick() const { return anim_tick_; }
+    Signal<> anim_step;
+
+    const std::map<int, ThingEntry>& items() const { return items_; }
+    const std::map<int, ThingEntry>& outfits() const { return outfits_; }
+    const std::map<int, ThingEntry>& effects() const { return effects_; }
+    const std::map<int, ThingEntry>& missiles() const { return missiles_; }
+    const std::vector<std::shared_ptr<const Image>>& pages() const { return pages_; }
+
+    const std::vector<std::uint8_t>& lut_block() const { return lut_block_; }
+    const std::vector<std::uint8_t>& lut_ground() const { return lut_ground_; }
+    const std::vector<std::uint8_t>& lut_border() const { return lut_border_; }
+    const std::vector<std::uint8_t>& lut_blockmis() const { return lut_blockmis_; }
+    const std::vector<int>& lut_speed() const { return lut_speed_; }
+    const std::vector<int>& lut_minimap() const { return lut_minimap_; }
+    const std::vector<int>& lut_light() const { return lut_light_; }
+    const std::vector<int>& lut_light_color() const { return lut_light_color_; }
+
+private:
+    struct CachedOutfit {
+        std::shared_ptr<const OutfitFrames> frames;
+        std::uint64_t last_use = 0;
+    };
+
+    void _build_tables();
+    std::shared_ptr<OutfitFrames> _make_outfit(const ThingEntry& entry, const std::array<Color, 4>& colors,
+                                               bool colouring, int addons) const;
+    static void _colorize(Image& image, const Image& mask, const std::array<Color, 4>& colors);
+    Image _image_or_blank(const SpriteRect& rect) const;
+
+    std::map<int, ThingEntry> items_;
+    std::map<int, ThingEntry> outfits_;
+    std::map<int, ThingEntry> effects_;
+    std::map<int, ThingEntry> missiles_;
+    std::vector<std::shared_ptr<const Image>> pages_;
+
+    std::vector<const ThingEntry*> item_table_;
+    std::vector<std::uint8_t> lut_block_;
+    std::vector<std::uint8_t> lut_ground_;
+    std::vector<std::uint8_t> lut_border_;
+    std::vector<std::uint8_t> lut_blockmis_;
+    std::vector<int> lut_speed_;
+    std::vector<int> lut_minimap_;
+    std::vector<int> lut_light_;
+    std::vector<int> lut_light_color_;
+
+    std::mutex outfit_mutex_;
+    std::map<std::string, CachedOutfit> outfit_cache_;
+    std::uint64_t outfit_uses_ = 0;
+
+    double anim_accum_ms_ = 0.0;
+    std::int64_t anim_tick_ = 0;
+};
+
+}  // namespace quelmar
