@@ -1,0 +1,60 @@
+#include "world_preview.hpp"
+
+#include "engine/files.hpp"
+#include "engine/image.hpp"
+#include "map/map_data.hpp"
+
+namespace quelmar::forge {
+
+namespace {
+
+void mark(Image& image, int cx, int cy, int half, Rgba8 colour) {
+    for (int y = cy - half; y <= cy + half; ++y) {
+        for (int x = cx - half; x <= cx + half; ++x) {
+            const bool edge = x == cx - half || x == cx + half || y == cy - half || y == cy + half;
+            if (edge && x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
+                image.set_pixel(x, y, colour);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string WorldPreview::write(const ForgedWorld& world, const ItemFlagSource& flags, const std::filesystem::path& folder) {
+    if (std::string error = make_dirs(folder); !error.empty()) {
+        return error;
+    }
+    const OtbmMap otbm = world.model->to_otbm("", "");
+    MapData map;
+    map.set_item_flags(&flags);
+    for (const OtbmTile& tile : otbm.tiles) {
+        std::vector<MapData::Id> ids;
+        if (tile.ground) {
+            ids.push_back(*tile.ground);
+        }
+        ids.insert(ids.end(), tile.items.begin(), tile.items.end());
+        map.set_tile(tile.pos, ids);
+    }
+    const MinimapImage surface = map.build_minimap(7);
+    if (std::string error = surface.image.save_png(folder / "minimap-7.png"); !error.empty()) {
+        return error;
+    }
+    Image marked = surface.image;
+    for (const OtbmTown& town : otbm.towns) {
+        mark(marked, town.temple.x - surface.origin_x, town.temple.y - surface.origin_y, 6, {255, 255, 255, 255});
+    }
+    for (const Json& d : world.info["dungeons"]) {
+        const int x = static_cast<int>(as_int(d["entrance"][0])) - surface.origin_x;
+        const int y = static_cast<int>(as_int(d["entrance"][1])) - surface.origin_y;
+        mark(marked, x, y, 3, {255, 0, 255, 255});
+        mark(marked, x, y, 4, {255, 0, 255, 255});
+    }
+    if (std::string error = marked.save_png(folder / "minimap-7-marked.png"); !error.empty()) {
+        return error;
+    }
+    const MinimapImage deep = map.build_minimap(8);
+    return deep.empty() ? "" : deep.image.save_png(folder / "minimap-8.png");
+}
+
+}  // namespace quelmar::forge

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "map/item_flag_source.hpp"
+
+// The sprite ids the world generator lays down, and the flags it relies on them having. The
+// sprite pack must give these ids the same ground and block flags; the world check reads the
+// pack's own tables when the pack is there and these otherwise.
+namespace quelmar::forge::world_sprites {
+
+// Grounds by biome (4 variants each, from the first id).
+inline constexpr int GRASS_MEADOW = 101;   // 101..104
+inline constexpr int GRASS_PLAINS = 105;   // 105..108
+inline constexpr int GRASS_FOREST = 109;   // 109..112
+inline constexpr int GRASS_COAST = 113;    // 113..115
+inline constexpr int MUD = 116;            // swamp
+inline constexpr int SWAMP_GRASS = 117;    // 117..119
+inline constexpr int SAND = 126;           // 126..128
+inline constexpr int SAND_DUNE = 133;
+inline constexpr int MARBLE = 134;         // temple square
+inline constexpr int ASH = 143;            // 143, 144
+inline constexpr int SNOW = 145;
+inline constexpr int SNOW_DEEP = 175;
+inline constexpr int STONE_GROUND = 146;   // 146..149, mountain floors
+inline constexpr int ABYSS_GROUND = 152;   // 152..155
+inline constexpr int CITY_PAVING = 157;    // 157..159, town streets
+inline constexpr int CAVE_ROCK_FLOOR = 170;
+
+// Floors of the wall styles and of the dungeons come from their catalogues (161..200).
+
+inline constexpr int WATER = 4600;         // blocks
+inline constexpr int SHALLOW_WATER = 4601; // blocks
+inline constexpr int LAVA = 4602;          // blocks
+inline constexpr int ROAD = 4604;          // cobbled road
+inline constexpr int DIRT_PATH = 4605;
+inline constexpr int BRIDGE_WE = 4606;     // walkable over water
+inline constexpr int BRIDGE_NS = 4607;
+
+// Decoration that stands on a ground.
+inline constexpr int BUSH = 4650;          // blocks
+inline constexpr int BUSH_BERRY = 4651;    // blocks
+inline constexpr int BUSH_SNOW = 4652;     // blocks
+inline constexpr int FLOWERS_RED = 4655, FLOWERS_YELLOW = 4656, FLOWERS_BLUE = 4657, TALL_GRASS = 4658;
+inline constexpr int BOULDER = 4660;       // blocks; also the cave walls and the false walls
+inline constexpr int BOULDER_MOSS = 4661;  // blocks
+inline constexpr int PEBBLES = 4662;
+inline constexpr int STALAGMITE = 4663;    // blocks
+inline constexpr int PRESSURE_PLATE = 4672;
+
+// Trees: broad-leaved, pine, birch, palm, dead, willow, autumn, cactus, bare.
+inline constexpr int TREES[] = {1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};  // block
+
+inline constexpr int HOLE = 996;
+inline constexpr int LADDER = 1009;
+inline constexpr int SEAL = 1138;          // blocks
+inline constexpr int CHEST = 1111;         // blocks
+inline constexpr int IRON_CHEST = 1113;    // blocks
+inline constexpr int TORCH_OFF = 1177;     // blocks
+inline constexpr int VAULT_DOOR = 1060;    // a closed door: blocks until the puzzle removes it
+inline constexpr int TABLE = 1116;         // blocks
+inline constexpr int CHAIR = 1091;
+inline constexpr int BED_TOP = 1199, BED_BOTTOM = 1200;  // block
+inline constexpr int BARREL = 1110;        // blocks
+inline constexpr int BOOKCASE = 1209;      // blocks
+inline constexpr int PLANT_POT = 1088;     // blocks
+inline constexpr int LAMP = 1167;          // blocks
+inline constexpr int TOWER_ROOF = 177;
+
+// The item flag tables the generator assumes, for every id above and for the catalogue's wall,
+// door, floor and roof ids it uses.
+ItemFlagTables flag_tables();
+
+}  // namespace quelmar::forge::world_sprites
