@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <set>
+#include <vector>
 #include <string_view>
 
 #include "data/dungeons.hpp"
@@ -31,31 +32,30 @@ bool holds(const MapData& map, TilePos pos, int id) {
 
 int landmass(int region) { return region == 0 || region == 8 || region == 9 ? region : 1; }
 
-// Walkable tiles of one floor reached from a start, over the four neighbours.
+// Walkable tiles of one floor reached from a start, over the four neighbours, within the map's size.
 class Reach {
 public:
-    Reach(const MapData& map, TilePos start) : z_(start.z) {
-        if (!map.is_walkable(start)) {
+    Reach(const MapData& map, TilePos start)
+        : z_(start.z), width_(std::max(map.width(), 1)), height_(std::max(map.height(), 1)),
+          seen_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false) {
+        if (!inside(start) || !map.is_walkable(start)) {
             return;
         }
         std::deque<TilePos> queue{start};
-        seen_.insert(key(start));
+        seen_[index(start)] = true;
         while (!queue.empty()) {
             const TilePos p = queue.front();
             queue.pop_front();
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const TilePos q{p.x + dx, p.y + dy, p.z};
-                if (q.x < 0 || q.y < 0 || q.x >= 65536 || q.y >= 65536) {
-                    continue;
-                }
-                if (!seen_.count(key(q)) && map.is_walkable(q)) {
-                    seen_.insert(key(q));
+                if (inside(q) && !seen_[index(q)] && map.is_walkable(q)) {
+                    seen_[index(q)] = true;
                     queue.push_back(q);
                 }
             }
         }
     }
-    bool reaches(TilePos p) const { return p.z == z_ && seen_.count(key(p)) > 0; }
+    bool reaches(TilePos p) const { return p.z == z_ && inside(p) && seen_[index(p)]; }
     // Reached, or a reached tile beside it (for things used from next to them).
     bool reaches_beside(TilePos p) const {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -69,11 +69,14 @@ public:
     }
 
 private:
-    static std::uint64_t key(TilePos p) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
+    bool inside(TilePos p) const { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; }
+    std::size_t index(TilePos p) const {
+        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(p.x);
     }
     int z_;
-    std::set<std::uint64_t> seen_;
+    int width_;
+    int height_;
+    std::vector<bool> seen_;
 };
 
 // The arrival of a floor change must be a free tile beside the target, not the target itself.

@@ -660,6 +660,7 @@ private:
     // One house: rect [x0, x1] x [y0, y1] with its walls, door on the given side ('n','s','w','e').
     void build_house(const TownPlan& town, int town_index, int n, int x0, int y0, int x1, int y1, char side) {
         const WallSet w = walls_of(town.style);
+        rects_.push_back({x0, y0, x1, y1});
         const int house_id = static_cast<int>(houses_.size()) + 1;
         P door{};
         switch (side) {
@@ -760,6 +761,38 @@ private:
                            {"rent", 40 + size * 8}});
     }
 
+    // Yards between the houses: grass, flowers and a few trees, never beside a house or a street.
+    void plant_gardens(const TownPlan& t) {
+        const P c = t.temple;
+        const int edge = t.radius - 2;
+        for (int y = c.y - edge; y <= c.y + edge; ++y) {
+            for (int x = c.x - edge; x <= c.x + edge; ++x) {
+                const int dx = std::abs(x - c.x);
+                const int dy = std::abs(y - c.y);
+                if ((dx < 11 && dy < 11) || dx <= 2 || dy <= 2) {
+                    continue;
+                }
+                const bool near_house = std::any_of(rects_.begin(), rects_.end(), [&](const std::array<int, 4>& r) {
+                    return x >= r[0] - 1 && x <= r[2] + 1 && y >= r[1] - 1 && y <= r[3] + 1;
+                });
+                if (near_house) {
+                    continue;
+                }
+                const double h = hash01(x, y, salt_ + 500);
+                const TilePos pos{x, y, Z};
+                m().set_ground(pos, variant(GRASS_MEADOW, 4, x, y));
+                const bool clear_all_round = std::none_of(rects_.begin(), rects_.end(), [&](const std::array<int, 4>& r) {
+                    return x >= r[0] - 2 && x <= r[2] + 2 && y >= r[1] - 2 && y <= r[3] + 2;
+                });
+                if (h < 0.08 && clear_all_round) {
+                    m().add(pos, TREES[0]);
+                } else if (h < 0.22) {
+                    m().add(pos, h < 0.13 ? FLOWERS_RED : (h < 0.18 ? FLOWERS_YELLOW : FLOWERS_BLUE));
+                }
+            }
+        }
+    }
+
     void build_towns() {
         for (std::size_t ti = 0; ti < towns_.size(); ++ti) {
             const TownPlan& t = towns_[ti];
@@ -780,30 +813,30 @@ private:
             }
             int n = 1;
             rng_.seed(seed_for(ti));
-            const int depth = R - 12;  // rows between the square's edge (10) and the outer street
-            // North and south rows: doors face the square.
-            for (const int dir : {-1, 1}) {
-                int x = c.x - R + 2;
+            rects_.clear();
+            const int depth = R - 12;  // rows between the square's ring street (10) and the outer street
+            const bool two = depth >= 12;
+            const int deep = two ? std::min(6, (depth - 1) / 2) : std::min(7, depth);
+            const int edge = R - 2;
+            auto row = [&](int y0, int y1_or_h, bool from_top, char door) {
+                // Houses side by side along x, leaving the north-south axis street open.
+                int x = c.x - edge;
                 while (true) {
                     const int w = static_cast<int>(rng_.randi_range(5, 8));
-                    if (x + w - 1 > c.x + R - 2) {
+                    if (x + w - 1 > c.x + edge) {
                         break;
                     }
                     if (x + w - 1 >= c.x - 2 && x <= c.x + 2) {
                         x = c.x + 3;
                         continue;
                     }
-                    const int h = std::min(depth, static_cast<int>(rng_.randi_range(5, 7)));
-                    if (dir < 0) {
-                        build_house(t, static_cast<int>(ti), n++, x, c.y - 11 - h + 1, x + w - 1, c.y - 11, 's');
-                    } else {
-                        build_house(t, static_cast<int>(ti), n++, x, c.y + 11, x + w - 1, c.y + 11 + h - 1, 'n');
-                    }
+                    const int h = std::min(y1_or_h, static_cast<int>(rng_.randi_range(5, 7)));
+                    const int top = from_top ? y0 : y0 - h + 1;
+                    build_house(t, static_cast<int>(ti), n++, x, top, x + w - 1, top + h - 1, door);
                     x += w + 1 + static_cast<int>(rng_.randi_range(0, 1));
                 }
-            }
-            // West and east columns between them.
-            for (const int dir : {-1, 1}) {
+            };
+            auto column = [&](int x0, int w_max, bool from_left, char door) {
                 int y = c.y - 9;
                 while (true) {
                     const int h = static_cast<int>(rng_.randi_range(5, 6));
@@ -814,15 +847,24 @@ private:
                         y = c.y + 3;
                         continue;
                     }
-                    const int w = std::min(depth, static_cast<int>(rng_.randi_range(5, 7)));
-                    if (dir < 0) {
-                        build_house(t, static_cast<int>(ti), n++, c.x - 11 - w + 1, y, c.x - 11, y + h - 1, 'e');
-                    } else {
-                        build_house(t, static_cast<int>(ti), n++, c.x + 11, y, c.x + 11 + w - 1, y + h - 1, 'w');
-                    }
+                    const int w = std::min(w_max, static_cast<int>(rng_.randi_range(5, 7)));
+                    const int left = from_left ? x0 : x0 - w + 1;
+                    build_house(t, static_cast<int>(ti), n++, left, y, left + w - 1, y + h - 1, door);
                     y += h + 1;
                 }
+            };
+            // Inner houses face the square; with room, a second row faces the outer street.
+            row(c.y - 11, deep, false, 's');
+            row(c.y + 11, deep, true, 'n');
+            column(c.x - 11, deep, false, 'e');
+            column(c.x + 11, deep, true, 'w');
+            if (two) {
+                row(c.y - edge, deep, true, 'n');
+                row(c.y + edge, deep, false, 's');
+                column(c.x - edge, deep, true, 'w');
+                column(c.x + edge, deep, false, 'e');
             }
+            plant_gardens(t);
             if (t.port) {
                 build_pier(t);
             }
@@ -1423,6 +1465,7 @@ private:
     std::vector<std::uint8_t> coast_;
     std::vector<TownPlan> towns_;
     std::vector<P> river_;
+    std::vector<std::array<int, 4>> rects_;  // the current town's houses, x0 y0 x1 y1
     std::vector<P> road_tiles_;
     std::vector<std::pair<std::string, P>> entrances_;
     std::vector<P> caves_;

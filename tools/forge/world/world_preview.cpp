@@ -53,6 +53,15 @@ std::string WorldPreview::write(const ForgedWorld& world, const ItemFlagSource& 
     if (std::string error = marked.save_png(folder / "minimap-7-marked.png"); !error.empty()) {
         return error;
     }
+    // Close-ups of every town, six times larger, to judge streets, houses and doors.
+    for (std::size_t i = 0; i < otbm.towns.size(); ++i) {
+        const TilePos t = otbm.towns[i].temple;
+        const IntRect box{t.x - 34 - surface.origin_x, t.y - 34 - surface.origin_y, 69, 69};
+        const Image close = surface.image.region(box).scaled_nearest(69 * 6, 69 * 6);
+        if (std::string error = close.save_png(folder / ("town-" + std::to_string(i + 1) + ".png")); !error.empty()) {
+            return error;
+        }
+    }
     const MinimapImage deep = map.build_minimap(8);
     return deep.empty() ? "" : deep.image.save_png(folder / "minimap-8.png");
 }
