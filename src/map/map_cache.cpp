@@ -38,7 +38,8 @@ bool read_array(std::istream& in, std::vector<T>& values, std::size_t count) {
     if (count == 0) {
         return true;
     }
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(T))));
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(T))));
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ std::string MapCache::encode(const CacheSignature& signature) const {
     }
     const std::size_t byte_area = zs.size() + counts.size() + flag_zs.size() + spawn_file.size() + name_bytes;
     const std::size_t padding = (4 - byte_area % 4) % 4;
-    const std::size_t body_bytes = 4 * (FIXED_WORDS + keys.size() + ids.size() + flag_keys.size() + flag_vals.size() +
-                                        TOWN_WORDS * towns.size()) +
-                                   byte_area + padding;
+    const std::size_t body_bytes =
+        4 * (FIXED_WORDS + keys.size() + ids.size() + flag_keys.size() + flag_vals.size() + TOWN_WORDS * towns.size()) +
+        byte_area + padding;
 
     std::string out;
     out.reserve(HEADER_BYTES + body_bytes);
@@ -129,7 +130,8 @@ std::optional<MapCache> MapCache::read_body(std::istream& in, std::uint64_t body
 
     std::int32_t fixed[6] = {};
     std::uint32_t sizes[5] = {};
-    if (!in.read(reinterpret_cast<char*>(fixed), sizeof(fixed)) || !in.read(reinterpret_cast<char*>(sizes), sizeof(sizes))) {
+    if (!in.read(reinterpret_cast<char*>(fixed), sizeof(fixed)) ||
+        !in.read(reinterpret_cast<char*>(sizes), sizeof(sizes))) {
         return std::nullopt;
     }
     const std::uint64_t tiles = sizes[0];
@@ -137,8 +139,8 @@ std::optional<MapCache> MapCache::read_body(std::istream& in, std::uint64_t body
     const std::uint64_t flags = sizes[2];
     const std::uint64_t town_count = sizes[3];
     const std::uint64_t spawn_bytes = sizes[4];
-    const std::uint64_t known = 4 * (FIXED_WORDS + tiles + id_count + 2 * flags + TOWN_WORDS * town_count) + 2 * tiles +
-                                flags + spawn_bytes;
+    const std::uint64_t known =
+        4 * (FIXED_WORDS + tiles + id_count + 2 * flags + TOWN_WORDS * town_count) + 2 * tiles + flags + spawn_bytes;
     if (known > body_bytes) {
         return std::nullopt;
     }
@@ -161,7 +163,8 @@ std::optional<MapCache> MapCache::read_body(std::istream& in, std::uint64_t body
     if (known + name_bytes + (4 - byte_area % 4) % 4 != body_bytes) {
         return std::nullopt;
     }
-    if (!read_array(in, cache.zs, tiles) || !read_array(in, cache.counts, tiles) || !read_array(in, cache.flag_zs, flags)) {
+    if (!read_array(in, cache.zs, tiles) || !read_array(in, cache.counts, tiles) ||
+        !read_array(in, cache.flag_zs, flags)) {
         return std::nullopt;
     }
     cache.spawn_file.resize(spawn_bytes);
@@ -180,23 +183,22 @@ std::optional<MapCache> MapCache::read_body(std::istream& in, std::uint64_t body
         }
     }
 
-    // The lists must use the id array exactly, and every packed key must be one this program writes.
+    // The lists must use the id array exactly, and every packed key must be one this program
+    // writes. Branch-free, so the passes stay cheap on a million tiles.
     std::uint64_t listed = 0;
+    bool zero_count = false;
     for (const std::uint8_t count : cache.counts) {
-        if (count == 0) {
-            return std::nullopt;
-        }
         listed += count;
+        zero_count |= count == 0;
     }
-    if (listed != id_count) {
-        return std::nullopt;
-    }
+    bool negative_key = false;
     for (const auto* keys : {&cache.keys, &cache.flag_keys}) {
         for (const std::int32_t key : *keys) {
-            if (key < 0) {
-                return std::nullopt;
-            }
+            negative_key |= key < 0;
         }
+    }
+    if (zero_count || negative_key || listed != id_count) {
+        return std::nullopt;
     }
     if (cache.bounds.w < 0 || cache.bounds.h < 0) {
         return std::nullopt;

@@ -53,7 +53,8 @@ struct MapCache {
     static constexpr std::size_t HEADER_BYTES = 32;
 
     static std::int32_t pack_key(int x, int y) {
-        return static_cast<std::int32_t>((static_cast<std::uint32_t>(x) << 16) | static_cast<std::uint32_t>(y & 0xFFFF));
+        return static_cast<std::int32_t>((static_cast<std::uint32_t>(x) << 16) |
+                                         static_cast<std::uint32_t>(y & 0xFFFF));
     }
     static int key_x(std::int32_t key) { return key >> 16; }
     static int key_y(std::int32_t key) { return key & 0xFFFF; }

@@ -80,10 +80,6 @@ int elapsed_ms(std::chrono::steady_clock::time_point start) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-std::string describe(const TilePos& pos) {
-    return "(" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " + std::to_string(pos.z) + ")";
-}
-
 }  // namespace
 
 std::filesystem::path MapData::default_translation_path() {
@@ -98,7 +94,8 @@ std::vector<MapData::Id> MapData::read_translation(const std::filesystem::path& 
     std::string error;
     const auto text = read_file(path, &error);
     if (!text) {
-        std::cerr << "Tradução de ids não lida (" << path.string() << "): " << error << "; ids do mapa usados como estão\n";
+        std::cerr << "Tradução de ids não lida (" << path.string() << "): " << error
+                  << "; ids do mapa usados como estão\n";
         return table;
     }
     const auto json = parse_json(*text, &error);
@@ -156,8 +153,7 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
     }
     auto map = std::make_unique<MapData>();
     if (!map->read_otbm(*bytes, translation)) {
-        std::cerr << "Mapa ilegível: " << map_path.string() << " (sem nó raiz de " << ROOT_HEADER_BYTES
-                  << " bytes)\n";
+        std::cerr << "Mapa ilegível: " << map_path.string() << " (sem nó raiz de " << ROOT_HEADER_BYTES << " bytes)\n";
         return nullptr;
     }
     return map;
@@ -203,6 +199,7 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
     if (min_x <= max_x) {
         bounds_ = IntRect{min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
     }
+    tiles_.shrink_to_fit();
     _print_summary();
     return true;
 }
@@ -323,11 +320,16 @@ void MapData::_add_town(std::string name, TilePos temple) {
 void MapData::_print_summary() const {
     std::string names = "[";
     for (std::size_t i = 0; i < towns_.size(); ++i) {
-        names += (i == 0 ? "" : ", ") + towns_[i].name;
+        names += i == 0 ? "" : ", ";
+        names += towns_[i].name;
     }
     names += "]";
-    const std::string area = "(" + std::to_string(bounds_.x) + ", " + std::to_string(bounds_.y) + ", " +
-                             std::to_string(bounds_.w) + ", " + std::to_string(bounds_.h) + ")";
+    std::string area = "(";
+    for (const int value : {bounds_.x, bounds_.y, bounds_.w, bounds_.h}) {
+        area += area.size() > 1 ? ", " : "";
+        area += std::to_string(value);
+    }
+    area += ')';
     std::printf("Mapa: %d tiles, área %s, cidades %s\n", static_cast<int>(tile_count()), area.c_str(), names.c_str());
 }
 
@@ -501,7 +503,7 @@ bool MapData::_load_cache(const std::filesystem::path& map_path) {
 }
 
 bool MapData::_fill_from_cache(MapCache&& cache) {
-    const bool placed = tiles_.load(std::move(cache.ids), [&cache](TileStore::Builder& builder) {
+    const bool placed = tiles_.load(std::move(cache.ids), cache.keys.size(), [&cache](TileStore::Builder& builder) {
         if (cache.zs.size() != cache.keys.size() || cache.counts.size() != cache.keys.size() ||
             cache.flag_zs.size() != cache.flag_keys.size() || cache.flag_vals.size() != cache.flag_keys.size()) {
             return false;
@@ -513,7 +515,8 @@ bool MapData::_fill_from_cache(MapCache&& cache) {
             }
         }
         for (std::size_t i = 0; i < cache.flag_keys.size(); ++i) {
-            const TilePos pos{MapCache::key_x(cache.flag_keys[i]), MapCache::key_y(cache.flag_keys[i]), cache.flag_zs[i]};
+            const TilePos pos{MapCache::key_x(cache.flag_keys[i]), MapCache::key_y(cache.flag_keys[i]),
+                              cache.flag_zs[i]};
             if (!builder.add_flags(pos, cache.flag_vals[i])) {
                 return false;
             }
@@ -542,12 +545,12 @@ void MapData::_save_cache(const std::filesystem::path& map_path) const {
             return;
         }
         if (pos.x > MapCache::MAX_KEY_X) {
-            refusal = "tile " + describe(pos) + " além de x = " + std::to_string(MapCache::MAX_KEY_X);
+            refusal = "tile " + to_text(pos) + " além de x = " + std::to_string(MapCache::MAX_KEY_X);
             return;
         }
         // Cutting a list would bring back a different map from the cache than from the file.
         if (ids.size() > MapCache::MAX_COUNT) {
-            refusal = "tile " + describe(pos) + " com " + std::to_string(ids.size()) + " itens (máximo " +
+            refusal = "tile " + to_text(pos) + " com " + std::to_string(ids.size()) + " itens (máximo " +
                       std::to_string(MapCache::MAX_COUNT) + ")";
             return;
         }
@@ -561,7 +564,7 @@ void MapData::_save_cache(const std::filesystem::path& map_path) const {
             return;
         }
         if (pos.x > MapCache::MAX_KEY_X) {
-            refusal = "tile " + describe(pos) + " além de x = " + std::to_string(MapCache::MAX_KEY_X);
+            refusal = "tile " + to_text(pos) + " além de x = " + std::to_string(MapCache::MAX_KEY_X);
             return;
         }
         cache.flag_keys.push_back(MapCache::pack_key(pos.x, pos.y));

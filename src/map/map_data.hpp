@@ -72,8 +72,9 @@ public:
 
     // The map: from its cache when one is valid, else from the OTBM file (then cached). Nothing
     // when the map file is missing, empty or unusable; the reason is on standard error.
-    static std::unique_ptr<MapData> load_file(const std::filesystem::path& map_path,
-                                              const std::filesystem::path& translation_path = default_translation_path());
+    static std::unique_ptr<MapData> load_file(
+        const std::filesystem::path& map_path,
+        const std::filesystem::path& translation_path = default_translation_path());
     // Only the OTBM file, or only a valid cache of it; nothing otherwise. load_file's halves.
     static std::unique_ptr<MapData> read_otbm_file(const std::filesystem::path& map_path,
                                                    const std::filesystem::path& translation_path);
@@ -84,18 +85,20 @@ public:
     // The translation table of a file: identity where the file has no entry.
     static std::vector<Id> read_translation(const std::filesystem::path& path);
 
-    // The sprite catalogue's flag tables; without them no id has a flag.
+    // The sprite catalogue's flag tables, set before any query and before worker threads read;
+    // without them no id has a flag.
     void set_item_flags(const ItemFlagSource* flags) { flags_ = flags; }
 
     // Tiles. The world changes a tile by giving it a whole new list; an empty list removes it.
+    // Safe against readers on other threads. False for a position outside the map format.
     std::vector<Id> get_tile(TilePos pos) const { return tiles_.get(pos); }
     bool has_tile(TilePos pos) const { return tiles_.has(pos); }
-    void set_tile(TilePos pos, const std::vector<Id>& ids) { tiles_.set(pos, ids); }
-    void erase_tile(TilePos pos) { tiles_.erase(pos); }
+    bool set_tile(TilePos pos, const std::vector<Id>& ids) { return tiles_.set(pos, ids); }
+    bool erase_tile(TilePos pos) { return tiles_.erase(pos); }
     std::size_t tile_count() const { return tiles_.tile_count(); }
     // The flag word of a tile whose record carries one.
     std::optional<std::uint32_t> tile_flags(TilePos pos) const { return tiles_.flags(pos); }
-    void set_tile_flags(TilePos pos, std::uint32_t flags) { tiles_.set_flags(pos, flags); }
+    bool set_tile_flags(TilePos pos, std::uint32_t flags) { return tiles_.set_flags(pos, flags); }
     std::size_t flag_count() const { return tiles_.flag_count(); }
     const TileStore& store() const { return tiles_; }
 

@@ -19,6 +19,7 @@ struct OtbNode {
     OtbNode(std::uint8_t node_type, std::string node_data = {}, std::vector<OtbNode> node_children = {});
     // Hostile files nest deeply: the tree is released without recursion.
     ~OtbNode();
+    // Copies and comparisons recurse: they are meant for small trees (tests, fixtures).
     OtbNode(const OtbNode&) = default;
     OtbNode(OtbNode&&) noexcept = default;
     OtbNode& operator=(const OtbNode&) = default;

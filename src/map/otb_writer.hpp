@@ -30,8 +30,7 @@ public:
     std::string take() { return std::move(out_); }
 
     // The whole tree of `root`, written without recursion.
-    static std::string serialize(const OtbNode& root,
-                                 std::string_view identifier = std::string_view("\0\0\0\0", 4));
+    static std::string serialize(const OtbNode& root, std::string_view identifier = std::string_view("\0\0\0\0", 4));
 
 private:
     std::string out_;

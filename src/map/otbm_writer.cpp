@@ -15,11 +15,11 @@ namespace {
 constexpr std::uint32_t ITEMS_MAJOR_VERSION = 3;
 constexpr std::uint32_t ITEMS_MINOR_VERSION = 0;
 
-bool fits_u16(int value) { return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max(); }
-bool fits_u8(int value) { return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max(); }
-
-std::string describe(const TilePos& pos) {
-    return "(" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " + std::to_string(pos.z) + ")";
+bool fits_u16(int value) {
+    return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max();
+}
+bool fits_u8(int value) {
+    return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
 }
 
 bool fail(std::string* error, const std::string& reason) {
@@ -69,13 +69,13 @@ void add_tile(OtbWriter& writer, const OtbmTile& tile) {
 std::optional<std::string> OtbmWriter::encode(const OtbmMap& map, std::string* error) {
     for (const OtbmTile& tile : map.tiles) {
         if (!fits_u16(tile.pos.x) || !fits_u16(tile.pos.y) || !fits_u8(tile.pos.z)) {
-            fail(error, "tile " + describe(tile.pos) + " lies outside the map format's range");
+            fail(error, "tile " + to_text(tile.pos) + " lies outside the map format's range");
             return std::nullopt;
         }
     }
     for (const OtbmTown& town : map.towns) {
         if (!fits_u16(town.temple.x) || !fits_u16(town.temple.y) || !fits_u8(town.temple.z)) {
-            fail(error, "temple of " + town.name + " " + describe(town.temple) + " lies outside the map format's range");
+            fail(error, "temple of " + town.name + " " + to_text(town.temple) + " lies outside the map format's range");
             return std::nullopt;
         }
         if (town.name.size() > std::numeric_limits<std::uint16_t>::max()) {

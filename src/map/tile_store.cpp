@@ -14,81 +14,56 @@ constexpr std::size_t MIN_GARBAGE_TO_COMPACT = 1 << 16;
 
 TileStore::TileStore() = default;
 
+namespace {
+
+constexpr int local_slot(TilePos pos, int shift) {
+    return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1));
+}
+
+}  // namespace
+
 const TileStore::Slot* TileStore::find_(TilePos pos) const {
     if (!in_range(pos)) {
         return nullptr;
     }
     const Floor& floor = floors_[static_cast<std::size_t>(pos.z)];
-    const int sx = (pos.x >> SECTOR_SHIFT) - floor.sx0;
-    const int sy = (pos.y >> SECTOR_SHIFT) - floor.sy0;
-    if (sx < 0 || sy < 0 || sx >= floor.sw || sy >= floor.sh) {
+    if (floor.regions.empty()) {
         return nullptr;
     }
-    const std::uint32_t sector = floor.sectors[static_cast<std::size_t>(sy * floor.sw + sx)];
-    if (sector == NO_SECTOR) {
+    const std::uint32_t region =
+        floor.regions[static_cast<std::size_t>(((pos.y >> REGION_SHIFT) * REGIONS_PER_SIDE) + (pos.x >> REGION_SHIFT))];
+    if (region == NONE) {
         return nullptr;
     }
-    const int local = ((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) | (pos.x & (SECTOR_SIDE - 1));
-    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local)];
-}
-
-void TileStore::grow_floor_(Floor& floor, int sx, int sy) {
-    int x0 = sx;
-    int y0 = sy;
-    int x1 = sx + 1;
-    int y1 = sy + 1;
-    if (floor.sw > 0) {
-        const int old_x1 = floor.sx0 + floor.sw;
-        const int old_y1 = floor.sy0 + floor.sh;
-        x0 = std::min(floor.sx0, sx);
-        y0 = std::min(floor.sy0, sy);
-        x1 = std::max(old_x1, sx + 1);
-        y1 = std::max(old_y1, sy + 1);
-        // Grow with slack on the side that grew, so a floor filled in order regrows rarely.
-        if (x0 < floor.sx0) {
-            x0 = std::max(0, x0 - floor.sw / 2);
-        }
-        if (x1 > old_x1) {
-            x1 = std::min(SECTORS_PER_SIDE, x1 + floor.sw / 2);
-        }
-        if (y0 < floor.sy0) {
-            y0 = std::max(0, y0 - floor.sh / 2);
-        }
-        if (y1 > old_y1) {
-            y1 = std::min(SECTORS_PER_SIDE, y1 + floor.sh / 2);
-        }
+    const std::uint32_t sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
+    if (sector == NONE) {
+        return nullptr;
     }
-    const int width = x1 - x0;
-    const int height = y1 - y0;
-    std::vector<std::uint32_t> sectors(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), NO_SECTOR);
-    for (int y = 0; y < floor.sh; ++y) {
-        for (int x = 0; x < floor.sw; ++x) {
-            const std::size_t to = static_cast<std::size_t>((floor.sy0 + y - y0) * width + (floor.sx0 + x - x0));
-            sectors[to] = floor.sectors[static_cast<std::size_t>(y * floor.sw + x)];
-        }
-    }
-    floor.sx0 = x0;
-    floor.sy0 = y0;
-    floor.sw = width;
-    floor.sh = height;
-    floor.sectors = std::move(sectors);
+    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                   static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 TileStore::Slot& TileStore::slot_for_(TilePos pos) {
     Floor& floor = floors_[static_cast<std::size_t>(pos.z)];
-    const int sector_x = pos.x >> SECTOR_SHIFT;
-    const int sector_y = pos.y >> SECTOR_SHIFT;
-    if (floor.sw == 0 || sector_x < floor.sx0 || sector_y < floor.sy0 || sector_x >= floor.sx0 + floor.sw ||
-        sector_y >= floor.sy0 + floor.sh) {
-        grow_floor_(floor, sector_x, sector_y);
+    if (floor.regions.empty()) {
+        floor.regions.assign(static_cast<std::size_t>(REGIONS_PER_SIDE) * REGIONS_PER_SIDE, NONE);
     }
-    std::uint32_t& sector = floor.sectors[static_cast<std::size_t>((sector_y - floor.sy0) * floor.sw + (sector_x - floor.sx0))];
-    if (sector == NO_SECTOR) {
+    std::uint32_t& region =
+        floor.regions[static_cast<std::size_t>(((pos.y >> REGION_SHIFT) * REGIONS_PER_SIDE) + (pos.x >> REGION_SHIFT))];
+    if (region == NONE) {
+        region = static_cast<std::uint32_t>(region_blocks_.size());
+        region_blocks_.emplace_back();
+        region_blocks_.back().fill(NONE);
+    }
+    std::uint32_t& sector = region_blocks_[region][static_cast<std::size_t>(
+        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
+    if (sector == NONE) {
         sector = static_cast<std::uint32_t>(slots_.size() / SECTOR_SLOTS);
         slots_.resize(slots_.size() + SECTOR_SLOTS);
     }
-    const int local = ((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) | (pos.x & (SECTOR_SIDE - 1));
-    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + static_cast<std::size_t>(local)];
+    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
+                  static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
 }
 
 std::span<const TileStore::Id> TileStore::ids_at_(TilePos pos) const {
@@ -207,8 +182,9 @@ std::size_t TileStore::flag_count() const {
 std::size_t TileStore::memory_bytes() const {
     const std::shared_lock lock(mutex_);
     std::size_t bytes = sizeof(*this) + slots_.capacity() * sizeof(Slot) + pool_.capacity() * sizeof(Id);
+    bytes += region_blocks_.capacity() * sizeof(RegionBlock);
     for (const Floor& floor : floors_) {
-        bytes += floor.sectors.capacity() * sizeof(std::uint32_t);
+        bytes += floor.regions.capacity() * sizeof(std::uint32_t);
     }
     return bytes;
 }
@@ -237,10 +213,20 @@ void TileStore::clear() {
     clear_locked_();
 }
 
+void TileStore::shrink_to_fit() {
+    const std::unique_lock lock(mutex_);
+    compact_if_wasteful_();
+    slots_.shrink_to_fit();
+    pool_.shrink_to_fit();
+    region_blocks_.shrink_to_fit();
+}
+
 void TileStore::clear_locked_() {
     for (Floor& floor : floors_) {
         floor = Floor{};
     }
+    region_blocks_.clear();
+    region_blocks_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
     pool_.clear();
@@ -250,33 +236,11 @@ void TileStore::clear_locked_() {
     garbage_ = 0;
 }
 
-bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
-    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > store_.pool_.size() - next_) {
-        return false;
-    }
+TileStore::Slot& TileStore::Builder::new_sector_slot_(TilePos pos) {
     Slot& slot = store_.slot_for_(pos);
-    if (count_of_(slot) != 0) {
-        return false;
-    }
-    slot.offset = static_cast<std::uint32_t>(next_);
-    slot.bits = (slot.bits & HAS_FLAGS) | count;
-    next_ += count;
-    ++store_.tiles_;
-    return true;
-}
-
-bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
-    if (!in_range(pos)) {
-        return false;
-    }
-    Slot& slot = store_.slot_for_(pos);
-    if ((slot.bits & HAS_FLAGS) != 0) {
-        return false;
-    }
-    slot.bits |= HAS_FLAGS;
-    slot.flags = flags;
-    ++store_.flagged_;
-    return true;
+    last_sector_ = sector_key_(pos);
+    sector_slots_ = &slot - local_slot_(pos);
+    return slot;
 }
 
 }  // namespace quelmar

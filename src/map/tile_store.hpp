@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,12 +18,14 @@ namespace quelmar {
 
 // The map's tiles (id lists, bottom first) and tile flag words.
 //
-// Compact: each floor keeps a directory of 16 x 16 sectors, each occupied sector 12 bytes per
-// position, and every id list lives in one shared pool. Worker threads read whole floors while
-// the main loop replaces tiles, so reads take a shared lock and writes an exclusive one: a
-// reader sees a tile's old list or its new one, never a half-changed store. Callbacks run under
-// the lock and must not call back into the store.
+// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied
+// sector holds 12 bytes per position, and every id list lives in one shared pool. Worker threads
+// read whole floors while the main loop replaces tiles, so reads take a shared lock and writes
+// an exclusive one: a reader sees a tile's old list or its new one, never a half-changed store.
+// Callbacks run under the lock and must not call back into the store.
 class TileStore {
+    struct Slot;
+
 public:
     using Id = std::uint32_t;
     static constexpr int MAX_XY = 65535;
@@ -38,9 +42,26 @@ public:
 
     private:
         friend class TileStore;
-        explicit Builder(TileStore& store) : store_(store) {}
+        explicit Builder(TileStore& store) : store_(store), pool_size_(store.pool_.size()) {}
+        static std::int64_t sector_key_(TilePos pos) {
+            return (static_cast<std::int64_t>(pos.z) << 32) | (static_cast<std::int64_t>(pos.y >> SECTOR_SHIFT) << 16) |
+                   (pos.x >> SECTOR_SHIFT);
+        }
+        static std::size_t local_slot_(TilePos pos) {
+            return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) |
+                                            (pos.x & (SECTOR_SIDE - 1)));
+        }
+        Slot& slot_(TilePos pos);
+        Slot& new_sector_slot_(TilePos pos);
         TileStore& store_;
+        const std::size_t pool_size_;
         std::size_t next_ = 0;
+        std::size_t tiles_ = 0;
+        std::size_t flagged_ = 0;
+        // Arrays come in store order: consecutive tiles share a sector, so its slots are remembered
+        // (until the next sector is allocated, which may move the slot array).
+        std::int64_t last_sector_ = -1;
+        Slot* sector_slots_ = nullptr;
     };
 
     TileStore();
@@ -109,19 +130,27 @@ public:
     }
 
     void clear();
+    // Gives back the spare capacity left by growth, once a bulk of writes is done.
+    void shrink_to_fit();
     // Replaces the whole store: the pool is taken as it is and `fill(Builder&)` places the tiles
-    // and flags. Unless fill answers true and every id of the pool was given to a tile, the
-    // store is left empty and the answer is false.
+    // and flags; `expected_tiles` sizes the slot array ahead (a dense map's count). Unless fill
+    // answers true and every id of the pool was given to a tile, the store is left empty and the
+    // answer is false.
     template <typename F>
-    bool load(std::vector<Id> pool, F&& fill) {
+    bool load(std::vector<Id> pool, std::size_t expected_tiles, F&& fill) {
         const std::unique_lock lock(mutex_);
         clear_locked_();
         pool_ = std::move(pool);
+        // A dense map's edge sectors are partly empty: a sixteenth more covers them.
+        const std::size_t expected_slots = expected_tiles + expected_tiles / 16;
+        slots_.reserve((expected_slots + SECTOR_SLOTS - 1) / SECTOR_SLOTS * SECTOR_SLOTS);
         Builder builder(*this);
         if (!std::forward<F>(fill)(builder) || builder.next_ != pool_.size()) {
             clear_locked_();
             return false;
         }
+        tiles_ = builder.tiles_;
+        flagged_ = builder.flagged_;
         return true;
     }
 
@@ -129,29 +158,51 @@ private:
     static constexpr int SECTOR_SHIFT = 4;
     static constexpr int SECTOR_SIDE = 1 << SECTOR_SHIFT;
     static constexpr int SECTOR_SLOTS = SECTOR_SIDE * SECTOR_SIDE;
-    static constexpr int SECTORS_PER_SIDE = (MAX_XY + 1) / SECTOR_SIDE;
-    static constexpr std::uint32_t NO_SECTOR = 0xFFFFFFFFu;
+    static constexpr int REGION_SHIFT = 8;
+    static constexpr int REGIONS_PER_SIDE = (MAX_XY + 1) >> REGION_SHIFT;
+    static constexpr int REGION_SECTOR_SIDE = 1 << (REGION_SHIFT - SECTOR_SHIFT);
+    static constexpr int REGION_SECTORS = REGION_SECTOR_SIDE * REGION_SECTOR_SIDE;
+    static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
     static constexpr std::uint32_t HAS_FLAGS = 0x80000000u;
     static constexpr std::uint32_t COUNT_MASK = 0x7FFFFFFFu;
+
+    // A shared mutex that lets a waiting writer in first: worker threads that read in a tight
+    // loop must not hold off the main loop's writes (the platform's lock favours readers).
+    class WriterFirstMutex {
+    public:
+        void lock() {
+            writers_waiting_.fetch_add(1, std::memory_order_acq_rel);
+            mutex_.lock();
+            writers_waiting_.fetch_sub(1, std::memory_order_acq_rel);
+        }
+        void unlock() { mutex_.unlock(); }
+        void lock_shared() {
+            while (writers_waiting_.load(std::memory_order_acquire) > 0) {
+                std::this_thread::yield();
+            }
+            mutex_.lock_shared();
+        }
+        void unlock_shared() { mutex_.unlock_shared(); }
+
+    private:
+        std::shared_mutex mutex_;
+        std::atomic<int> writers_waiting_{0};
+    };
 
     struct Slot {
         std::uint32_t offset = 0;
         std::uint32_t bits = 0;  // id count, and HAS_FLAGS when the tile has a flag word
         std::uint32_t flags = 0;
     };
-    // The floor's sectors from (sx0, sy0), sw x sh of them; NO_SECTOR where none is allocated.
+    // A floor, once used, maps each 256 x 256 region to a block of its 16 x 16 sector indices.
     struct Floor {
-        int sx0 = 0;
-        int sy0 = 0;
-        int sw = 0;
-        int sh = 0;
-        std::vector<std::uint32_t> sectors;
+        std::vector<std::uint32_t> regions;
     };
+    using RegionBlock = std::array<std::uint32_t, REGION_SECTORS>;
 
     static std::uint32_t count_of_(const Slot& slot) { return slot.bits & COUNT_MASK; }
     const Slot* find_(TilePos pos) const;
     Slot& slot_for_(TilePos pos);
-    void grow_floor_(Floor& floor, int sx, int sy);
     std::span<const Id> ids_at_(TilePos pos) const;
     bool erase_locked_(TilePos pos);
     void compact_if_wasteful_();
@@ -160,15 +211,21 @@ private:
     template <typename F>
     void each_slot_(int z, F&& f) const {
         const Floor& floor = floors_[static_cast<std::size_t>(z)];
-        for (int sy = 0; sy < floor.sh; ++sy) {
-            for (int sx = 0; sx < floor.sw; ++sx) {
-                const std::uint32_t sector = floor.sectors[static_cast<std::size_t>(sy * floor.sw + sx)];
-                if (sector == NO_SECTOR) {
+        for (std::size_t region = 0; region < floor.regions.size(); ++region) {
+            if (floor.regions[region] == NONE) {
+                continue;
+            }
+            const RegionBlock& block = region_blocks_[floor.regions[region]];
+            const int region_x = static_cast<int>(region % REGIONS_PER_SIDE) << REGION_SHIFT;
+            const int region_y = static_cast<int>(region / REGIONS_PER_SIDE) << REGION_SHIFT;
+            for (int s = 0; s < REGION_SECTORS; ++s) {
+                if (block[static_cast<std::size_t>(s)] == NONE) {
                     continue;
                 }
-                const Slot* slots = slots_.data() + static_cast<std::size_t>(sector) * SECTOR_SLOTS;
-                const int base_x = (floor.sx0 + sx) << SECTOR_SHIFT;
-                const int base_y = (floor.sy0 + sy) << SECTOR_SHIFT;
+                const Slot* slots =
+                    slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
+                const int base_x = region_x + ((s % REGION_SECTOR_SIDE) << SECTOR_SHIFT);
+                const int base_y = region_y + ((s / REGION_SECTOR_SIDE) << SECTOR_SHIFT);
                 for (int i = 0; i < SECTOR_SLOTS; ++i) {
                     f(TilePos{base_x + (i & (SECTOR_SIDE - 1)), base_y + (i >> SECTOR_SHIFT), z}, slots[i]);
                 }
@@ -176,13 +233,51 @@ private:
         }
     }
 
-    mutable std::shared_mutex mutex_;
+    mutable WriterFirstMutex mutex_;
     std::array<Floor, MAX_Z + 1> floors_;
+    std::vector<RegionBlock> region_blocks_;
     std::vector<Slot> slots_;
     std::vector<Id> pool_;
     std::size_t tiles_ = 0;
     std::size_t flagged_ = 0;
     std::size_t garbage_ = 0;
 };
+
+// The builder's per-tile path is inline: a cache fill calls it once per tile.
+inline TileStore::Slot& TileStore::Builder::slot_(TilePos pos) {
+    if (sector_key_(pos) != last_sector_) {
+        return new_sector_slot_(pos);
+    }
+    return sector_slots_[local_slot_(pos)];
+}
+
+inline bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
+    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > pool_size_ - next_) {
+        return false;
+    }
+    Slot& slot = slot_(pos);
+    if (count_of_(slot) != 0) {
+        return false;
+    }
+    slot.offset = static_cast<std::uint32_t>(next_);
+    slot.bits = (slot.bits & HAS_FLAGS) | count;
+    next_ += count;
+    ++tiles_;
+    return true;
+}
+
+inline bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
+    if (!in_range(pos)) {
+        return false;
+    }
+    Slot& slot = slot_(pos);
+    if ((slot.bits & HAS_FLAGS) != 0) {
+        return false;
+    }
+    slot.bits |= HAS_FLAGS;
+    slot.flags = flags;
+    ++flagged_;
+    return true;
+}
 
 }  // namespace quelmar

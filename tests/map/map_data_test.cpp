@@ -59,7 +59,8 @@ OtbmMap fixture_map() {
     map.tiles.push_back(tile({300, 20, 7}, WATER));           // another area
     map.tiles.push_back(tile({5000, 6000, 8}, GRASS));        // underground: outside the bounds
     map.tiles.push_back(tile({9, 9, 6}, std::nullopt, {}));   // nothing at all: no entry
-    map.towns = {{1, "Porto Alvorada", {10, 10, 7}}, {2, "Oásis de Sahrim", {13, 10, 7}}, {3, "Porto Alvorada", {11, 10, 7}}};
+    map.towns = {
+        {1, "Porto Alvorada", {10, 10, 7}}, {2, "Oásis de Sahrim", {13, 10, 7}}, {3, "Porto Alvorada", {11, 10, 7}}};
     return map;
 }
 
@@ -216,7 +217,8 @@ TEST_F(MapFiles, NewerMapOfTheSameSizeIsNoticedByItsTime) {
     MapCache cache = read_cache(beside_cache(), &signature);
     cache.towns.push_back({"Marca", {1, 1, 7}});
     ASSERT_EQ(write_file_atomic(beside_cache(), cache.encode(signature)), "");
-    std::filesystem::last_write_time(map_path(), std::filesystem::last_write_time(map_path()) + std::chrono::seconds(5));
+    std::filesystem::last_write_time(map_path(),
+                                     std::filesystem::last_write_time(map_path()) + std::chrono::seconds(5));
 
     std::string printed;
     const auto map = load(&printed);
@@ -252,9 +254,11 @@ TEST_F(MapFiles, CorruptCacheBodyIsRejectedAndTheMapReadAgain) {
         {"cut short", [](std::string& b) { b.pop_back(); }},
         {"a byte too many", [](std::string& b) { b.push_back('\0'); }},
         {"header only", [](std::string& b) { b.resize(MapCache::HEADER_BYTES); }},
-        {"counts run past the ids", [&](std::string& b) { b[layout.counts()] = static_cast<char>(b[layout.counts()] + 1); }},
+        {"counts run past the ids",
+         [&](std::string& b) { b[layout.counts()] = static_cast<char>(b[layout.counts()] + 1); }},
         {"a zero count", [&](std::string& b) { b[layout.counts()] = 0; }},
-        {"more tiles than arrays", [&](std::string& b) { b[layout.tile_count_word()] = static_cast<char>(b[layout.tile_count_word()] + 1); }},
+        {"more tiles than arrays",
+         [&](std::string& b) { b[layout.tile_count_word()] = static_cast<char>(b[layout.tile_count_word()] + 1); }},
         {"a huge tile count", [&](std::string& b) { b.replace(layout.tile_count_word(), 4, "\xff\xff\xff\x7f"); }},
         {"a negative key", [&](std::string& b) { b[layout.keys() + 3] = static_cast<char>(0x80); }},
         {"a repeated key", [&](std::string& b) { b.replace(layout.keys() + 4, 4, b.substr(layout.keys(), 4)); }},
@@ -412,14 +416,15 @@ TEST_F(MapQueries, LineOfSightWalksTheBresenhamLine) {
         bool sight;
     };
     const std::vector<Case> cases = {
-        {{1, 0, 7}, false}, {{2, 1, 7}, false}, {{1, 1, 7}, true},  {{2, 0, 7}, true},
+        {{1, 0, 7}, false}, {{2, 1, 7}, false}, {{1, 1, 7}, true}, {{2, 0, 7}, true},
         {{0, 0, 7}, true},  {{3, 1, 7}, true},  {{1, 0, 8}, true},
     };
     for (const Case& c : cases) {
         MapData map;
         map.set_item_flags(&flags_);
         map.set_tile(c.blocker, {GRASS, TREE});
-        EXPECT_EQ(map.has_los({0, 0, 7}, {3, 1, 7}), c.sight) << c.blocker.x << "," << c.blocker.y << "," << c.blocker.z;
+        EXPECT_EQ(map.has_los({0, 0, 7}, {3, 1, 7}), c.sight)
+            << c.blocker.x << "," << c.blocker.y << "," << c.blocker.z;
     }
 
     put({5, 5, 7}, {GLASS});
@@ -480,8 +485,10 @@ TEST(OtbmWriter, RefusesWhatTheFormatCannotHold) {
     long_name.towns.push_back({1, std::string(70000, 'a'), {1, 1, 7}});
     OtbmMap long_spawn;
     long_spawn.spawn_file = std::string(70000, 'b');
-    const std::vector<Case> cases = {{"x too large", far_tile}, {"negative x", negative},
-                                     {"name too long", long_name}, {"attribute too long", long_spawn}};
+    const std::vector<Case> cases = {{"x too large", far_tile},
+                                     {"negative x", negative},
+                                     {"name too long", long_name},
+                                     {"attribute too long", long_spawn}};
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(OtbmWriter::encode(c.map, &error).has_value()) << c.name;

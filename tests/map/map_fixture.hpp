@@ -13,12 +13,12 @@
 namespace quelmar::test {
 
 // Fixture ids of a tiny catalogue.
-inline constexpr MapData::Id GRASS = 100;   // ground, default speed
-inline constexpr MapData::Id ROAD = 101;    // ground, speed 200
-inline constexpr MapData::Id WATER = 102;   // ground that blocks
-inline constexpr MapData::Id TREE = 200;    // blocks walking and missiles
-inline constexpr MapData::Id FLOWER = 201;  // neither ground nor blocking
-inline constexpr MapData::Id GLASS = 202;   // blocks missiles only
+inline constexpr MapData::Id GRASS = 100;     // ground, default speed
+inline constexpr MapData::Id ROAD = 101;      // ground, speed 200
+inline constexpr MapData::Id WATER = 102;     // ground that blocks
+inline constexpr MapData::Id TREE = 200;      // blocks walking and missiles
+inline constexpr MapData::Id FLOWER = 201;    // neither ground nor blocking
+inline constexpr MapData::Id GLASS = 202;     // blocks missiles only
 inline constexpr MapData::Id UNLISTED = 500;  // beyond the tables
 
 inline ItemFlagTables fixture_flags() {

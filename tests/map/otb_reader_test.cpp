@@ -37,12 +37,14 @@ TEST(OtbReader, ParsesByteStringsIntoTrees) {
         {"type 255 and 254 are raw too", bytes({0xFE, 0xFF, 0xFE, 0xFE, 0xFF, 0xFF}), 0,
          OtbNode(255, "", {OtbNode(254)})},
         {"empty node", bytes({0xFE, 0x07, 0xFF}), 0, OtbNode(7)},
-        {"data between children dropped", bytes({0xFE, 0x01, 0xAA, 0xFE, 0x02, 0xFF, 0xBB, 0xFE, 0x03, 0xFF, 0xCC, 0xFF}),
-         0, OtbNode(1, bytes({0xAA}), {OtbNode(2), OtbNode(3)})},
-        {"first non-empty run after the first child", bytes({0xFE, 0x01, 0xFE, 0x02, 0xFF, 0x09, 0xFE, 0x03, 0xFF, 0xFF}),
-         0, OtbNode(1, bytes({0x09}), {OtbNode(2), OtbNode(3)})},
-        {"bytes before the root and after its end ignored",
-         bytes({0x00, 0x11, 0xFE, 0x01, 0xFF, 0xFE, 0x02, 0xFF}), 0, OtbNode(1)},
+        {"data between children dropped",
+         bytes({0xFE, 0x01, 0xAA, 0xFE, 0x02, 0xFF, 0xBB, 0xFE, 0x03, 0xFF, 0xCC, 0xFF}), 0,
+         OtbNode(1, bytes({0xAA}), {OtbNode(2), OtbNode(3)})},
+        {"first non-empty run after the first child",
+         bytes({0xFE, 0x01, 0xFE, 0x02, 0xFF, 0x09, 0xFE, 0x03, 0xFF, 0xFF}), 0,
+         OtbNode(1, bytes({0x09}), {OtbNode(2), OtbNode(3)})},
+        {"bytes before the root and after its end ignored", bytes({0x00, 0x11, 0xFE, 0x01, 0xFF, 0xFE, 0x02, 0xFF}), 0,
+         OtbNode(1)},
         {"start offset skips the identifier unread", bytes({0xFE, 0x09, 0xFF, 0x00, 0xFE, 0x01, 0xAA, 0xFF}), 4,
          OtbNode(1, bytes({0xAA}))},
         {"truncated: open nodes kept, unfinished run dropped", bytes({0xFE, 0x01, 0xAA, 0xFE, 0x02, 0xBB}), 0,
@@ -86,7 +88,8 @@ TEST(OtbReader, DeepNestingNeitherRecursesNorOverflows) {
 OtbNode random_tree(Rng& rng, int depth) {
     // Marker values are drawn far more often than chance, so every escape path is exercised.
     const auto random_byte = [&rng]() {
-        return rng.chance(0.5) ? static_cast<char>(0xFD + rng.randi_range(0, 2)) : static_cast<char>(rng.randi_range(0, 255));
+        return rng.chance(0.5) ? static_cast<char>(0xFD + rng.randi_range(0, 2))
+                               : static_cast<char>(rng.randi_range(0, 255));
     };
     OtbNode node(static_cast<std::uint8_t>(rng.chance(0.3) ? 0xFD + rng.randi_range(0, 2) : rng.randi_range(0, 255)));
     const auto length = rng.randi_range(0, 12);
