@@ -164,12 +164,13 @@ std::string Rarity::describe(const ItemExtra& extra) {
     if (!valid_tier(extra.r)) {
         return "";
     }
-    std::string text = "[" + std::string(NAMES[static_cast<std::size_t>(extra.r)]) + "]";
+    std::string text = "[";
+    text.append(NAMES[static_cast<std::size_t>(extra.r)]).append("]");
     for (const Bonus& entry : extra.b) {
         if (const UniqueDef* unique = UNIQUES.find(entry.key)) {
-            text += "\n★ " + std::string(unique->text);
+            text.append("\n★ ").append(unique->text);
         } else if (const BonusDef* bonus = BONUSES.find(entry.key)) {
-            text += "\n+" + std::to_string(entry.value) + " " + std::string(bonus->label);
+            text.append("\n+").append(std::to_string(entry.value)).append(" ").append(bonus->label);
         }
     }
     return text;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json_util.hpp"
+#include "engine/tile_pos.hpp"
 
 namespace quelmar {
 
@@ -18,13 +19,6 @@ struct RpcCall {
     std::string service;
     std::string name;
     Json args = Json::array();
-};
-
-struct TilePos {
-    int x = 0;
-    int y = 0;
-    int z = 0;
-    bool operator==(const TilePos&) const = default;
 };
 
 // A tile travels as its own kind (a MessagePack extension), not as a list that could be mistaken for one.

@@ -227,6 +227,10 @@ bool Things::is_ground(int id) const {
     return id >= 0 && id < static_cast<int>(lut_ground_.size()) && lut_ground_[static_cast<std::size_t>(id)] == 1;
 }
 
+bool Things::is_border(int id) const {
+    return id >= 0 && id < static_cast<int>(lut_border_.size()) && lut_border_[static_cast<std::size_t>(id)] == 1;
+}
+
 bool Things::id_blocks(int id) const {
     return id >= 0 && id < static_cast<int>(lut_block_.size()) && lut_block_[static_cast<std::size_t>(id)] == 1;
 }

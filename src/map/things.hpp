@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sprite_flags.hpp"
 #include "engine/color.hpp"
 #include "engine/image.hpp"
 #include "engine/json_util.hpp"
@@ -82,7 +83,7 @@ struct OutfitFrames {
 
 // The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
 // frames with colours and addons, and the shared 450 ms animation clock of map items.
-class Things {
+class Things : public SpriteFlags {
 public:
     static constexpr int TILE = 32;
     static constexpr double ANIM_MS = 450.0;
@@ -96,8 +97,10 @@ public:
     std::string load_json(const Json& catalogue, std::vector<Image> pages);
 
     const ThingEntry& item(int id) const;
-    bool is_ground(int id) const;
+    bool is_ground(int id) const override;
     bool id_blocks(int id) const;
+    bool is_border(int id) const override;
+    bool blocks(int id) const override { return id_blocks(id); }
 
     static int rect_index(const ThingEntry& entry, int frame, int x, int y, int layer = 0, int z = 0);
     static Color palette_color(int index);

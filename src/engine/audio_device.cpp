@@ -1,0 +1,53 @@
+#include "engine/audio_device.hpp"
+
+#include <SDL.h>
+
+#include <iostream>
+#include <span>
+
+namespace quelmar {
+
+AudioDevice::AudioDevice(bool open_device) {
+    if (!open_device) {
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::cerr << "AudioDevice: cannot start SDL audio: " << SDL_GetError() << "; playing silently\n";
+            return;
+        }
+        started_subsystem_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &AudioDevice::pull;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the card wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        std::cerr << "AudioDevice: cannot open an audio device: " << SDL_GetError() << "; playing silently\n";
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioDevice::~AudioDevice() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+    }
+    if (started_subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioDevice::pull(void* user, std::uint8_t* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(user);
+    // The device asked for 16-bit samples, so the buffer is aligned and an even length.
+    mixer->mix(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2));
+}
+
+}  // namespace quelmar

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "data/items.hpp"
+#include "map/things.hpp"
+
+namespace quelmar {
+
+// Gives the item catalogue its pictures from the sprite catalogue: an item's sprite is the first
+// rectangle of that id, made anew on every call. Install it with Items::set_image_source once
+// the catalogue has loaded; the icon pack keeps being read as before.
+class ThingsItemImages final : public ItemImageSource {
+public:
+    explicit ThingsItemImages(const Things& things) : things_(things) {}
+    std::shared_ptr<const Image> item_sprite(int sprite) const override;
+
+private:
+    const Things& things_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,38 @@
+#include <cstdio>
+#include <string>
+
+#include "engine/user_args.hpp"
+#include "forge.hpp"
+
+// quelmar-forge [--out DIR] [--preview DIR]: forges the packaged data into DIR ("data" by
+// default) and, with --preview, writes contact sheets of everything it drew.
+int main(int argc, char** argv) {
+    std::string out = "data";
+    std::string preview;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--out" || arg == "--preview") && i + 1 < argc) {
+            (arg == "--out" ? out : preview) = argv[++i];
+        } else if (arg.rfind("--out=", 0) == 0) {
+            out = arg.substr(6);
+        } else if (arg.rfind("--preview=", 0) == 0) {
+            preview = arg.substr(10);
+        } else {
+            std::fprintf(stderr, "quelmar-forge: unknown argument %s\n", arg.c_str());
+            std::fprintf(stderr, "usage: quelmar-forge [--out DIR] [--preview DIR]\n");
+            return 2;
+        }
+    }
+    quelmar::forge::Forge forge;
+    if (const std::string error = forge.write_data(out); !error.empty()) {
+        std::fprintf(stderr, "quelmar-forge: %s\n", error.c_str());
+        return 1;
+    }
+    if (!preview.empty()) {
+        if (const std::string error = forge.write_preview(preview); !error.empty()) {
+            std::fprintf(stderr, "quelmar-forge: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

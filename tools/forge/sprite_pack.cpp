@@ -1,0 +1,124 @@
+#include "sprite_pack.hpp"
+
+#include <cstdio>
+
+#include "engine/files.hpp"
+#include "map/pack_paths.hpp"
+
+namespace quelmar::forge {
+
+namespace {
+std::string page_path(std::size_t index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/sheet_%03zu.png", index);
+    return std::string(pack_paths::SPRITE_PACK) + name;
+}
+}  // namespace
+
+SpriteRect SpritePack::add_sprite(const Image& picture) {
+    if (picture.empty() || picture.visible_bounds().w == 0) {
+        return {};
+    }
+    std::string key(reinterpret_cast<const char*>(picture.bytes().data()), picture.bytes().size());
+    key += std::to_string(picture.width());
+    if (const auto it = known_.find(key); it != known_.end()) {
+        return it->second;
+    }
+    const int w = picture.width();
+    const int h = picture.height();
+    if (pages_.empty() || shelf_x_ + w > PAGE_SIZE) {
+        shelf_x_ = 0;
+        shelf_y_ += shelf_h_;
+        shelf_h_ = 0;
+    }
+    if (pages_.empty() || shelf_y_ + h > PAGE_SIZE) {
+        pages_.emplace_back(PAGE_SIZE, PAGE_SIZE);
+        shelf_x_ = 0;
+        shelf_y_ = 0;
+        shelf_h_ = 0;
+    }
+    const SpriteRect rect{static_cast<int>(pages_.size()) - 1, shelf_x_, shelf_y_, w, h};
+    pages_.back().blit(picture, IntRect{0, 0, w, h}, shelf_x_, shelf_y_);
+    shelf_x_ += w;
+    shelf_h_ = std::max(shelf_h_, h);
+    known_.emplace(std::move(key), rect);
+    return rect;
+}
+
+ThingEntry SpritePack::with_rects(ThingEntry entry, const std::vector<Image>& sprites) {
+    entry.present = true;
+    entry.r.clear();
+    for (const Image& sprite : sprites) {
+        entry.r.push_back(add_sprite(sprite));
+    }
+    return entry;
+}
+
+void SpritePack::add_item(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+    items_[id] = with_rects(std::move(entry), sprites);
+    if (!label.empty()) {
+        labels_[id] = std::move(label);
+    }
+}
+
+void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+    outfits_[id] = with_rects(std::move(entry), sprites);
+    (void)label;
+}
+
+void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+    effects_[id] = with_rects(std::move(entry), sprites);
+    (void)label;
+}
+
+void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+    missiles_[id] = with_rects(std::move(entry), sprites);
+    (void)label;
+}
+
+Json SpritePack::catalogue_json() const {
+    Json doc = Json::object();
+    Json pages = Json::array();
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        pages.push_back(page_path(i));
+    }
+    doc["pages"] = std::move(pages);
+    auto record = [](const std::map<int, ThingEntry>& entries) {
+        Json out = Json::object();
+        for (const auto& [id, e] : entries) {
+            out[std::to_string(id)] = e.to_json();
+        }
+        return out;
+    };
+    doc["items"] = record(items_);
+    doc["outfits"] = record(outfits_);
+    doc["effects"] = record(effects_);
+    doc["missiles"] = record(missiles_);
+    return doc;
+}
+
+std::string SpritePack::write(const std::filesystem::path& data_folder) const {
+    if (std::string e = make_dirs(data_folder / pack_paths::SPRITE_PACK); !e.empty()) {
+        return e;
+    }
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (std::string e = pages_[i].save_png(data_folder / page_path(i)); !e.empty()) {
+            return e;
+        }
+    }
+    if (std::string e = write_file_atomic(data_folder / pack_paths::THINGS_FILE, to_compact_json(catalogue_json()));
+        !e.empty()) {
+        return e;
+    }
+    // Our map speaks catalogue ids directly, so nothing needs translating.
+    if (std::string e = write_file_atomic(data_folder / pack_paths::SERVER_TO_CLIENT_FILE, "{}\n"); !e.empty()) {
+        return e;
+    }
+    return write_file_atomic(data_folder / pack_paths::AUTHORS_FILE,
+                             "# Quelmar sprite pack\n\n"
+                             "Every picture in this folder is drawn in code by quelmar-forge.\n\n"
+                             "Authors:\n\n"
+                             "- Quelmar project\n");
+}
+
+}  // namespace quelmar::forge
