@@ -4,10 +4,13 @@
 
 #include "engine/files.hpp"
 #include "map/map_data.hpp"
+#include "map/pack_paths.hpp"
+#include "map/things.hpp"
 #include "map/spawn_file.hpp"
 #include "map/world_info.hpp"
 #include "support/temp_dir.hpp"
 #include "world_check.hpp"
+#include "world_forge.hpp"
 #include "world_generator.hpp"
 #include "world_sprites.hpp"
 
@@ -65,6 +68,24 @@ TEST_F(ForgedWorldTest, TheSameSeedGivesTheSameWorld) {
     }
 }
 
+// The world the build forged into the data folder, with the sprite pack's own flags.
+TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
+    Things things;
+    ASSERT_EQ(things.load(data_dir(), false), "");
+    const ItemFlagTables flags = WorldForge::flags_of(things);
+    const std::filesystem::path map_path = data_dir() / "maps" / "quelmar.otbm";
+    auto map = MapData::read_otbm_file(map_path, data_dir() / pack_paths::SERVER_TO_CLIENT_FILE);
+    ASSERT_NE(map, nullptr);
+    map->set_item_flags(&flags);
+    const int plate = things.item(world_sprites::PRESSURE_PLATE).empty() ? world_sprites::PEBBLES
+                                                                          : world_sprites::PRESSURE_PLATE;
+    EXPECT_EQ(WorldCheck::run(*map, WorldInfo::load(WorldInfo::path_for_map(map_path)),
+                              SpawnFile::load(SpawnFile::path_for_map(map_path)),
+                              {world_sprites::CHEST, world_sprites::IRON_CHEST}, plate),
+              "");
+    EXPECT_EQ(map->towns().size(), 9u);
+}
+
 struct Breakage {
     const char* expected;  // a piece of the message naming the broken fact
     void (*apply)(MapData& map, const WorldInfo& info);
@@ -95,6 +116,11 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
              auto ids = map.get_tile(lock);
              ids.pop_back();
              map.set_tile(lock, ids);
+         }},
+        {"puzzle door",
+         [](MapData& map, const WorldInfo& info) {
+             const TilePos door = info.puzzles().front().door;
+             map.set_tile(door, {map.get_tile(door).front()});
          }},
         {"rift's square", [](MapData& map, const WorldInfo&) { map.set_tile({1520, 1520, 10}, {world_sprites::ASH}); }},
     };

@@ -254,6 +254,9 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         if (lock.z != 8 || !holds(map, lock, WorldCheck::SEAL) || !holds(map, lock, WorldCheck::HOLE)) {
             return "the seal of " + key + " at " + at(lock) + " is not a seal over a hole on floor 8";
         }
+        if (map.is_walkable(lock)) {
+            return "the seal of " + key + " at " + at(lock) + " does not close the way down";
+        }
         if (!first.reaches_beside(lock)) {
             return "the seal of " + key + " cannot be reached from the entrance";
         }
@@ -325,6 +328,9 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
     for (const PuzzleRecord& p : info.puzzles()) {
         if (!holds(map, p.door, p.door_id) || (p.type != "torches" && p.type != "plates") || p.parts.empty()) {
             return "the puzzle door at " + at(p.door) + " is not there";
+        }
+        if (map.is_walkable(p.door)) {
+            return "the puzzle door at " + at(p.door) + " does not close its vault";
         }
         if (!Dungeons::DUNGEONS.contains(p.dungeon)) {
             return "the puzzle at " + at(p.door) + " names no dungeon";

@@ -138,8 +138,8 @@ int landmass(int region) { return region == 0 || region == 8 || region == 9 ? re
 
 class Builder {
 public:
-    Builder(const ItemFlagSource& flags, std::uint64_t seed)
-        : flags_(flags), rng_(seed), salt_(static_cast<std::uint32_t>(seed ^ (seed >> 32))),
+    Builder(const ItemFlagSource& flags, WorldChoices choices, std::uint64_t seed)
+        : flags_(flags), choices_(choices), rng_(seed), salt_(static_cast<std::uint32_t>(seed ^ (seed >> 32))),
           region_(static_cast<std::size_t>(N) * N, -1), town_(static_cast<std::size_t>(N) * N, -1),
           reserved_(static_cast<std::size_t>(N) * N, 0) {}
 
@@ -1157,7 +1157,7 @@ private:
             }
         }
         m().add(false_wall, BOULDER);
-        m().add(vault_door, VAULT_DOOR);
+        m().add(vault_door, choices_.vault_door);
         secrets_.push_back({chamber.centre().x, chamber.centre().y, 8, tier});
         m().add({chamber.centre().x, chamber.centre().y, 8}, CHEST);
         false_walls_.push_back({false_wall.x, false_wall.y, 8});
@@ -1180,14 +1180,14 @@ private:
             for (const P s : {P{1, -2}, P{3, 0}, P{1, 2}}) {
                 const TilePos t{vault_door.x + 1 + s.x, vy + s.y, 8};
                 if (world_.model->is_walkable(t)) {
-                    m().add(t, PRESSURE_PLATE);
+                    m().add(t, choices_.plate);
                     parts.push_back({t.x, t.y, t.z});
                 }
             }
         }
         puzzles_.push_back({{"type", torches ? "torches" : "plates"},
                             {"door", {vault_door.x, vault_door.y, 8}},
-                            {"door_id", VAULT_DOOR},
+                            {"door_id", choices_.vault_door},
                             {"parts", parts},
                             {"dungeon", std::string(d.key)}});
 
@@ -1455,6 +1455,7 @@ private:
     }
 
     const ItemFlagSource& flags_;
+    WorldChoices choices_;
     Rng rng_;
     std::uint32_t salt_;
     ForgedWorld world_;
@@ -1496,9 +1497,10 @@ std::string escape_xml(std::string_view text) {
 
 }  // namespace
 
-WorldGenerator::WorldGenerator(const ItemFlagSource& flags, std::uint64_t seed) : flags_(flags), seed_(seed) {}
+WorldGenerator::WorldGenerator(const ItemFlagSource& flags, WorldChoices choices, std::uint64_t seed)
+    : flags_(flags), choices_(choices), seed_(seed) {}
 
-ForgedWorld WorldGenerator::generate() const { return Builder(flags_, seed_).run(); }
+ForgedWorld WorldGenerator::generate() const { return Builder(flags_, choices_, seed_).run(); }
 
 std::string WorldGenerator::spawn_xml(const std::vector<SpawnGroup>& spawns) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spawns>\n";

@@ -36,6 +36,12 @@ struct ForgedWorld {
     Json info = Json::object();
 };
 
+// Sprites the sprite pack may lack: the sealed vault door and the pressure plate.
+struct WorldChoices {
+    int vault_door = 1060;
+    int plate = 4672;
+};
+
 // Lays out the archipelago of Quelmar from the regions' and cities' layout columns: land and
 // sea, biomes, rivers and roads, the towns with their houses, the dungeons below, the secrets,
 // and the spawn list. The same seed always gives the same world.
@@ -47,7 +53,7 @@ public:
     static constexpr std::string_view SPAWN_FILE = "quelmar-spawn.xml";
     static constexpr std::string_view WORLD_FILE = "quelmar-world.json";
 
-    explicit WorldGenerator(const ItemFlagSource& flags, std::uint64_t seed = SEED);
+    explicit WorldGenerator(const ItemFlagSource& flags, WorldChoices choices = {}, std::uint64_t seed = SEED);
 
     ForgedWorld generate() const;
 
@@ -57,6 +63,7 @@ public:
 
 private:
     const ItemFlagSource& flags_;
+    WorldChoices choices_;
     std::uint64_t seed_;
 };
 

@@ -47,7 +47,7 @@ ItemFlagTables flag_tables() {
     mark(t, {{166, 168}}, true, false, cube(4, 3, 2));
     mark(t, {{170, 170}}, true, false, cube(1, 1, 0));
     mark(t, {{WATER, WATER}}, true, true, cube(0, 1, 3));
-    mark(t, {{SHALLOW_WATER, SHALLOW_WATER}}, true, true, cube(0, 2, 4));
+    mark(t, {{SHALLOW_WATER, SHALLOW_WATER}}, true, false, cube(0, 2, 4));
     mark(t, {{LAVA, LAVA}}, true, true, cube(5, 1, 0));
     mark(t, {{ROAD, ROAD}}, true, false, cube(4, 3, 2));
     mark(t, {{DIRT_PATH, DIRT_PATH}}, true, false, cube(3, 2, 1));
@@ -59,8 +59,11 @@ ItemFlagTables flag_tables() {
         mark(t, {{tree, tree}}, false, true, cube(0, 1, 0));
     }
     // Walls of every style, doors open to walk through, the closed vault door.
-    mark(t, {{534, 557}, {576, 578}, {603, 613}, {778, 821}}, false, true, cube(2, 1, 1));
-    mark(t, {{1012, 1059}, {1061, 1086}}, false, false, cube(4, 2, 1));
+    for (const int wall : {534, 535, 536, 537, 539, 541, 542, 543, 544, 545, 550, 551, 603, 604, 605, 606, 611, 613,
+                           552, 553, 554, 555, 556, 557, 576, 577, 578}) {
+        mark(t, {{wall, wall}}, false, true, cube(2, 1, 1));
+    }
+    mark(t, {{1015, 1017}, {1055, 1057}, {1072, 1075}}, false, false, cube(4, 2, 1));
     mark(t, {{VAULT_DOOR, VAULT_DOOR}}, false, true, cube(4, 2, 1));
     // Roofs colour nothing on the surface; they sit on the floor above.
     mark(t, {{177, 190}, {471, 490}, {505, 508}, {901, 918}}, false, false, cube(4, 1, 1));

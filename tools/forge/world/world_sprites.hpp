@@ -30,7 +30,7 @@ inline constexpr int CAVE_ROCK_FLOOR = 170;
 // Floors of the wall styles and of the dungeons come from their catalogues (161..200).
 
 inline constexpr int WATER = 4600;         // blocks
-inline constexpr int SHALLOW_WATER = 4601; // blocks
+inline constexpr int SHALLOW_WATER = 4601; // wading depth: walkable
 inline constexpr int LAVA = 4602;          // blocks
 inline constexpr int ROAD = 4604;          // cobbled road
 inline constexpr int DIRT_PATH = 4605;
