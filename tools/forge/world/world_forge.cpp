@@ -95,7 +95,14 @@ std::string WorldForge::run(const std::filesystem::path& data_folder, const std:
     std::printf("quelmar-forge: world forged and checked in %lld ms (%zu tiles, %zu spawn groups)\n",
                 static_cast<long long>(ms.count()), map->tile_count(), world.spawns.size());
     if (!preview_folder.empty()) {
-        return WorldPreview::write(world, flags, preview_folder / "world");
+        if (std::string error = WorldPreview::write(world, flags, preview_folder / "world"); !error.empty()) {
+            return error;
+        }
+        Things drawn;
+        if (std::string error = drawn.load(data_folder); !error.empty()) {
+            return error;
+        }
+        return WorldPreview::write_views(world, drawn, preview_folder / "world");
     }
     return "";
 }

@@ -83,16 +83,16 @@ struct Biome {
 };
 
 Biome biome_of(std::string_view name) {
-    if (name == "meadow") return {name, GRASS_MEADOW, 4, SAND};
-    if (name == "plains") return {name, GRASS_PLAINS, 4, SAND};
-    if (name == "forest") return {name, GRASS_FOREST, 4, SAND};
-    if (name == "coast") return {name, GRASS_COAST, 3, SAND};
-    if (name == "desert") return {name, SAND, 3, SAND};
-    if (name == "swamp") return {name, SWAMP_GRASS, 3, MUD};
-    if (name == "mountain") return {name, STONE_GROUND, 4, STONE_GROUND};
+    if (name == "meadow") return {name, GRASS_MEADOW, 1, SAND};
+    if (name == "plains") return {name, GRASS_PLAINS, 1, SAND};
+    if (name == "forest") return {name, GRASS_FOREST, 1, SAND};
+    if (name == "coast") return {name, GRASS_COAST, 1, SAND};
+    if (name == "desert") return {name, SAND, 1, SAND};
+    if (name == "swamp") return {name, SWAMP_GRASS, 1, MUD};
+    if (name == "mountain") return {name, EARTH, 1, EARTH};
     if (name == "snow") return {name, SNOW, 1, SNOW};
-    if (name == "volcano") return {name, ASH, 2, ASH};
-    return {name, ABYSS_GROUND, 4, ASH};
+    if (name == "volcano") return {name, ASH, 1, ASH};
+    return {name, ABYSS_GROUND, 1, ABYSS_GROUND};
 }
 
 constexpr int HERB_IDS[] = {1315, 1331, 1332, 1333, 1337, 1338, 1339, 1340, 1343, 1344, 1386, 1387,
@@ -156,6 +156,7 @@ public:
         build_dungeons();
         build_caves();
         build_towers();
+        draw_edges();
         hide_surface_secrets();
         place_surface_spawns();
         describe();
@@ -322,7 +323,7 @@ private:
                 int ground = variant(b.ground, b.variants, x, y);
                 const double n = fbm(x, y, salt_ + 40);
                 if (b.name == "coast" && n < 0.42) {
-                    ground = variant(SAND, 3, x, y);
+                    ground = SAND;
                 } else if (b.name == "desert" && n > 0.62) {
                     ground = SAND_DUNE;
                 } else if (b.name == "swamp" && n > 0.55) {
@@ -330,10 +331,14 @@ private:
                 } else if (b.name == "snow" && n > 0.58) {
                     ground = SNOW_DEEP;
                 } else if (b.name == "plains" && n > 0.66) {
-                    ground = variant(GRASS_MEADOW, 4, x, y);
+                    ground = GRASS_MEADOW;
+                } else if (b.name == "mountain" && n > 0.6) {
+                    ground = ROCK_FLOOR;
+                } else if (b.name == "volcano" && n < 0.35) {
+                    ground = BASALT;
                 }
                 if (c <= 1 + static_cast<int>(hash01(x, y, salt_ + 41) * 2.0)) {
-                    ground = b.beach == SAND ? variant(SAND, 3, x, y) : b.beach;
+                    ground = b.beach;
                 }
                 m().set_ground({x, y, Z}, ground);
             }
@@ -398,13 +403,13 @@ private:
                 auto herb = [&] { m().add(pos, HERB_IDS[static_cast<std::size_t>(pick * 23) % 23]); };
                 auto rock = [&] { m().add(pos, ROCK_IDS[static_cast<std::size_t>(pick * 14) % 14]); };
                 if (biome == "forest") {
-                    if (n > 0.44 && h < 0.34) m().add(pos, pick < 0.6 ? TREES[0] : (pick < 0.85 ? TREES[2] : TREES[6]));
+                    if (n > 0.44 && h < 0.34) m().add(pos, pick < 0.55 ? TREES[0] : (pick < 0.8 ? TREES[2] : TREES[1]));
                     else if (h < 0.36) m().add(pos, pick < 0.5 ? BUSH : BUSH_BERRY);
                     else if (h < 0.40) m().add(pos, TALL_GRASS);
                     else if (h < 0.41) herb();
                 } else if (biome == "meadow" || biome == "plains") {
                     const double woods = n > 0.63 ? 0.22 : 0.012;
-                    if (h < woods) m().add(pos, pick < 0.7 ? TREES[0] : TREES[2]);
+                    if (h < woods) m().add(pos, pick < 0.6 ? TREES[0] : (pick < 0.8 ? TREES[7] : TREES[2]));
                     else if (h < woods + 0.02) m().add(pos, BUSH);
                     else if (h < woods + 0.07) m().add(pos, pick < 0.33 ? FLOWERS_RED : (pick < 0.66 ? FLOWERS_YELLOW : FLOWERS_BLUE));
                     else if (h < woods + 0.10) m().add(pos, TALL_GRASS);
@@ -416,13 +421,13 @@ private:
                     else if (h < 0.05) m().add(pos, PEBBLES);
                     else if (h < 0.056) herb();
                 } else if (biome == "desert") {
-                    if (h < 0.008) m().add(pos, TREES[7]);
+                    if (h < 0.006) m().add(pos, pick < 0.7 ? TREES[3] : TREES[4]);
                     else if (h < 0.012) m().add(pos, BOULDER);
                     else if (h < 0.016) rock();
                     else if (h < 0.03) m().add(pos, PEBBLES);
                 } else if (biome == "swamp") {
                     if (n > 0.68) m().set_ground(pos, SHALLOW_WATER);
-                    else if (h < 0.07) m().add(pos, TREES[5]);
+                    else if (h < 0.07) m().add(pos, pick < 0.8 ? TREES[6] : TREES[4]);
                     else if (h < 0.17) m().add(pos, TALL_GRASS);
                     else if (h < 0.18) herb();
                 } else if (biome == "mountain") {
@@ -431,7 +436,7 @@ private:
                     else if (h < 0.035) rock();
                     else if (h < 0.07) m().add(pos, PEBBLES);
                 } else if (biome == "snow") {
-                    if ((n > 0.6 && h < 0.25) || h < 0.03) m().add(pos, TREES[1]);
+                    if ((n > 0.6 && h < 0.25) || h < 0.03) m().add(pos, pick < 0.7 ? TREES[5] : TREES[1]);
                     else if (h < 0.04) m().add(pos, BUSH_SNOW);
                     else if (h < 0.046) rock();
                 } else if (biome == "volcano") {
@@ -443,7 +448,7 @@ private:
                 } else {
                     if (n > 0.7) m().set_ground(pos, LAVA);
                     else if (h < 0.03) m().add(pos, STALAGMITE);
-                    else if (h < 0.036) m().add(pos, TREES[8]);
+                    else if (h < 0.036) m().add(pos, TREES[4]);
                 }
             }
         }
@@ -780,12 +785,12 @@ private:
                 }
                 const double h = hash01(x, y, salt_ + 500);
                 const TilePos pos{x, y, Z};
-                m().set_ground(pos, variant(GRASS_MEADOW, 4, x, y));
+                m().set_ground(pos, GRASS_MEADOW);
                 const bool clear_all_round = std::none_of(rects_.begin(), rects_.end(), [&](const std::array<int, 4>& r) {
                     return x >= r[0] - 2 && x <= r[2] + 2 && y >= r[1] - 2 && y <= r[3] + 2;
                 });
                 if (h < 0.08 && clear_all_round) {
-                    m().add(pos, TREES[0]);
+                    m().add(pos, h < 0.04 ? TREES[7] : TREES[0]);
                 } else if (h < 0.22) {
                     m().add(pos, h < 0.13 ? FLOWERS_RED : (h < 0.18 ? FLOWERS_YELLOW : FLOWERS_BLUE));
                 }
@@ -803,7 +808,7 @@ private:
                     const TilePos pos{x, y, Z};
                     m().clear(pos);
                     const bool square = std::abs(x - c.x) <= 4 && std::abs(y - c.y) <= 4;
-                    m().set_ground(pos, square ? MARBLE : variant(CITY_PAVING, 3, x, y));
+                    m().set_ground(pos, square ? MARBLE : CITY_PAVING);
                     m().at(pos).flags = PZ;
                 }
             }
@@ -1053,15 +1058,16 @@ private:
         }
     }
 
-    void surface_entrance(P e, int half, std::string_view region_biome) {
+    void surface_entrance(P e, int half) {
         for (int y = e.y - half; y <= e.y + half; ++y) {
             for (int x = e.x - half; x <= e.x + half; ++x) {
                 const TilePos pos{x, y, Z};
+                const int old = m().ground(pos);
+                const bool path = old == DIRT_PATH || old == ROAD;
                 m().clear(pos);
-                m().set_ground(pos, std::abs(x - e.x) <= 1 && std::abs(y - e.y) <= 1 ? STONE_GROUND : land_ground(x, y));
-                if (region_biome == "snow" || region_biome == "volcano") {
-                    m().set_ground(pos, land_ground(x, y));
-                }
+                m().set_ground(pos, std::abs(x - e.x) <= 1 && std::abs(y - e.y) <= 1 ? STONE_GROUND
+                                    : path                                          ? old
+                                                                                    : land_ground(x, y));
             }
         }
         for (const P s : {P{-2, -2}, P{2, -2}, P{-2, 2}, P{2, 2}}) {
@@ -1072,8 +1078,7 @@ private:
 
     void build_dungeon(const DungeonDef& d, P e, std::size_t index) {
         const int floor = d.floor;
-        const std::string_view biome = Regions::REGIONS[static_cast<std::size_t>(d.region)].biome;
-        surface_entrance(e, 5, biome);
+        surface_entrance(e, 5);
         const int tier = std::clamp(1 + d.region / 2, 1, 5);
 
         // Floor 8: a 3 x 3 grid of rooms about the entrance, joined as a tree.
@@ -1237,10 +1242,10 @@ private:
         for (const P e : caves_) {
             const int r = region(e.x, e.y);
             rng_.seed(seed_for(200 + index++));
-            surface_entrance(e, 3, Regions::REGIONS[static_cast<std::size_t>(r)].biome);
+            surface_entrance(e, 3);
             std::vector<TilePos> carved;
-            carve_room({e.x - 7, e.y - 5, e.x + 7, e.y + 5}, 8, CAVE_ROCK_FLOOR, carved);
-            wall_in(carved, CAVE_ROCK_FLOOR);
+            carve_room({e.x - 7, e.y - 5, e.x + 7, e.y + 5}, 8, CAVE_FLOOR, carved);
+            wall_in(carved, CAVE_FLOOR);
             m().add({e.x, e.y, 8}, LADDER);
             for (const P s : {P{-5, -3}, P{5, 3}, P{5, -3}}) {
                 if (!world_.model->has({e.x + s.x, e.y + s.y, 8}, LADDER)) {
@@ -1293,6 +1298,57 @@ private:
             m().add({c.x - 2, c.y - 2, Z - 1}, CHEST);
             secrets_.push_back({c.x - 2, c.y - 2, Z - 1, 2});
             tower_records_.push_back({{"ladder", {c.x, c.y, Z}}});
+        }
+    }
+
+    // Border overlays where sand meets water and grass meets sand, so coasts read as soft edges.
+    static bool is_sand(int id) { return id == SAND || id == SAND_DUNE; }
+    static bool is_light_grass(int id) { return id == GRASS_MEADOW || id == GRASS_COAST; }
+
+    void draw_edges() {
+        std::vector<std::pair<TilePos, int>> edges;
+        for (int y = 1; y < N - 1; ++y) {
+            for (int x = 1; x < N - 1; ++x) {
+                const TilePos pos{x, y, Z};
+                const int g = m().ground(pos);
+                const bool water = g == WATER || g == SHALLOW_WATER;
+                if (!water && !is_sand(g)) {
+                    continue;
+                }
+                auto upper = [&](int dx, int dy) {
+                    const int n = m().ground({x + dx, y + dy, Z});
+                    return water ? is_sand(n) : is_light_grass(n);
+                };
+                const int first = water ? COAST_FIRST : GRASS_EDGE_FIRST;
+                const bool n = upper(0, -1), e = upper(1, 0), s = upper(0, 1), w = upper(-1, 0);
+                std::vector<int> pieces;
+                if (n && e && !s && !w) pieces.push_back(first + 8);
+                else if (n && w && !s && !e) pieces.push_back(first + 9);
+                else if (s && e && !n && !w) pieces.push_back(first + 10);
+                else if (s && w && !n && !e) pieces.push_back(first + 11);
+                else {
+                    if (n) pieces.push_back(first + 0);
+                    if (e) pieces.push_back(first + 1);
+                    if (s) pieces.push_back(first + 2);
+                    if (w) pieces.push_back(first + 3);
+                }
+                if (!n && !e && upper(1, -1)) pieces.push_back(first + 4);
+                if (!n && !w && upper(-1, -1)) pieces.push_back(first + 5);
+                if (!s && !e && upper(1, 1)) pieces.push_back(first + 6);
+                if (!s && !w && upper(-1, 1)) pieces.push_back(first + 7);
+                for (const int piece : pieces) {
+                    edges.emplace_back(pos, piece);
+                }
+            }
+        }
+        // Borders go right above the ground, under whatever stands on it.
+        for (const auto& [pos, piece] : edges) {
+            auto& ids = m().at(pos).ids;
+            std::size_t at = 1;
+            while (at < ids.size() && ids[at] >= COAST_FIRST && ids[at] < GRASS_EDGE_FIRST + 12) {
+                ++at;
+            }
+            ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint16_t>(piece));
         }
     }
 

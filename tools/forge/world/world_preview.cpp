@@ -3,6 +3,7 @@
 #include "engine/files.hpp"
 #include "engine/image.hpp"
 #include "map/map_data.hpp"
+#include "map/things.hpp"
 
 namespace quelmar::forge {
 
@@ -64,6 +65,66 @@ std::string WorldPreview::write(const ForgedWorld& world, const ItemFlagSource& 
     }
     const MinimapImage deep = map.build_minimap(8);
     return deep.empty() ? "" : deep.image.save_png(folder / "minimap-8.png");
+}
+
+namespace {
+
+// Draws the tiles of a rectangle of one floor, row by row, every id in stack order.
+void draw_floor(Image& canvas, const WorldModel& model, const Things& things, int left, int top, int z, int cols,
+                int rows) {
+    for (int row = 0; row < rows + 2; ++row) {
+        for (int col = 0; col < cols + 2; ++col) {
+            const TilePos pos{left + col, top + row, z};
+            const WorldModel::Tile* tile = model.find(pos);
+            if (!tile) {
+                continue;
+            }
+            for (const std::uint16_t id : tile->ids) {
+                things.draw_item(canvas, id, col * Things::TILE, row * Things::TILE, pos.x, pos.y);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string WorldPreview::write_views(const ForgedWorld& world, const Things& things, const std::filesystem::path& folder) {
+    if (std::string error = make_dirs(folder); !error.empty()) {
+        return error;
+    }
+    const OtbmMap otbm = world.model->to_otbm("", "");
+    struct View {
+        std::string name;
+        int x;
+        int y;
+    };
+    std::vector<View> views;
+    for (std::size_t i = 0; i < otbm.towns.size(); i += 3) {
+        views.push_back({"view-town-" + std::to_string(i + 1), otbm.towns[i].temple.x - 20, otbm.towns[i].temple.y - 14});
+    }
+    for (std::size_t i = 0; i < world.info["dungeons"].size(); i += 4) {
+        const Json& d = world.info["dungeons"][i];
+        views.push_back({"view-dungeon-" + std::to_string(i + 1), static_cast<int>(as_int(d["entrance"][0])) - 20,
+                         static_cast<int>(as_int(d["entrance"][1])) - 14});
+    }
+    constexpr int COLS = 40;
+    constexpr int ROWS = 28;
+    for (const View& v : views) {
+        Image canvas(COLS * Things::TILE, ROWS * Things::TILE, {0, 0, 0, 255});
+        draw_floor(canvas, *world.model, things, v.x, v.y, 7, COLS, ROWS);
+        if (std::string error = canvas.save_png(folder / (v.name + ".png")); !error.empty()) {
+            return error;
+        }
+        // Roofs: the floor above drawn one tile left and half a tile up, as the game lays them.
+        Image roofed = canvas;
+        Image roofs(COLS * Things::TILE, ROWS * Things::TILE, {0, 0, 0, 0});
+        draw_floor(roofs, *world.model, things, v.x, v.y, 6, COLS, ROWS);
+        roofed.blend(roofs, {0, 0, roofs.width(), roofs.height()}, -32, -16);
+        if (std::string error = roofed.save_png(folder / (v.name + "-roofs.png")); !error.empty()) {
+            return error;
+        }
+    }
+    return "";
 }
 
 }  // namespace quelmar::forge

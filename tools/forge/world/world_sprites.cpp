@@ -30,28 +30,28 @@ void mark(ItemFlagTables& t, std::initializer_list<Span> spans, bool ground, boo
 ItemFlagTables flag_tables() {
     ItemFlagTables t(4700);
     // Grounds, with a colour per family so the minimap reads biome by biome.
-    mark(t, {{101, 104}}, true, false, cube(1, 3, 1));
-    mark(t, {{105, 108}}, true, false, cube(2, 4, 1));
-    mark(t, {{109, 112}}, true, false, cube(0, 2, 0));
-    mark(t, {{113, 115}}, true, false, cube(1, 3, 2));
+    mark(t, {{101, 125}}, true, false, cube(1, 3, 1));
+    mark(t, {{109, 109}}, true, false, cube(0, 2, 0));
+    mark(t, {{123, 123}}, true, false, cube(1, 2, 1));
     mark(t, {{116, 116}}, true, false, cube(2, 2, 1));
-    mark(t, {{117, 119}}, true, false, cube(1, 2, 1));
     mark(t, {{126, 128}, {133, 133}}, true, false, cube(5, 4, 2));
-    mark(t, {{134, 134}}, true, false, cube(5, 5, 4));
+    mark(t, {{129, 142}}, true, false, cube(3, 2, 1));
     mark(t, {{136, 136}, {151, 151}, {160, 162}, {165, 165}, {174, 174}, {200, 200}}, true, false, cube(2, 1, 1));
-    mark(t, {{143, 144}}, true, false, cube(1, 1, 1));
+    mark(t, {{143, 143}}, true, false, cube(1, 0, 1));
+    mark(t, {{144, 144}}, true, false, cube(1, 1, 1));
     mark(t, {{145, 145}, {175, 175}}, true, false, cube(5, 5, 5));
-    mark(t, {{146, 149}}, true, false, cube(3, 2, 2));
-    mark(t, {{152, 155}}, true, false, cube(1, 0, 1));
-    mark(t, {{157, 159}}, true, false, cube(3, 3, 3));
+    mark(t, {{146, 159}}, true, false, cube(3, 3, 3));
     mark(t, {{166, 168}}, true, false, cube(4, 3, 2));
-    mark(t, {{170, 170}}, true, false, cube(1, 1, 0));
     mark(t, {{WATER, WATER}}, true, true, cube(0, 1, 3));
     mark(t, {{SHALLOW_WATER, SHALLOW_WATER}}, true, false, cube(0, 2, 4));
     mark(t, {{LAVA, LAVA}}, true, true, cube(5, 1, 0));
     mark(t, {{ROAD, ROAD}}, true, false, cube(4, 3, 2));
     mark(t, {{DIRT_PATH, DIRT_PATH}}, true, false, cube(3, 2, 1));
     mark(t, {{BRIDGE_WE, BRIDGE_NS}}, true, false, cube(3, 2, 0));
+    mark(t, {{COAST_FIRST, COAST_FIRST + 11}, {GRASS_EDGE_FIRST, GRASS_EDGE_FIRST + 11}}, false, false, -1);
+    for (int id = COAST_FIRST; id < COAST_FIRST + 12; ++id) {
+        t.minimap[static_cast<std::size_t>(id)] = -1;
+    }
     // Things that stand on the ground.
     mark(t, {{BUSH, BUSH_SNOW}, {BOULDER, BOULDER_MOSS}, {STALAGMITE, STALAGMITE}}, false, true, cube(1, 1, 0));
     mark(t, {{FLOWERS_RED, TALL_GRASS}, {PEBBLES, PEBBLES}, {PRESSURE_PLATE, PRESSURE_PLATE}}, false, false, -1);

@@ -9,23 +9,26 @@
 // pack's own tables when the pack is there and these otherwise.
 namespace quelmar::forge::world_sprites {
 
-// Grounds by biome (4 variants each, from the first id).
-inline constexpr int GRASS_MEADOW = 101;   // 101..104
-inline constexpr int GRASS_PLAINS = 105;   // 105..108
-inline constexpr int GRASS_FOREST = 109;   // 109..112
-inline constexpr int GRASS_COAST = 113;    // 113..115
+// Grounds by biome; each carries its own repeating pattern, so one id per material.
+inline constexpr int GRASS_MEADOW = 101;
+inline constexpr int GRASS_PLAINS = 105;   // a darker grass
+inline constexpr int GRASS_FOREST = 109;   // leafy
+inline constexpr int GRASS_COAST = 113;
 inline constexpr int MUD = 116;            // swamp
-inline constexpr int SWAMP_GRASS = 117;    // 117..119
-inline constexpr int SAND = 126;           // 126..128
+inline constexpr int SWAMP_GRASS = 123;    // dark leafy
+inline constexpr int SAND = 126;
 inline constexpr int SAND_DUNE = 133;
-inline constexpr int MARBLE = 134;         // temple square
-inline constexpr int ASH = 143;            // 143, 144
+inline constexpr int EARTH = 130;          // mountain slopes
+inline constexpr int ROCK_FLOOR = 147;     // flagstones: mountain tops, entrance rings
+inline constexpr int ASH = 144;
+inline constexpr int BASALT = 162;
+inline constexpr int ABYSS_GROUND = 143;
 inline constexpr int SNOW = 145;
 inline constexpr int SNOW_DEEP = 175;
-inline constexpr int STONE_GROUND = 146;   // 146..149, mountain floors
-inline constexpr int ABYSS_GROUND = 152;   // 152..155
-inline constexpr int CITY_PAVING = 157;    // 157..159, town streets
-inline constexpr int CAVE_ROCK_FLOOR = 170;
+inline constexpr int CITY_PAVING = 157;    // cobbles
+inline constexpr int MARBLE = 158;         // the temple square
+inline constexpr int CAVE_FLOOR = 136;
+inline constexpr int STONE_GROUND = ROCK_FLOOR;
 
 // Floors of the wall styles and of the dungeons come from their catalogues (161..200).
 
@@ -36,6 +39,11 @@ inline constexpr int ROAD = 4604;          // cobbled road
 inline constexpr int DIRT_PATH = 4605;
 inline constexpr int BRIDGE_WE = 4606;     // walkable over water
 inline constexpr int BRIDGE_NS = 4607;
+
+// Border overlays, 12 each in the order N, E, S, W; outer corners NE, NW, SE, SW; inner
+// corners NE, NW, SE, SW. Sand drawn over water, and grass drawn over sand.
+inline constexpr int COAST_FIRST = 4610;
+inline constexpr int GRASS_EDGE_FIRST = 4630;
 
 // Decoration that stands on a ground.
 inline constexpr int BUSH = 4650;          // blocks
@@ -48,7 +56,7 @@ inline constexpr int PEBBLES = 4662;
 inline constexpr int STALAGMITE = 4663;    // blocks
 inline constexpr int PRESSURE_PLATE = 4672;
 
-// Trees: broad-leaved, pine, birch, palm, dead, willow, autumn, cactus, bare.
+// Trees: oak, pine, birch, palm, dead, snowy fir, willow, fruit tree, and one more.
 inline constexpr int TREES[] = {1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};  // block
 
 inline constexpr int HOLE = 996;
