@@ -324,6 +324,17 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         if (ids.size() < 2) {
             return "the false wall at " + at(w) + " is not a wall over other items";
         }
+        const DungeonRecord& d = info.dungeon_at(w);
+        if (!d.empty() && w.z == 8) {
+            const TilePos below{d.entrance_x, d.entrance_y, 8};
+            const Reach level(map, WorldCheck::walkable_near(map, below, {below}));
+            for (const SecretChest& chest : info.secrets()) {
+                if (chest.pos.z == w.z && std::abs(chest.pos.x - w.x) <= 4 && std::abs(chest.pos.y - w.y) <= 4 &&
+                    level.reaches_beside(chest.pos)) {
+                    return "the chamber behind the false wall at " + at(w) + " is open without it";
+                }
+            }
+        }
     }
     for (const PuzzleRecord& p : info.puzzles()) {
         if (!holds(map, p.door, p.door_id) || (p.type != "torches" && p.type != "plates") || p.parts.empty()) {
@@ -338,6 +349,22 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         for (const TilePos& part : p.parts) {
             if (!holds(map, part, p.type == "torches" ? WorldCheck::TORCH_OFF : plate_id)) {
                 return "a puzzle part is missing at " + at(part);
+            }
+        }
+        // The vault's own chest lies behind the closed door, out of reach until it opens.
+        const auto dungeon = std::find_if(info.dungeons().begin(), info.dungeons().end(),
+                                          [&](const DungeonRecord& r) { return r.key == p.dungeon; });
+        if (dungeon != info.dungeons().end() && p.door.z == 8) {
+            const TilePos below{dungeon->entrance_x, dungeon->entrance_y, 8};
+            const Reach level(map, WorldCheck::walkable_near(map, below, {below}));
+            if (!level.reaches_beside(p.door)) {
+                return "the puzzle door at " + at(p.door) + " cannot be reached";
+            }
+            for (const SecretChest& chest : info.secrets()) {
+                if (chest.pos.z == p.door.z && std::abs(chest.pos.x - p.door.x) <= 4 &&
+                    std::abs(chest.pos.y - p.door.y) <= 4 && level.reaches_beside(chest.pos)) {
+                    return "the vault behind the puzzle door at " + at(p.door) + " is open without it";
+                }
             }
         }
     }

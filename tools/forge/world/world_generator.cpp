@@ -86,7 +86,7 @@ Biome biome_of(std::string_view name) {
     if (name == "meadow") return {name, GRASS_MEADOW, 1, SAND};
     if (name == "plains") return {name, GRASS_PLAINS, 1, SAND};
     if (name == "forest") return {name, GRASS_FOREST, 1, SAND};
-    if (name == "coast") return {name, GRASS_COAST, 1, SAND};
+    if (name == "coast") return {name, GRASS_COAST, 1, SAND};  // with wide dunes, below
     if (name == "desert") return {name, SAND, 1, SAND};
     if (name == "swamp") return {name, SWAMP_GRASS, 1, MUD};
     if (name == "mountain") return {name, EARTH, 1, EARTH};
@@ -322,7 +322,7 @@ private:
                 const Biome b = biome_of(Regions::REGIONS[static_cast<std::size_t>(r)].biome);
                 int ground = variant(b.ground, b.variants, x, y);
                 const double n = fbm(x, y, salt_ + 40);
-                if (b.name == "coast" && n < 0.42) {
+                if (b.name == "coast" && n < 0.5) {
                     ground = SAND;
                 } else if (b.name == "desert" && n > 0.62) {
                     ground = SAND_DUNE;
@@ -942,7 +942,8 @@ private:
         }
     }
 
-    void carve_corridor(P a, P b, int z, int floor, std::vector<TilePos>& carved) {
+    // Two tiles wide; across first, then along, or the other way round.
+    void carve_corridor(P a, P b, int z, int floor, std::vector<TilePos>& carved, bool vertical_first = false) {
         auto cell = [&](int x, int y) {
             for (int k = 0; k <= 1; ++k) {
                 for (int j = 0; j <= 1; ++j) {
@@ -955,11 +956,12 @@ private:
                 }
             }
         };
+        const P bend = vertical_first ? P{a.x, b.y} : P{b.x, a.y};
         for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            cell(x, a.y);
+            cell(x, vertical_first ? b.y : a.y);
         }
         for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-            cell(b.x, y);
+            cell(bend.x, y);
         }
     }
 
@@ -1118,7 +1120,8 @@ private:
         }
         // Corners join the edge room above or below them, so nothing enters them from the side.
         for (const P corner : {P{0, 0}, P{2, 0}, P{0, 2}, P{2, 2}}) {
-            carve_corridor(room(corner.x, corner.y).centre(), room(corner.x, 1).centre(), 8, floor, carved);
+            // Down the corner room's own columns first, clear of the vault and the hidden chamber.
+            carve_corridor(room(corner.x, corner.y).centre(), room(corner.x, 1).centre(), 8, floor, carved, true);
         }
 
         // The way down, sealed, in an east corner; the key in a west corner.

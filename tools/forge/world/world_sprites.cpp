@@ -32,7 +32,7 @@ ItemFlagTables flag_tables() {
     // Grounds, with a colour per family so the minimap reads biome by biome.
     mark(t, {{101, 125}}, true, false, cube(1, 3, 1));
     mark(t, {{109, 109}}, true, false, cube(0, 2, 0));
-    mark(t, {{123, 123}}, true, false, cube(1, 2, 1));
+    mark(t, {{117, 117}}, true, false, cube(1, 2, 1));
     mark(t, {{116, 116}}, true, false, cube(2, 2, 1));
     mark(t, {{126, 128}, {133, 133}}, true, false, cube(5, 4, 2));
     mark(t, {{129, 142}}, true, false, cube(3, 2, 1));

@@ -11,11 +11,11 @@ namespace quelmar::forge::world_sprites {
 
 // Grounds by biome; each carries its own repeating pattern, so one id per material.
 inline constexpr int GRASS_MEADOW = 101;
-inline constexpr int GRASS_PLAINS = 105;   // a darker grass
+inline constexpr int GRASS_PLAINS = 106;   // the wide 4 x 4 grass
 inline constexpr int GRASS_FOREST = 109;   // leafy
 inline constexpr int GRASS_COAST = 113;
 inline constexpr int MUD = 116;            // swamp
-inline constexpr int SWAMP_GRASS = 123;    // dark leafy
+inline constexpr int SWAMP_GRASS = 117;    // a darker grass
 inline constexpr int SAND = 126;
 inline constexpr int SAND_DUNE = 133;
 inline constexpr int EARTH = 130;          // mountain slopes
