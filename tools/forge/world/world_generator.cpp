@@ -1210,6 +1210,20 @@ private:
         wall_in(deep, floor);
         m().add({down.x, down.y, 9}, LADDER);
 
+        // A few rocks standing in the rooms, never where they would cut the level apart.
+        for (std::size_t k = 0; k < rooms.size(); ++k) {
+            if (k == 4) {
+                continue;
+            }
+            const Room& r = rooms[k];
+            for (int tries = 0; tries < 3; ++tries) {
+                const TilePos t{static_cast<int>(rng_.randi_range(r.x0 + 1, r.x1 - 1)),
+                                static_cast<int>(rng_.randi_range(r.y0 + 1, r.y1 - 1)), 8};
+                if (cheb({t.x, t.y}, r.centre()) > 2 && !world_.model->has(t, HOLE)) {
+                    place_safely(t, tries == 0 ? STALAGMITE : BOULDER_MOSS, level);
+                }
+            }
+        }
         // Monsters: every room of floor 8 but the landing, and a pair in the deep hall's mouth.
         std::vector<std::string> mobs;
         for (const std::string_view name : d.mobs) {

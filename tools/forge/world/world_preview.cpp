@@ -109,6 +109,18 @@ std::string WorldPreview::write_views(const ForgedWorld& world, const Things& th
     }
     constexpr int COLS = 40;
     constexpr int ROWS = 28;
+    // The first floor of a dungeon, drawn whole.
+    if (!world.info["dungeons"].empty()) {
+        const Json& d = world.info["dungeons"][3];
+        const int ex = static_cast<int>(as_int(d["entrance"][0]));
+        const int ey = static_cast<int>(as_int(d["entrance"][1]));
+        Image deep(64 * Things::TILE, 64 * Things::TILE, {0, 0, 0, 255});
+        draw_floor(deep, *world.model, things, ex - 32, ey - 32, 8, 64, 64);
+        if (std::string error = deep.scaled_nearest(deep.width() / 2, deep.height() / 2).save_png(folder / "view-floor-8.png");
+            !error.empty()) {
+            return error;
+        }
+    }
     for (const View& v : views) {
         Image canvas(COLS * Things::TILE, ROWS * Things::TILE, {0, 0, 0, 255});
         draw_floor(canvas, *world.model, things, v.x, v.y, 7, COLS, ROWS);
