@@ -48,7 +48,10 @@ std::string WorldForge::flag_mismatches(const ItemFlagSource& catalogue) {
         }
         if (flag_at(catalogue.ground_flags(), id) != assumed.ground[id] ||
             flag_at(catalogue.block_flags(), id) != assumed.block[id]) {
-            out += (out.empty() ? "" : " ") + std::to_string(id);
+            if (!out.empty()) {
+                out.push_back(' ');
+            }
+            out.append(std::to_string(id));
         }
     }
     return out;

@@ -57,7 +57,7 @@ void WorldModel::add(TilePos pos, int id) { at(pos).ids.push_back(static_cast<st
 void WorldModel::clear_items(TilePos pos) {
     Tile& tile = at(pos);
     if (tile.ids.size() > 1) {
-        tile.ids.resize(1);
+        tile.ids.erase(tile.ids.begin() + 1, tile.ids.end());
     }
 }
 
