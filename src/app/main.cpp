@@ -9,6 +9,8 @@
 #include "engine/scene_tree.hpp"
 #include "engine/user_args.hpp"
 #include "engine/version.hpp"
+#include "net/net.hpp"
+#include "net/server_main.hpp"
 
 namespace {
 
@@ -22,7 +24,13 @@ int run(const quelmar::UserArgs& args) {
     }
     const quelmar::SystemClock clock;
     quelmar::SceneTree tree(clock);
-    tree.change_scene(make_title_scene());
+    // The process-wide services live under the root, before and across every scene.
+    auto* net = tree.root().add<quelmar::Net>(args, clock);
+    if (args.has("--server")) {
+        tree.change_scene(std::make_unique<quelmar::ServerMain>(*net, args));
+    } else {
+        tree.change_scene(make_title_scene());
+    }
     constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
     while (!tree.quit_requested()) {
         const auto start = std::chrono::steady_clock::now();

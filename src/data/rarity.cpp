@@ -109,8 +109,10 @@ int Rarity::roll_rarity(std::string_view source, Rng& rng) {
 }
 
 double Rarity::tier(std::string_view key) {
-    const int price = Items::get_item(key).price;
-    const double p = price > 0 ? price : 50.0;
+    // Quest items (and keys outside the catalogue) have no price and count as 50; the tokens'
+    // price of 0 is a real price.
+    const ItemDef& item = Items::get_item(key);
+    const double p = item.empty() || item.type == "quest" ? 50.0 : item.price;
     const double t = std::log(std::max(p, 20.0) / 20.0) / std::log(400.0);
     return std::clamp(t, 0.0, 1.0);
 }

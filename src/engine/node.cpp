@@ -6,7 +6,13 @@ namespace quelmar {
 
 Node::Node(std::string name) : name_(std::move(name)), lifetime_(std::make_shared<char>(0)) {}
 
-Node::~Node() = default;
+// Children go in reverse order of addition, so whatever was added later (a scene) never
+// outlives what it may lean on (the services added before it).
+Node::~Node() {
+    while (!children_.empty()) {
+        children_.pop_back();
+    }
+}
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
     if (!child) {

@@ -14,11 +14,18 @@ struct _ENetPeer;
 
 namespace quelmar {
 
+// Where a service hands its outgoing calls; the transport, or a recording fake in tests.
+class RpcSink {
+public:
+    virtual ~RpcSink() = default;
+    virtual bool send(int peer_id, const RpcCall& call, bool reliable = true) = 0;
+};
+
 // Remote calls over ENet: a server of up to `max_clients` peers or a client of one server, with
 // channel 0 reliable and ordered and channel 1 unreliable but sequenced. The server is peer 1;
 // clients get ids from a counter that is never reused (ENet reuses its slots), told to each client
 // in a hello before its `connected` signal fires. Nothing runs outside poll().
-class RpcHost {
+class RpcHost final : public RpcSink {
 public:
     static constexpr int SERVER_ID = 1;
     static constexpr std::size_t MAX_CLIENTS = 128;
@@ -41,7 +48,7 @@ public:
     void flush();
 
     // To a client (server side) or to the server (client side, peer id 1). False when unknown.
-    bool send(int peer_id, const RpcCall& call, bool reliable = true);
+    bool send(int peer_id, const RpcCall& call, bool reliable = true) override;
     void disconnect_peer(int peer_id);
 
     // The UDP port the server listens on (useful after listening on port 0).

@@ -15,6 +15,8 @@ namespace quelmar {
 
 // The main loop's state: the root node, the current scene, the clock, timers, deferred calls
 // and the scripts that wait. Only the main loop touches it.
+class Viewport;
+
 class SceneTree {
 public:
     explicit SceneTree(const Clock& clock);
@@ -29,6 +31,10 @@ public:
     std::uint64_t frame_count() const { return frames_; }
 
     Node* current_scene() const { return current_scene_; }
+
+    // Where the tree is drawn and its input arrives; null when it runs without one (server).
+    Viewport* viewport() const { return viewport_; }
+    void set_viewport(Viewport* viewport) { viewport_ = viewport; }
     // The old scene is freed and the new one entered at the end of the frame.
     void change_scene(std::unique_ptr<Node> scene);
 
@@ -82,6 +88,7 @@ private:
     const Clock& clock_;
     std::unique_ptr<Node> root_;
     Node* current_scene_ = nullptr;
+    Viewport* viewport_ = nullptr;
     std::unique_ptr<Node> pending_scene_;
     bool scene_change_pending_ = false;
     double time_ = 0.0;

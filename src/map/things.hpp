@@ -14,6 +14,7 @@
 #include "engine/image.hpp"
 #include "engine/json_util.hpp"
 #include "engine/signal.hpp"
+#include "map/item_flag_source.hpp"
 #include "map/sprite_view.hpp"
 
 namespace quelmar {
@@ -83,7 +84,7 @@ struct OutfitFrames {
 
 // The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
 // frames with colours and addons, and the shared 450 ms animation clock of map items.
-class Things : public SpriteFlags {
+class Things : public SpriteFlags, public ItemFlagSource {
 public:
     static constexpr int TILE = 32;
     static constexpr double ANIM_MS = 450.0;
@@ -134,10 +135,17 @@ public:
     const std::vector<std::uint8_t>& lut_ground() const { return lut_ground_; }
     const std::vector<std::uint8_t>& lut_border() const { return lut_border_; }
     const std::vector<std::uint8_t>& lut_blockmis() const { return lut_blockmis_; }
-    const std::vector<int>& lut_speed() const { return lut_speed_; }
-    const std::vector<int>& lut_minimap() const { return lut_minimap_; }
+    const std::vector<std::int32_t>& lut_speed() const { return lut_speed_; }
+    const std::vector<std::int32_t>& lut_minimap() const { return lut_minimap_; }
     const std::vector<int>& lut_light() const { return lut_light_; }
     const std::vector<int>& lut_light_color() const { return lut_light_color_; }
+
+    // The same tables as the map's queries read them.
+    std::span<const std::uint8_t> block_flags() const override { return lut_block_; }
+    std::span<const std::uint8_t> ground_flags() const override { return lut_ground_; }
+    std::span<const std::uint8_t> missile_block_flags() const override { return lut_blockmis_; }
+    std::span<const std::int32_t> ground_speeds() const override { return lut_speed_; }
+    std::span<const std::int32_t> minimap_colors() const override { return lut_minimap_; }
 
 private:
     struct CachedOutfit {
@@ -162,8 +170,8 @@ private:
     std::vector<std::uint8_t> lut_ground_;
     std::vector<std::uint8_t> lut_border_;
     std::vector<std::uint8_t> lut_blockmis_;
-    std::vector<int> lut_speed_;
-    std::vector<int> lut_minimap_;
+    std::vector<std::int32_t> lut_speed_;
+    std::vector<std::int32_t> lut_minimap_;
     std::vector<int> lut_light_;
     std::vector<int> lut_light_color_;
 

@@ -2,15 +2,10 @@
 
 #include <string>
 
-namespace quelmar {
+// The map's tile position is the engine's, shared with the wire codec.
+#include "engine/tile_pos.hpp"
 
-// A tile of the world: z = 7 is the surface, larger z lies underground.
-struct TilePos {
-    int x = 0;
-    int y = 0;
-    int z = 0;
-    bool operator==(const TilePos&) const = default;
-};
+namespace quelmar {
 
 // "(x, y, z)", for messages.
 inline std::string to_text(const TilePos& pos) {

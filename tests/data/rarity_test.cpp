@@ -81,6 +81,7 @@ TEST(Rarity, TierIsThePriceClass) {
         {"anel_forca", 0.65},         // price 1000
         {"espada_ferro_negro", 1.0},  // price 8000
         {"frag_costa", 0.15},         // no price: counted as 50
+        {"insignia_veu", 0.0},        // a price of 0 is a price, not its absence
         {"nao_existe", 0.15},
     };
     for (const auto& c : cases) {

@@ -111,6 +111,10 @@ TEST(RpcHost, LoopbackHelloIdsAndCalls) {
     pump(server, first, [&] { return server_got.size() == 2; });
     EXPECT_EQ(server_got, (std::vector<std::pair<int, std::string>>{{2, "c_hello"}, {2, "c_move"}}));
 
+    EXPECT_TRUE(server.send(2, RpcCall{"Net", "s_move", Json::array({2, 1, 1, 7, 2})}, false));
+    pump(server, first, [&] { return !client_got.empty(); });
+    EXPECT_EQ(client_got, (std::vector<std::string>{"s_move"}));
+    client_got.clear();
     EXPECT_TRUE(server.send(2, RpcCall{"Net", "s_notice", Json::array({"oi"})}));
     EXPECT_FALSE(server.send(99, RpcCall{"Net", "s_notice", Json::array()}));
     pump(server, first, [&] { return !client_got.empty(); });

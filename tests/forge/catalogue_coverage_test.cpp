@@ -3,9 +3,13 @@
 #include <set>
 
 #include "catalogue_ids.hpp"
+#include "data/classes.hpp"
+#include "data/cosmetics.hpp"
 #include "data/crafting.hpp"
+#include "data/factions.hpp"
 #include "data/items.hpp"
 #include "data/monster_db.hpp"
+#include "data/npcs.hpp"
 #include "data/walls.hpp"
 #include "engine/files.hpp"
 #include "map/things.hpp"
@@ -61,6 +65,40 @@ TEST(CatalogueCoverage, ForgeListsHoldEveryCatalogueId) {
         }
         if (m.row.options.missile) {
             EXPECT_TRUE(missiles.count(*m.row.options.missile)) << m.name;
+        }
+    }
+    const std::set<int> effects = as_set(CatalogueIds::effects());
+    const std::set<std::string_view> pack = {"fireball", "water", "rocks", "wind", "explosion",
+                                             "portal", "molten_spear", "earth_spike", "geyser", "tornado"};
+    const std::set<int> icons = {0, 2, 3, 5, 6, 7, 8, 9};
+    for (const ClassDef& cls : Classes::CLASSES) {
+        EXPECT_TRUE(looks.count(cls.look)) << cls.key;
+        for (const SpellDef& sp : cls.spells) {
+            if (sp.effect != 0) {
+                EXPECT_TRUE(effects.count(sp.effect)) << sp.key << " effect " << sp.effect;
+            }
+            if (sp.missile != 0) {
+                EXPECT_TRUE(missiles.count(sp.missile)) << sp.key << " missile " << sp.missile;
+            }
+            for (const std::string_view name : {sp.pmissile, sp.pfx_self, sp.pfx_hit, sp.pfx_area}) {
+                if (!name.empty()) {
+                    EXPECT_TRUE(pack.count(name)) << sp.key << " " << name;
+                }
+            }
+            if (sp.picon) {
+                EXPECT_TRUE(icons.count(*sp.picon)) << sp.key << " picon " << *sp.picon;
+            }
+        }
+    }
+    for (const NpcDef& npc : Npcs::NPCS) {
+        EXPECT_TRUE(looks.count(npc.look)) << npc.id;
+    }
+    for (const MountDef& mount : Factions::MOUNTS) {
+        EXPECT_TRUE(looks.count(mount.look)) << mount.key;
+    }
+    for (const CosmeticDef& c : Cosmetics::ITEMS) {
+        if (c.kind == "look") {
+            EXPECT_TRUE(looks.count(c.look)) << c.key;
         }
     }
 }

@@ -193,6 +193,9 @@ protected:
         // Cell 1: addon row 1 (a helmet pixel at the top); cell 2: addon row 2.
         page.set_pixel(32 + 15, 5, Rgba8{10, 20, 30, 255});
         page.set_pixel(64 + 15, 6, Rgba8{40, 50, 60, 255});
+        // Both rows cover (20, 5): row 2 goes on last.
+        page.set_pixel(32 + 20, 5, Rgba8{1, 1, 1, 255});
+        page.set_pixel(64 + 20, 5, Rgba8{2, 2, 2, 255});
 
         Json doc = Json::object();
         doc["items"] = Json::object();
@@ -294,6 +297,8 @@ TEST_F(OutfitFixture, AddonRows) {
         EXPECT_EQ(out.get_pixel(15, 5).a == 255, c.row1) << c.look << " addons " << c.addons;
         EXPECT_EQ(out.get_pixel(15, 6).a == 255, c.row2) << c.look << " addons " << c.addons;
     }
+    EXPECT_EQ(frame(2, {}, 3).get_pixel(20, 5).r, 2) << "row 1 first, then row 2 over it";
+    EXPECT_EQ(frame(2, {}, 1).get_pixel(20, 5).r, 1);
 }
 
 TEST_F(OutfitFixture, FeetSizeAndPz1) {

@@ -438,7 +438,7 @@ void EffectArt::add_all(SpritePack& pack) {
         }
         ThingEntry e;
         e.frames = frames;
-        pack.add_effect(id, e, sprites, "effect");
+        pack.add_effect(id, e, sprites);
     }
     for (const int id : {1, 2, 3, 4, 5, 9, 10, 11, 13}) {
         std::vector<Image> sprites;
@@ -451,7 +451,7 @@ void EffectArt::add_all(SpritePack& pack) {
         ThingEntry e;
         e.px = 3;
         e.py = 3;
-        pack.add_missile(id, e, sprites, "missile");
+        pack.add_missile(id, e, sprites);
     }
 }
 
@@ -487,13 +487,22 @@ std::string EffectArt::write_spell_icons(const std::filesystem::path& data_folde
     return "";
 }
 
+namespace {
+// Built with a formatter: GCC 12 warns falsely about "x" + std::to_string(n) when optimising.
+std::string caption(const char* prefix, int number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d", prefix, number);
+    return text;
+}
+}  // namespace
+
 std::string EffectArt::write_preview(const Things& things, const std::filesystem::path& folder) {
     ContactSheet sheet(64, 64, 13);
     for (const auto& [id, entry] : things.effects()) {
         for (const SpriteView& frame : things.effect_frames(id)) {
             Image cell(64, 64);
             cell.blend(*frame.image, frame.region, 16, 16);
-            sheet.add(cell, "E" + std::to_string(id));
+            sheet.add(cell, caption("E", id));
         }
         sheet.break_row();
     }
@@ -503,14 +512,31 @@ std::string EffectArt::write_preview(const Things& things, const std::filesystem
                 Image cell(64, 64);
                 const SpriteView v = things.region_view(entry.rect(Things::rect_index(entry, 0, px, py)));
                 if (!v.empty()) cell.blend(*v.image, v.region, 16, 16);
-                sheet.add(cell, "M" + std::to_string(id));
+                sheet.add(cell, caption("M", id));
             }
         }
         sheet.break_row();
     }
+    // The catalogue's effects and missiles at their own size, small enough to view enlarged.
+    ContactSheet small(32, 32, 10);
+    for (const auto& [id, entry] : things.effects()) {
+        for (const SpriteView& frame : things.effect_frames(id)) {
+            small.add(frame.to_image(), caption("E", id));
+        }
+        small.break_row();
+    }
+    for (const auto& [id, entry] : things.missiles()) {
+        for (int i = 0; i < 9; ++i) {
+            small.add(things.region_view(entry.rect(i)).to_image(), caption("M", id));
+        }
+        small.break_row();
+    }
+    if (std::string e = small.image(3).save_png(folder / "effects_catalogue@3x.png"); !e.empty()) {
+        return e;
+    }
     for (const PackFx& fx : PACK_FX) {
         for (int f = 0; f < fx.frames; ++f) {
-            sheet.add(pack_frame(fx.folder, f, fx.frames), std::string(fx.folder).substr(0, 4) + std::to_string(f + 1));
+            sheet.add(pack_frame(fx.folder, f, fx.frames), caption(std::string(fx.folder).substr(0, 4).c_str(), f + 1));
         }
         sheet.break_row();
     }
@@ -518,7 +544,7 @@ std::string EffectArt::write_preview(const Things& things, const std::filesystem
         Image cell(64, 64);
         const Image icon = spell_icon(k);
         cell.blit(icon, IntRect{0, 0, 48, 48}, 8, 8);
-        sheet.add(cell, "I" + std::to_string(k));
+        sheet.add(cell, caption("I", k));
     }
     std::string e = sheet.image(1).save_png(folder / "effects.png");
     if (e.empty()) {

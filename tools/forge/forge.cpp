@@ -13,6 +13,7 @@
 #include "map/things.hpp"
 #include "object_art.hpp"
 #include "outfit_art.hpp"
+#include "scene_preview.hpp"
 
 namespace quelmar::forge {
 
@@ -98,6 +99,20 @@ std::string Forge::write_preview(const std::filesystem::path& folder) const {
             sheet.add(cell, std::to_string(id));
         }
         if (std::string e = save(sheet, family.name); !e.empty()) {
+            return e;
+        }
+    }
+    const Image scene = ScenePreview::draw(things);
+    if (std::string e = scene.save_png(folder / "scene.png"); !e.empty()) {
+        return e;
+    }
+    if (std::string e = scene.scaled_nearest(scene.width() * 2, scene.height() * 2).save_png(folder / "scene@2x.png");
+        !e.empty()) {
+        return e;
+    }
+    for (const int roof : {471, 473, 474, 475}) {
+        const Image roofed = ScenePreview::draw(things, roof);
+        if (std::string e = roofed.save_png(folder / ("scene_roof_" + std::to_string(roof) + ".png")); !e.empty()) {
             return e;
         }
     }

@@ -160,6 +160,8 @@ void helmet(P& c, Ramp metal, Ramp crest, bool visor) {
     c.ball(16, 16, 11, 11, metal, 2);
     c.erase_rect(0, 24, 32, 8);
     c.rect(5, 21, 22, 3, metal, 1);
+    c.rect(5, 12, 22, 2, metal, 3);  // a riveted band
+    for (int x = 7; x < 26; x += 4) c.dot(x, 12, metal, 4);
     if (visor) {
         c.rect(9, 15, 14, 2, Ramp::BLACK_IRON, 0);
         c.rect(15, 17, 2, 5, Ramp::BLACK_IRON, 0);

@@ -69,6 +69,19 @@ Image chair(Facing f, Ramp wood, bool slats) {
     return finish(c);
 }
 
+Image bench() {
+    // A long park bench: slatted seat across the tile, a backrest and iron legs.
+    P c(32, 32);
+    c.rect(2, 8, 28, 9, Ramp::WOOD, 2);
+    for (int y = 9; y < 17; y += 3) c.rect(2, y, 28, 1, Ramp::WOOD, 1);
+    c.rect(1, 17, 30, 5, Ramp::WOOD, 3);
+    c.rect(3, 22, 2, 7, Ramp::BLACK_IRON, 2);
+    c.rect(27, 22, 2, 7, Ramp::BLACK_IRON, 2);
+    c.rect(3, 8, 2, 10, Ramp::BLACK_IRON, 2);
+    c.rect(27, 8, 2, 10, Ramp::BLACK_IRON, 2);
+    return finish(c, true, 14);
+}
+
 Image armchair(Facing f) {
     P c(32, 32);
     c.rect(6, 15, 20, 9, Ramp::RED, 2);
@@ -764,11 +777,23 @@ struct Piece {
     int light = 0;
 };
 
+// Things put on tables, counters, crates and barrels sit on their tops.
+int elevation_of(int id) {
+    switch (id) {
+        case 1116: case 1104: case 1105: case 1106: case 1107: case 1108: case 1181: case 1182:
+        case 1189: case 1190: case 1191: case 1192: case 1109: case 1110:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 void add_piece(SpritePack& pack, const Piece& p, bool block_default) {
     ThingEntry e;
     e.w = p.w;
     e.h = p.h;
     e.block = p.block && block_default;
+    e.elev = elevation_of(p.id);
     Image sprite = p.draw();
     if (e.block) {
         e.minimap = cube_index(mean_colour(sprite));
@@ -867,7 +892,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1239, [] { return ornament(4, Ramp::BLACK_IRON, true); }, "wall lantern", 1, 1, true, 5},
         {1244, [] { return ornament(5, Ramp::GOLD, false); }, "oil lamp", 1, 1, true, 4},
         {1243, [] { return ornament(5, Ramp::GOLD, true); }, "oil lamp", 1, 1, true, 4},
-        {1197, [] { return chair(SOUTH, Ramp::WOOD, true); }, "bench"},
+        {1197, [] { return bench(); }, "bench"},
         {1138, [] { return stone_seal(); }, "stone seal"},
         {1151, [] { return fountain(); }, "fountain", 2, 2},
     };
@@ -893,6 +918,14 @@ void ObjectArt::add_all(SpritePack& pack) {
         {world_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
         {world_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
         {world_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
+        {world_ids::PRESSURE_PLATE, [] {
+             P c(32, 32);
+             c.rect(7, 9, 18, 16, Ramp::STONE, 3);
+             c.rect(7, 23, 18, 3, Ramp::STONE, 1);
+             c.line(10, 12, 14, 16, Ramp::STONE, 2);
+             c.line(19, 19, 22, 21, Ramp::STONE, 2);
+             return c.finish();
+         }, "pressure plate", 1, 1, false},
         {world_ids::PEBBLES, [] {
              P c(32, 32);
              for (int k = 0; k < 5; ++k) c.ball(7 + k * 5, 20 + (k % 2) * 4, 2.2, 1.6, Ramp::STONE, 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "contact_sheet.hpp"
@@ -569,7 +570,7 @@ void wasp(P& c, Dir d, int f) {
     }
 }
 
-void dragon(P& c, Dir d, int f, bool small) {
+void dragon(P& c, Dir d, int f) {
     const double s = c.width() / 64.0;
     const double flap = f == 0 ? 0 : f == 1 ? -6 : 4;
     const double cx = c.width() / 2.0;
@@ -611,7 +612,6 @@ void dragon(P& c, Dir d, int f, bool small) {
             c.dot(static_cast<int>(cx + 2 * s), static_cast<int>(by - 22 * s), Ramp::GOLD, 4);
         }
     }
-    (void)small;
 }
 
 struct LookDef {
@@ -620,19 +620,16 @@ struct LookDef {
     std::function<void(P&, Dir, int, int)> draw;
     int rows = 1;
     bool coloured = false;
-    const char* label = "";
 };
 
 std::vector<LookDef> looks() {
     std::vector<LookDef> out;
     for (const int id : {15, 16, 17, 18, 19, 20, 21, 22, 23, 32, 33, 34, 35, 36, 44, 45}) {
         const int rows = id == 44 || id == 45 || id == 21 ? 3 : 1;
-        out.push_back({id, 32, [id](P& c, Dir d, int f, int a) { person(c, look_person(id), d, f, a); }, rows, true,
-                       "person"});
+        out.push_back({id, 32, [id](P& c, Dir d, int f, int a) { person(c, look_person(id), d, f, a); }, rows, true});
     }
     for (const int id : {46, 7, 2, 10}) {
-        out.push_back({id, 32, [id](P& c, Dir d, int f, int a) { person(c, look_person(id), d, f, a); }, 1, false,
-                       "creature"});
+        out.push_back({id, 32, [id](P& c, Dir d, int f, int a) { person(c, look_person(id), d, f, a); }, 1, false});
     }
     out.push_back({1, 32, [](P& c, Dir d, int f, int) {
                        beast(c, {Ramp::ORANGE, Ramp::BONE, 7, 4, 5, 3.6, true, false, true}, d, f);
@@ -652,8 +649,8 @@ std::vector<LookDef> looks() {
     out.push_back({9, 32, [](P& c, Dir d, int f, int) { crow(c, d, f); }});
     out.push_back({13, 32, [](P& c, Dir d, int f, int) { centipede(c, d, f); }});
     out.push_back({14, 32, [](P& c, Dir d, int f, int) { wasp(c, d, f); }});
-    out.push_back({25, 64, [](P& c, Dir d, int f, int) { dragon(c, d, f, false); }});
-    out.push_back({26, 32, [](P& c, Dir d, int f, int) { dragon(c, d, f, true); }});
+    out.push_back({25, 64, [](P& c, Dir d, int f, int) { dragon(c, d, f); }});
+    out.push_back({26, 32, [](P& c, Dir d, int f, int) { dragon(c, d, f); }});
     return out;
 }
 
@@ -695,7 +692,7 @@ void OutfitArt::add_all(SpritePack& pack) {
                 }
             }
         }
-        pack.add_outfit(look.id, e, sprites, look.label);
+        pack.add_outfit(look.id, e, sprites);
     }
 }
 
@@ -719,9 +716,14 @@ std::string OutfitArt::write_preview(Things& things, const std::filesystem::path
                 for (std::size_t d = 0; d < frames->dirs.size(); ++d) {
                     for (std::size_t f = 0; f < frames->dirs[d].size(); ++f) {
                         const char* dirs = "NESW";
-                        sheet.add(frames->dirs[d][f].to_image(),
-                                  (f == 0 ? std::to_string(id) + dirs[d] : std::string(1, dirs[d]) + std::to_string(f)) +
-                                      (pass == 1 ? "C" : pass == 2 ? "A" : ""));
+                        const char* suffix = pass == 1 ? "C" : pass == 2 ? "A" : "";
+                        char caption[32];
+                        if (f == 0) {
+                            std::snprintf(caption, sizeof caption, "%d%c%s", id, dirs[d], suffix);
+                        } else {
+                            std::snprintf(caption, sizeof caption, "%c%d%s", dirs[d], static_cast<int>(f), suffix);
+                        }
+                        sheet.add(frames->dirs[d][f].to_image(), caption);
                     }
                 }
                 sheet.break_row();

@@ -61,19 +61,16 @@ void SpritePack::add_item(int id, ThingEntry entry, const std::vector<Image>& sp
     }
 }
 
-void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     outfits_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
-void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     effects_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
-void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
+void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites) {
     missiles_[id] = with_rects(std::move(entry), sprites);
-    (void)label;
 }
 
 Json SpritePack::catalogue_json() const {
@@ -115,10 +112,10 @@ std::string SpritePack::write(const std::filesystem::path& data_folder) const {
         return e;
     }
     return write_file_atomic(data_folder / pack_paths::AUTHORS_FILE,
-                             "# Quelmar sprite pack\n\n"
-                             "Every picture in this folder is drawn in code by quelmar-forge.\n\n"
-                             "Authors:\n\n"
-                             "- Quelmar project\n");
+                             "# Sprites de Quelmar\n\n"
+                             "Todas as imagens desta pasta são desenhadas em código pelo quelmar-forge.\n\n"
+                             "Autores:\n\n"
+                             "- Projeto Quelmar\n");
 }
 
 }  // namespace quelmar::forge

@@ -23,9 +23,9 @@ public:
 
     // `entry` carries the size, pattern counts and flags; its rectangles come from `sprites`.
     void add_item(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label = "");
-    void add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label = "");
-    void add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label = "");
-    void add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label = "");
+    void add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites);
+    void add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites);
+    void add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites);
 
     bool has_item(int id) const { return items_.count(id) > 0; }
     const std::map<int, ThingEntry>& items() const { return items_; }

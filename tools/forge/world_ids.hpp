@@ -1,6 +1,11 @@
 #pragma once
 
 // Sprite ids the forge draws for the world generator beyond those the catalogues name.
+//
+// How the building pieces sit on their tiles: every wall stands on its tile's south edge
+// (west-east pieces, "h") or east edge (north-south pieces, "v"), 24 pixels high, so a house's
+// west and north wall tiles keep the outside ground and its east and south wall tiles take the
+// floor; the post "p" goes on the north-west corner and the corner "c" on the south-east.
 namespace quelmar::forge::world_ids {
 
 inline constexpr int WATER = 4600;        // deep water: animated, blocks
@@ -21,5 +26,6 @@ inline constexpr int BUSH = 4650, BUSH_BERRY = 4651, BUSH_SNOW = 4652;
 inline constexpr int FLOWERS_RED = 4655, FLOWERS_YELLOW = 4656, FLOWERS_BLUE = 4657, TALL_GRASS = 4658;
 inline constexpr int BOULDER = 4660, BOULDER_MOSS = 4661, PEBBLES = 4662, STALAGMITE = 4663;
 inline constexpr int STAIRS_DOWN = 4670;  // a stair opening, like the hole
+inline constexpr int PRESSURE_PLATE = 4671;  // a loose stone slab of the plate puzzles
 
 }  // namespace quelmar::forge::world_ids

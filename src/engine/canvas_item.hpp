@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/color.hpp"
+#include "engine/geometry.hpp"
+#include "engine/input_event.hpp"
+#include "engine/node.hpp"
+#include "engine/renderer.hpp"
+
+namespace quelmar {
+
+class Viewport;
+
+// Anything that wants the input nobody before it took (the world, the HUD's hot keys). Nodes
+// on higher canvas layers hear first; within a layer, later nodes first.
+class InputReceiver {
+public:
+    virtual ~InputReceiver() = default;
+    virtual void unhandled_input(InputEvent& event) = 0;
+};
+
+// A node that draws: a position and scale relative to its parent, visibility, a modulate that
+// its children inherit, a z order among its siblings, children sorted by y when asked, and
+// its own drawing (override draw() or set a callback). Drawing is in local coordinates.
+class CanvasItem : public Node {
+public:
+    using DrawCallback = std::function<void(Renderer&)>;
+
+    explicit CanvasItem(std::string name = "");
+
+    Vec2 position() const { return position_; }
+    virtual void set_position(Vec2 position) { position_ = position; }
+    Vec2 scale() const { return scale_; }
+    void set_scale(Vec2 scale) { scale_ = scale; }
+
+    bool is_visible() const { return visible_; }
+    void set_visible(bool visible);
+    void show() { set_visible(true); }
+    void hide() { set_visible(false); }
+    // Visible itself and every canvas item above it.
+    bool is_visible_in_tree() const;
+
+    // Applies to this item and its children; self_modulate to this item alone.
+    Color modulate() const { return modulate_; }
+    void set_modulate(Color modulate) { modulate_ = modulate; }
+    Color self_modulate() const { return self_modulate_; }
+    void set_self_modulate(Color modulate) { self_modulate_ = modulate; }
+
+    int z_index() const { return z_index_; }
+    void set_z_index(int z) { z_index_ = z; }
+    bool y_sort() const { return y_sort_; }
+    void set_y_sort(bool enabled) { y_sort_ = enabled; }
+
+    void set_draw_callback(DrawCallback callback) { draw_callback_ = std::move(callback); }
+    // Everything is redrawn every frame; kept so callers can say what they mean.
+    void queue_redraw() {}
+
+    // Local-to-screen transform, without the content scale and camera (the layer's space).
+    Transform2D local_to_layer() const;
+    Vec2 to_local(Vec2 layer_point) const { return local_to_layer().inverse(layer_point); }
+
+    // The viewport this item is drawn in, or null outside a tree with one.
+    Viewport* viewport() const;
+
+    // Draws this item and its children with the parent's transform and modulate.
+    void draw_tree(Renderer& renderer, const Transform2D& parent, Color parent_modulate);
+    // Canvas children (looking through plain nodes) in draw order.
+    std::vector<CanvasItem*> canvas_children() const;
+
+    // Own drawing, after draw_self_background and before the children.
+    virtual void draw(Renderer& renderer);
+    // Lights are drawn in a later pass, not with the items.
+    virtual bool is_light() const { return false; }
+    // Placed in its layer's space and drawn by the viewport above the rest (pop-ups).
+    virtual bool is_top_level_item() const { return false; }
+
+protected:
+    virtual void visibility_changed() {}
+    // Around the children (clip rectangles).
+    virtual void begin_children(Renderer& /*renderer*/) {}
+    virtual void end_children(Renderer& /*renderer*/) {}
+    virtual Transform2D own_transform() const { return Transform2D{scale_, position_}; }
+
+private:
+    Vec2 position_{};
+    Vec2 scale_{1.0f, 1.0f};
+    bool visible_ = true;
+    Color modulate_{1, 1, 1, 1};
+    Color self_modulate_{1, 1, 1, 1};
+    int z_index_ = 0;
+    bool y_sort_ = false;
+    DrawCallback draw_callback_;
+};
+
+Color operator*(const Color& a, const Color& b);
+
+}  // namespace quelmar

@@ -1,0 +1,7 @@
+#include "engine/canvas_layer.hpp"
+
+namespace quelmar {
+
+CanvasLayer::CanvasLayer(int layer, std::string name) : Node(std::move(name)), layer_(layer) {}
+
+}  // namespace quelmar

@@ -1,0 +1,793 @@
+#include "engine/renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+#include "engine/font.hpp"
+
+namespace quelmar {
+
+namespace detail {
+
+struct GpuTexture {
+    SDL_Texture* handle = nullptr;
+};
+
+// The SDL renderer and every texture uploaded to it, so that the textures die first when the
+// renderer goes while pictures (shared caches) still hold on to them.
+struct RendererCore {
+    SDL_Renderer* handle = nullptr;
+    std::vector<std::weak_ptr<GpuTexture>> textures;
+
+    ~RendererCore() {
+        for (const auto& weak : textures) {
+            if (const auto gpu = weak.lock(); gpu && gpu->handle != nullptr) {
+                SDL_DestroyTexture(gpu->handle);
+                gpu->handle = nullptr;
+            }
+        }
+        if (handle != nullptr) {
+            SDL_DestroyRenderer(handle);
+        }
+    }
+    void track(const std::shared_ptr<GpuTexture>& gpu) {
+        if (textures.size() > 64 && textures.size() % 64 == 0) {
+            std::erase_if(textures, [](const auto& w) { return w.expired(); });
+        }
+        textures.push_back(gpu);
+    }
+};
+
+// Lines of text drawn recently, as textures in white, so a frame of unchanged text costs one
+// copy per line. Lines unused for a while are dropped.
+class TextCache {
+public:
+    struct Entry {
+        std::shared_ptr<Texture> texture;
+        std::uint64_t last_frame = 0;
+    };
+    std::unordered_map<std::string, Entry> entries;
+    static constexpr std::size_t SOFT_LIMIT = 768;
+    static constexpr std::uint64_t KEEP_FRAMES = 90;
+
+    void evict(std::uint64_t frame) {
+        if (entries.size() <= SOFT_LIMIT) {
+            return;
+        }
+        std::erase_if(entries, [&](const auto& item) { return item.second.last_frame + KEEP_FRAMES < frame; });
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+SDL_Color to_sdl(Color c) {
+    const auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+SDL_BlendMode to_sdl(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::none:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::alpha:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+Vec2 normalized(Vec2 v) {
+    const float len = v.length();
+    return len > 1e-6f ? v / len : Vec2{};
+}
+
+float cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+float signed_area(std::span<const Vec2> p) {
+    float area = 0.0f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2 a = p[i];
+        const Vec2 b = p[(i + 1) % p.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area / 2;
+}
+
+bool is_convex(std::span<const Vec2> p) {
+    bool pos = false;
+    bool neg = false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const float c = cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]);
+        pos = pos || c > 1e-4f;
+        neg = neg || c < -1e-4f;
+    }
+    return !(pos && neg);
+}
+
+// Outward unit normals of a closed loop, scaled for a miter so offsets keep edges parallel.
+std::vector<Vec2> loop_normals(std::span<const Vec2> p) {
+    const float orientation = signed_area(p) >= 0 ? 1.0f : -1.0f;
+    std::vector<Vec2> normals(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2 prev = p[(i + p.size() - 1) % p.size()];
+        const Vec2 next = p[(i + 1) % p.size()];
+        const Vec2 e1 = normalized(p[i] - prev);
+        const Vec2 e2 = normalized(next - p[i]);
+        // For a counter-clockwise loop in y-down coordinates the outside lies at (y, -x).
+        const Vec2 n1 = Vec2{e1.y, -e1.x} * orientation;
+        const Vec2 n2 = Vec2{e2.y, -e2.x} * orientation;
+        Vec2 n = normalized(n1 + n2);
+        const float d = n.x * n1.x + n.y * n1.y;
+        if (d > 0.5f) {
+            n = n / d;
+        }
+        normals[i] = n;
+    }
+    return normals;
+}
+
+// Ear clipping for simple polygons.
+std::vector<int> triangulate(std::span<const Vec2> p) {
+    std::vector<int> out;
+    std::vector<int> idx(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        idx[i] = static_cast<int>(i);
+    }
+    const float orientation = signed_area(p) >= 0 ? 1.0f : -1.0f;
+    std::size_t guard = 0;
+    while (idx.size() > 3 && guard++ < p.size() * p.size()) {
+        bool clipped = false;
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            const int a = idx[(i + idx.size() - 1) % idx.size()];
+            const int b = idx[i];
+            const int c = idx[(i + 1) % idx.size()];
+            if (cross(p[a], p[b], p[c]) * orientation <= 0) {
+                continue;
+            }
+            bool inside = false;
+            for (const int k : idx) {
+                if (k == a || k == b || k == c) {
+                    continue;
+                }
+                const float c1 = cross(p[a], p[b], p[k]) * orientation;
+                const float c2 = cross(p[b], p[c], p[k]) * orientation;
+                const float c3 = cross(p[c], p[a], p[k]) * orientation;
+                if (c1 >= 0 && c2 >= 0 && c3 >= 0) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (inside) {
+                continue;
+            }
+            out.insert(out.end(), {a, b, c});
+            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            break;
+        }
+    }
+    if (idx.size() == 3) {
+        out.insert(out.end(), {idx[0], idx[1], idx[2]});
+    }
+    return out;
+}
+
+int circle_segments(float radius_px) { return std::clamp(static_cast<int>(radius_px * 1.2f) + 8, 12, 160); }
+
+}  // namespace
+
+// ---- Texture
+
+std::shared_ptr<Texture> Texture::from_image(Image image) {
+    std::shared_ptr<Texture> texture(new Texture());
+    texture->width_ = image.width();
+    texture->height_ = image.height();
+    texture->image_ = std::move(image);
+    return texture;
+}
+
+Texture::~Texture() {
+    if (gpu_ && gpu_->handle != nullptr && !owner_.expired()) {
+        SDL_DestroyTexture(gpu_->handle);
+        gpu_->handle = nullptr;
+    }
+}
+
+SDL_Texture* Texture::handle(Renderer& renderer) const {
+    const auto core = owner_.lock();
+    if (gpu_ && core == renderer.core_ && gpu_->handle != nullptr) {
+        return gpu_->handle;
+    }
+    if (image_.empty()) {
+        return nullptr;
+    }
+    if (gpu_ && gpu_->handle != nullptr && core) {
+        SDL_DestroyTexture(gpu_->handle);
+    }
+    SDL_Texture* sdl = SDL_CreateTexture(renderer.core_->handle, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         width_, height_);
+    if (sdl == nullptr) {
+        std::cerr << "renderer: cannot create a " << width_ << "x" << height_ << " texture: " << SDL_GetError()
+                  << '\n';
+        return nullptr;
+    }
+    SDL_UpdateTexture(sdl, nullptr, image_.bytes().data(), width_ * 4);
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
+    gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    owner_ = renderer.core_;
+    renderer.core_->track(gpu_);
+    return sdl;
+}
+
+// ---- Renderer
+
+std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
+    const Uint32 flags = (software || offscreen) ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE
+                                                 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    SDL_Renderer* handle = SDL_CreateRenderer(window, -1, flags);
+    if (handle == nullptr && (flags & SDL_RENDERER_ACCELERATED) != 0) {
+        handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (handle == nullptr) {
+        std::cerr << "renderer: SDL_CreateRenderer failed: " << SDL_GetError() << '\n';
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(handle));
+}
+
+Renderer::Renderer(SDL_Renderer* handle)
+    : core_(std::make_shared<detail::RendererCore>()), text_cache_(std::make_unique<detail::TextCache>()) {
+    core_->handle = handle;
+    SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    text_cache_.reset();
+    target_.reset();
+    target_stack_.clear();
+}
+
+SDL_Renderer* Renderer::handle() const { return core_->handle; }
+
+Vec2 Renderer::output_size() const {
+    if (target_) {
+        return {static_cast<float>(target_->width()), static_cast<float>(target_->height())};
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(core_->handle, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::push_clip(const FRect& rect) {
+    FRect screen = transform_.apply(rect);
+    if (!clips_.empty()) {
+        screen = screen.intersection(clips_.back());
+    }
+    clips_.push_back(screen);
+    apply_clip();
+}
+
+void Renderer::pop_clip() {
+    if (!clips_.empty()) {
+        clips_.pop_back();
+    }
+    apply_clip();
+}
+
+void Renderer::apply_clip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(core_->handle, nullptr);
+        return;
+    }
+    const FRect& c = clips_.back();
+    const int x0 = static_cast<int>(std::floor(c.x));
+    const int y0 = static_cast<int>(std::floor(c.y));
+    const int x1 = static_cast<int>(std::ceil(c.x + c.w));
+    const int y1 = static_cast<int>(std::ceil(c.y + c.h));
+    // SDL treats an empty clip as no clip; a one-pixel clip far outside draws nothing instead.
+    const SDL_Rect rect = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(core_->handle, &rect);
+}
+
+std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
+    SDL_Texture* sdl = SDL_CreateTexture(core_->handle, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                         std::max(width, 1), std::max(height, 1));
+    if (sdl == nullptr) {
+        std::cerr << "renderer: cannot create a " << width << "x" << height << " render target: " << SDL_GetError()
+                  << '\n';
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
+    std::shared_ptr<Texture> texture(new Texture());
+    texture->width_ = std::max(width, 1);
+    texture->height_ = std::max(height, 1);
+    texture->target_ = true;
+    texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    texture->owner_ = core_;
+    core_->track(texture->gpu_);
+    return texture;
+}
+
+void Renderer::push_target(const std::shared_ptr<Texture>& target) {
+    target_stack_.push_back(TargetState{target_, transform_, clips_});
+    target_ = target;
+    transform_ = {};
+    clips_.clear();
+    SDL_SetRenderTarget(core_->handle, target ? target->handle(*this) : nullptr);
+    apply_clip();
+}
+
+void Renderer::pop_target() {
+    if (target_stack_.empty()) {
+        return;
+    }
+    TargetState state = std::move(target_stack_.back());
+    target_stack_.pop_back();
+    target_ = std::move(state.target);
+    transform_ = state.transform;
+    clips_ = std::move(state.clips);
+    SDL_SetRenderTarget(core_->handle, target_ ? target_->handle(*this) : nullptr);
+    apply_clip();
+}
+
+void Renderer::clear(Color color) {
+    const SDL_Color c = to_sdl(color);
+    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(core_->handle);
+}
+
+void Renderer::apply_blend(BlendMode blend) { SDL_SetRenderDrawBlendMode(core_->handle, to_sdl(blend)); }
+
+void Renderer::draw_texture(const Texture& texture, const FRect& source, const FRect& dest, Color modulate,
+                            float angle_degrees, bool flip_h, bool flip_v, BlendMode blend) {
+    SDL_Texture* sdl = texture.handle(*this);
+    modulate = Color{modulate.r * modulate_.r, modulate.g * modulate_.g, modulate.b * modulate_.b,
+                     modulate.a * modulate_.a};
+    if (sdl == nullptr || dest.w == 0 || dest.h == 0 || modulate.a <= 0.0f) {
+        return;
+    }
+    FRect d = transform_.apply(dest);
+    const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
+                              source.w == std::floor(source.w) && source.h == std::floor(source.h);
+    const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                       static_cast<int>(source.h)};
+    const int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0);
+    const auto copy_pass = [&](Color m, BlendMode mode) {
+        const SDL_Color c = to_sdl(m);
+        SDL_SetTextureColorMod(sdl, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(sdl, c.a);
+        SDL_SetTextureBlendMode(sdl, to_sdl(mode));
+        if (whole_pixels) {
+            const SDL_FRect dst{d.x, d.y, d.w, d.h};
+            SDL_RenderCopyExF(core_->handle, sdl, &src, &dst, angle_degrees, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+        // Fractional source: texture coordinates through geometry, rotated by hand.
+        const float tw = static_cast<float>(texture.width());
+        const float th = static_cast<float>(texture.height());
+        float u0 = source.x / tw;
+        float v0 = source.y / th;
+        float u1 = (source.x + source.w) / tw;
+        float v1 = (source.y + source.h) / th;
+        if (flip_h) {
+            std::swap(u0, u1);
+        }
+        if (flip_v) {
+            std::swap(v0, v1);
+        }
+        const Vec2 centre = d.center();
+        const float rad = angle_degrees * std::numbers::pi_v<float> / 180.0f;
+        const float cs = std::cos(rad);
+        const float sn = std::sin(rad);
+        const auto corner = [&](float x, float y) {
+            const Vec2 r{x - centre.x, y - centre.y};
+            return Vec2{centre.x + r.x * cs - r.y * sn, centre.y + r.x * sn + r.y * cs};
+        };
+        const Color white{m.r, m.g, m.b, m.a};
+        const Vertex v[4] = {{corner(d.x, d.y), white, {u0, v0}},
+                             {corner(d.x + d.w, d.y), white, {u1, v0}},
+                             {corner(d.x + d.w, d.y + d.h), white, {u1, v1}},
+                             {corner(d.x, d.y + d.h), white, {u0, v1}}};
+        SDL_SetTextureColorMod(sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdl, 255);
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        const Color saved = modulate_;
+        modulate_ = Color{1, 1, 1, 1};
+        submit(v, idx, &texture, mode);
+        modulate_ = saved;
+    };
+    copy_pass(Color{std::min(modulate.r, 1.0f), std::min(modulate.g, 1.0f), std::min(modulate.b, 1.0f), modulate.a},
+              blend);
+    // Components above 1 brighten: the surplus is added on top, one pass per whole unit.
+    Color extra{modulate.r - 1, modulate.g - 1, modulate.b - 1, modulate.a};
+    for (int pass = 0; pass < 4 && (extra.r > 0 || extra.g > 0 || extra.b > 0); ++pass) {
+        copy_pass(Color{std::clamp(extra.r, 0.0f, 1.0f), std::clamp(extra.g, 0.0f, 1.0f),
+                        std::clamp(extra.b, 0.0f, 1.0f), extra.a},
+                  BlendMode::add);
+        extra = Color{extra.r - 1, extra.g - 1, extra.b - 1, extra.a};
+    }
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::draw_texture(const Texture& texture, Vec2 position, Color modulate) {
+    const float w = static_cast<float>(texture.width());
+    const float h = static_cast<float>(texture.height());
+    draw_texture(texture, FRect{0, 0, w, h}, FRect{position.x, position.y, w, h}, modulate);
+}
+
+void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float left, float top, float right,
+                               float bottom, Color modulate, bool draw_center) {
+    const float tw = static_cast<float>(texture.width());
+    const float th = static_cast<float>(texture.height());
+    // A widget smaller than the margins shrinks them evenly rather than folding them over.
+    const float sx = (left + right) > dest.w && (left + right) > 0 ? dest.w / (left + right) : 1.0f;
+    const float sy = (top + bottom) > dest.h && (top + bottom) > 0 ? dest.h / (top + bottom) : 1.0f;
+    const float dl = left * sx;
+    const float dr = right * sx;
+    const float dt = top * sy;
+    const float db = bottom * sy;
+    const float sxs[4] = {0, left, tw - right, tw};
+    const float sys[4] = {0, top, th - bottom, th};
+    const float dxs[4] = {dest.x, dest.x + dl, dest.x + dest.w - dr, dest.x + dest.w};
+    const float dys[4] = {dest.y, dest.y + dt, dest.y + dest.h - db, dest.y + dest.h};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !draw_center) {
+                continue;
+            }
+            const FRect src{sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j]};
+            const FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
+                draw_texture(texture, src, dst, modulate);
+            }
+        }
+    }
+}
+
+void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    const FRect r = transform_.apply(rect);
+    if (blend != BlendMode::multiply) {
+        color = Color{color.r * modulate_.r, color.g * modulate_.g, color.b * modulate_.b, color.a * modulate_.a};
+    }
+    const SDL_Color c = to_sdl(color);
+    apply_blend(blend);
+    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
+    const SDL_FRect f{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(core_->handle, &f);
+    apply_blend(BlendMode::alpha);
+}
+
+void Renderer::draw_rect(const FRect& rect, Color color, float width) {
+    fill_rect({rect.x, rect.y, rect.w, width}, color);
+    fill_rect({rect.x, rect.y + rect.h - width, rect.w, width}, color);
+    fill_rect({rect.x, rect.y + width, width, rect.h - 2 * width}, color);
+    fill_rect({rect.x + rect.w - width, rect.y + width, width, rect.h - 2 * width}, color);
+}
+
+void Renderer::draw_line(Vec2 a, Vec2 b, Color color, float width, bool antialiased) {
+    const Vec2 sa = transform_.apply(a);
+    const Vec2 sb = transform_.apply(b);
+    const Vec2 dir = normalized(sb - sa);
+    float w = width * transform_.scale.y;
+    if (w < 1.0f) {
+        color.a *= std::max(w, 0.0f);
+        w = 1.0f;
+    }
+    const Vec2 n = Vec2{-dir.y, dir.x} * (w / 2);
+    const Vec2 quad[4] = {sa + n, sb + n, sb - n, sa - n};
+    if (antialiased) {
+        convex_aa(quad, color);
+        return;
+    }
+    const Vertex v[4] = {{quad[0], color, {}}, {quad[1], color, {}}, {quad[2], color, {}}, {quad[3], color, {}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::fill_circle(Vec2 center, float radius, Color color, bool antialiased) {
+    if (radius <= 0) {
+        return;
+    }
+    const Vec2 c = transform_.apply(center);
+    const float r = radius * transform_.scale.y;
+    const int n = circle_segments(r);
+    std::vector<Vec2> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+        points[static_cast<std::size_t>(i)] = {c.x + std::cos(t) * r, c.y + std::sin(t) * r};
+    }
+    if (antialiased) {
+        convex_aa(points, color);
+        return;
+    }
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    v.push_back({c, color, {}});
+    for (int i = 0; i < n; ++i) {
+        v.push_back({points[static_cast<std::size_t>(i)], color, {}});
+        idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+    }
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::draw_arc(Vec2 center, float radius, float start_angle, float end_angle, float width, Color color,
+                        bool antialiased) {
+    const Vec2 c = transform_.apply(center);
+    const float r = radius * transform_.scale.y;
+    float w = width * transform_.scale.y;
+    if (w <= 0 || r <= 0) {
+        return;
+    }
+    if (w < 1.0f) {
+        color.a *= w;
+        w = 1.0f;
+    }
+    const float sweep = end_angle - start_angle;
+    const bool closed = std::abs(sweep) >= 2 * std::numbers::pi_v<float> - 1e-4f;
+    const int full = circle_segments(r + w / 2);
+    const int n = std::max(2, static_cast<int>(std::ceil(full * std::abs(sweep) / (2 * std::numbers::pi_v<float>))));
+    const int count = closed ? n : n + 1;
+    std::vector<Vec2> outer;
+    std::vector<Vec2> inner;
+    for (int i = 0; i < count; ++i) {
+        const float t = start_angle + sweep * static_cast<float>(i) / static_cast<float>(n);
+        const Vec2 d{std::cos(t), std::sin(t)};
+        outer.push_back(c + d * (r + w / 2));
+        inner.push_back(c + d * std::max(r - w / 2, 0.0f));
+    }
+    const float fringe = antialiased ? 0.5f : 0.0f;
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    const Color clear{color.r, color.g, color.b, 0};
+    for (int i = 0; i < count; ++i) {
+        const Vec2 d = normalized(outer[static_cast<std::size_t>(i)] - inner[static_cast<std::size_t>(i)]);
+        const Vec2 o = outer[static_cast<std::size_t>(i)];
+        const Vec2 in = inner[static_cast<std::size_t>(i)];
+        v.push_back({o + d * fringe, clear, {}});
+        v.push_back({o - d * fringe, color, {}});
+        v.push_back({in + d * fringe, color, {}});
+        v.push_back({in - d * fringe, clear, {}});
+    }
+    const int segs = closed ? count : count - 1;
+    for (int i = 0; i < segs; ++i) {
+        const int a = i * 4;
+        const int b = ((i + 1) % count) * 4;
+        for (int k = antialiased ? 0 : 1; k < (antialiased ? 3 : 2); ++k) {
+            idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+        }
+    }
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::draw_ring(Vec2 center, float radius, float width, Color color, bool antialiased) {
+    draw_arc(center, radius, 0, 2 * std::numbers::pi_v<float>, width, color, antialiased);
+}
+
+void Renderer::fill_polygon(std::span<const Vec2> points, Color color, bool antialiased) {
+    if (points.size() < 3) {
+        return;
+    }
+    std::vector<Vec2> screen(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        screen[i] = transform_.apply(points[i]);
+    }
+    if (antialiased && is_convex(screen)) {
+        convex_aa(screen, color);
+        return;
+    }
+    const std::vector<int> idx = triangulate(screen);
+    std::vector<Vertex> v;
+    v.reserve(screen.size());
+    for (const Vec2 p : screen) {
+        v.push_back({p, color, {}});
+    }
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::fill_band(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color, bool antialiased) {
+    if (outer.size() < 3 || outer.size() != inner.size()) {
+        return;
+    }
+    std::vector<Vec2> so(outer.size());
+    std::vector<Vec2> si(inner.size());
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        so[i] = transform_.apply(outer[i]);
+        si[i] = transform_.apply(inner[i]);
+    }
+    const std::vector<Vec2> no = loop_normals(so);
+    const std::vector<Vec2> ni = loop_normals(si);
+    const float fringe = antialiased ? 0.5f : 0.0f;
+    const Color clear{color.r, color.g, color.b, 0};
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    const int count = static_cast<int>(so.size());
+    for (std::size_t i = 0; i < so.size(); ++i) {
+        v.push_back({so[i] + no[i] * fringe, clear, {}});
+        v.push_back({so[i] - no[i] * fringe, color, {}});
+        v.push_back({si[i] + ni[i] * fringe, color, {}});
+        v.push_back({si[i] - ni[i] * fringe, clear, {}});
+    }
+    for (int i = 0; i < count; ++i) {
+        const int a = i * 4;
+        const int b = ((i + 1) % count) * 4;
+        for (int k = antialiased ? 0 : 1; k < (antialiased ? 3 : 2); ++k) {
+            idx.insert(idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+        }
+    }
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::convex_aa(std::span<const Vec2> p, Color color) {
+    if (p.size() < 3) {
+        return;
+    }
+    const std::vector<Vec2> normals = loop_normals(p);
+    const Color clear{color.r, color.g, color.b, 0};
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    const int n = static_cast<int>(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        v.push_back({p[i] - normals[i] * 0.5f, color, {}});
+        v.push_back({p[i] + normals[i] * 0.5f, clear, {}});
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i;
+        const int b = 2 * ((i + 1) % n);
+        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::draw_gradient_quad(const FRect& rect, Color top_left, Color top_right, Color bottom_right,
+                                  Color bottom_left) {
+    const FRect r = transform_.apply(rect);
+    const Vertex v[4] = {{{r.x, r.y}, top_left, {}},
+                         {{r.x + r.w, r.y}, top_right, {}},
+                         {{r.x + r.w, r.y + r.h}, bottom_right, {}},
+                         {{r.x, r.y + r.h}, bottom_left, {}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    submit(v, idx, nullptr, BlendMode::alpha);
+}
+
+void Renderer::draw_geometry(std::span<const Vertex> vertices, std::span<const int> indices, const Texture* texture,
+                             BlendMode blend) {
+    std::vector<Vertex> screen(vertices.begin(), vertices.end());
+    for (Vertex& v : screen) {
+        v.position = transform_.apply(v.position);
+    }
+    submit(screen, indices, texture, blend);
+}
+
+void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> indices, const Texture* texture,
+                      BlendMode blend) {
+    if (vertices.empty() || indices.empty()) {
+        return;
+    }
+    std::vector<SDL_Vertex> sdl(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        sdl[i].position = SDL_FPoint{vertices[i].position.x, vertices[i].position.y};
+        const Color c = vertices[i].color;
+        sdl[i].color = to_sdl(Color{c.r * modulate_.r, c.g * modulate_.g, c.b * modulate_.b, c.a * modulate_.a});
+        sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
+    }
+    SDL_Texture* tex = texture != nullptr ? texture->handle(*this) : nullptr;
+    if (tex != nullptr) {
+        SDL_SetTextureBlendMode(tex, to_sdl(blend));
+    } else {
+        apply_blend(blend);
+    }
+    SDL_RenderGeometry(core_->handle, tex, sdl.data(), static_cast<int>(sdl.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    if (tex != nullptr) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    } else {
+        apply_blend(BlendMode::alpha);
+    }
+}
+
+float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style) {
+    const float advance = font.text_width(text, style.size);
+    if (text.empty() || !font.ok()) {
+        return advance;
+    }
+    const float scale = transform_.scale.y;
+    const int pixel_size = Font::clamp_size(static_cast<int>(std::lround(static_cast<float>(style.size) * scale)));
+    const int outline =
+        style.outline_size > 0 ? std::max(1, static_cast<int>(std::lround(style.outline_size * scale / 2.0f))) : 0;
+    const auto line = [&](int grow) -> std::shared_ptr<Texture> {
+        std::string key = std::to_string(font.id()) + ':' + std::to_string(pixel_size) + ':' + std::to_string(grow) + ':';
+        key.append(text);
+        auto& entry = text_cache_->entries[key];
+        entry.last_frame = frames_;
+        if (!entry.texture) {
+            const SurfacePtr surface = font.render_line(text, pixel_size, grow);
+            if (!surface) {
+                return nullptr;
+            }
+            SDL_Texture* sdl = SDL_CreateTextureFromSurface(core_->handle, surface.get());
+            if (sdl == nullptr) {
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            std::shared_ptr<Texture> texture(new Texture());
+            texture->width_ = surface->w;
+            texture->height_ = surface->h;
+            texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+            texture->owner_ = core_;
+            core_->track(texture->gpu_);
+            entry.texture = std::move(texture);
+        }
+        return entry.texture;
+    };
+    const Vec2 origin = transform_.apply(position).floor();
+    const Transform2D saved = transform_;
+    transform_ = {};
+    const auto blit = [&](const std::shared_ptr<Texture>& tex, Vec2 at, Color color) {
+        if (tex && color.a > 0) {
+            const float w = static_cast<float>(tex->width());
+            const float h = static_cast<float>(tex->height());
+            draw_texture(*tex, {0, 0, w, h}, {at.x, at.y, w, h}, color);
+        }
+    };
+    const auto fill = line(0);
+    if (style.shadow_color.a > 0) {
+        blit(fill, origin + (style.shadow_offset * scale).floor(), style.shadow_color);
+    }
+    if (outline > 0 && style.outline_color.a > 0) {
+        blit(line(outline), origin - Vec2{static_cast<float>(outline), static_cast<float>(outline)},
+             style.outline_color);
+    }
+    blit(fill, origin, style.color);
+    transform_ = saved;
+    return advance;
+}
+
+Image Renderer::read_pixels() {
+    const Vec2 size = output_size();
+    Image image(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (image.empty()) {
+        return image;
+    }
+    SDL_RenderSetClipRect(core_->handle, nullptr);
+    if (SDL_RenderReadPixels(core_->handle, nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
+                             image.width() * 4) != 0) {
+        std::cerr << "renderer: reading the frame back failed: " << SDL_GetError() << '\n';
+    }
+    apply_clip();
+    return image;
+}
+
+void Renderer::present() {
+    SDL_RenderPresent(core_->handle);
+    ++frames_;
+    text_cache_->evict(frames_);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/color.hpp"
+#include "engine/geometry.hpp"
+#include "engine/image.hpp"
+#include "engine/texture.hpp"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace quelmar {
+
+class Font;
+
+enum class BlendMode { alpha, add, multiply, none };
+
+// A corner of drawn geometry: position in the current transform, colour, texture coordinate
+// in 0..1.
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;
+};
+
+// How a line of text is drawn: size in logical pixels, fill, outline (total width, drawn
+// around the glyphs) and a shadow of the glyphs moved by an offset.
+struct TextStyle {
+    int size = 13;
+    Color color{1, 1, 1, 1};
+    int outline_size = 0;
+    Color outline_color{0, 0, 0, 1};
+    Color shadow_color{0, 0, 0, 0};
+    Vec2 shadow_offset{1, 1};
+};
+
+namespace detail {
+struct RendererCore;
+class TextCache;
+}  // namespace detail
+
+// Everything the game draws goes through here: pictures with a float source rectangle,
+// colour modulation (above 1 brightens), rotation and scale; rectangles, lines, anti-aliased
+// circles, rings and arcs, polygons, gradients; clip rectangles; additive and multiplying
+// blends; render targets; text; and reading the frame back. Coordinates are logical and pass
+// through the current transform (content scale, camera, canvas layer).
+class Renderer {
+public:
+    // Software rendering when asked or when the offscreen driver runs (screenshots are real
+    // pixels then). Null on failure, with the reason on standard error.
+    static std::unique_ptr<Renderer> create(SDL_Window* window, bool software);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* handle() const;
+    // Pixels of what is drawn into now (the window or the current target).
+    Vec2 output_size() const;
+
+    const Transform2D& transform() const { return transform_; }
+    // Multiplied into every colour drawn (the canvas items' inherited modulate).
+    Color modulate() const { return modulate_; }
+    void set_modulate(Color modulate) { modulate_ = modulate; }
+    void set_transform(const Transform2D& transform) { transform_ = transform; }
+
+    // Clip rectangles nest: each is cut to the one around it. In current coordinates.
+    void push_clip(const FRect& rect);
+    void pop_clip();
+
+    std::shared_ptr<Texture> create_target(int width, int height);
+    // Draws into the target from now on (null: the window). Transform and clips start afresh
+    // and come back when the previous target is restored.
+    void push_target(const std::shared_ptr<Texture>& target);
+    void pop_target();
+
+    void clear(Color color);
+
+    void draw_texture(const Texture& texture, const FRect& source, const FRect& dest, Color modulate = {},
+                      float angle_degrees = 0.0f, bool flip_h = false, bool flip_v = false,
+                      BlendMode blend = BlendMode::alpha);
+    void draw_texture(const Texture& texture, Vec2 position, Color modulate = {});
+    // Nine-patch: the margins of the texture keep their size, the middle stretches.
+    void draw_nine_patch(const Texture& texture, const FRect& dest, float left, float top, float right,
+                         float bottom, Color modulate = {}, bool draw_center = true);
+
+    void fill_rect(const FRect& rect, Color color, BlendMode blend = BlendMode::alpha);
+    void draw_rect(const FRect& rect, Color color, float width = 1.0f);
+    void draw_line(Vec2 a, Vec2 b, Color color, float width = 1.0f, bool antialiased = false);
+    void fill_circle(Vec2 center, float radius, Color color, bool antialiased = true);
+    // Arc of a ring between the angles (radians, 0 = +x, growing clockwise on screen).
+    void draw_arc(Vec2 center, float radius, float start_angle, float end_angle, float width, Color color,
+                  bool antialiased = true);
+    void draw_ring(Vec2 center, float radius, float width, Color color, bool antialiased = true);
+    // Any simple polygon, convex or not; anti-aliased edges only for convex ones.
+    void fill_polygon(std::span<const Vec2> points, Color color, bool antialiased = false);
+    // A convex outline filled with a band between `outer` and `inner` (same point count).
+    void fill_band(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color, bool antialiased = true);
+    // Corners top-left, top-right, bottom-right, bottom-left.
+    void draw_gradient_quad(const FRect& rect, Color top_left, Color top_right, Color bottom_right,
+                            Color bottom_left);
+    void draw_geometry(std::span<const Vertex> vertices, std::span<const int> indices,
+                       const Texture* texture = nullptr, BlendMode blend = BlendMode::alpha);
+
+    // One line of text; `position` is the top-left of its line box. Returns the advance.
+    float draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style);
+
+    // The pixels drawn so far into the current target (the window by default).
+    Image read_pixels();
+
+    void present();
+    std::uint64_t frame_count() const { return frames_; }
+
+private:
+    friend class Texture;
+    struct TargetState {
+        std::shared_ptr<Texture> target;
+        Transform2D transform;
+        std::vector<FRect> clips;
+    };
+    explicit Renderer(SDL_Renderer* handle);
+    void apply_clip();
+    void apply_blend(BlendMode blend);
+    // Pixel-space geometry without further transform.
+    void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
+                BlendMode blend);
+    void convex_aa(std::span<const Vec2> screen_points, Color color);
+
+    std::shared_ptr<detail::RendererCore> core_;
+    std::unique_ptr<detail::TextCache> text_cache_;
+    Transform2D transform_;
+    Color modulate_{1, 1, 1, 1};
+    std::vector<FRect> clips_;  // in pixels
+    std::shared_ptr<Texture> target_;
+    std::vector<TargetState> target_stack_;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/image.hpp"
+
+struct SDL_Texture;
+
+namespace quelmar {
+
+class Renderer;
+namespace detail {
+struct RendererCore;
+struct GpuTexture;
+}  // namespace detail
+
+// A picture for drawing. One made from an Image keeps the pixels and is uploaded to the
+// renderer on first draw (so pictures can be made before a window exists, and tests can read
+// them); a render target lives on the renderer only. Sampling is always nearest.
+class Texture {
+public:
+    static std::shared_ptr<Texture> from_image(Image image);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixels it was made from; empty for a render target.
+    const Image& image() const { return image_; }
+    bool is_render_target() const { return target_; }
+
+    // The renderer's copy, uploaded on first use; null when that fails.
+    SDL_Texture* handle(Renderer& renderer) const;
+
+private:
+    friend class Renderer;
+    Texture() = default;
+
+    Image image_;
+    int width_ = 0;
+    int height_ = 0;
+    bool target_ = false;
+    mutable std::shared_ptr<detail::GpuTexture> gpu_;
+    mutable std::weak_ptr<detail::RendererCore> owner_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,339 @@
+#include "engine/ui/control.hpp"
+
+#include <algorithm>
+
+#include "engine/canvas_layer.hpp"
+#include "engine/viewport.hpp"
+
+namespace quelmar {
+
+Control::Control(std::string name) : CanvasItem(std::move(name)) {}
+
+Control::~Control() = default;
+
+void Control::exit_tree() {
+    if (Viewport* vp = viewport()) {
+        vp->forget_control(this);
+    }
+}
+
+Vec2 Control::combined_minimum_size() const { return Vec2::max(custom_minimum_size_, minimum_size()); }
+
+void Control::set_size(Vec2 size) {
+    const Vec2 s = Vec2::max(size, combined_minimum_size());
+    offsets_[SIDE_RIGHT] += s.x - size_.x;
+    offsets_[SIDE_BOTTOM] += s.y - size_.y;
+    const bool changed = s != size_;
+    size_ = s;
+    if (changed) {
+        resized.emit();
+    }
+}
+
+void Control::set_position(Vec2 p) {
+    const Vec2 d = p - position();
+    offsets_[SIDE_LEFT] += d.x;
+    offsets_[SIDE_RIGHT] += d.x;
+    offsets_[SIDE_TOP] += d.y;
+    offsets_[SIDE_BOTTOM] += d.y;
+    CanvasItem::set_position(p);
+}
+
+void Control::set_rect(const FRect& rect) {
+    CanvasItem::set_position(rect.position());
+    const bool changed = rect.size() != size_;
+    size_ = rect.size();
+    if (changed) {
+        resized.emit();
+    }
+}
+
+namespace {
+struct PresetAnchors {
+    float l, t, r, b;
+};
+PresetAnchors anchors_of(LayoutPreset p) {
+    switch (p) {
+        case LayoutPreset::top_left:
+            return {0, 0, 0, 0};
+        case LayoutPreset::top_right:
+            return {1, 0, 1, 0};
+        case LayoutPreset::bottom_left:
+            return {0, 1, 0, 1};
+        case LayoutPreset::bottom_right:
+            return {1, 1, 1, 1};
+        case LayoutPreset::center_left:
+            return {0, 0.5f, 0, 0.5f};
+        case LayoutPreset::center_top:
+            return {0.5f, 0, 0.5f, 0};
+        case LayoutPreset::center_right:
+            return {1, 0.5f, 1, 0.5f};
+        case LayoutPreset::center_bottom:
+            return {0.5f, 1, 0.5f, 1};
+        case LayoutPreset::center:
+            return {0.5f, 0.5f, 0.5f, 0.5f};
+        case LayoutPreset::left_wide:
+            return {0, 0, 0, 1};
+        case LayoutPreset::top_wide:
+            return {0, 0, 1, 0};
+        case LayoutPreset::right_wide:
+            return {1, 0, 1, 1};
+        case LayoutPreset::bottom_wide:
+            return {0, 1, 1, 1};
+        case LayoutPreset::vcenter_wide:
+            return {0, 0.5f, 1, 0.5f};
+        case LayoutPreset::hcenter_wide:
+            return {0.5f, 0, 0.5f, 1};
+        case LayoutPreset::full_rect:
+            return {0, 0, 1, 1};
+    }
+    return {0, 0, 0, 0};
+}
+}  // namespace
+
+void Control::set_anchors_preset(LayoutPreset preset) {
+    const PresetAnchors a = anchors_of(preset);
+    anchors_ = {a.l, a.t, a.r, a.b};
+}
+
+void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) {
+    set_anchors_preset(preset);
+    const Vec2 m = Vec2::max(combined_minimum_size(), size_);
+    const auto axis = [&](float a0, float a1, float extent, float& o0, float& o1) {
+        if (a0 != a1) {  // stretched: margins on both sides
+            o0 = margin;
+            o1 = -margin;
+        } else if (a0 == 0) {
+            o0 = margin;
+            o1 = margin + extent;
+        } else if (a0 == 1) {
+            o0 = -margin - extent;
+            o1 = -margin;
+        } else {
+            o0 = std::floor(-extent / 2);
+            o1 = o0 + extent;
+        }
+    };
+    axis(anchors_[SIDE_LEFT], anchors_[SIDE_RIGHT], m.x, offsets_[SIDE_LEFT], offsets_[SIDE_RIGHT]);
+    axis(anchors_[SIDE_TOP], anchors_[SIDE_BOTTOM], m.y, offsets_[SIDE_TOP], offsets_[SIDE_BOTTOM]);
+}
+
+Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
+
+std::vector<Control*> Control::child_controls() const {
+    std::vector<Control*> out;
+    for (const auto& child : children()) {
+        if (auto* c = dynamic_cast<Control*>(child.get()); c != nullptr && !c->is_queued_for_deletion()) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void Control::layout_in(Vec2 parent_size) {
+    const Control* parent_ctrl = parent_control();
+    if (parent_ctrl == nullptr || !parent_ctrl->is_container() || top_level_) {
+        const float l = anchors_[SIDE_LEFT] * parent_size.x + offsets_[SIDE_LEFT];
+        const float t = anchors_[SIDE_TOP] * parent_size.y + offsets_[SIDE_TOP];
+        const float r = anchors_[SIDE_RIGHT] * parent_size.x + offsets_[SIDE_RIGHT];
+        const float b = anchors_[SIDE_BOTTOM] * parent_size.y + offsets_[SIDE_BOTTOM];
+        const Vec2 min = combined_minimum_size();
+        float w = std::max(r - l, min.x);
+        float h = std::max(b - t, min.y);
+        set_rect({l, t, w, h});
+    }
+    if (!is_visible()) {
+        return;
+    }
+    sort_children();
+    for (Control* child : child_controls()) {
+        child->layout_in(size_);
+    }
+}
+
+void Control::grab_focus() {
+    if (Viewport* vp = viewport()) {
+        vp->set_focus(this);
+    }
+}
+
+void Control::release_focus() {
+    if (Viewport* vp = viewport(); vp != nullptr && vp->focus_owner() == this) {
+        vp->set_focus(nullptr);
+    }
+}
+
+bool Control::has_focus() const {
+    const Viewport* vp = viewport();
+    return vp != nullptr && vp->focus_owner() == this;
+}
+
+bool Control::is_hovered() const {
+    const Viewport* vp = viewport();
+    return vp != nullptr && vp->hovered() == this;
+}
+
+void Control::gui_input(InputEvent& event) {
+    if (on_gui_input) {
+        on_gui_input(event);
+    }
+}
+
+std::optional<Json> Control::get_drag_data(Vec2 local) {
+    return drag_data_fn ? drag_data_fn(local) : std::nullopt;
+}
+
+bool Control::can_drop_data(Vec2 local, const Json& data) const { return can_drop_fn ? can_drop_fn(local, data) : false; }
+
+void Control::drop_data(Vec2 local, const Json& data) {
+    if (drop_fn) {
+        drop_fn(local, data);
+    }
+}
+
+void Control::set_drag_preview(std::unique_ptr<Control> preview) {
+    if (Viewport* vp = viewport()) {
+        vp->set_drag_preview(std::move(preview));
+    }
+}
+
+void Control::visibility_changed() {
+    if (!is_visible()) {
+        if (Viewport* vp = viewport()) {
+            vp->control_hidden(this);
+        }
+    }
+    visibility_changed_signal.emit(is_visible());
+}
+
+void Control::begin_children(Renderer& renderer) {
+    if (clip_contents_) {
+        renderer.push_clip({0, 0, size_.x, size_.y});
+    }
+}
+
+void Control::end_children(Renderer& renderer) {
+    if (clip_contents_) {
+        renderer.pop_clip();
+    }
+}
+
+void Control::notify_mouse_entered() { mouse_entered.emit(); }
+void Control::notify_mouse_exited() { mouse_exited.emit(); }
+void Control::notify_focus(bool focused) {
+    if (focused) {
+        focus_entered.emit();
+    } else {
+        focus_exited.emit();
+    }
+}
+
+// ---- Theme
+
+void Control::add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style) {
+    overrides_.set_stylebox("", name, std::move(style));
+}
+void Control::add_theme_color_override(std::string_view name, Color color) { overrides_.set_color("", name, color); }
+void Control::add_theme_font_size_override(std::string_view name, int size) {
+    overrides_.set_font_size("", name, size);
+}
+void Control::add_theme_font_override(std::string_view name, std::shared_ptr<Font> font) {
+    overrides_.set_font("", name, std::move(font));
+}
+void Control::add_theme_constant_override(std::string_view name, int value) {
+    overrides_.set_constant("", name, value);
+}
+void Control::add_theme_icon_override(std::string_view name, std::shared_ptr<Texture> icon) {
+    overrides_.set_icon("", name, std::move(icon));
+}
+void Control::remove_theme_color_override(std::string_view name) { overrides_.remove_color("", name); }
+
+const std::string& Control::kind_or(std::string_view kind, std::string& storage) const {
+    storage = kind.empty() ? (kind_variation_.empty() ? std::string(theme_kind()) : kind_variation_) : std::string(kind);
+    return storage;
+}
+
+template <typename T, typename Get>
+T Control::lookup(std::string_view name, std::string_view kind, Get get, T fallback) const {
+    if (auto own = get(overrides_, std::string_view{}, name)) {
+        return *own;
+    }
+    std::string storage;
+    const std::string& k = kind_or(kind, storage);
+    const std::string base(theme_kind());
+    const bool try_base = kind.empty() && !kind_variation_.empty() && base != k;
+    for (const Node* n = this; n != nullptr; n = n->parent()) {
+        const auto* c = dynamic_cast<const Control*>(n);
+        if (c == nullptr || !c->theme_) {
+            continue;
+        }
+        if (auto v = get(*c->theme_, std::string_view(k), name)) {
+            return *v;
+        }
+        if (try_base) {
+            if (auto v = get(*c->theme_, std::string_view(base), name)) {
+                return *v;
+            }
+        }
+    }
+    if (auto v = get(Theme::fallback(), std::string_view(k), name)) {
+        return *v;
+    }
+    if (try_base) {
+        if (auto v = get(Theme::fallback(), std::string_view(base), name)) {
+            return *v;
+        }
+    }
+    return fallback;
+}
+
+namespace {
+template <typename P>
+std::optional<P> opt_ptr(P p) {
+    return p ? std::optional<P>(std::move(p)) : std::nullopt;
+}
+}  // namespace
+
+std::shared_ptr<StyleBox> Control::get_theme_stylebox(std::string_view name, std::string_view kind) const {
+    static const auto empty = std::make_shared<StyleBoxEmpty>();
+    return lookup<std::shared_ptr<StyleBox>>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return opt_ptr(t.stylebox(k, n)); },
+        empty);
+}
+
+Color Control::get_theme_color(std::string_view name, std::string_view kind) const {
+    return lookup<Color>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return t.color(k, n); },
+        Color{0.94f, 0.94f, 0.94f, 1});
+}
+
+bool Control::has_theme_color(std::string_view name, std::string_view kind) const {
+    const Color marker{-1, -1, -1, -1};
+    return !(lookup<Color>(
+                 name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return t.color(k, n); },
+                 marker) == marker);
+}
+
+int Control::get_theme_font_size(std::string_view name, std::string_view kind) const {
+    return lookup<int>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return t.font_size(k, n); }, 13);
+}
+
+std::shared_ptr<Font> Control::get_theme_font(std::string_view name, std::string_view kind) const {
+    return lookup<std::shared_ptr<Font>>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return opt_ptr(t.font(k, n)); },
+        Font::sans());
+}
+
+int Control::get_theme_constant(std::string_view name, std::string_view kind) const {
+    return lookup<int>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return t.constant(k, n); }, 0);
+}
+
+std::shared_ptr<Texture> Control::get_theme_icon(std::string_view name, std::string_view kind) const {
+    return lookup<std::shared_ptr<Texture>>(
+        name, kind, [](const Theme& t, std::string_view k, std::string_view n) { return opt_ptr(t.icon(k, n)); },
+        nullptr);
+}
+
+}  // namespace quelmar

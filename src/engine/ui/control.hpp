@@ -1,0 +1,210 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/canvas_item.hpp"
+#include "engine/json_util.hpp"
+#include "engine/signal.hpp"
+#include "engine/ui/theme.hpp"
+
+namespace quelmar {
+
+enum class MouseFilter { stop, pass, ignore };
+enum class FocusMode { none, click, all };
+enum class LayoutPreset {
+    top_left,
+    top_right,
+    bottom_left,
+    bottom_right,
+    center_left,
+    center_top,
+    center_right,
+    center_bottom,
+    center,
+    left_wide,
+    top_wide,
+    right_wide,
+    bottom_wide,
+    vcenter_wide,
+    hcenter_wide,
+    full_rect
+};
+enum class HAlign { left, center, right };
+enum class VAlign { top, center, bottom };
+
+// How a container places a child along an axis.
+namespace size_flags {
+inline constexpr int SHRINK_BEGIN = 0;
+inline constexpr int FILL = 1;
+inline constexpr int EXPAND = 2;
+inline constexpr int EXPAND_FILL = 3;
+inline constexpr int SHRINK_CENTER = 4;
+inline constexpr int SHRINK_END = 8;
+}  // namespace size_flags
+
+// A retained interface widget: a rectangle laid out from anchors and offsets (or by its
+// container), a minimum size, a mouse filter, focus, a tooltip, clipping, a theme with
+// per-control overrides, drag and drop, and its own drawing. Coordinates are those of its
+// canvas layer; `position` is relative to the parent control.
+class Control : public CanvasItem {
+public:
+    explicit Control(std::string name = "");
+    ~Control() override;
+
+    // The widget kind its theme items are looked up under ("Button", "Label", ...).
+    virtual std::string_view theme_kind() const { return "Control"; }
+    void set_theme_kind_variation(std::string kind) { kind_variation_ = std::move(kind); }
+
+    // ---- Rectangle
+    Vec2 size() const { return size_; }
+    void set_size(Vec2 size);
+    void set_position(Vec2 position) override;
+    FRect rect() const { return {position(), size_}; }
+    Vec2 global_position() const { return local_to_layer().apply(Vec2{}); }
+    FRect global_rect() const { return {global_position(), size_}; }
+    // Shrinks to the minimum size (content).
+    void reset_size() { set_size(combined_minimum_size()); }
+
+    Vec2 custom_minimum_size() const { return custom_minimum_size_; }
+    void set_custom_minimum_size(Vec2 size) { custom_minimum_size_ = size; }
+    // What the content needs; containers add their children's.
+    virtual Vec2 minimum_size() const { return {}; }
+    Vec2 combined_minimum_size() const;
+
+    float anchor(Side side) const { return anchors_[side]; }
+    void set_anchor(Side side, float value) { anchors_[side] = value; }
+    float offset(Side side) const { return offsets_[side]; }
+    void set_offset(Side side, float value) { offsets_[side] = value; }
+    void set_anchors_preset(LayoutPreset preset);
+    // Anchors and offsets together; corners and edges keep the minimum size, `margin` away.
+    void set_anchors_and_offsets_preset(LayoutPreset preset, float margin = 0);
+
+    int h_size_flags() const { return h_flags_; }
+    int v_size_flags() const { return v_flags_; }
+    void set_h_size_flags(int flags) { h_flags_ = flags; }
+    void set_v_size_flags(int flags) { v_flags_ = flags; }
+    float stretch_ratio() const { return stretch_ratio_; }
+    void set_stretch_ratio(float ratio) { stretch_ratio_ = ratio; }
+
+    // ---- Input
+    MouseFilter mouse_filter() const { return mouse_filter_; }
+    void set_mouse_filter(MouseFilter filter) { mouse_filter_ = filter; }
+    FocusMode focus_mode() const { return focus_mode_; }
+    void set_focus_mode(FocusMode mode) { focus_mode_ = mode; }
+    void grab_focus();
+    void release_focus();
+    bool has_focus() const;
+    bool is_hovered() const;
+    const std::string& tooltip_text() const { return tooltip_; }
+    void set_tooltip_text(std::string text) { tooltip_ = std::move(text); }
+    bool clip_contents() const { return clip_contents_; }
+    void set_clip_contents(bool clip) { clip_contents_ = clip; }
+    // Drawn by the viewport above everything and laid out in the layer's space (pop-ups).
+    bool is_top_level() const { return top_level_; }
+    bool is_top_level_item() const override { return top_level_; }
+    // A field that takes typed text while focused (the window turns text input on).
+    virtual bool wants_text_input() const { return false; }
+    // A press that a drag has taken over: forget it without acting.
+    virtual void press_cancelled() {}
+    void set_top_level(bool top_level) { top_level_ = top_level; }
+
+    // Local point inside the widget.
+    virtual bool has_point(Vec2 local) const { return local.x >= 0 && local.y >= 0 && local.x < size_.x && local.y < size_.y; }
+    // Events reach the widget in local coordinates; set `handled` to stop them.
+    virtual void gui_input(InputEvent& event);
+    // Lets a caller see the widget's input first, without subclassing.
+    std::function<void(InputEvent&)> on_gui_input;
+
+    // ---- Drag and drop: the data a drag from here carries (none: no drag), whether a drop
+    // here would be taken, and the drop. Callbacks stand in for subclassing.
+    virtual std::optional<Json> get_drag_data(Vec2 local);
+    virtual bool can_drop_data(Vec2 local, const Json& data) const;
+    virtual void drop_data(Vec2 local, const Json& data);
+    std::function<std::optional<Json>(Vec2)> drag_data_fn;
+    std::function<bool(Vec2, const Json&)> can_drop_fn;
+    std::function<void(Vec2, const Json&)> drop_fn;
+    // Shown under the pointer while the drag that get_drag_data started runs.
+    void set_drag_preview(std::unique_ptr<Control> preview);
+
+    // ---- Theme
+    void set_theme(std::shared_ptr<Theme> theme) { theme_ = std::move(theme); }
+    const std::shared_ptr<Theme>& theme() const { return theme_; }
+    void add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style);
+    void add_theme_color_override(std::string_view name, Color color);
+    void add_theme_font_size_override(std::string_view name, int size);
+    void add_theme_font_override(std::string_view name, std::shared_ptr<Font> font);
+    void add_theme_constant_override(std::string_view name, int value);
+    void add_theme_icon_override(std::string_view name, std::shared_ptr<Texture> icon);
+    void remove_theme_color_override(std::string_view name);
+
+    std::shared_ptr<StyleBox> get_theme_stylebox(std::string_view name, std::string_view kind = {}) const;
+    Color get_theme_color(std::string_view name, std::string_view kind = {}) const;
+    int get_theme_font_size(std::string_view name = "font_size", std::string_view kind = {}) const;
+    std::shared_ptr<Font> get_theme_font(std::string_view name = "font", std::string_view kind = {}) const;
+    int get_theme_constant(std::string_view name, std::string_view kind = {}) const;
+    std::shared_ptr<Texture> get_theme_icon(std::string_view name, std::string_view kind = {}) const;
+    bool has_theme_color(std::string_view name, std::string_view kind = {}) const;
+
+    // ---- Signals
+    Signal<> resized;
+    Signal<> mouse_entered;
+    Signal<> mouse_exited;
+    Signal<> focus_entered;
+    Signal<> focus_exited;
+    Signal<bool> visibility_changed_signal;
+
+    // Keeps a connection for as long as the widget lives (handlers the widget itself set up).
+    void keep(Connection connection) { connections_.push_back(std::move(connection)); }
+
+    // ---- Layout, run by the viewport before input and drawing.
+    void layout_in(Vec2 parent_size);
+    // Sets the rectangle directly (containers do this for their children).
+    void set_rect(const FRect& rect);
+    virtual bool is_container() const { return false; }
+    std::vector<Control*> child_controls() const;
+    Control* parent_control() const;
+
+    // Called by the viewport.
+    virtual void notify_mouse_entered();
+    virtual void notify_mouse_exited();
+    virtual void notify_focus(bool focused);
+    virtual std::string tooltip_at(Vec2 /*local*/) const { return tooltip_; }
+
+protected:
+    void visibility_changed() override;
+    void begin_children(Renderer& renderer) override;
+    void end_children(Renderer& renderer) override;
+    // Containers place their children here.
+    virtual void sort_children() {}
+    void exit_tree() override;
+    const std::string& kind_or(std::string_view kind, std::string& storage) const;
+
+private:
+    template <typename T, typename Get>
+    T lookup(std::string_view name, std::string_view kind, Get get, T fallback) const;
+
+    Vec2 size_{};
+    Vec2 custom_minimum_size_{};
+    std::array<float, 4> anchors_{0, 0, 0, 0};
+    std::array<float, 4> offsets_{0, 0, 0, 0};
+    int h_flags_ = size_flags::FILL;
+    int v_flags_ = size_flags::FILL;
+    float stretch_ratio_ = 1.0f;
+    MouseFilter mouse_filter_ = MouseFilter::stop;
+    FocusMode focus_mode_ = FocusMode::none;
+    std::string tooltip_;
+    bool clip_contents_ = false;
+    bool top_level_ = false;
+    std::string kind_variation_;
+    std::shared_ptr<Theme> theme_;
+    Theme overrides_;
+    std::vector<Connection> connections_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/ui/container.hpp"
+
+namespace quelmar {
+
+// Children in rows of `columns`; each column is as wide as its widest child, each row as
+// tall as its tallest. Columns and rows with an expanding child share the space left.
+class GridContainer : public Container {
+public:
+    explicit GridContainer(int columns = 1, std::string name = "");
+    std::string_view theme_kind() const override { return "GridContainer"; }
+    int columns() const { return columns_; }
+    void set_columns(int columns) { columns_ = std::max(columns, 1); }
+    Vec2 minimum_size() const override;
+
+protected:
+    void sort_children() override;
+
+private:
+    void measure(std::vector<float>& widths, std::vector<float>& heights) const;
+    int columns_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,203 @@
+#include "engine/ui/line_edit.hpp"
+
+#include <cmath>
+
+#include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
+
+namespace quelmar {
+
+namespace {
+constexpr std::string_view SECRET_CHAR = "•";
+}
+
+LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
+    set_focus_mode(FocusMode::all);
+}
+
+std::size_t LineEdit::length() const { return utf8_length(text_); }
+
+std::size_t LineEdit::byte_at(std::size_t column) const { return utf8_cut(text_, column).size(); }
+
+void LineEdit::set_text(std::string text) {
+    text_ = max_length_ > 0 ? utf8_cut(text, max_length_) : std::move(text);
+    caret_ = length();
+}
+
+void LineEdit::set_max_length(std::size_t characters) {
+    max_length_ = characters;
+    if (max_length_ > 0 && length() > max_length_) {
+        text_ = utf8_cut(text_, max_length_);
+        caret_ = std::min(caret_, length());
+    }
+}
+
+void LineEdit::set_caret_column(std::size_t column) { caret_ = std::min(column, length()); }
+
+void LineEdit::insert_text_at_caret(std::string_view text) {
+    std::string add(text);
+    if (max_length_ > 0) {
+        const std::size_t room = max_length_ > length() ? max_length_ - length() : 0;
+        add = utf8_cut(add, room);
+    }
+    if (add.empty()) {
+        return;
+    }
+    text_.insert(byte_at(caret_), add);
+    caret_ += utf8_length(add);
+    text_changed.emit(text_);
+}
+
+void LineEdit::erase(std::size_t from, std::size_t to) {
+    const std::size_t a = byte_at(from);
+    const std::size_t b = byte_at(to);
+    if (b > a) {
+        text_.erase(a, b - a);
+        caret_ = from;
+        text_changed.emit(text_);
+    }
+}
+
+std::string LineEdit::shown_text() const {
+    if (!secret_) {
+        return text_;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < length(); ++i) {
+        out += SECRET_CHAR;
+    }
+    return out;
+}
+
+Vec2 LineEdit::minimum_size() const {
+    const auto font = get_theme_font();
+    const int fs = get_theme_font_size();
+    return Vec2{static_cast<float>(fs) * 4, static_cast<float>(font->line_height(fs))} +
+           get_theme_stylebox("normal")->minimum_size();
+}
+
+void LineEdit::gui_input(InputEvent& event) {
+    Control::gui_input(event);
+    if (event.handled) {
+        return;
+    }
+    if (event.type == InputEvent::Type::mouse_button && event.pressed && event.button == MouseButton::left) {
+        // Caret to the character nearest the click.
+        const auto font = get_theme_font();
+        const int fs = get_theme_font_size();
+        const std::string shown = shown_text();
+        const float x = event.position.x - get_theme_stylebox("normal")->offset().x + scroll_x_;
+        std::size_t best = 0;
+        for (std::size_t i = 0; i <= length(); ++i) {
+            const float w = font->text_width(utf8_cut(shown, i), fs);
+            if (w - x > 0) {
+                const float prev = i > 0 ? font->text_width(utf8_cut(shown, i - 1), fs) : 0.0f;
+                best = (x - prev < w - x && i > 0) ? i - 1 : i;
+                break;
+            }
+            best = i;
+        }
+        caret_ = best;
+        event.handled = true;
+        return;
+    }
+    if (event.type != InputEvent::Type::key || !has_focus()) {
+        return;
+    }
+    if (!event.pressed) {
+        // Releases of keys that typed here stay here too.
+        if (!event.text.empty() || (event.keycode >= 32 && event.keycode < 127)) {
+            event.handled = true;
+        }
+        return;
+    }
+    switch (event.keycode) {
+        case keys::ENTER:
+        case keys::KP_ENTER:
+            text_submitted.emit(text_);
+            event.handled = true;
+            return;
+        case keys::BACKSPACE:
+            if (editable_ && caret_ > 0) {
+                erase(caret_ - 1, caret_);
+            }
+            event.handled = true;
+            return;
+        case keys::DELETE:
+            if (editable_ && caret_ < length()) {
+                erase(caret_, caret_ + 1);
+            }
+            event.handled = true;
+            return;
+        case keys::LEFT:
+            caret_ = caret_ > 0 ? caret_ - 1 : 0;
+            event.handled = true;
+            return;
+        case keys::RIGHT:
+            caret_ = std::min(caret_ + 1, length());
+            event.handled = true;
+            return;
+        case keys::HOME:
+            caret_ = 0;
+            event.handled = true;
+            return;
+        case keys::END:
+            caret_ = length();
+            event.handled = true;
+            return;
+        default:
+            break;
+    }
+    if (!event.text.empty() && !event.ctrl && editable_) {
+        const bool printable = static_cast<unsigned char>(event.text[0]) >= 32;
+        if (printable) {
+            insert_text_at_caret(event.text);
+        }
+        event.handled = true;
+    } else if (event.keycode >= 32 && event.keycode < 127 && !event.ctrl) {
+        event.handled = true;
+    }
+}
+
+void LineEdit::draw(Renderer& renderer) {
+    const bool focused = has_focus();
+    const auto box = get_theme_stylebox(focused ? "focus" : "normal");
+    box->draw(renderer, {0, 0, size().x, size().y});
+    const auto font = get_theme_font();
+    TextStyle style;
+    style.size = get_theme_font_size();
+    const FRect inner = get_theme_stylebox("normal")->content_rect({0, 0, size().x, size().y});
+    const float lh = static_cast<float>(font->line_height(style.size));
+    const float y = inner.y + std::floor((inner.h - lh) / 2);
+    const std::string shown = shown_text();
+    const float caret_x = font->text_width(utf8_cut(shown, caret_), style.size);
+    // Keep the caret inside the field.
+    if (caret_x - scroll_x_ > inner.w - 2) {
+        scroll_x_ = caret_x - inner.w + 2;
+    } else if (caret_x < scroll_x_) {
+        scroll_x_ = caret_x;
+    }
+    float x = inner.x - scroll_x_;
+    if (align_ == HAlign::center && !shown.empty()) {
+        x = inner.x + std::floor(std::max(0.0f, inner.w - font->text_width(shown, style.size)) / 2);
+    }
+    renderer.push_clip(inner.grown(1, 0, 1, 0));
+    if (shown.empty()) {
+        if (!placeholder_.empty()) {
+            style.color = get_theme_color("font_placeholder_color");
+            renderer.draw_text(*font, placeholder_, {x, y}, style);
+        }
+    } else {
+        style.color = get_theme_color("font_color");
+        renderer.draw_text(*font, shown, {x, y}, style);
+    }
+    const double now = tree() != nullptr ? tree()->time() : 0.0;
+    if (focused && editable_ && std::fmod(now, 1.0) < 0.6) {
+        const float cx = std::floor(x + caret_x);
+        renderer.fill_rect({cx, y + 1, 1.5f, lh - 2}, get_theme_color("caret_color"));
+    }
+    renderer.pop_clip();
+    Control::draw(renderer);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,144 @@
+#include "engine/ui/style_box.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quelmar {
+
+float StyleBox::content_margin(Side side) const {
+    return content_margin_[side] >= 0 ? content_margin_[side] : default_margin(side);
+}
+
+Vec2 StyleBox::minimum_size() const {
+    return {content_margin(SIDE_LEFT) + content_margin(SIDE_RIGHT), content_margin(SIDE_TOP) + content_margin(SIDE_BOTTOM)};
+}
+
+FRect StyleBox::content_rect(const FRect& rect) const {
+    const float l = content_margin(SIDE_LEFT);
+    const float t = content_margin(SIDE_TOP);
+    return {rect.x + l, rect.y + t, std::max(0.0f, rect.w - l - content_margin(SIDE_RIGHT)),
+            std::max(0.0f, rect.h - t - content_margin(SIDE_BOTTOM))};
+}
+
+std::vector<Vec2> rounded_rect_points(const FRect& rect, const std::array<float, 4>& radius, int detail) {
+    std::vector<Vec2> points;
+    points.reserve(static_cast<std::size_t>(4 * (detail + 1)));
+    const float limit = std::min(rect.w, rect.h) / 2;
+    // Corner centres and the start angle of each quarter, clockwise on screen.
+    const float pi = std::numbers::pi_v<float>;
+    const struct {
+        float cx, cy, start;
+    } corners[4] = {{rect.x, rect.y, pi},
+                    {rect.x + rect.w, rect.y, 1.5f * pi},
+                    {rect.x + rect.w, rect.y + rect.h, 0.0f},
+                    {rect.x, rect.y + rect.h, 0.5f * pi}};
+    const float sx[4] = {1, -1, -1, 1};
+    const float sy[4] = {1, 1, -1, -1};
+    for (int c = 0; c < 4; ++c) {
+        const float r = std::clamp(radius[static_cast<std::size_t>(c)], 0.0f, limit);
+        const float cx = corners[c].cx + sx[c] * r;
+        const float cy = corners[c].cy + sy[c] * r;
+        for (int i = 0; i <= detail; ++i) {
+            const float t = corners[c].start + (pi / 2) * static_cast<float>(i) / static_cast<float>(detail);
+            points.push_back({cx + std::cos(t) * r, cy + std::sin(t) * r});
+        }
+    }
+    return points;
+}
+
+void StyleBoxFlat::draw(Renderer& renderer, const FRect& rect) const {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    const bool rounded = std::any_of(corner_radius.begin(), corner_radius.end(), [](float r) { return r > 0; });
+    const bool bordered = std::any_of(border_width.begin(), border_width.end(), [](float w) { return w > 0; });
+    const int detail = rounded ? std::max(corner_detail, 1) : 1;
+    if (shadow_size > 0 && shadow_color.a > 0) {
+        const FRect base{rect.x + shadow_offset.x, rect.y + shadow_offset.y, rect.w, rect.h};
+        const FRect grown = base.grown(shadow_size, shadow_size, shadow_size, shadow_size);
+        std::array<float, 4> grown_radius = corner_radius;
+        for (float& r : grown_radius) {
+            r += shadow_size;
+        }
+        const auto inner = rounded_rect_points(base, corner_radius, detail);
+        const auto outer = rounded_rect_points(grown, grown_radius, detail);
+        std::vector<Vertex> v;
+        std::vector<int> idx;
+        const Color clear{shadow_color.r, shadow_color.g, shadow_color.b, 0};
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            v.push_back({inner[i], shadow_color, {}});
+            v.push_back({outer[i], clear, {}});
+        }
+        const int n = static_cast<int>(inner.size());
+        for (int i = 1; i + 1 < n; ++i) {
+            idx.insert(idx.end(), {0, 2 * i, 2 * (i + 1)});
+        }
+        for (int i = 0; i < n; ++i) {
+            const int a = 2 * i;
+            const int b = 2 * ((i + 1) % n);
+            idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+        renderer.draw_geometry(v, idx);
+    }
+    if (!rounded && !bordered) {
+        if (draw_center) {
+            renderer.fill_rect(rect, bg_color);
+        }
+        return;
+    }
+    if (!rounded) {
+        const float l = border_width[SIDE_LEFT];
+        const float t = border_width[SIDE_TOP];
+        const float r = border_width[SIDE_RIGHT];
+        const float b = border_width[SIDE_BOTTOM];
+        if (draw_center) {
+            renderer.fill_rect({rect.x + l, rect.y + t, rect.w - l - r, rect.h - t - b}, bg_color);
+        }
+        renderer.fill_rect({rect.x, rect.y, rect.w, t}, border_color);
+        renderer.fill_rect({rect.x, rect.y + rect.h - b, rect.w, b}, border_color);
+        renderer.fill_rect({rect.x, rect.y + t, l, rect.h - t - b}, border_color);
+        renderer.fill_rect({rect.x + rect.w - r, rect.y + t, r, rect.h - t - b}, border_color);
+        return;
+    }
+    const auto outer = rounded_rect_points(rect, corner_radius, detail);
+    if (!bordered) {
+        if (draw_center) {
+            renderer.fill_polygon(outer, bg_color, anti_aliasing);
+        }
+        return;
+    }
+    const FRect inner_rect{rect.x + border_width[SIDE_LEFT], rect.y + border_width[SIDE_TOP],
+                           rect.w - border_width[SIDE_LEFT] - border_width[SIDE_RIGHT],
+                           rect.h - border_width[SIDE_TOP] - border_width[SIDE_BOTTOM]};
+    const std::array<float, 4> inner_radius{
+        std::max(0.0f, corner_radius[0] - std::max(border_width[SIDE_LEFT], border_width[SIDE_TOP])),
+        std::max(0.0f, corner_radius[1] - std::max(border_width[SIDE_RIGHT], border_width[SIDE_TOP])),
+        std::max(0.0f, corner_radius[2] - std::max(border_width[SIDE_RIGHT], border_width[SIDE_BOTTOM])),
+        std::max(0.0f, corner_radius[3] - std::max(border_width[SIDE_LEFT], border_width[SIDE_BOTTOM]))};
+    const auto inner = rounded_rect_points(inner_rect, inner_radius, detail);
+    if (draw_center && inner_rect.w > 0 && inner_rect.h > 0) {
+        renderer.fill_polygon(inner, bg_color, false);
+    }
+    renderer.fill_band(outer, inner, border_color, anti_aliasing);
+}
+
+void StyleBoxTexture::draw(Renderer& renderer, const FRect& rect) const {
+    if (!texture || rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    renderer.draw_nine_patch(*texture, rect, texture_margin[SIDE_LEFT], texture_margin[SIDE_TOP],
+                             texture_margin[SIDE_RIGHT], texture_margin[SIDE_BOTTOM], modulate, draw_center);
+}
+
+void StyleBoxLine::draw(Renderer& renderer, const FRect& rect) const {
+    if (vertical) {
+        const float x = std::floor(rect.x + (rect.w - thickness) / 2);
+        renderer.fill_rect({x, rect.y - grow_begin, thickness, rect.h + grow_begin + grow_end}, color);
+    } else {
+        const float y = std::floor(rect.y + (rect.h - thickness) / 2);
+        renderer.fill_rect({rect.x - grow_begin, y, rect.w + grow_begin + grow_end, thickness}, color);
+    }
+}
+
+}  // namespace quelmar

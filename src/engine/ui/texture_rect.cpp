@@ -1,0 +1,84 @@
+#include "engine/ui/texture_rect.hpp"
+
+#include <cmath>
+
+namespace quelmar {
+
+TextureRect::TextureRect(std::shared_ptr<Texture> texture, std::string name)
+    : Control(std::move(name)), texture_(std::move(texture)) {
+    set_mouse_filter(MouseFilter::pass);
+}
+
+FRect TextureRect::source() const {
+    if (region_) {
+        return *region_;
+    }
+    return texture_ ? FRect{0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())}
+                    : FRect{};
+}
+
+Vec2 TextureRect::minimum_size() const {
+    if (expand_ || !texture_) {
+        return {};
+    }
+    return source().size();
+}
+
+FRect TextureRect::draw_rect() const {
+    const FRect src = source();
+    const Vec2 box = size();
+    if (src.w <= 0 || src.h <= 0) {
+        return {};
+    }
+    switch (stretch_) {
+        case Stretch::scale:
+            return {0, 0, box.x, box.y};
+        case Stretch::keep:
+            return {0, 0, src.w, src.h};
+        case Stretch::keep_centered:
+            return {std::floor((box.x - src.w) / 2), std::floor((box.y - src.h) / 2), src.w, src.h};
+        case Stretch::keep_aspect:
+        case Stretch::keep_aspect_centered:
+        case Stretch::keep_aspect_covered: {
+            const float fit = stretch_ == Stretch::keep_aspect_covered ? std::max(box.x / src.w, box.y / src.h)
+                                                                       : std::min(box.x / src.w, box.y / src.h);
+            const float w = src.w * fit;
+            const float h = src.h * fit;
+            if (stretch_ == Stretch::keep_aspect) {
+                return {0, 0, w, h};
+            }
+            return {(box.x - w) / 2, (box.y - h) / 2, w, h};
+        }
+    }
+    return {0, 0, box.x, box.y};
+}
+
+void TextureRect::draw(Renderer& renderer) {
+    if (texture_) {
+        const bool covered = stretch_ == Stretch::keep_aspect_covered;
+        if (covered) {
+            renderer.push_clip({0, 0, size().x, size().y});
+        }
+        renderer.draw_texture(*texture_, source(), draw_rect(), {1, 1, 1, 1}, 0, flip_h_);
+        if (covered) {
+            renderer.pop_clip();
+        }
+    }
+    Control::draw(renderer);
+}
+
+Separator::Separator(bool vertical, std::string name) : Control(std::move(name)), vertical_(vertical) {
+    set_mouse_filter(MouseFilter::ignore);
+}
+
+Vec2 Separator::minimum_size() const {
+    const auto sep = static_cast<float>(get_theme_constant("separation"));
+    return vertical_ ? Vec2{sep, 0} : Vec2{0, sep};
+}
+
+void Separator::draw(Renderer& renderer) {
+    get_theme_stylebox("separator")->draw(renderer, {0, 0, size().x, size().y});
+    Control::draw(renderer);
+}
+
+}  // namespace quelmar

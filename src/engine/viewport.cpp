@@ -1,0 +1,630 @@
+#include "engine/viewport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/camera.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/point_light.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/ui/control.hpp"
+
+namespace quelmar {
+
+namespace {
+
+constexpr float DRAG_THRESHOLD = 6.0f;
+
+bool is_inside(const Node* node, const Node* ancestor) {
+    for (const Node* n = node; n != nullptr; n = n->parent()) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const CanvasLayer* layer_of(const Node& node) {
+    for (const Node* n = &node; n != nullptr; n = n->parent()) {
+        if (const auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+void collect_layers(Node& node, std::vector<CanvasLayer*>& out) {
+    for (const auto& child : node.children()) {
+        if (child->is_queued_for_deletion()) {
+            continue;
+        }
+        if (auto* layer = dynamic_cast<CanvasLayer*>(child.get())) {
+            out.push_back(layer);
+        }
+        collect_layers(*child, out);
+    }
+}
+
+void collect_top_level(const Node& node, std::vector<Control*>& out) {
+    for (const auto& child : node.children()) {
+        if (child->is_queued_for_deletion()) {
+            continue;
+        }
+        if (auto* c = dynamic_cast<Control*>(child.get()); c != nullptr && c->is_top_level()) {
+            out.push_back(c);
+        }
+        collect_top_level(*child, out);
+    }
+}
+
+void collect_lights(const Node& node, std::vector<PointLight*>& out) {
+    for (const auto& child : node.children()) {
+        if (child->is_queued_for_deletion() || dynamic_cast<CanvasLayer*>(child.get()) != nullptr) {
+            continue;
+        }
+        if (auto* light = dynamic_cast<PointLight*>(child.get())) {
+            out.push_back(light);
+        }
+        collect_lights(*child, out);
+    }
+}
+
+void collect_receivers(Node& node, int layer, std::vector<std::pair<int, InputReceiver*>>& out) {
+    for (const auto& child : node.children()) {
+        if (child->is_queued_for_deletion()) {
+            continue;
+        }
+        int child_layer = layer;
+        if (const auto* l = dynamic_cast<const CanvasLayer*>(child.get())) {
+            child_layer = l->layer();
+        }
+        if (auto* r = dynamic_cast<InputReceiver*>(child.get())) {
+            out.emplace_back(child_layer, r);
+        }
+        collect_receivers(*child, child_layer, out);
+    }
+}
+
+}  // namespace
+
+Viewport::Viewport(SceneTree& tree) : tree_(tree) { tree_.set_viewport(this); }
+
+Viewport::~Viewport() {
+    drag_preview_.reset();
+    if (tree_.viewport() == this) {
+        tree_.set_viewport(nullptr);
+    }
+}
+
+std::vector<Viewport::LayerRef> Viewport::layers() const {
+    std::vector<CanvasLayer*> found;
+    collect_layers(tree_.root(), found);
+    std::vector<LayerRef> out;
+    for (CanvasLayer* l : found) {
+        out.push_back({l->layer(), l});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LayerRef& a, const LayerRef& b) { return a.layer < b.layer; });
+    return out;
+}
+
+std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
+    std::vector<CanvasItem*> out;
+    std::vector<const Node*> stack{&owner};
+    // Direct canvas children, looking through plain nodes but not into other layers.
+    const auto walk = [&](const auto& self, const Node& n) -> void {
+        for (const auto& child : n.children()) {
+            if (child->is_queued_for_deletion() || dynamic_cast<CanvasLayer*>(child.get()) != nullptr) {
+                continue;
+            }
+            if (auto* item = dynamic_cast<CanvasItem*>(child.get())) {
+                out.push_back(item);
+            } else {
+                self(self, *child);
+            }
+        }
+    };
+    walk(walk, owner);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CanvasItem* a, const CanvasItem* b) { return a->z_index() < b->z_index(); });
+    return out;
+}
+
+std::vector<CanvasItem*> Viewport::world_items() const { return items_of(tree_.root()); }
+
+Transform2D Viewport::layer_transform(const CanvasItem& item) const {
+    const CanvasLayer* layer = layer_of(item);
+    if (layer == nullptr) {
+        return camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{};
+    }
+    Transform2D t = layer->transform();
+    if (layer->follows_camera() && camera_ != nullptr) {
+        t = t * camera_->world_transform(size_);
+    }
+    return t;
+}
+
+Vec2 Viewport::to_layer_space(const CanvasItem& item, Vec2 point) const { return layer_transform(item).inverse(point); }
+
+void Viewport::layout() {
+    const auto lay = [&](const std::vector<CanvasItem*>& items) {
+        for (CanvasItem* item : items) {
+            if (auto* c = dynamic_cast<Control*>(item)) {
+                c->layout_in(size_);
+            }
+        }
+    };
+    lay(world_items());
+    for (const LayerRef& l : layers()) {
+        lay(items_of(*l.node));
+    }
+    for (Control* c : top_level_controls()) {
+        c->layout_in(size_);
+    }
+}
+
+std::vector<Control*> Viewport::top_level_controls() const {
+    std::vector<Control*> out;
+    collect_top_level(tree_.root(), out);
+    return out;
+}
+
+// ---- Hit testing
+
+Control* Viewport::hit(CanvasItem& item, Vec2 layer_point) const {
+    if (!item.is_visible()) {
+        return nullptr;
+    }
+    auto* control = dynamic_cast<Control*>(&item);
+    const Vec2 local = item.to_local(layer_point);
+    if (control != nullptr && control->clip_contents() && !control->has_point(local)) {
+        return nullptr;
+    }
+    const auto kids = item.canvas_children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if ((*it)->is_top_level_item()) {
+            continue;
+        }
+        if (Control* found = hit(**it, layer_point)) {
+            return found;
+        }
+    }
+    if (control != nullptr && control->mouse_filter() != MouseFilter::ignore && control->has_point(local)) {
+        return control;
+    }
+    return nullptr;
+}
+
+Control* Viewport::control_at(Vec2 point) const {
+    const auto tops = top_level_controls();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        if ((*it)->is_visible_in_tree()) {
+            if (Control* found = hit(**it, to_layer_space(**it, point))) {
+                return found;
+            }
+        }
+    }
+    const auto all = layers();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!it->node->is_visible()) {
+            continue;
+        }
+        if (it->layer < 0) {
+            break;
+        }
+        const auto items = items_of(*it->node);
+        for (auto i = items.rbegin(); i != items.rend(); ++i) {
+            if (Control* found = hit(**i, to_layer_space(**i, point))) {
+                return found;
+            }
+        }
+    }
+    const auto items = world_items();
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+        if (Control* found = hit(**i, to_layer_space(**i, point))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Focus and hover
+
+void Viewport::set_focus(Control* control) {
+    if (control == focus_) {
+        return;
+    }
+    Control* old = focus_;
+    focus_ = control;
+    if (old != nullptr) {
+        old->notify_focus(false);
+    }
+    if (focus_ != nullptr) {
+        focus_->notify_focus(true);
+    }
+}
+
+bool Viewport::wants_text_input() const { return focus_ != nullptr && focus_->wants_text_input(); }
+
+void Viewport::update_hover(Control* now) {
+    if (now == hovered_) {
+        return;
+    }
+    Control* old = hovered_;
+    hovered_ = now;
+    hover_time_ = 0.0;
+    tooltip_text_.clear();
+    if (old != nullptr) {
+        old->notify_mouse_exited();
+    }
+    if (hovered_ != nullptr) {
+        hovered_->notify_mouse_entered();
+    }
+}
+
+void Viewport::forget_control(const Control* control) {
+    const auto gone = [&](Control*& p) {
+        if (p != nullptr && is_inside(p, control)) {
+            p = nullptr;
+        }
+    };
+    if (focus_ != nullptr && is_inside(focus_, control)) {
+        Control* old = focus_;
+        focus_ = nullptr;
+        old->notify_focus(false);
+    }
+    if (hovered_ != nullptr && is_inside(hovered_, control)) {
+        hovered_ = nullptr;
+        tooltip_text_.clear();
+    }
+    gone(press_owner_);
+    std::erase_if(popups_, [&](Control* p) { return is_inside(p, control); });
+}
+
+void Viewport::control_hidden(const Control* control) { forget_control(control); }
+
+// ---- Pop-ups
+
+void Viewport::open_popup(Control* popup) {
+    if (popup == nullptr) {
+        return;
+    }
+    popup->set_top_level(true);
+    popup->show();
+    if (std::find(popups_.begin(), popups_.end(), popup) == popups_.end()) {
+        popups_.push_back(popup);
+    }
+}
+
+void Viewport::close_popups() {
+    const auto open = popups_;
+    popups_.clear();
+    for (Control* p : open) {
+        p->hide();
+    }
+}
+
+// ---- Drag and drop
+
+void Viewport::start_drag(Json data, std::unique_ptr<Control> preview) {
+    drag_data_ = std::move(data);
+    drag_preview_ = std::move(preview);
+    tooltip_text_.clear();
+}
+
+void Viewport::set_drag_preview(std::unique_ptr<Control> preview) { drag_preview_ = std::move(preview); }
+
+Control* Viewport::drop_target_at(Vec2 point) const {
+    if (!drag_data_) {
+        return nullptr;
+    }
+    for (Control* c = control_at(point); c != nullptr; c = c->parent_control()) {
+        if (c->mouse_filter() == MouseFilter::ignore) {
+            continue;
+        }
+        if (c->can_drop_data(c->to_local(to_layer_space(*c, point)), *drag_data_)) {
+            return c;
+        }
+        if (c->mouse_filter() == MouseFilter::stop) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void Viewport::finish_drag(Vec2 point) {
+    Control* target = drop_target_at(point);
+    const Json data = std::move(*drag_data_);
+    drag_data_.reset();
+    drag_preview_.reset();
+    if (target != nullptr) {
+        target->drop_data(target->to_local(to_layer_space(*target, point)), data);
+    }
+    drag_ended.emit(target != nullptr);
+}
+
+// ---- Input
+
+void Viewport::deliver(Control* target, InputEvent& event) {
+    const Vec2 point = event.position;
+    for (Control* c = target; c != nullptr; c = c->parent_control()) {
+        if (c->mouse_filter() == MouseFilter::ignore && c != target) {
+            continue;
+        }
+        InputEvent local = event;
+        if (event.is_mouse() || event.type == InputEvent::Type::touch) {
+            local.position = c->to_local(to_layer_space(*c, point));
+        }
+        const std::weak_ptr<const void> alive = c->lifetime();
+        c->gui_input(local);
+        // The wheel goes on past widgets that did not use it, so lists scroll over buttons.
+        const bool wheel = event.type == InputEvent::Type::mouse_wheel;
+        if (local.handled || (c->mouse_filter() == MouseFilter::stop && !wheel)) {
+            event.handled = true;
+            return;
+        }
+        if (alive.expired() || c->is_queued_for_deletion()) {
+            return;
+        }
+    }
+}
+
+void Viewport::deliver_unhandled(InputEvent& event) {
+    std::vector<std::pair<int, InputReceiver*>> receivers;
+    collect_receivers(tree_.root(), 0, receivers);
+    std::reverse(receivers.begin(), receivers.end());
+    std::stable_sort(receivers.begin(), receivers.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [layer, receiver] : receivers) {
+        const auto* node = dynamic_cast<const Node*>(receiver);
+        if (node != nullptr && node->is_queued_for_deletion()) {
+            continue;
+        }
+        receiver->unhandled_input(event);
+        if (event.handled) {
+            return;
+        }
+    }
+}
+
+void Viewport::push_input(InputEvent event) {
+    if (event.type == InputEvent::Type::quit || event.type == InputEvent::Type::resized) {
+        deliver_unhandled(event);
+        return;
+    }
+    layout();
+    const bool pointer = event.is_mouse() || event.type == InputEvent::Type::touch;
+    if (pointer) {
+        mouse_ = event.position;
+    }
+    if (event.type == InputEvent::Type::key || event.type == InputEvent::Type::text) {
+        if (focus_ != nullptr && focus_->is_visible_in_tree()) {
+            focus_->gui_input(event);
+            if (event.handled) {
+                return;
+            }
+        }
+        if (!popups_.empty() && event.is_key_press() && event.keycode == keys::ESCAPE) {
+            close_popups();
+            event.handled = true;
+            return;
+        }
+        deliver_unhandled(event);
+        return;
+    }
+
+    // A running drag owns the pointer until the button comes up.
+    if (drag_data_) {
+        if (event.type == InputEvent::Type::mouse_button && !event.pressed && event.button == MouseButton::left) {
+            press_owner_ = nullptr;
+            finish_drag(event.position);
+        }
+        return;
+    }
+
+    const bool press = (event.type == InputEvent::Type::mouse_button || event.type == InputEvent::Type::touch) &&
+                       event.pressed;
+    if (press && !popups_.empty()) {
+        Control* under = control_at(event.position);
+        const bool inside = std::any_of(popups_.begin(), popups_.end(), [&](Control* p) { return is_inside(under, p); });
+        if (!inside) {
+            close_popups();
+            event.handled = true;
+            return;
+        }
+    }
+
+    Control* target = nullptr;
+    switch (event.type) {
+        case InputEvent::Type::mouse_motion: {
+            if (press_owner_ != nullptr && press_button_ == MouseButton::left && !drag_checked_ &&
+                (event.position - press_point_).length() >= DRAG_THRESHOLD) {
+                drag_checked_ = true;
+                for (Control* c = press_owner_; c != nullptr; c = c->parent_control()) {
+                    auto data = c->get_drag_data(c->to_local(to_layer_space(*c, press_point_)));
+                    if (data) {
+                        press_owner_->press_cancelled();
+                        press_owner_ = nullptr;
+                        if (!drag_data_) {
+                            drag_data_ = std::move(*data);
+                        }
+                        update_hover(nullptr);
+                        return;
+                    }
+                    if (c->mouse_filter() == MouseFilter::stop) {
+                        break;
+                    }
+                }
+            }
+            Control* under = control_at(event.position);
+            if (press_owner_ == nullptr) {
+                update_hover(under);
+            }
+            target = press_owner_ != nullptr ? press_owner_ : under;
+            break;
+        }
+        case InputEvent::Type::mouse_button:
+            if (event.pressed) {
+                target = control_at(event.position);
+                press_owner_ = target;
+                press_button_ = event.button;
+                press_point_ = event.position;
+                drag_checked_ = false;
+                if (target == nullptr || target->focus_mode() == FocusMode::none) {
+                    if (focus_ != nullptr && target != focus_) {
+                        set_focus(nullptr);
+                    }
+                } else if (target->focus_mode() != FocusMode::none) {
+                    set_focus(target);
+                }
+            } else {
+                target = press_owner_ != nullptr && event.button == press_button_ ? press_owner_
+                                                                                  : control_at(event.position);
+                if (event.button == press_button_) {
+                    press_owner_ = nullptr;
+                }
+            }
+            break;
+        case InputEvent::Type::mouse_wheel:
+        case InputEvent::Type::touch:
+            target = control_at(event.position);
+            break;
+        default:
+            break;
+    }
+    if (target != nullptr) {
+        deliver(target, event);
+        if (event.handled) {
+            return;
+        }
+    }
+    deliver_unhandled(event);
+}
+
+// ---- Drawing
+
+void Viewport::update_tooltip(double dt) {
+    if (hovered_ == nullptr || drag_data_ || press_owner_ != nullptr) {
+        tooltip_text_.clear();
+        return;
+    }
+    hover_time_ += dt;
+    if (hover_time_ < tooltip_delay_ || !tooltip_text_.empty()) {
+        return;
+    }
+    for (Control* c = hovered_; c != nullptr; c = c->parent_control()) {
+        const std::string text = c->tooltip_at(c->to_local(to_layer_space(*c, mouse_)));
+        if (!text.empty()) {
+            tooltip_text_ = text;
+            tooltip_at_ = mouse_ + Vec2{14, 18};
+            return;
+        }
+        if (c->mouse_filter() == MouseFilter::stop) {
+            return;
+        }
+    }
+}
+
+void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
+    for (Control* c : top_level_controls()) {
+        if (c->is_visible_in_tree()) {
+            c->draw_tree(renderer, base * layer_transform(*c), Color{1, 1, 1, 1});
+        }
+    }
+    if (!tooltip_text_.empty() && hovered_ != nullptr) {
+        const auto panel = hovered_->get_theme_stylebox("panel", "TooltipPanel");
+        const auto font = hovered_->get_theme_font("font", "TooltipLabel");
+        const int size = hovered_->get_theme_font_size("font_size", "TooltipLabel");
+        const Color color = hovered_->get_theme_color("font_color", "TooltipLabel");
+        std::vector<std::string> lines;
+        std::stringstream in(tooltip_text_);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        float w = 0;
+        for (const auto& line : lines) {
+            w = std::max(w, font->text_width(line, size));
+        }
+        const float lh = static_cast<float>(font->line_height(size));
+        const Vec2 content{std::ceil(w), lh * static_cast<float>(lines.size())};
+        const Vec2 box = content + panel->minimum_size();
+        Vec2 at = tooltip_at_;
+        at.x = std::clamp(at.x, 0.0f, std::max(0.0f, size_.x - box.x));
+        if (at.y + box.y > size_.y) {
+            at.y = std::max(0.0f, mouse_.y - box.y - 4);
+        }
+        at = at.floor();
+        renderer.set_transform(base);
+        renderer.set_modulate({1, 1, 1, 1});
+        panel->draw(renderer, {at, box});
+        TextStyle style;
+        style.size = size;
+        style.color = color;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            renderer.draw_text(*font, lines[i], at + panel->offset() + Vec2{0, lh * static_cast<float>(i)}, style);
+        }
+    }
+    if (drag_data_ && drag_preview_) {
+        drag_preview_->layout_in(size_);
+        drag_preview_->draw_tree(renderer, base.translated(mouse_), Color{1, 1, 1, 1});
+    }
+}
+
+void Viewport::draw(Renderer& renderer) {
+    const double now = tree_.time();
+    update_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
+    last_time_ = now;
+    layout();
+    renderer.set_transform({});
+    renderer.set_modulate({1, 1, 1, 1});
+    renderer.clear(clear_color_);
+    const Transform2D base{{content_scale_, content_scale_}, {}};
+    const auto all = layers();
+    const Color white{1, 1, 1, 1};
+    const auto draw_layer = [&](const LayerRef& l) {
+        if (!l.node->is_visible()) {
+            return;
+        }
+        Transform2D t = base * l.node->transform();
+        if (l.node->follows_camera() && camera_ != nullptr) {
+            t = t * camera_->world_transform(size_);
+        }
+        for (CanvasItem* item : items_of(*l.node)) {
+            if (!item->is_top_level_item()) {
+                item->draw_tree(renderer, t, white);
+            }
+        }
+    };
+    for (const LayerRef& l : all) {
+        if (l.layer < 0) {
+            draw_layer(l);
+        }
+    }
+    const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
+    for (CanvasItem* item : world_items()) {
+        if (!item->is_top_level_item()) {
+            item->draw_tree(renderer, world, white);
+        }
+    }
+    if (world_tint_ != white) {
+        renderer.set_transform({});
+        renderer.set_modulate(white);
+        const Vec2 px = renderer.output_size();
+        renderer.fill_rect({0, 0, px.x, px.y}, world_tint_, BlendMode::multiply);
+    }
+    std::vector<PointLight*> lights;
+    collect_lights(tree_.root(), lights);
+    for (PointLight* light : lights) {
+        light->draw_light(renderer, world);
+    }
+    for (const LayerRef& l : all) {
+        if (l.layer >= 0) {
+            draw_layer(l);
+        }
+    }
+    draw_overlay(renderer, base);
+    renderer.set_transform({});
+    renderer.set_modulate(white);
+}
+
+}  // namespace quelmar

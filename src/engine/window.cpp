@@ -1,0 +1,202 @@
+#include "engine/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace quelmar {
+
+std::unique_ptr<Window> Window::open(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "window: SDL video init failed: " << SDL_GetError() << '\n';
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window());
+    const Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options.width, options.height, flags);
+    if (window->window_ == nullptr) {
+        std::cerr << "window: SDL_CreateWindow failed: " << SDL_GetError() << '\n';
+        return nullptr;
+    }
+    window->renderer_ = Renderer::create(window->window_, options.software);
+    if (!window->renderer_) {
+        return nullptr;
+    }
+    SDL_StopTextInput();
+    return window;
+}
+
+Window::~Window() {
+    renderer_.reset();
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::pixel_size() const {
+    return renderer_ ? renderer_->output_size() : Vec2{};
+}
+
+void Window::set_content_scale(float scale) { content_scale_ = std::clamp(scale, 0.25f, 4.0f); }
+
+Window::Mode Window::mode() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
+        return Mode::fullscreen;
+    }
+    if ((flags & SDL_WINDOW_MAXIMIZED) != 0) {
+        return Mode::maximized;
+    }
+    return Mode::windowed;
+}
+
+void Window::set_mode(Mode mode) {
+    switch (mode) {
+        case Mode::fullscreen:
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                std::cerr << "window: fullscreen failed: " << SDL_GetError() << '\n';
+            }
+            break;
+        case Mode::maximized:
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_MaximizeWindow(window_);
+            break;
+        case Mode::windowed:
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_RestoreWindow(window_);
+            break;
+    }
+}
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::set_text_input(bool enabled) {
+    if (enabled == text_input_) {
+        return;
+    }
+    text_input_ = enabled;
+    if (enabled) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+int Window::finger_index(long long finger_id, bool pressed) {
+    if (const auto found = fingers_.find(finger_id); found != fingers_.end()) {
+        const int index = found->second;
+        if (!pressed) {
+            fingers_.erase(found);
+        }
+        return index;
+    }
+    int index = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) {
+        ++index;
+    }
+    if (pressed) {
+        fingers_.emplace(finger_id, index);
+    }
+    return index;
+}
+
+std::vector<InputEvent> Window::poll_events() {
+    std::vector<InputEvent> out;
+    SDL_Event e;
+    const float scale = content_scale_;
+    const auto mods = [](InputEvent& ev) {
+        const SDL_Keymod m = SDL_GetModState();
+        ev.shift = (m & KMOD_SHIFT) != 0;
+        ev.ctrl = (m & KMOD_CTRL) != 0;
+        ev.alt = (m & KMOD_ALT) != 0;
+    };
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT: {
+                InputEvent ev;
+                ev.type = InputEvent::Type::quit;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    InputEvent ev;
+                    ev.type = InputEvent::Type::resized;
+                    out.push_back(ev);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                InputEvent ev = InputEvent::key(keycode_from_sdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, {},
+                                                e.key.repeat != 0);
+                mods(ev);
+                out.push_back(std::move(ev));
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                // SDL sends the character after its key press; hand it over as part of that press.
+                const auto last = std::find_if(out.rbegin(), out.rend(), [](const InputEvent& ev) {
+                    return ev.type == InputEvent::Type::key;
+                });
+                if (last != out.rend() && last->pressed && last->text.empty()) {
+                    last->text = e.text.text;
+                } else {
+                    InputEvent ev = InputEvent::key(0, true, e.text.text);
+                    mods(ev);
+                    out.push_back(std::move(ev));
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) {
+                    break;
+                }
+                const MouseButton button = e.button.button == SDL_BUTTON_LEFT    ? MouseButton::left
+                                           : e.button.button == SDL_BUTTON_RIGHT ? MouseButton::right
+                                           : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::middle
+                                                                                  : MouseButton::none;
+                InputEvent ev = InputEvent::mouse_button(
+                    Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)} / scale, button,
+                    e.type == SDL_MOUSEBUTTONDOWN);
+                ev.double_click = e.button.clicks >= 2;
+                mods(ev);
+                out.push_back(std::move(ev));
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    out.push_back(InputEvent::mouse_motion(
+                        Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)} / scale,
+                        Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)} / scale));
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                out.push_back(InputEvent::mouse_wheel(
+                    Vec2{static_cast<float>(x), static_cast<float>(y)} / scale,
+                    Vec2{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}));
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                const Vec2 size = this->size();
+                const bool down = e.type == SDL_FINGERDOWN;
+                out.push_back(InputEvent::touch(Vec2{e.tfinger.x * size.x, e.tfinger.y * size.y},
+                                                finger_index(static_cast<long long>(e.tfinger.fingerId), down),
+                                                down));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace quelmar

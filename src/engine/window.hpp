@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.hpp"
+#include "engine/input_event.hpp"
+#include "engine/renderer.hpp"
+
+struct SDL_Window;
+
+namespace quelmar {
+
+// The game's window over SDL2 with its renderer. Under SDL_VIDEODRIVER=offscreen it runs
+// headless with the software renderer, and read-back frames are real pixels.
+class Window {
+public:
+    enum class Mode { windowed, maximized, fullscreen };
+    struct Options {
+        std::string title = "Quelmar";
+        int width = 1280;
+        int height = 720;
+        bool software = false;
+        bool resizable = true;
+    };
+
+    // Null when SDL's video or the renderer cannot start (the reason goes to standard error).
+    static std::unique_ptr<Window> open(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Renderer& renderer() { return *renderer_; }
+    SDL_Window* handle() const { return window_; }
+
+    Vec2 pixel_size() const;
+    // The interface size: pixels divided by the content scale.
+    Vec2 size() const { return pixel_size() / content_scale_; }
+    // Scales everything drawn; mouse and touch positions are divided by it to match.
+    float content_scale() const { return content_scale_; }
+    void set_content_scale(float scale);
+
+    Mode mode() const;
+    void set_mode(Mode mode);
+    void set_title(const std::string& title);
+
+    // Every pending event, converted; the typed character joins the key press it came with.
+    std::vector<InputEvent> poll_events();
+    // Text input on (a field has the focus) or off.
+    void set_text_input(bool enabled);
+
+private:
+    Window() = default;
+    int finger_index(long long finger_id, bool pressed);
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    float content_scale_ = 1.0f;
+    bool text_input_ = false;
+    std::map<long long, int> fingers_;
+};
+
+}  // namespace quelmar

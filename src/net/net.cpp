@@ -1,0 +1,243 @@
+#include "net/net.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "engine/files.hpp"
+#include "engine/text.hpp"
+
+namespace quelmar {
+
+Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
+
+Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
+    : Node("Net"), args_(args), clock_(clock), game_(game), settings_(settings) {
+    save_dir_ = user_dir() / (args_.has("--testserver") ? "server_test" : "server");
+    map_path = data_dir() / "maps" / "quelmar.otbm";
+    pacific_ = args_.has("--pacific");
+    eco_ = add<Economy>();
+    realm_ = add<Realm>();
+    pve_ = add<Pve>();
+    gm_ = add<Gm>();
+    host_.set_timeouts(64, 20000, 45000);
+    register_net_calls();
+}
+
+Net::~Net() = default;
+
+void Net::register_call(const std::string& service, const std::string& name, Handler handler) {
+    handlers_[service + "." + name] = std::move(handler);
+}
+
+void Net::dispatch(int sender, const RpcCall& call) {
+    const bool client_call = call.name.starts_with("c_");
+    const bool server_call = call.name.starts_with("s_");
+    bool allowed = false;
+    if (client_call) {
+        allowed = is_server_ && (call.name == "c_login" || players.contains(sender));
+    } else if (server_call) {
+        allowed = !is_server_ && sender == RpcHost::SERVER_ID;
+    }
+    const auto it = handlers_.find(call.service + "." + call.name);
+    if (!allowed || it == handlers_.end()) {
+        ++dropped_calls_;
+        return;
+    }
+    const int outer = sender_;
+    sender_ = sender;
+    it->second(call.args);
+    sender_ = outer;
+}
+
+bool Net::send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable) {
+    if (sink_ == nullptr || (sink_ == &host_ && !host_.is_open())) {
+        return false;
+    }
+    return sink_->send(peer, RpcCall{service, name, std::move(args)}, reliable);
+}
+
+bool Net::send_to_server(const std::string& service, const std::string& name, Json args, bool reliable) {
+    return send_to(RpcHost::SERVER_ID, service, name, std::move(args), reliable);
+}
+
+PeerRecord* Net::_p(int peer) {
+    const auto it = players.find(peer);
+    return it == players.end() ? nullptr : &it->second;
+}
+
+const PeerRecord* Net::_p(int peer) const {
+    const auto it = players.find(peer);
+    return it == players.end() ? nullptr : &it->second;
+}
+
+double Net::_now() const { return static_cast<double>(clock_.unix_time()); }
+
+int Net::_peer_by_name(const std::string& name) const {
+    const std::string wanted = to_lower(name);
+    for (const auto& [peer, record] : players) {
+        if (to_lower(record.name) == wanted) {
+            return peer;
+        }
+    }
+    return 0;
+}
+
+std::optional<Json> Net::_load_json(const std::string& file, std::string* error) const {
+    const std::filesystem::path path = save_dir_ / file;
+    if (!std::filesystem::exists(path)) {
+        return Json::object();
+    }
+    std::string why;
+    const auto text = read_file(path, &why);
+    if (!text) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return std::nullopt;
+    }
+    const auto value = parse_json(*text, &why);
+    if (!value) {
+        if (error != nullptr) {
+            *error = path.string() + " is not valid JSON (" + why + ")";
+        }
+        return std::nullopt;
+    }
+    // Valid JSON of another shape is treated as empty, as an old or foreign file would be.
+    return value->is_object() ? *value : Json::object();
+}
+
+bool Net::_save_json(const std::string& file, const Json& data) const {
+    const std::string error = write_file_atomic(save_dir_ / file, to_compact_json(data));
+    if (!error.empty()) {
+        std::cerr << "SERVIDOR não foi possível gravar " << file << ": " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::string Net::start_server(int port) {
+    is_server_ = true;
+    if (const std::string e = make_dirs(save_dir_); !e.empty()) {
+        std::cerr << "SERVIDOR " << e << '\n';
+        is_server_ = false;
+        return e;
+    }
+    // A data file that exists but is damaged stops the start: loading it as empty would let
+    // the next write erase every account.
+    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &accounts},
+                                       std::pair<const char*, Json*>{"guilds.json", &guilds}}) {
+        std::string error;
+        auto loaded = _load_json(file, &error);
+        if (!loaded) {
+            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
+                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
+            is_server_ = false;
+            return error;
+        }
+        *target = std::move(*loaded);
+    }
+    name_owner.clear();
+    for (const auto& [acc, record] : accounts.items()) {
+        const std::string name = json_text(record.value("char", Json::object()), "name");
+        if (!name.empty()) {
+            name_owner[name] = acc;
+        }
+    }
+    gm_->server_start();
+    // Monsters, houses and the arena all stand on the map: no world, no server.
+    map = MapData::load_file(map_path);
+    if (!map || map->tile_count() == 0) {
+        is_server_ = false;
+        map.reset();
+        std::cerr << "SERVIDOR sem mapa em " << map_path.string() << ": o servidor não abre num mundo vazio\n";
+        return "no map";
+    }
+    eco_->server_start();
+    realm_->server_start();
+    pve_->server_start();
+    web_ = add<Web>();
+    web_->start();
+
+    host_.set_timeouts(64, 20000, 45000);
+    if (const std::string e = host_.listen(static_cast<std::uint16_t>(port), MAX_CLIENTS); !e.empty()) {
+        std::cerr << "Não foi possível abrir a porta " << port << '\n';
+        is_server_ = false;
+        return e;
+    }
+    host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
+    links_.push_back(host_.peer_connected.connect([this](int peer) { awaiting_login_[peer] = _now(); }));
+    links_.push_back(host_.peer_disconnected.connect([this](int peer) {
+        awaiting_login_.erase(peer);
+        _on_peer_left(peer);
+    }));
+    std::cout << "SERVIDOR Quelmar aberto na porta " << host_.bound_port() << " (" << (pacific_ ? "Pacífico" : "Aberto") << "), "
+              << accounts.size() << " contas, " << guilds.size() << " guildas" << std::endl;
+    return "";
+}
+
+void Net::stop_server() {
+    if (is_server_) {
+        _persist();
+        host_.close();
+    }
+}
+
+void Net::_persist() {
+    _save_json("accounts.json", accounts);
+    _save_json("guilds.json", guilds);
+    eco_->persist();
+    realm_->persist();
+}
+
+void Net::drop_idle_connections() {
+    const double now = _now();
+    for (auto it = awaiting_login_.begin(); it != awaiting_login_.end();) {
+        if (players.contains(it->first)) {
+            it = awaiting_login_.erase(it);
+        } else if (now - it->second >= LOGIN_DEADLINE) {
+            host_.disconnect_peer(it->first);
+            it = awaiting_login_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Net::update(double dt) {
+    host_.poll();
+    if (!is_server_) {
+        return;
+    }
+    drop_idle_connections();
+    _save_cd -= dt;
+    if (_save_cd <= 0.0) {
+        _save_cd = SAVE_INTERVAL;
+        eco_->tick_houses();
+        _persist();
+    }
+}
+
+void Net::_on_peer_left(int peer) {
+    const auto it = players.find(peer);
+    if (it == players.end()) {
+        return;  // never logged in: no trace
+    }
+    std::cout << "SERVIDOR saiu: " << it->second.name << std::endl;
+    eco_->peer_left(peer);
+    realm_->peer_left(peer);
+    pve_->peer_left(peer);
+    if (const auto k = known.find(peer); k != known.end()) {
+        for (const int other : k->second) {
+            send_to(other, "Net", "s_player_gone", Json::array({peer}));
+            known[other].erase(peer);
+        }
+        known.erase(k);
+    }
+    for (auto& [other, set] : known) {
+        set.erase(peer);
+    }
+    players.erase(peer);
+    _persist();
+}
+
+}  // namespace quelmar

@@ -1,0 +1,243 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/clock.hpp"
+#include "engine/json_util.hpp"
+#include "engine/node.hpp"
+#include "engine/rpc_host.hpp"
+#include "engine/signal.hpp"
+#include "engine/user_args.hpp"
+#include "game/appearance.hpp"
+#include "game/net_port.hpp"
+#include "map/map_data.hpp"
+#include "net/services.hpp"
+#include "net/world_port.hpp"
+
+namespace quelmar {
+
+// The server's entry for one logged-in peer.
+struct PeerRecord {
+    std::string acc;
+    std::string name;
+    bool in_world = false;
+    std::string cls = "guerreiro";
+    std::int64_t level = 1;
+    TilePos pos{0, 0, 7};
+    int dir = 2;
+    std::int64_t hp = 100;
+    std::int64_t max_hp = 100;
+    Json app = Json::object();
+    std::string guild;
+    int skull = 0;
+    double white_until = 0.0;
+    std::map<int, double> attacked;
+    std::optional<int> trade_from;
+};
+
+// The one online service, in both roles: the server's accounts, peers and files, or the
+// client's connection and its mirror of what the server says. Runs on the main loop only.
+class Game;
+class Settings;
+
+class Net : public Node, public NetPort {
+public:
+    static constexpr int PORT = 7171;
+    static constexpr int VIEW = 40;
+    static constexpr int PVP_LEVEL = 20;
+    static constexpr int GUILD_LEVEL = 30;
+    static constexpr std::int64_t GUILD_COST = 10000;
+    static constexpr int GUILD_FOUND_MEMBERS = 4;
+    static constexpr int GUILD_HQ_LEVEL = 3;
+    static constexpr int PARTY_MAX = 5;
+    static constexpr int PARTY_RANGE = 30;
+    static constexpr double NEW_ACCOUNT_TIME = 86400.0;
+    static constexpr int PROTOCOL_VERSION = 1;
+    static constexpr std::size_t MAX_CLIENTS = 128;
+    // A connection that never logs in gives its slot back after this long.
+    static constexpr double LOGIN_DEADLINE = 30.0;
+    static constexpr double SAVE_INTERVAL = 30.0;
+
+    // The hero and the settings are those of this client; a server needs neither.
+    Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
+    ~Net() override;
+
+    // --- configuration
+    const std::filesystem::path& save_dir() const { return save_dir_; }
+    bool pacific() const { return pacific_; }
+    bool is_server() const { return is_server_; }
+    const UserArgs& args() const { return args_; }
+
+    Economy& eco() { return *eco_; }
+    Realm& realm() { return *realm_; }
+    Pve& pve() { return *pve_; }
+    Gm& gm() { return *gm_; }
+    Web* web() { return web_; }
+
+    // The world map the server loads at start; the child services read it.
+    std::filesystem::path map_path;
+    std::unique_ptr<MapData> map;
+
+    // --- server
+    std::string start_server(int port = PORT);
+    void stop_server();
+    void _persist();
+    // A missing file is an empty record; a file that is not JSON gives nothing and *error.
+    std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
+    // Written whole (".tmp", then rename); false with the reason on standard error when it fails.
+    bool _save_json(const std::string& file, const Json& data) const;
+    int _sender() const { return sender_; }
+    PeerRecord* _p(int peer);
+    const PeerRecord* _p(int peer) const;
+    double _now() const;
+    int _peer_by_name(const std::string& name) const;
+
+    std::string create_account(const std::string& acc, const std::string& pw, const std::string& email = "");
+    static std::string _hash(const std::string& salt, const std::string& pw);
+    bool is_new_account(const std::string& acc) const;
+
+    Json _public(int peer) const;
+    bool _in_range(const PeerRecord& a, const PeerRecord& b) const;
+    void _update_vis(int peer);
+    void _refresh_public(int peer);
+    void _broadcast_chat(const std::string& channel, const std::string& from, const std::string& text,
+                         bool system = false, int from_peer = 0);
+    void _on_peer_left(int peer);
+
+    Json accounts = Json::object();
+    Json guilds = Json::object();
+    std::map<int, PeerRecord> players;
+    std::map<int, std::set<int>> known;
+    std::map<std::string, std::string> name_owner;
+    double _save_cd = SAVE_INTERVAL;
+
+    // --- client
+    std::string connect_to(const std::string& host, int port);
+    void login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create);
+    void disconnect_from_server();
+    // True while the player plays online: requests are sent only then.
+    bool online() const override { return online_; }
+    void set_online(bool value) { online_ = value; }
+
+    // Requests of the client; each sends only while online, but enter_world, which goes online.
+    void enter_world();
+    void save_character(const Json& record) override;
+    void send_move(const TilePos& tile, int dir);
+    void send_look(const Appearance& app);
+    void send_chat(const std::string& channel, const std::string& text);
+    void send_attack(int target, std::int64_t dmg, int missile);
+    void send_hurt(std::int64_t real);
+    void send_died(int killer);
+    void guild(const std::string& action, const std::string& arg = "", std::int64_t num = 0);
+    bool guild_war(const std::string& action, const std::string& other, std::int64_t goal, std::int64_t wager);
+    void trade(const std::string& action, int other = 0, const Json& items = Json::array(), std::int64_t gold = 0);
+    void duel(const std::string& action, int other);
+    void rift_record(std::int64_t floor_n);
+    void party(const std::string& action, int other = 0);
+    void party_xp(std::int64_t amount, const std::string& monster);
+    bool in_party() const;
+    // The appearance as it travels: colours as eight-digit hexadecimal texts.
+    static Json appearance_wire(const Appearance& app);
+    int my_id = 0;
+    int my_skull = 0;
+    std::string my_guild;
+    std::int64_t guild_level = 0;
+    bool guild_fortress = false;
+    int duel_with = 0;
+    Json party_info = Json::object();
+    NetWorldPort* world = nullptr;
+    // The project setting used when a host name does not resolve.
+    std::string fallback_ip;
+
+    Signal<bool, std::string, Json> login_result;
+    Signal<> connection_lost;
+    Signal<std::string, std::string, std::string> chat;
+    Signal<std::string> notice;
+    Signal<Json> guild_info;
+    Signal<std::string, std::string> guild_invite;
+    Signal<int, std::string> trade_request;
+    Signal<Json> trade_state;
+    Signal<Json, std::int64_t, Json, std::int64_t> trade_done;
+    Signal<int, std::string> duel_request;
+    Signal<std::string> char_renamed;
+    Signal<Json> friends_status;
+    Signal<Json> party_changed;
+    Signal<int, std::string> party_invite;
+
+    // --- remote calls
+    using Handler = std::function<void(const Json& args)>;
+    // Services register their calls here by name; the role gate applies to all of them.
+    void register_call(const std::string& service, const std::string& name, Handler handler);
+    // Runs a received call if it may run here: "c_" calls only on the server (and, but for
+    // c_login, only from a logged-in peer); "s_" calls only on a client and only from the server.
+    void dispatch(int sender, const RpcCall& call);
+    // One call to one peer; nothing is sent without a transport.
+    bool send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable = true);
+    bool send_to_server(const std::string& service, const std::string& name, Json args, bool reliable = true);
+    // Tests replace the transport with a recording sink.
+    void set_sink(RpcSink* sink) { sink_ = sink; }
+    RpcHost& transport() { return host_; }
+    std::uint64_t dropped_calls() const { return dropped_calls_; }
+
+    // The server's per-frame work; also polls the transport in either role.
+    void update(double dt);
+
+protected:
+    void process(double dt) override { update(dt); }
+
+private:
+    void register_net_calls();
+    void c_login(const Json& args);
+    void c_enter(const Json& args);
+    void c_save(const Json& args);
+    void c_move(const Json& args);
+    void c_look(const Json& args);
+    void send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data);
+    std::string free_name_for(const std::string& wanted, const std::string& acc) const;
+    void on_connected();
+    void drop_idle_connections();
+
+    // Sends a client request only while online.
+    void request(const std::string& name, Json args, bool reliable = true);
+
+    const UserArgs args_;
+    const Clock& clock_;
+    Game* game_ = nullptr;
+    const Settings* settings_ = nullptr;
+    std::filesystem::path save_dir_;
+    bool pacific_ = false;
+    bool is_server_ = false;
+
+    Economy* eco_ = nullptr;
+    Realm* realm_ = nullptr;
+    Pve* pve_ = nullptr;
+    Gm* gm_ = nullptr;
+    Web* web_ = nullptr;
+
+    RpcHost host_;
+    RpcSink* sink_ = &host_;
+    int sender_ = 0;
+    std::unordered_map<std::string, Handler> handlers_;  // "Service.name"
+    std::uint64_t dropped_calls_ = 0;
+    std::map<int, double> awaiting_login_;  // peer -> when it connected
+    std::vector<Connection> links_;
+    bool client_links_made_ = false;
+    bool online_ = false;
+
+    struct PendingLogin {
+        std::string acc;
+        std::string pw;
+        bool create = false;
+    };
+    std::optional<PendingLogin> _pending_login;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/node.hpp"
+#include "engine/user_args.hpp"
+
+namespace quelmar {
+
+class Net;
+
+// The headless server scene: starts the server role of `Net`, tells the operator where the data
+// lives, and writes every file when asked to close (SIGINT, SIGTERM) or destroyed.
+class ServerMain : public Node {
+public:
+    ServerMain(Net& net, const UserArgs& args);
+    ~ServerMain() override;
+
+    // Port from the last "--port=" argument, else the default game port.
+    static int port_from(const UserArgs& args);
+
+protected:
+    void enter_tree() override;
+    void process(double dt) override;
+
+private:
+    Net& net_;
+    const UserArgs& args_;
+};
+
+}  // namespace quelmar

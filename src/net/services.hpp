@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "engine/json_util.hpp"
+#include "engine/node.hpp"
+
+namespace quelmar {
+
+class Net;
+
+// The online services that live under `Net`. Each is a shell with the hooks the frame calls;
+// their own calls and state come with their own features.
+class NetService : public Node {
+public:
+    using Node::Node;
+    Net* net() const;
+};
+
+class Economy : public NetService {
+public:
+    Economy() : NetService("Economy") {}
+    virtual void server_start() {}
+    virtual void persist() {}
+    virtual void peer_left(int /*peer*/) {}
+    virtual void tick_houses() {}
+    // Mail count and the house table, sent to a player who enters the world.
+    virtual void send_mail_count(int /*peer*/) {}
+};
+
+class Realm : public NetService {
+public:
+    Realm() : NetService("Realm") {}
+    virtual void server_start() {}
+    virtual void persist() {}
+    virtual void peer_left(int /*peer*/) {}
+    // Stalls and siege state, sent to a player who enters the world.
+    virtual void send_login_state(int /*peer*/) {}
+};
+
+class Pve : public NetService {
+public:
+    Pve() : NetService("Pve") {}
+    virtual void server_start() {}
+    virtual void peer_left(int /*peer*/) {}
+};
+
+class Gm : public NetService {
+public:
+    Gm() : NetService("Gm") {}
+    virtual void server_start() {}
+    virtual bool is_gm(const std::string& /*account*/) const { return false; }
+    // True when the line was a command and has been handled.
+    virtual bool command(int /*peer*/, const std::string& /*text*/) { return false; }
+};
+
+class Web : public NetService {
+public:
+    Web() : NetService("Web") {}
+    // A site that cannot open its port does not stop the game server.
+    virtual void start() {}
+};
+
+}  // namespace quelmar

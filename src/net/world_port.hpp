@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/color.hpp"
+#include "engine/json_util.hpp"
+#include "engine/rpc_codec.hpp"
+
+namespace quelmar {
+
+// What the online service asks of the world scene, which lives in a higher layer. The world
+// registers itself while it exists; with none registered, world news is dropped.
+class NetWorldPort {
+public:
+    virtual ~NetWorldPort() = default;
+    virtual void net_player(int peer, const Json& data) = 0;
+    virtual void net_move(int peer, const TilePos& tile, int dir) = 0;
+    virtual void net_gone(int peer) = 0;
+    virtual void net_say(int peer, const std::string& text) = 0;
+    virtual void net_damage(int from_peer, std::int64_t dmg, int missile) = 0;
+    virtual void net_hurt(int peer, std::int64_t real, std::int64_t hp, std::int64_t max_hp) = 0;
+    virtual void net_death_penalty(const std::string& penalty, const std::string& killer) = 0;
+    virtual void show_message(const std::string& text, const Color& colour) = 0;
+    // Experience counted as if from a monster.
+    virtual void gain_xp(std::int64_t amount) = 0;
+    // The peer of the remote player the world targets, 0 for none.
+    virtual int target_peer() const = 0;
+    virtual void clear_target() = 0;
+    // The own player's shown mark and guild name (redrawn by the world).
+    virtual void set_player_mark(int skull, const std::string& guild) = 0;
+    virtual void set_player_guild(int emblem, const std::string& guild) = 0;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,304 @@
+#include "net/net.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/files.hpp"
+#include "engine/rng.hpp"
+#include "map/otbm_writer.hpp"
+#include "net/recording_sink.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quelmar {
+namespace {
+
+// A one-town island is enough world for the server to start on.
+std::filesystem::path write_fixture_map(const std::filesystem::path& folder) {
+    OtbmMap map;
+    map.width = 64;
+    map.height = 64;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            OtbmTile tile;
+            tile.pos = TilePos{x, y, 7};
+            tile.ground = 100;
+            map.tiles.push_back(tile);
+        }
+    }
+    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{3, 3, 7}});
+    const auto path = folder / "quelmar.otbm";
+    EXPECT_EQ(OtbmWriter::save(map, path), "");
+    return path;
+}
+
+class NetServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove_all(user_dir() / "server_test");
+        net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
+        net->map_path = write_fixture_map(maps.path());
+        ASSERT_EQ(net->start_server(0), "");
+        net->set_sink(&sink);
+    }
+    void TearDown() override { net->set_sink(nullptr); }
+
+    void call(int peer, const std::string& name, Json args) { net->dispatch(peer, RpcCall{"Net", name, std::move(args)}); }
+
+    // Logs a new account in and enters the world at (x, y, z).
+    void join(int peer, const std::string& acc, const std::string& name, int x, int y, int z = 7) {
+        call(peer, "c_login", Json::array({acc, "senha123", true, 1}));
+        ASSERT_NE(net->_p(peer), nullptr) << acc;
+        call(peer, "c_enter", Json::array({Json{{"name", name}, {"pos", Json::array({x, y, z})}, {"hp", 90}}}));
+    }
+
+    std::string login_message(int peer) const {
+        const auto results = sink.to(peer, "s_login_result");
+        return results.empty() ? "<none>" : results.back().call.args[1].get<std::string>();
+    }
+
+    test::TempDir maps;
+    ManualClock clock;
+    RecordingSink sink;
+    std::unique_ptr<Net> net;
+};
+
+TEST(NetHash, MatchesAnIndependentComputation) {
+    // Computed outside the game: SHA-256 of "salt:pw", then 2000 passes over the raw digest.
+    EXPECT_EQ(Net::_hash("12345", "segredo"), "3f46eda497b687321ec64bd5550855d1243115059ce262c42b40f223e93dd01c");
+    EXPECT_EQ(Net::_hash("9", "çãé"), "c659c3ad94eb1dbd680a715110ae093acd08b1832d303a216f94d39c0b6b1d73");
+}
+
+TEST_F(NetServerTest, LoginChecksInTheirOrder) {
+    struct Case {
+        std::string acc;
+        std::string pw;
+        bool create;
+        int version;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ana", "senha", true, 2, "Versão do jogo diferente do servidor."},
+        {"an", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"abcdefghijklmnopqrstu", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"a na", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"ana", "abc", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"ana", "senha", false, 1, "Conta ou senha incorreta."},
+        {"ana", std::string(65, 'x'), true, 1, "Senha: de 4 a 64 caracteres."},
+    };
+    int peer = 10;
+    for (const Case& c : cases) {
+        call(peer, "c_login", Json::array({c.acc, c.pw, c.create, c.version}));
+        EXPECT_EQ(login_message(peer), c.message) << c.acc << " / " << c.pw;
+        EXPECT_EQ(net->_p(peer), nullptr);
+        ++peer;
+    }
+    EXPECT_TRUE(net->accounts.empty());
+}
+
+TEST_F(NetServerTest, AccountNamesAreTrimmedAndLowerCasedAndLoginsAreSingle) {
+    call(2, "c_login", Json::array({"  Ana_1 ", "segredo", true, 1}));
+    ASSERT_NE(net->_p(2), nullptr);
+    EXPECT_TRUE(net->accounts.contains("ana_1"));
+    EXPECT_EQ(sink.to(2, "s_login_result").back().call.args, Json::array({true, "", Json::object()}));
+    EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));  // written at creation
+
+    call(3, "c_login", Json::array({"ANA_1", "segredo", false, 1}));
+    EXPECT_EQ(login_message(3), "Essa conta já está conectada.");
+    EXPECT_EQ(net->_p(3), nullptr);
+
+    call(4, "c_login", Json::array({"ana_1", "segredo", true, 1}));
+    EXPECT_EQ(login_message(4), "Essa conta já existe.");
+
+    call(2, "c_login", Json::array({"outra", "segredo", true, 1}));
+    EXPECT_EQ(login_message(2), "Já conectado.");
+    EXPECT_EQ(net->_p(2)->acc, "ana_1");
+}
+
+TEST_F(NetServerTest, SecondAnaBecomesAna2AndKeepsIt) {
+    join(2, "primeira", "Ana", 100, 100);
+    join(3, "segunda", "Ana", 500, 500);
+    EXPECT_TRUE(sink.to(2, "s_renamed").empty());
+    ASSERT_EQ(sink.to(3, "s_renamed").size(), 1u);
+    EXPECT_EQ(sink.to(3, "s_renamed")[0].call.args[0], "Ana 2");
+    EXPECT_EQ(net->_p(3)->name, "Ana 2");
+    EXPECT_EQ(net->accounts["segunda"]["char"]["name"], "Ana 2");
+
+    call(3, "c_enter", Json::array({Json{{"name", "Ana 2"}}}));
+    EXPECT_EQ(sink.to(3, "s_renamed").size(), 1u);  // already its own name
+    EXPECT_EQ(net->name_owner.at("Ana 2"), "segunda");
+}
+
+TEST_F(NetServerTest, EntryAnnouncesAndSendsTheStartingState) {
+    join(2, "ana", "Ana", 10, 10);
+    std::vector<std::string> names;
+    for (const Sent& s : sink.sent) {
+        if (s.peer == 2) {
+            names.push_back(s.call.name);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"s_login_result", "s_guild", "s_skull_self", "s_chat"}));
+    EXPECT_EQ(sink.to(2, "s_chat")[0].call.args, Json::array({"sistema", "", "Ana entrou no mundo.", 0}));
+    EXPECT_EQ(net->_p(2)->max_hp, 90);
+}
+
+TEST_F(NetServerTest, ViewIsFortyTilesOnTheSameFloor) {
+    struct Case {
+        int dx;
+        int dy;
+        int dz;
+        bool sees;
+    };
+    const Case cases[] = {{40, 40, 0, true}, {41, 0, 0, false}, {0, 41, 0, false}, {-40, -40, 0, true}, {0, 0, 1, false}};
+    int peer = 2;
+    for (const Case& c : cases) {
+        sink.sent.clear();
+        const int a = peer++;
+        const int b = peer++;
+        join(a, "contaa" + std::to_string(a), "A" + std::to_string(a), 1000 * a, 0);
+        join(b, "contab" + std::to_string(b), "B" + std::to_string(b), 1000 * a + c.dx, c.dy, 7 + c.dz);
+        const auto about = [&](int to, int who) {
+            int n = 0;
+            for (const Sent& s : sink.to(to, "s_player")) {
+                n += s.call.args[0] == who ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(about(a, b), c.sees ? 1 : 0) << c.dx << "," << c.dy << "," << c.dz;
+        EXPECT_EQ(about(b, a), c.sees ? 1 : 0) << c.dx << "," << c.dy << "," << c.dz;
+    }
+}
+
+TEST_F(NetServerTest, MovesRelayAndLeavingTheViewSaysGone) {
+    join(2, "ana", "Ana", 0, 0);
+    join(3, "bia", "Bia", 100, 0);
+    sink.sent.clear();
+
+    call(3, "c_move", Json::array({40, 0, 7, 3}));  // into view: one s_player each way
+    EXPECT_EQ(sink.to(2, "s_player").size(), 1u);
+    EXPECT_EQ(sink.to(3, "s_player").size(), 1u);
+
+    call(3, "c_move", Json::array({40, 0, 7, 1}));  // only a new facing
+    ASSERT_EQ(sink.to(2, "s_move").size(), 1u);
+    EXPECT_EQ(sink.to(2, "s_move")[0].call.args, Json::array({3, 40, 0, 7, 1}));
+    EXPECT_FALSE(sink.to(2, "s_move")[0].reliable);
+
+    call(3, "c_move", Json::array({41, 0, 7, 1}));
+    EXPECT_EQ(sink.to(2, "s_player_gone").size(), 1u);
+    EXPECT_EQ(sink.to(3, "s_player_gone").size(), 1u);
+}
+
+TEST_F(NetServerTest, KnownStaysSymmetricThroughRandomMovesAndDepartures) {
+    Rng rng(99);
+    std::vector<int> peers;
+    for (int p = 2; p < 14; ++p) {
+        join(p, "conta" + std::to_string(p), "P" + std::to_string(p), static_cast<int>(rng.randi_range(0, 120)),
+             static_cast<int>(rng.randi_range(0, 120)));
+        peers.push_back(p);
+    }
+    for (int step = 0; step < 400; ++step) {
+        const int p = peers[static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(peers.size()) - 1))];
+        call(p, "c_move", Json::array({rng.randi_range(0, 120), rng.randi_range(0, 120), rng.randi_range(7, 8), 2}));
+        if (step % 97 == 96) {
+            net->_on_peer_left(peers.back());
+            peers.pop_back();
+        }
+        for (const auto& [a, set] : net->known) {
+            for (const int b : set) {
+                ASSERT_TRUE(net->known[b].contains(a)) << a << " knows " << b << " but not back";
+                ASSERT_EQ(net->_in_range(*net->_p(a), *net->_p(b)), true);
+            }
+        }
+    }
+}
+
+TEST_F(NetServerTest, DepartureTellsTheWatchersAndWritesTheFiles) {
+    join(2, "ana", "Ana", 0, 0);
+    join(3, "bia", "Bia", 5, 5);
+    std::filesystem::remove(net->save_dir() / "accounts.json");
+    net->_on_peer_left(3);
+    EXPECT_EQ(sink.to(2, "s_player_gone").back().call.args, Json::array({3}));
+    EXPECT_FALSE(net->known[2].contains(3));
+    EXPECT_EQ(net->_p(3), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));
+
+    const std::size_t before = sink.sent.size();
+    std::filesystem::remove(net->save_dir() / "accounts.json");
+    net->_on_peer_left(42);  // never logged in: no trace
+    EXPECT_EQ(sink.sent.size(), before);
+    EXPECT_FALSE(std::filesystem::exists(net->save_dir() / "accounts.json"));
+}
+
+TEST_F(NetServerTest, RoleGateDropsWrongSideAndStrangers) {
+    call(2, "c_enter", Json::array({Json{{"name", "Sem Login"}}}));  // no PeerRecord yet
+    call(2, "s_notice", Json::array({"fingindo ser o servidor"}));
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(net->dropped_calls(), 2u);
+}
+
+TEST(NetClient, ServerCallsRunOnlyFromTheServerAndClientCallsNever) {
+    ManualClock clock;
+    Net client(UserArgs(), clock);
+    std::vector<std::string> notices;
+    const Connection link = client.notice.connect([&](const std::string& t) { notices.push_back(t); });
+    client.dispatch(1, RpcCall{"Net", "s_notice", Json::array({"do servidor"})});
+    client.dispatch(5, RpcCall{"Net", "s_notice", Json::array({"de outro cliente"})});
+    client.dispatch(1, RpcCall{"Net", "c_login", Json::array({"ana", "senha", true, 1})});
+    EXPECT_EQ(notices, (std::vector<std::string>{"do servidor"}));
+    EXPECT_TRUE(client.accounts.empty());
+}
+
+TEST(NetClient, GuildRecordsSetLevelOnlyWhenFounded) {
+    ManualClock clock;
+    Net client(UserArgs(), clock);
+    client.dispatch(1, RpcCall{"Net", "s_guild", Json::array({Json{{"name", "Lobos"}, {"level", 5}, {"founding", true}}})});
+    EXPECT_EQ(client.my_guild, "Lobos");
+    EXPECT_EQ(client.guild_level, 0);
+    client.dispatch(1, RpcCall{"Net", "s_guild", Json::array({Json{{"name", "Lobos"}, {"level", 5}, {"fortress", true}}})});
+    EXPECT_EQ(client.guild_level, 5);
+    EXPECT_TRUE(client.guild_fortress);
+    client.dispatch(1, RpcCall{"Net", "s_guild", Json::array({Json::object()})});
+    EXPECT_EQ(client.my_guild, "");
+    EXPECT_EQ(client.guild_level, 0);
+    EXPECT_FALSE(client.guild_fortress);
+}
+
+TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
+    ManualClock clock;
+    const test::TempDir maps;
+    Net net(UserArgs({"--testserver"}), clock);
+    net.map_path = write_fixture_map(maps.path());
+    ASSERT_EQ(make_dirs(net.save_dir()), "");
+    const auto file = net.save_dir() / "accounts.json";
+
+    ASSERT_EQ(write_file_atomic(file, "{\"ana\": {\"salt\": \"1\""), "");  // cut off mid-write
+    testing::internal::CaptureStderr();
+    EXPECT_NE(net.start_server(0), "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("accounts.json"), std::string::npos);
+    EXPECT_FALSE(net.is_server());
+    EXPECT_EQ(read_file(file).value_or(""), "{\"ana\": {\"salt\": \"1\"");
+
+    ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape: no accounts
+    Net again(UserArgs({"--testserver"}), clock);
+    again.map_path = net.map_path;
+    EXPECT_EQ(again.start_server(0), "");
+    EXPECT_TRUE(again.accounts.empty());
+    again.stop_server();
+}
+
+TEST(NetStore, ServerRefusesAnEmptyWorld) {
+    ManualClock clock;
+    const test::TempDir maps;
+    Net net(UserArgs({"--testserver"}), clock);
+    net.map_path = maps / "absent.otbm";
+    testing::internal::CaptureStderr();
+    EXPECT_NE(net.start_server(0), "");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Mapa não encontrado: "), std::string::npos) << errors;
+    EXPECT_FALSE(net.is_server());
+    EXPECT_FALSE(std::filesystem::exists(net.save_dir() / "accounts.json"));
+}
+
+}  // namespace
+}  // namespace quelmar

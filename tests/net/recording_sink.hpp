@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/rpc_host.hpp"
+#include "net/world_port.hpp"
+
+namespace quelmar {
+
+struct Sent {
+    int peer;
+    RpcCall call;
+    bool reliable;
+};
+
+class RecordingSink final : public RpcSink {
+public:
+    bool send(int peer, const RpcCall& call, bool reliable) override {
+        sent.push_back(Sent{peer, call, reliable});
+        return true;
+    }
+    std::vector<Sent> to(int peer, const std::string& name) const {
+        std::vector<Sent> out;
+        for (const Sent& s : sent) {
+            if (s.peer == peer && s.call.name == name) {
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+    std::vector<Sent> sent;
+};
+
+// Records what the online service tells the world.
+struct RecordingWorld final : NetWorldPort {
+    void net_player(int peer, const Json& data) override { players.emplace_back(peer, data); }
+    void net_move(int peer, const TilePos&, int) override { moves.push_back(peer); }
+    void net_gone(int peer) override { gone.push_back(peer); }
+    void net_say(int peer, const std::string& text) override { said.emplace_back(peer, text); }
+    void net_damage(int, std::int64_t, int) override {}
+    void net_hurt(int, std::int64_t, std::int64_t, std::int64_t) override {}
+    void net_death_penalty(const std::string&, const std::string&) override {}
+    void show_message(const std::string& text, const Color&) override { messages.push_back(text); }
+    void gain_xp(std::int64_t amount) override { xp += amount; }
+    int target_peer() const override { return target; }
+    void clear_target() override { target = 0; }
+    void set_player_mark(int, const std::string&) override {}
+    void set_player_guild(int, const std::string&) override {}
+
+    std::vector<std::pair<int, Json>> players;
+    std::vector<int> moves;
+    std::vector<int> gone;
+    std::vector<std::pair<int, std::string>> said;
+    std::vector<std::string> messages;
+    std::int64_t xp = 0;
+    int target = 0;
+};
+
+}  // namespace quelmar

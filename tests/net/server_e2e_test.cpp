@@ -1,0 +1,212 @@
+// The real server program on loopback, with two bot clients speaking the real protocol.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/files.hpp"
+#include "map/otbm_writer.hpp"
+#include "net/net.hpp"
+#include "net/recording_sink.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quelmar {
+namespace {
+
+int free_udp_port() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+struct Bot {
+    explicit Bot(const Clock& clock) : net(UserArgs(), clock) {
+        net.world = &world;
+        link = net.login_result.connect([this](bool ok, const std::string& msg, const Json&) {
+            answered = true;
+            logged_in = ok;
+            message = msg;
+        });
+    }
+    Net net;
+    RecordingWorld world;
+    Connection link;
+    bool answered = false;
+    bool logged_in = false;
+    std::string message;
+};
+
+class ServerProcess {
+public:
+    ServerProcess(const std::filesystem::path& user, const std::filesystem::path& data, int port) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("QUELMAR_USER_DIR", user.c_str(), 1);
+            setenv("QUELMAR_DATA", data.c_str(), 1);
+            const std::string port_arg = "--port=" + std::to_string(port);
+            execl(QUELMAR_BINARY, QUELMAR_BINARY, "--server", "--testserver", port_arg.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Sends SIGTERM and waits for the exit status.
+    int stop() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+template <typename Done>
+bool pump(std::vector<Bot*> bots, Done done, int max_ms = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        for (Bot* bot : bots) {
+            bot->net.update(0.0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
+    const test::TempDir user;
+    const test::TempDir data;
+    OtbmMap map;
+    map.width = 256;
+    map.height = 256;
+    for (int y = 0; y < 120; y += 1) {
+        for (int x = 0; x < 120; x += 1) {
+            OtbmTile tile;
+            tile.pos = TilePos{x, y, 7};
+            tile.ground = 100;
+            map.tiles.push_back(tile);
+        }
+    }
+    map.towns.push_back(OtbmTown{1, "Porto Alvorada", TilePos{10, 10, 7}});
+    ASSERT_EQ(make_dirs(data / "maps"), "");
+    ASSERT_EQ(OtbmWriter::save(map, data / "maps" / "quelmar.otbm"), "");
+
+    const int port = free_udp_port();
+    ServerProcess server(user.path(), data.path(), port);
+    const SystemClock clock;
+    Bot ana(clock);
+    Bot bia(clock);
+
+    // The server may still be starting: retry a login that goes unanswered.
+    auto log_in = [&](Bot& bot, const std::string& acc) {
+        for (int attempt = 0; attempt < 20 && !bot.logged_in; ++attempt) {
+            bot.answered = false;
+            bot.net.disconnect_from_server();
+            bot.net.login("127.0.0.1", port, acc, "senha123", true);
+            pump({&bot}, [&] { return bot.answered; }, 3000);
+            if (bot.answered && !bot.logged_in && bot.message != "Servidor não respondeu.") {
+                break;
+            }
+        }
+        return bot.logged_in;
+    };
+    ASSERT_TRUE(log_in(ana, "ana")) << ana.message;
+    ASSERT_TRUE(log_in(bia, "bia")) << bia.message;
+    EXPECT_NE(ana.net.my_id, bia.net.my_id);
+
+    ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
+    bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({100, 100, 7})}}}));
+    pump({&ana, &bia}, [&] { return false; }, 400);
+    EXPECT_TRUE(ana.world.players.empty());  // 90 tiles apart: out of view
+
+    auto move_until = [&](int x, int y, auto seen) {
+        for (int attempt = 0; attempt < 40 && !seen(); ++attempt) {
+            bia.net.send_to_server("Net", "c_move", Json::array({x, y, 7, 1}), false);
+            pump({&ana, &bia}, seen, 250);
+        }
+        return seen();
+    };
+    ASSERT_TRUE(move_until(50, 50, [&] { return !ana.world.players.empty() && !bia.world.players.empty(); }));
+    EXPECT_EQ(ana.world.players[0].first, bia.net.my_id);
+    EXPECT_EQ(ana.world.players[0].second["name"], "Bia");
+    EXPECT_EQ(bia.world.players[0].second["name"], "Ana");
+
+    // Moves travel unreliably and ENet may shed some under load: step until one gets through.
+    for (int step = 0; step < 40 && ana.world.moves.empty(); ++step) {
+        bia.net.send_to_server("Net", "c_move", Json::array({45 + step % 2, 45, 7, 1}), false);
+        pump({&ana, &bia}, [&] { return !ana.world.moves.empty(); }, 250);
+    }
+    EXPECT_FALSE(ana.world.moves.empty());
+
+    ASSERT_TRUE(move_until(100, 100, [&] { return !ana.world.gone.empty() && !bia.world.gone.empty(); }));
+    EXPECT_EQ(ana.world.gone[0], bia.net.my_id);
+
+    EXPECT_EQ(server.stop(), 0);
+    const auto accounts = parse_json(read_file(user / "server_test" / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts.has_value());
+    EXPECT_TRUE(accounts->contains("ana"));
+    EXPECT_EQ((*accounts)["bia"]["char"]["name"], "Bia");
+    EXPECT_TRUE(std::filesystem::exists(user / "server_test" / "guilds.json"));
+}
+
+TEST(ServerEndToEnd, APortInUseEndsWithExitStatusOne) {
+    const test::TempDir user;
+    const test::TempDir data;
+    OtbmMap map;
+    map.width = 16;
+    map.height = 16;
+    OtbmTile tile;
+    tile.pos = TilePos{1, 1, 7};
+    tile.ground = 100;
+    map.tiles.push_back(tile);
+    ASSERT_EQ(make_dirs(data / "maps"), "");
+    ASSERT_EQ(OtbmWriter::save(map, data / "maps" / "quelmar.otbm"), "");
+
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUELMAR_USER_DIR", user.path().c_str(), 1);
+        setenv("QUELMAR_DATA", data.path().c_str(), 1);
+        const std::string port_arg = "--port=" + std::to_string(port);
+        execl(QUELMAR_BINARY, QUELMAR_BINARY, "--server", "--testserver", port_arg.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace quelmar
