@@ -109,7 +109,7 @@ void BM_CacheRead(benchmark::State& state) {
         auto map = MapData::read_cache_file(w.map_path);
         benchmark::DoNotOptimize(map);
     }
-    state.counters["bytes"] = static_cast<double>(quelmar::file_size(w.cache_path));
+    state.counters["bytes"] = static_cast<double>(quelmar::file_size_bytes(w.cache_path));
 }
 BENCHMARK(BM_CacheRead)->Unit(benchmark::kMillisecond);
 

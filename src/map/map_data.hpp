@@ -53,7 +53,7 @@ public:
     static constexpr int SURFACE_FLOOR = 7;
     // The id translation file, in the sprite pack's folder of the packaged data.
     static constexpr std::string_view TRANSLATION_FILE = "server_to_client.json";
-    static constexpr std::string_view SPRITE_PACK_FOLDER = "sprites";
+    static constexpr std::string_view SPRITE_PACK_FOLDER = "assets/sprites";
 
     using Id = TileStore::Id;
 
@@ -67,7 +67,7 @@ public:
     MapData(const MapData&) = delete;
     MapData& operator=(const MapData&) = delete;
 
-    // data_dir()/sprites/server_to_client.json
+    // data_dir()/assets/sprites/server_to_client.json
     static std::filesystem::path default_translation_path();
 
     // The map: from its cache when one is valid, else from the OTBM file (then cached). Nothing

@@ -57,6 +57,13 @@ TEST(MapDataStress, ReadersSeeWholeListsWhileTheMainLoopWrites) {
                 if (r == 0) {
                     map.build_minimap(7);
                 }
+                std::size_t far_tiles = 0;
+                map.store().for_each_tile_on_floor(8 + r, [&](TilePos, std::span<const MapData::Id> ids) {
+                    far_tiles += ids.size() == blocked.size() ? 1 : 0;
+                });
+                if (far_tiles > static_cast<std::size_t>(WRITES)) {
+                    torn.fetch_add(1);
+                }
                 ++local_reads;
             }
             reads.fetch_add(local_reads);
@@ -82,7 +89,7 @@ TEST(MapDataStress, ReadersSeeWholeListsWhileTheMainLoopWrites) {
                 break;
             default:
                 // Far tiles add regions and sectors: the slot array moves under the readers.
-                map.set_tile({pos.x + 16 * i % 60000, pos.y + 16 * (i / 7) % 60000, static_cast<int>(i % 16)}, blocked);
+                map.set_tile({pos.x + 16 * i % 60000, pos.y + 16 * (i / 7) % 60000, 8 + i % 8}, blocked);
                 break;
         }
     }
