@@ -39,7 +39,7 @@ struct ForgedWorld {
 // Sprites the sprite pack may lack: the sealed vault door and the pressure plate.
 struct WorldChoices {
     int vault_door = 1060;
-    int plate = 4672;
+    int plate = 4671;
 };
 
 // Lays out the archipelago of Quelmar from the regions' and cities' layout columns: land and

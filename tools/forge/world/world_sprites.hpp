@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "map/item_flag_source.hpp"
+#include "world_ids.hpp"
 
 // The sprite ids the world generator lays down, and the flags it relies on them having. The
 // sprite pack must give these ids the same ground and block flags; the world check reads the
@@ -32,29 +33,30 @@ inline constexpr int STONE_GROUND = ROCK_FLOOR;
 
 // Floors of the wall styles and of the dungeons come from their catalogues (161..200).
 
-inline constexpr int WATER = 4600;         // blocks
-inline constexpr int SHALLOW_WATER = 4601; // wading depth: walkable
-inline constexpr int LAVA = 4602;          // blocks
-inline constexpr int ROAD = 4604;          // cobbled road
-inline constexpr int DIRT_PATH = 4605;
-inline constexpr int BRIDGE_WE = 4606;     // walkable over water
-inline constexpr int BRIDGE_NS = 4607;
+inline constexpr int WATER = world_ids::WATER;                  // blocks
+inline constexpr int SHALLOW_WATER = world_ids::SHALLOW_WATER;  // wading depth: walkable
+inline constexpr int LAVA = world_ids::LAVA;                    // blocks
+inline constexpr int ROAD = world_ids::ROAD_STONES;
+inline constexpr int DIRT_PATH = world_ids::DIRT_PATH;
+inline constexpr int BRIDGE_WE = world_ids::BRIDGE_WE;  // walkable over water
+inline constexpr int BRIDGE_NS = world_ids::BRIDGE_NS;
 
 // Border overlays, 12 each in the order N, E, S, W; outer corners NE, NW, SE, SW; inner
 // corners NE, NW, SE, SW. Sand drawn over water, and grass drawn over sand.
-inline constexpr int COAST_FIRST = 4610;
-inline constexpr int GRASS_EDGE_FIRST = 4630;
+inline constexpr int COAST_FIRST = world_ids::COAST_N;
+inline constexpr int GRASS_EDGE_FIRST = world_ids::GRASS_EDGE_N;
 
 // Decoration that stands on a ground.
-inline constexpr int BUSH = 4650;          // blocks
-inline constexpr int BUSH_BERRY = 4651;    // blocks
-inline constexpr int BUSH_SNOW = 4652;     // blocks
-inline constexpr int FLOWERS_RED = 4655, FLOWERS_YELLOW = 4656, FLOWERS_BLUE = 4657, TALL_GRASS = 4658;
-inline constexpr int BOULDER = 4660;       // blocks; also the cave walls and the false walls
-inline constexpr int BOULDER_MOSS = 4661;  // blocks
-inline constexpr int PEBBLES = 4662;
-inline constexpr int STALAGMITE = 4663;    // blocks
-inline constexpr int PRESSURE_PLATE = 4672;
+inline constexpr int BUSH = world_ids::BUSH;  // blocks, like the other bushes
+inline constexpr int BUSH_BERRY = world_ids::BUSH_BERRY;
+inline constexpr int BUSH_SNOW = world_ids::BUSH_SNOW;
+inline constexpr int FLOWERS_RED = world_ids::FLOWERS_RED, FLOWERS_YELLOW = world_ids::FLOWERS_YELLOW,
+                     FLOWERS_BLUE = world_ids::FLOWERS_BLUE, TALL_GRASS = world_ids::TALL_GRASS;
+inline constexpr int BOULDER = world_ids::BOULDER;  // blocks; also the cave walls and the false walls
+inline constexpr int BOULDER_MOSS = world_ids::BOULDER_MOSS;  // blocks
+inline constexpr int PEBBLES = world_ids::PEBBLES;
+inline constexpr int STALAGMITE = world_ids::STALAGMITE;  // blocks
+inline constexpr int PRESSURE_PLATE = world_ids::PRESSURE_PLATE;
 
 // Trees: oak, pine, birch, palm, dead, snowy fir, willow, fruit tree, and one more.
 inline constexpr int TREES[] = {1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};  // block
