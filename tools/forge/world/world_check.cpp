@@ -213,8 +213,8 @@ std::string check_houses(const MapData& map, const WorldInfo& info) {
     return "";
 }
 
-std::string check_dungeons(const MapData& map, const WorldInfo& info, const std::vector<int>& chest_ids,
-                           int plate_id) {
+std::string check_dungeons(const MapData& map, const WorldInfo& info, const std::vector<SpawnPoint>& spawns,
+                           const std::vector<int>& chest_ids, int plate_id) {
     auto chest_at = [&](TilePos p) {
         return std::any_of(chest_ids.begin(), chest_ids.end(), [&](int id) { return holds(map, p, id); });
     };
@@ -275,6 +275,13 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         if (!ladder_up) {
             return "no ladder back up beside the arrival of " + key;
         }
+        const bool peopled = std::any_of(spawns.begin(), spawns.end(), [&](const SpawnPoint& p) {
+            return p.pos.z == 8 && &info.dungeon_at(p.pos) == &d &&
+                   std::find(def.mobs.begin(), def.mobs.end(), p.name) != def.mobs.end();
+        });
+        if (!peopled) {
+            return "no monsters of its own on the first floor of " + key;
+        }
         // Second floor: the boss stands on walkable ground reached from the landing.
         const TilePos deep{lock.x, lock.y, 9};
         if (std::string f = arrival_fault(map, deep, "the seal of " + key); !f.empty()) {
@@ -321,8 +328,8 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
     }
     for (const TilePos& w : info.false_walls()) {
         const auto ids = map.get_tile(w);
-        if (ids.size() < 2) {
-            return "the false wall at " + at(w) + " is not a wall over other items";
+        if (ids.size() < 3 || map.is_walkable(w)) {
+            return "the false wall at " + at(w) + " is not a blocking wall over two items";
         }
         const DungeonRecord& d = info.dungeon_at(w);
         if (!d.empty() && w.z == 8) {
@@ -503,7 +510,7 @@ std::string WorldCheck::run(const MapData& map, const WorldInfo& info, const std
             return fault;
         }
     }
-    return check_dungeons(map, info, chest_ids, plate_id);
+    return check_dungeons(map, info, spawns, chest_ids, plate_id);
 }
 
 }  // namespace quelmar::forge

@@ -59,6 +59,8 @@ std::string WorldForge::flag_mismatches(const ItemFlagSource& catalogue) {
 
 std::string WorldForge::run(const std::filesystem::path& data_folder, const std::filesystem::path& preview_folder) {
     const auto start = std::chrono::steady_clock::now();
+    std::printf("quelmar-forge: forging the world\n");
+    std::fflush(stdout);
     Things things;
     if (std::string error = things.load(data_folder, false); !error.empty()) {
         return "the world needs the sprite pack: " + error;

@@ -1164,6 +1164,8 @@ private:
                 level.push_back(t);
             }
         }
+        // The false rock stands on loose stones, so it is a wall over two items.
+        m().add(false_wall, PEBBLES);
         m().add(false_wall, BOULDER);
         m().add(vault_door, choices_.vault_door);
         secrets_.push_back({chamber.centre().x, chamber.centre().y, 8, tier});
