@@ -103,15 +103,16 @@ constexpr int ROCK_IDS[] = {1624, 1625, 1626, 1627, 1630, 1631, 1632, 1633, 1634
 constexpr std::array<int, 10> REACH{0, 150, 150, 120, 140, 130, 140, 130, 0, 0};
 
 struct WallSet {
-    int v, h, p, c, vw, hw, floor, door, roof;
+    int v, h, p, c, vw, hw, floor, door;
+    std::array<int, 3> roofs;  // one of them per house, so neighbours differ
 };
 
 WallSet walls_of(std::string_view style) {
-    if (style == "stone") return {534, 535, 536, 537, 539, 541, 167, 1016, 901};
-    if (style == "stone_round") return {542, 543, 544, 545, 550, 551, 167, 1016, 905};
-    if (style == "sand") return {552, 553, 554, 555, 556, 557, 166, 1074, 909};
-    if (style == "dark") return {576, 577, 576, 578, 576, 577, 161, 0, 913};
-    return {603, 604, 605, 606, 611, 613, 168, 1056, 471};
+    if (style == "stone") return {534, 535, 536, 537, 539, 541, 167, 1016, {901, 904, 908}};
+    if (style == "stone_round") return {542, 543, 544, 545, 550, 551, 167, 1016, {902, 901, 910}};
+    if (style == "sand") return {552, 553, 554, 555, 556, 557, 166, 1074, {907, 915, 483}};
+    if (style == "dark") return {576, 577, 576, 578, 576, 577, 161, 0, {913, 905, 917}};
+    return {603, 604, 605, 606, 611, 613, 168, 1056, {471, 472, 476}};
 }
 
 int town_radius(std::string_view size) {
@@ -709,7 +710,7 @@ private:
                 // The roof over every tile of the building, gable coloured by the wall.
                 TilePos above{x, y, Z - 1};
                 m().clear(above);
-                m().add(above, w.roof + (n % 3));
+                m().add(above, w.roofs[static_cast<std::size_t>(n % 3)]);
                 m().add(above, w.h);
             }
         }
