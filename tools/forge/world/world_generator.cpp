@@ -719,14 +719,21 @@ private:
                           : side == 'n' ? P{door.x, door.y + 1}
                           : side == 'w' ? P{door.x + 1, door.y}
                                         : P{door.x - 1, door.y};
-        const std::vector<std::pair<P, std::vector<int>>> pieces = {
-            {{x0 + 1, y0 + 1}, {BED_TOP}},
-            {{x1 - 1, y0 + 1}, {TABLE}},
-            {{x1 - 1, y1 - 1}, {BARREL}},
-            {{x0 + 1, y1 - 1}, {PLANT_POT}},
+        // The bed in one of the back corners; the other corners get what the house's owner had.
+        constexpr int KEEP[] = {TABLE, BARREL, PLANT_POT, BOOKCASE, LAMP, CHAIR, 0};
+        auto any_piece = [&] { return KEEP[static_cast<std::size_t>(rng_.randi_range(0, 6))]; };
+        const bool bed_west = rng_.chance(0.5);
+        std::vector<std::pair<P, std::vector<int>>> pieces = {
+            {{bed_west ? x0 + 1 : x1 - 1, y0 + 1}, {BED_TOP}},
+            {{bed_west ? x1 - 1 : x0 + 1, y0 + 1}, {any_piece()}},
+            {{x1 - 1, y1 - 1}, {any_piece()}},
+            {{x0 + 1, y1 - 1}, {any_piece()}},
         };
         for (const auto& [at, ids] : pieces) {
-            if ((at.x == door_in.x && at.y == door_in.y) || (x1 - x0 < 4 && at.x == x1 - 1 && at.y == y0 + 1)) {
+            if ((at.x == door_in.x && at.y == door_in.y) || (x1 - x0 < 4 && at.x == (bed_west ? x1 - 1 : x0 + 1) && at.y == y0 + 1)) {
+                continue;
+            }
+            if (ids.front() == 0) {
                 continue;
             }
             const TilePos pos{at.x, at.y, Z};
