@@ -1153,15 +1153,48 @@ private:
         const TilePos false_wall{secret_room.x1 + 1, sy, 8};
         carve(false_wall, floor);
         carved.push_back(false_wall);
+        // Rough cave walls: bite into the rock beside the rooms, away from the vault and the chamber.
+        auto near_secret = [&](int x, int y) {
+            for (const Room& r : {vault, chamber}) {
+                if (x >= r.x0 - 3 && x <= r.x1 + 3 && y >= r.y0 - 3 && y <= r.y1 + 3) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::vector<TilePos> bites;
+        for (const TilePos& t : carved) {
+            for (const P s : {P{1, 0}, P{-1, 0}, P{0, 1}, P{0, -1}}) {
+                const TilePos q{t.x + s.x, t.y + s.y, 8};
+                if (!world_.model->find(q) && !near_secret(q.x, q.y) && cheb({q.x, q.y}, e) <= 34 &&
+                    hash01(q.x, q.y, salt_ + 700 + static_cast<std::uint32_t>(index)) < 0.22) {
+                    bites.push_back(q);
+                }
+            }
+        }
+        for (const TilePos& q : bites) {
+            if (!world_.model->find(q)) {
+                carve(q, floor);
+                carved.push_back(q);
+            }
+        }
         wall_in(carved, floor);
 
         m().add({e.x, e.y, 8}, LADDER);
         m().add({down.x, down.y, 8}, HOLE);
         m().add({down.x, down.y, 8}, SEAL);
         const bool has_key = d.key != "toca_ratos";
+        // The key chest in a corner of its room, the first corner where it closes nothing off.
         TilePos chest{key_room.x0, key_room.y0, 8};
         if (has_key) {
-            place_safely(chest, CHEST, carved);
+            for (const TilePos t : {TilePos{key_room.x0, key_room.y0, 8}, TilePos{key_room.x1, key_room.y0, 8},
+                                    TilePos{key_room.x0, key_room.y1, 8}, TilePos{key_room.x1, key_room.y1, 8},
+                                    TilePos{key_room.x0 + 1, key_room.y0 + 1, 8}}) {
+                if (place_safely(t, CHEST, carved)) {
+                    chest = t;
+                    break;
+                }
+            }
         }
         // The level without its vault and chamber must hang together on its own.
         std::vector<TilePos> level;
