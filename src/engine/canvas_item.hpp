@@ -68,7 +68,7 @@ public:
     // Canvas children (looking through plain nodes) in draw order.
     std::vector<CanvasItem*> canvas_children() const;
 
-    // Own drawing, after draw_self_background and before the children.
+    // Own drawing, before the children; the default runs the draw callback.
     virtual void draw(Renderer& renderer);
     // Lights are drawn in a later pass, not with the items.
     virtual bool is_light() const { return false; }

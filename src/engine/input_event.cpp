@@ -91,7 +91,9 @@ std::string key_name(int keycode) {
         }
     }
     if (keycode >= keys::F1 && keycode < keys::F1 + 12) {
-        return "F" + std::to_string(keycode - keys::F1 + 1);
+        std::string name = "F";
+        name += std::to_string(keycode - keys::F1 + 1);
+        return name;
     }
     if (keycode > 32 && keycode < 127) {
         return std::string(1, static_cast<char>(keycode));

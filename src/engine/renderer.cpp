@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -24,6 +25,9 @@ struct GpuTexture {
 // renderer goes while pictures (shared caches) still hold on to them.
 struct RendererCore {
     SDL_Renderer* handle = nullptr;
+    // The software rasteriser cuts vertex positions down to whole pixels; shifting by half a
+    // pixel first makes that a rounding, so shapes stay centred where they were asked.
+    float vertex_bias = 0.0f;
     std::vector<std::weak_ptr<GpuTexture>> textures;
 
     ~RendererCore() {
@@ -51,9 +55,37 @@ class TextCache {
 public:
     struct Entry {
         std::shared_ptr<Texture> texture;
+        Vec2 offset;
+        float advance = 0;
         std::uint64_t last_frame = 0;
     };
-    std::unordered_map<std::string, Entry> entries;
+    struct Key {
+        std::uint32_t font;
+        int size;
+        std::uint32_t color;
+        int outline;
+        std::uint32_t outline_color;
+        int shadow_x;
+        int shadow_y;
+        std::uint32_t shadow_color;
+        std::string text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string>{}(k.text);
+            for (const std::uint64_t v :
+                 {std::uint64_t{k.font}, std::uint64_t(k.size), std::uint64_t{k.color}, std::uint64_t(k.outline),
+                  std::uint64_t{k.outline_color}, std::uint64_t(k.shadow_x), std::uint64_t(k.shadow_y),
+                  std::uint64_t{k.shadow_color}}) {
+                h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            }
+            return h;
+        }
+    };
+    std::unordered_map<Key, Entry, KeyHash> entries;
+    // Nine-patches composed at the size they are drawn, so a framed box is one plain copy.
+    std::unordered_map<std::string, Entry> patches;
     static constexpr std::size_t SOFT_LIMIT = 768;
     static constexpr std::uint64_t KEEP_FRAMES = 90;
 
@@ -62,6 +94,12 @@ public:
             return;
         }
         std::erase_if(entries, [&](const auto& item) { return item.second.last_frame + KEEP_FRAMES < frame; });
+    }
+    void evict_patches(std::uint64_t frame) {
+        if (patches.size() <= SOFT_LIMIT / 4) {
+            return;
+        }
+        std::erase_if(patches, [&](const auto& item) { return item.second.last_frame + KEEP_FRAMES < frame; });
     }
 };
 
@@ -193,8 +231,14 @@ int circle_segments(float radius_px) { return std::clamp(static_cast<int>(radius
 
 // ---- Texture
 
+namespace {
+std::atomic<std::uint64_t> next_texture_id{1};
+}
+
+Texture::Texture(Token) : id_(next_texture_id++) {}
+
 std::shared_ptr<Texture> Texture::from_image(Image image) {
-    std::shared_ptr<Texture> texture(new Texture());
+    auto texture = std::make_shared<Texture>(Texture::Token{});
     texture->width_ = image.width();
     texture->height_ = image.height();
     texture->image_ = std::move(image);
@@ -219,14 +263,18 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
     if (gpu_ && gpu_->handle != nullptr && core) {
         SDL_DestroyTexture(gpu_->handle);
     }
-    SDL_Texture* sdl = SDL_CreateTexture(renderer.core_->handle, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // ARGB8888 is what the software blitters have fast paths for (blend, modulate, scale).
+    SDL_Texture* sdl = SDL_CreateTexture(renderer.core_->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                          width_, height_);
     if (sdl == nullptr) {
         std::cerr << "renderer: cannot create a " << width_ << "x" << height_ << " texture: " << SDL_GetError()
                   << '\n';
         return nullptr;
     }
-    SDL_UpdateTexture(sdl, nullptr, image_.bytes().data(), width_ * 4);
+    std::vector<std::uint8_t> argb(image_.bytes().size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, image_.bytes().data(), width_ * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
+    SDL_UpdateTexture(sdl, nullptr, argb.data(), width_ * 4);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
     gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
@@ -250,12 +298,16 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
         std::cerr << "renderer: SDL_CreateRenderer failed: " << SDL_GetError() << '\n';
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(handle));
+    return std::make_unique<Renderer>(Token{}, handle);
 }
 
-Renderer::Renderer(SDL_Renderer* handle)
+Renderer::Renderer(Token, SDL_Renderer* handle)
     : core_(std::make_shared<detail::RendererCore>()), text_cache_(std::make_unique<detail::TextCache>()) {
     core_->handle = handle;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr && std::string_view(info.name) == "software") {
+        core_->vertex_bias = 0.5f;
+    }
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
@@ -309,7 +361,7 @@ void Renderer::apply_clip() {
 }
 
 std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
-    SDL_Texture* sdl = SDL_CreateTexture(core_->handle, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+    SDL_Texture* sdl = SDL_CreateTexture(core_->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                          std::max(width, 1), std::max(height, 1));
     if (sdl == nullptr) {
         std::cerr << "renderer: cannot create a " << width << "x" << height << " render target: " << SDL_GetError()
@@ -318,7 +370,7 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     }
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
-    std::shared_ptr<Texture> texture(new Texture());
+    auto texture = std::make_shared<Texture>(Texture::Token{});
     texture->width_ = std::max(width, 1);
     texture->height_ = std::max(height, 1);
     texture->target_ = true;
@@ -436,17 +488,90 @@ void Renderer::draw_texture(const Texture& texture, Vec2 position, Color modulat
     draw_texture(texture, FRect{0, 0, w, h}, FRect{position.x, position.y, w, h}, modulate);
 }
 
+namespace {
+
+// Which source pixel each of `count` destination pixels shows along one axis.
+// Source margins m0, m1 show as d0, d1 destination pixels (less when the box is smaller).
+std::vector<int> patch_axis(int count, float src_size, float m0, float m1, float d0_want, float d1_want) {
+    std::vector<int> map(static_cast<std::size_t>(count));
+    const float want = d0_want + d1_want;
+    const float shrink = want > static_cast<float>(count) && want > 0 ? static_cast<float>(count) / want : 1.0f;
+    const float d0 = d0_want * shrink;
+    const float d1 = static_cast<float>(count) - d1_want * shrink;
+    for (int i = 0; i < count; ++i) {
+        const float c = static_cast<float>(i) + 0.5f;
+        float s = 0;
+        if (c < d0) {
+            s = d0 > 0 ? c / d0 * m0 : 0;
+        } else if (c >= d1) {
+            const float into = static_cast<float>(count) - d1;
+            s = src_size - m1 + (into > 0 ? (c - d1) / into * m1 : 0);
+        } else {
+            s = m0 + (c - d0) * (src_size - m0 - m1) / std::max(d1 - d0, 1e-3f);
+        }
+        map[static_cast<std::size_t>(i)] = std::clamp(static_cast<int>(s), 0, static_cast<int>(src_size) - 1);
+    }
+    return map;
+}
+
+constexpr float PATCH_AREA_LIMIT = 2.0e6f;
+
+}  // namespace
+
 void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float left, float top, float right,
                                float bottom, Color modulate, bool draw_center) {
     const float tw = static_cast<float>(texture.width());
     const float th = static_cast<float>(texture.height());
+    const FRect screen = transform_.apply(dest);
+    const int pw = static_cast<int>(std::lround(screen.w));
+    const int ph = static_cast<int>(std::lround(screen.h));
+    if (pw <= 0 || ph <= 0) {
+        return;
+    }
+    const float sx = transform_.scale.x;
+    const float sy = transform_.scale.y;
+    if (!texture.image().empty() && static_cast<float>(pw) * static_cast<float>(ph) <= PATCH_AREA_LIMIT) {
+        std::string key = std::to_string(texture.id()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
+                          std::to_string(left * sx) + ',' + std::to_string(top * sy) + ',' + std::to_string(right * sx) +
+                          ',' + std::to_string(bottom * sy) + (draw_center ? "" : ":hollow");
+        auto& entry = text_cache_->patches[key];
+        entry.last_frame = frames_;
+        if (!entry.texture) {
+            // Margins keep their size in pixels on screen; the source is sampled nearest.
+            const std::vector<int> xs = patch_axis(pw, tw, left, right, left * sx, right * sx);
+            const std::vector<int> ys = patch_axis(ph, th, top, bottom, top * sy, bottom * sy);
+            const auto inv = [](float m, float s) { return m * s; };
+            const float cl = inv(left, sx);
+            const float cr = static_cast<float>(pw) - inv(right, sx);
+            const float ct = inv(top, sy);
+            const float cb = static_cast<float>(ph) - inv(bottom, sy);
+            Image out(pw, ph);
+            const Image& src = texture.image();
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < pw; ++x) {
+                    if (!draw_center && static_cast<float>(x) >= cl && static_cast<float>(x) < cr &&
+                        static_cast<float>(y) >= ct && static_cast<float>(y) < cb) {
+                        continue;
+                    }
+                    out.set_pixel(x, y, src.get_pixel(xs[static_cast<std::size_t>(x)], ys[static_cast<std::size_t>(y)]));
+                }
+            }
+            entry.texture = Texture::from_image(std::move(out));
+        }
+        const Transform2D saved = transform_;
+        transform_ = {};
+        draw_texture(*entry.texture, {0, 0, static_cast<float>(pw), static_cast<float>(ph)},
+                     {std::round(screen.x), std::round(screen.y), static_cast<float>(pw), static_cast<float>(ph)}, modulate);
+        transform_ = saved;
+        return;
+    }
     // A widget smaller than the margins shrinks them evenly rather than folding them over.
-    const float sx = (left + right) > dest.w && (left + right) > 0 ? dest.w / (left + right) : 1.0f;
-    const float sy = (top + bottom) > dest.h && (top + bottom) > 0 ? dest.h / (top + bottom) : 1.0f;
-    const float dl = left * sx;
-    const float dr = right * sx;
-    const float dt = top * sy;
-    const float db = bottom * sy;
+    const float fx = (left + right) > dest.w && (left + right) > 0 ? dest.w / (left + right) : 1.0f;
+    const float fy = (top + bottom) > dest.h && (top + bottom) > 0 ? dest.h / (top + bottom) : 1.0f;
+    const float dl = left * fx;
+    const float dr = right * fx;
+    const float dt = top * fy;
+    const float db = bottom * fy;
     const float sxs[4] = {0, left, tw - right, tw};
     const float sys[4] = {0, top, th - bottom, th};
     const float dxs[4] = {dest.x, dest.x + dl, dest.x + dest.w - dr, dest.x + dest.w};
@@ -692,7 +817,8 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     }
     std::vector<SDL_Vertex> sdl(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        sdl[i].position = SDL_FPoint{vertices[i].position.x, vertices[i].position.y};
+        sdl[i].position = SDL_FPoint{vertices[i].position.x + core_->vertex_bias,
+                                     vertices[i].position.y + core_->vertex_bias};
         const Color c = vertices[i].color;
         sdl[i].color = to_sdl(Color{c.r * modulate_.r, c.g * modulate_.g, c.b * modulate_.b, c.a * modulate_.a});
         sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
@@ -712,61 +838,135 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     }
 }
 
+namespace {
+
+// One layer of a text picture: a white glyph mask in a colour, placed at an offset.
+struct TextLayer {
+    const SDL_Surface* mask;
+    int x;
+    int y;
+    Color color;
+};
+
+// Composes the layers (first at the bottom) with straight-alpha "over" into one ARGB picture,
+// so a line of text costs a single unmodulated copy per frame.
+SDL_Surface* compose_text(const std::vector<TextLayer>& layers, int& origin_x, int& origin_y) {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    for (const TextLayer& l : layers) {
+        x0 = std::min(x0, l.x);
+        y0 = std::min(y0, l.y);
+        x1 = std::max(x1, l.x + l.mask->w);
+        y1 = std::max(y1, l.y + l.mask->h);
+    }
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out == nullptr) {
+        return nullptr;
+    }
+    std::vector<float> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0.0f);
+    for (const TextLayer& l : layers) {
+        const auto* base = static_cast<const std::uint8_t*>(l.mask->pixels);
+        for (int y = 0; y < l.mask->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * l.mask->pitch);
+            for (int x = 0; x < l.mask->w; ++x) {
+                const float a = static_cast<float>(row[x] >> 24) / 255.0f * l.color.a;
+                if (a <= 0.0f) {
+                    continue;
+                }
+                float* d = &rgba[(static_cast<std::size_t>(y + l.y - y0) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(x + l.x - x0)) * 4];
+                const float out_a = a + d[3] * (1 - a);
+                for (int c = 0; c < 3; ++c) {
+                    const float src = c == 0 ? l.color.r : c == 1 ? l.color.g : l.color.b;
+                    d[c] = (src * a + d[c] * d[3] * (1 - a)) / out_a;
+                }
+                d[3] = out_a;
+            }
+        }
+    }
+    auto* dst = static_cast<std::uint8_t*>(out->pixels);
+    const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            const float* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            row[x] = (byte(p[3]) << 24) | (byte(p[0]) << 16) | (byte(p[1]) << 8) | byte(p[2]);
+        }
+    }
+    origin_x = x0;
+    origin_y = y0;
+    return out;
+}
+
+}  // namespace
+
 float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style) {
-    const float advance = font.text_width(text, style.size);
-    if (text.empty() || !font.ok()) {
-        return advance;
+    if (text.empty() || !font.ok() || style.color.a <= 0.0f) {
+        return font.text_width(text, style.size);
     }
     const float scale = transform_.scale.y;
     const int pixel_size = Font::clamp_size(static_cast<int>(std::lround(static_cast<float>(style.size) * scale)));
-    const int outline =
-        style.outline_size > 0 ? std::max(1, static_cast<int>(std::lround(style.outline_size * scale / 2.0f))) : 0;
-    const auto line = [&](int grow) -> std::shared_ptr<Texture> {
-        std::string key = std::to_string(font.id()) + ':' + std::to_string(pixel_size) + ':' + std::to_string(grow) + ':';
-        key.append(text);
-        auto& entry = text_cache_->entries[key];
-        entry.last_frame = frames_;
-        if (!entry.texture) {
-            const SurfacePtr surface = font.render_line(text, pixel_size, grow);
-            if (!surface) {
-                return nullptr;
-            }
-            SDL_Texture* sdl = SDL_CreateTextureFromSurface(core_->handle, surface.get());
-            if (sdl == nullptr) {
-                return nullptr;
-            }
-            SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
-            std::shared_ptr<Texture> texture(new Texture());
-            texture->width_ = surface->w;
-            texture->height_ = surface->h;
-            texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
-            texture->owner_ = core_;
-            core_->track(texture->gpu_);
-            entry.texture = std::move(texture);
-        }
-        return entry.texture;
+    const int outline = style.outline_size > 0 && style.outline_color.a > 0
+                            ? std::max(1, static_cast<int>(std::lround(style.outline_size * scale / 2.0f)))
+                            : 0;
+    const bool shadow = style.shadow_color.a > 0;
+    const int sx = shadow ? static_cast<int>(std::floor(style.shadow_offset.x * scale)) : 0;
+    const int sy = shadow ? static_cast<int>(std::floor(style.shadow_offset.y * scale)) : 0;
+    const auto pack = [](Color c) {
+        const SDL_Color s8 = to_sdl(c);
+        return (std::uint32_t{s8.r} << 24) | (std::uint32_t{s8.g} << 16) | (std::uint32_t{s8.b} << 8) | s8.a;
     };
-    const Vec2 origin = transform_.apply(position).floor();
+    detail::TextCache::Key key{font.id(), pixel_size, pack(style.color), outline,
+                               outline > 0 ? pack(style.outline_color) : 0u, sx, sy,
+                               shadow ? pack(style.shadow_color) : 0u, std::string(text)};
+    auto& entry = text_cache_->entries[key];
+    entry.last_frame = frames_;
+    if (!entry.texture) {
+        const SurfacePtr fill = font.render_line(text, pixel_size, 0);
+        if (!fill) {
+            text_cache_->entries.erase(key);
+            return font.text_width(text, style.size);
+        }
+        const SurfacePtr ring = outline > 0 ? font.render_line(text, pixel_size, outline) : nullptr;
+        std::vector<TextLayer> layers;
+        if (shadow) {
+            layers.push_back({fill.get(), sx, sy, style.shadow_color});
+        }
+        if (ring) {
+            layers.push_back({ring.get(), -outline, -outline, style.outline_color});
+        }
+        layers.push_back({fill.get(), 0, 0, style.color});
+        int ox = 0;
+        int oy = 0;
+        const SurfacePtr picture(compose_text(layers, ox, oy));
+        SDL_Texture* sdl = picture ? SDL_CreateTextureFromSurface(core_->handle, picture.get()) : nullptr;
+        if (sdl == nullptr) {
+            text_cache_->entries.erase(key);
+            return font.text_width(text, style.size);
+        }
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        auto texture = std::make_shared<Texture>(Texture::Token{});
+        texture->width_ = picture->w;
+        texture->height_ = picture->h;
+        texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+        texture->owner_ = core_;
+        core_->track(texture->gpu_);
+        entry.texture = std::move(texture);
+        entry.offset = Vec2{static_cast<float>(ox), static_cast<float>(oy)};
+        entry.advance = font.text_width(text, style.size);
+    }
+    const Vec2 at = transform_.apply(position).floor() + entry.offset;
     const Transform2D saved = transform_;
     transform_ = {};
-    const auto blit = [&](const std::shared_ptr<Texture>& tex, Vec2 at, Color color) {
-        if (tex && color.a > 0) {
-            const float w = static_cast<float>(tex->width());
-            const float h = static_cast<float>(tex->height());
-            draw_texture(*tex, {0, 0, w, h}, {at.x, at.y, w, h}, color);
-        }
-    };
-    const auto fill = line(0);
-    if (style.shadow_color.a > 0) {
-        blit(fill, origin + (style.shadow_offset * scale).floor(), style.shadow_color);
-    }
-    if (outline > 0 && style.outline_color.a > 0) {
-        blit(line(outline), origin - Vec2{static_cast<float>(outline), static_cast<float>(outline)},
-             style.outline_color);
-    }
-    blit(fill, origin, style.color);
+    const float w = static_cast<float>(entry.texture->width());
+    const float h = static_cast<float>(entry.texture->height());
+    draw_texture(*entry.texture, {0, 0, w, h}, {at.x, at.y, w, h});
     transform_ = saved;
-    return advance;
+    return entry.advance;
 }
 
 Image Renderer::read_pixels() {
@@ -788,6 +988,7 @@ void Renderer::present() {
     SDL_RenderPresent(core_->handle);
     ++frames_;
     text_cache_->evict(frames_);
+    text_cache_->evict_patches(frames_);
 }
 
 }  // namespace quelmar

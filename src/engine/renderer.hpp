@@ -50,7 +50,12 @@ class TextCache;
 // blends; render targets; text; and reading the frame back. Coordinates are logical and pass
 // through the current transform (content scale, camera, canvas layer).
 class Renderer {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
+    Renderer(Token, SDL_Renderer* handle);
     // Software rendering when asked or when the offscreen driver runs (screenshots are real
     // pixels then). Null on failure, with the reason on standard error.
     static std::unique_ptr<Renderer> create(SDL_Window* window, bool software);
@@ -122,7 +127,6 @@ private:
         Transform2D transform;
         std::vector<FRect> clips;
     };
-    explicit Renderer(SDL_Renderer* handle);
     void apply_clip();
     void apply_blend(BlendMode blend);
     // Pixel-space geometry without further transform.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/image.hpp"
@@ -18,7 +19,13 @@ struct GpuTexture;
 // renderer on first draw (so pictures can be made before a window exists, and tests can read
 // them); a render target lives on the renderer only. Sampling is always nearest.
 class Texture {
+    // Only the renderer makes textures that live on it alone.
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
+    explicit Texture(Token);
     static std::shared_ptr<Texture> from_image(Image image);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -26,6 +33,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique for the whole run (cache keys; an address could be reused).
+    std::uint64_t id() const { return id_; }
     // The pixels it was made from; empty for a render target.
     const Image& image() const { return image_; }
     bool is_render_target() const { return target_; }
@@ -35,8 +44,8 @@ public:
 
 private:
     friend class Renderer;
-    Texture() = default;
 
+    std::uint64_t id_;
     Image image_;
     int width_ = 0;
     int height_ = 0;

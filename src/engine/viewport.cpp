@@ -9,6 +9,7 @@
 #include "engine/point_light.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/ui/control.hpp"
+#include "engine/window.hpp"
 
 namespace quelmar {
 
@@ -97,6 +98,24 @@ Viewport::~Viewport() {
     }
 }
 
+void Viewport::set_content_scale(float scale) {
+    if (window_ != nullptr) {
+        window_->set_content_scale(scale);
+        content_scale_ = window_->content_scale();
+        size_ = window_->size();
+    } else {
+        content_scale_ = std::clamp(scale, 0.25f, 4.0f);
+    }
+}
+
+void Viewport::set_window(Window* window) {
+    window_ = window;
+    if (window_ != nullptr) {
+        window_->set_content_scale(content_scale_);
+        size_ = window_->size();
+    }
+}
+
 std::vector<Viewport::LayerRef> Viewport::layers() const {
     std::vector<CanvasLayer*> found;
     collect_layers(tree_.root(), found);
@@ -110,7 +129,6 @@ std::vector<Viewport::LayerRef> Viewport::layers() const {
 
 std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
     std::vector<CanvasItem*> out;
-    std::vector<const Node*> stack{&owner};
     // Direct canvas children, looking through plain nodes but not into other layers.
     const auto walk = [&](const auto& self, const Node& n) -> void {
         for (const auto& child : n.children()) {
@@ -503,7 +521,7 @@ void Viewport::push_input(InputEvent event) {
 
 // ---- Drawing
 
-void Viewport::update_tooltip(double dt) {
+void Viewport::advance_tooltip(double dt) {
     if (hovered_ == nullptr || drag_data_ || press_owner_ != nullptr) {
         tooltip_text_.clear();
         return;
@@ -572,7 +590,7 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
 
 void Viewport::draw(Renderer& renderer) {
     const double now = tree_.time();
-    update_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
+    advance_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
     last_time_ = now;
     layout();
     renderer.set_transform({});

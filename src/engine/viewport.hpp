@@ -14,6 +14,7 @@ class Camera;
 class CanvasLayer;
 class Control;
 class SceneTree;
+class Window;
 
 // Where a scene tree is drawn and where its input goes. Drawing: layers below 0, the world
 // (items outside any canvas layer, through the camera, then the world tint and the lights),
@@ -32,7 +33,11 @@ public:
     Vec2 size() const { return size_; }
     void set_size(Vec2 size) { size_ = size; }
     float content_scale() const { return content_scale_; }
-    void set_content_scale(float scale) { content_scale_ = scale; }
+    // Scales the whole interface; the window (when there is one) scales the pointer to match.
+    void set_content_scale(float scale);
+    // The window it is shown in (window mode, title); null headless and in tests.
+    Window* window() const { return window_; }
+    void set_window(Window* window);
 
     Camera* camera() const { return camera_; }
     void set_camera(Camera* camera) { camera_ = camera; }
@@ -76,6 +81,8 @@ public:
     void set_tooltip_delay(double seconds) { tooltip_delay_ = seconds; }
     // The text shown now ("" while none is shown).
     const std::string& tooltip_shown() const { return tooltip_text_; }
+    // Moves the hover clock on; draw() does it with the tree's time.
+    void advance_tooltip(double seconds);
 
     // ---- Frame
     void layout();
@@ -100,12 +107,12 @@ private:
     void update_hover(Control* now);
     void finish_drag(Vec2 point);
     void draw_overlay(Renderer& renderer, const Transform2D& base);
-    void update_tooltip(double dt);
     std::vector<Control*> top_level_controls() const;
 
     SceneTree& tree_;
     Vec2 size_{1280, 720};
     float content_scale_ = 1.0f;
+    Window* window_ = nullptr;
     Camera* camera_ = nullptr;
     Color world_tint_{1, 1, 1, 1};
     Color clear_color_{0, 0, 0, 1};

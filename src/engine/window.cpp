@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 namespace quelmar {
 
@@ -12,7 +13,14 @@ std::unique_ptr<Window> Window::open(const Options& options) {
         std::cerr << "window: SDL video init failed: " << SDL_GetError() << '\n';
         return nullptr;
     }
-    std::unique_ptr<Window> window(new Window());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options.software || (driver != nullptr && std::string_view(driver) == "offscreen")) {
+        // Straight to the software renderer: probing the GL drivers first leaves their
+        // allocations behind and buys nothing headless.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    auto window = std::make_unique<Window>(Token{});
     const Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);

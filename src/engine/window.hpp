@@ -16,7 +16,12 @@ namespace quelmar {
 // The game's window over SDL2 with its renderer. Under SDL_VIDEODRIVER=offscreen it runs
 // headless with the software renderer, and read-back frames are real pixels.
 class Window {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
+    explicit Window(Token) {}
     enum class Mode { windowed, maximized, fullscreen };
     struct Options {
         std::string title = "Quelmar";
@@ -52,7 +57,6 @@ public:
     void set_text_input(bool enabled);
 
 private:
-    Window() = default;
     int finger_index(long long finger_id, bool pressed);
 
     SDL_Window* window_ = nullptr;

@@ -27,7 +27,7 @@ void Container::fit_child_in_rect(Control& child, const FRect& rect) {
     }
     r.w = std::max(r.w, min.x);
     r.h = std::max(r.h, min.y);
-    child.set_rect(r);
+    child.assign_rect(r);
 }
 
 std::vector<Control*> Container::layout_children() const {

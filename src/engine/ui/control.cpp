@@ -1,6 +1,7 @@
 #include "engine/ui/control.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/canvas_layer.hpp"
 #include "engine/viewport.hpp"
@@ -12,6 +13,7 @@ Control::Control(std::string name) : CanvasItem(std::move(name)) {}
 Control::~Control() = default;
 
 void Control::exit_tree() {
+    Theme::touch();
     if (Viewport* vp = viewport()) {
         vp->forget_control(this);
     }
@@ -40,6 +42,11 @@ void Control::set_position(Vec2 p) {
 }
 
 void Control::set_rect(const FRect& rect) {
+    set_position(rect.position());
+    set_size(rect.size());
+}
+
+void Control::assign_rect(const FRect& rect) {
     CanvasItem::set_position(rect.position());
     const bool changed = rect.size() != size_;
     size_ = rect.size();
@@ -110,7 +117,7 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
             o0 = -margin - extent;
             o1 = -margin;
         } else {
-            o0 = std::floor(-extent / 2);
+            o0 = -extent / 2;
             o1 = o0 + extent;
         }
     };
@@ -138,9 +145,10 @@ void Control::layout_in(Vec2 parent_size) {
         const float r = anchors_[SIDE_RIGHT] * parent_size.x + offsets_[SIDE_RIGHT];
         const float b = anchors_[SIDE_BOTTOM] * parent_size.y + offsets_[SIDE_BOTTOM];
         const Vec2 min = combined_minimum_size();
-        float w = std::max(r - l, min.x);
-        float h = std::max(b - t, min.y);
-        set_rect({l, t, w, h});
+        const float w = std::max(r - l, min.x);
+        const float h = std::max(b - t, min.y);
+        // Whole pixels, rounded down, so centred boxes stay sharp.
+        assign_rect({std::floor(l), std::floor(t), w, h});
     }
     if (!is_visible()) {
         return;
@@ -248,9 +256,11 @@ void Control::add_theme_icon_override(std::string_view name, std::shared_ptr<Tex
 }
 void Control::remove_theme_color_override(std::string_view name) { overrides_.remove_color("", name); }
 
-const std::string& Control::kind_or(std::string_view kind, std::string& storage) const {
-    storage = kind.empty() ? (kind_variation_.empty() ? std::string(theme_kind()) : kind_variation_) : std::string(kind);
-    return storage;
+std::string_view Control::kind_or(std::string_view kind) const {
+    if (!kind.empty()) {
+        return kind;
+    }
+    return kind_variation_.empty() ? theme_kind() : std::string_view(kind_variation_);
 }
 
 template <typename T, typename Get>
@@ -258,29 +268,28 @@ T Control::lookup(std::string_view name, std::string_view kind, Get get, T fallb
     if (auto own = get(overrides_, std::string_view{}, name)) {
         return *own;
     }
-    std::string storage;
-    const std::string& k = kind_or(kind, storage);
-    const std::string base(theme_kind());
+    const std::string_view k = kind_or(kind);
+    const std::string_view base = theme_kind();
     const bool try_base = kind.empty() && !kind_variation_.empty() && base != k;
     for (const Node* n = this; n != nullptr; n = n->parent()) {
         const auto* c = dynamic_cast<const Control*>(n);
         if (c == nullptr || !c->theme_) {
             continue;
         }
-        if (auto v = get(*c->theme_, std::string_view(k), name)) {
+        if (auto v = get(*c->theme_, k, name)) {
             return *v;
         }
         if (try_base) {
-            if (auto v = get(*c->theme_, std::string_view(base), name)) {
+            if (auto v = get(*c->theme_, base, name)) {
                 return *v;
             }
         }
     }
-    if (auto v = get(Theme::fallback(), std::string_view(k), name)) {
+    if (auto v = get(Theme::fallback(), k, name)) {
         return *v;
     }
     if (try_base) {
-        if (auto v = get(Theme::fallback(), std::string_view(base), name)) {
+        if (auto v = get(Theme::fallback(), base, name)) {
             return *v;
         }
     }

@@ -59,7 +59,10 @@ public:
 
     // The widget kind its theme items are looked up under ("Button", "Label", ...).
     virtual std::string_view theme_kind() const { return "Control"; }
-    void set_theme_kind_variation(std::string kind) { kind_variation_ = std::move(kind); }
+    void set_theme_kind_variation(std::string kind) {
+        kind_variation_ = std::move(kind);
+        Theme::touch();
+    }
 
     // ---- Rectangle
     Vec2 size() const { return size_; }
@@ -133,7 +136,10 @@ public:
     void set_drag_preview(std::unique_ptr<Control> preview);
 
     // ---- Theme
-    void set_theme(std::shared_ptr<Theme> theme) { theme_ = std::move(theme); }
+    void set_theme(std::shared_ptr<Theme> theme) {
+        theme_ = std::move(theme);
+        Theme::touch();
+    }
     const std::shared_ptr<Theme>& theme() const { return theme_; }
     void add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style);
     void add_theme_color_override(std::string_view name, Color color);
@@ -164,8 +170,10 @@ public:
 
     // ---- Layout, run by the viewport before input and drawing.
     void layout_in(Vec2 parent_size);
-    // Sets the rectangle directly (containers do this for their children).
+    // Moves and sizes it (kept by the anchors' offsets, like set_position and set_size).
     void set_rect(const FRect& rect);
+    // Sets the laid-out rectangle alone; containers place their children with it.
+    void assign_rect(const FRect& rect);
     virtual bool is_container() const { return false; }
     std::vector<Control*> child_controls() const;
     Control* parent_control() const;
@@ -182,8 +190,9 @@ protected:
     void end_children(Renderer& renderer) override;
     // Containers place their children here.
     virtual void sort_children() {}
+    void enter_tree() override { Theme::touch(); }
     void exit_tree() override;
-    const std::string& kind_or(std::string_view kind, std::string& storage) const;
+    std::string_view kind_or(std::string_view kind) const;
 
 private:
     template <typename T, typename Get>

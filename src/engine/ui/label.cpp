@@ -44,53 +44,55 @@ Label::Label(std::string text, std::string name) : Control(std::move(name)), tex
     set_mouse_filter(MouseFilter::ignore);
 }
 
-TextStyle Label::text_style() const {
-    TextStyle s;
-    s.size = get_theme_font_size();
-    s.color = get_theme_color("font_color");
-    s.outline_size = get_theme_constant("outline_size");
-    s.outline_color = has_theme_color("font_outline_color") ? get_theme_color("font_outline_color") : Color{0, 0, 0, 1};
-    s.shadow_color = has_theme_color("font_shadow_color") ? get_theme_color("font_shadow_color") : Color{0, 0, 0, 0};
-    s.shadow_offset = {static_cast<float>(get_theme_constant("shadow_offset_x")),
-                       static_cast<float>(get_theme_constant("shadow_offset_y"))};
-    return s;
-}
+TextStyle Label::text_style() const { return cache().style; }
 
-std::vector<std::string> Label::lines() const {
-    const auto font = get_theme_font();
+const Label::Cache& Label::cache() const {
     const float width = autowrap_ ? std::max(size().x, custom_minimum_size().x) : 0.0f;
-    return wrap_text(*font, text_, get_theme_font_size(), width);
-}
-
-Vec2 Label::minimum_size() const {
-    const auto font = get_theme_font();
-    const int fs = get_theme_font_size();
-    const float lh = static_cast<float>(font->line_height(fs));
-    if (text_.empty()) {
-        return {0, lh};
+    if (cache_.generation == Theme::generation() && cache_.version == version_ && cache_.width == width) {
+        return cache_;
     }
-    const auto ls = lines();
+    Cache& c = cache_;
+    c.generation = Theme::generation();
+    c.version = version_;
+    c.width = width;
+    c.style.size = get_theme_font_size();
+    c.style.color = get_theme_color("font_color");
+    c.style.outline_size = get_theme_constant("outline_size");
+    c.style.outline_color =
+        has_theme_color("font_outline_color") ? get_theme_color("font_outline_color") : Color{0, 0, 0, 1};
+    c.style.shadow_color =
+        has_theme_color("font_shadow_color") ? get_theme_color("font_shadow_color") : Color{0, 0, 0, 0};
+    c.style.shadow_offset = {static_cast<float>(get_theme_constant("shadow_offset_x")),
+                             static_cast<float>(get_theme_constant("shadow_offset_y"))};
+    c.font = get_theme_font();
+    c.line_height = static_cast<float>(c.font->line_height(c.style.size));
+    c.lines = wrap_text(*c.font, text_, c.style.size, width);
+    c.widths.clear();
     float w = 0;
-    for (const auto& l : ls) {
-        w = std::max(w, font->text_width(l, fs));
+    for (const auto& l : c.lines) {
+        c.widths.push_back(c.font->text_width(l, c.style.size));
+        w = std::max(w, c.widths.back());
     }
     // A wrapping label takes the width it is given; only its height follows the text.
     if (autowrap_ || clip_text_) {
         w = 1;
     }
-    return {std::ceil(w), lh * static_cast<float>(ls.size())};
+    c.minimum = text_.empty() ? Vec2{0, c.line_height}
+                              : Vec2{std::ceil(w), c.line_height * static_cast<float>(c.lines.size())};
+    return c;
 }
+
+std::vector<std::string> Label::lines() const { return cache().lines; }
+
+Vec2 Label::minimum_size() const { return cache().minimum; }
 
 void Label::draw(Renderer& renderer) {
     Control::draw(renderer);
     if (text_.empty()) {
         return;
     }
-    const auto font = get_theme_font();
-    const TextStyle style = text_style();
-    const auto ls = lines();
-    const float lh = static_cast<float>(font->line_height(style.size));
-    const float total = lh * static_cast<float>(ls.size());
+    const Cache& c = cache();
+    const float total = c.line_height * static_cast<float>(c.lines.size());
     float y = 0;
     if (v_align_ == VAlign::center) {
         y = std::floor((size().y - total) / 2);
@@ -100,16 +102,15 @@ void Label::draw(Renderer& renderer) {
     if (clip_text_) {
         renderer.push_clip({0, 0, size().x, size().y});
     }
-    for (const auto& line : ls) {
-        const float w = font->text_width(line, style.size);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
         float x = 0;
         if (h_align_ == HAlign::center) {
-            x = std::floor((size().x - w) / 2);
+            x = std::floor((size().x - c.widths[i]) / 2);
         } else if (h_align_ == HAlign::right) {
-            x = size().x - w;
+            x = size().x - c.widths[i];
         }
-        renderer.draw_text(*font, line, {x, y}, style);
-        y += lh;
+        renderer.draw_text(*c.font, c.lines[i], {x, y}, c.style);
+        y += c.line_height;
     }
     if (clip_text_) {
         renderer.pop_clip();

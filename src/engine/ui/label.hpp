@@ -21,15 +21,26 @@ public:
     std::string_view theme_kind() const override { return "Label"; }
 
     const std::string& text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
+    void set_text(std::string text) {
+        if (text != text_) {
+            text_ = std::move(text);
+            ++version_;
+        }
+    }
     HAlign horizontal_alignment() const { return h_align_; }
     void set_horizontal_alignment(HAlign align) { h_align_ = align; }
     VAlign vertical_alignment() const { return v_align_; }
     void set_vertical_alignment(VAlign align) { v_align_ = align; }
     bool autowrap() const { return autowrap_; }
-    void set_autowrap(bool wrap) { autowrap_ = wrap; }
+    void set_autowrap(bool wrap) {
+        autowrap_ = wrap;
+        ++version_;
+    }
     bool clip_text() const { return clip_text_; }
-    void set_clip_text(bool clip) { clip_text_ = clip; }
+    void set_clip_text(bool clip) {
+        clip_text_ = clip;
+        ++version_;
+    }
 
     Vec2 minimum_size() const override;
     void draw(Renderer& renderer) override;
@@ -38,7 +49,24 @@ public:
     TextStyle text_style() const;
 
 private:
+    // What the theme and the text give, kept until either changes (a frame of unchanged
+    // labels then looks nothing up).
+    struct Cache {
+        std::uint64_t generation = 0;
+        std::uint64_t version = 0;
+        float width = -1;
+        TextStyle style;
+        std::shared_ptr<Font> font;
+        float line_height = 0;
+        std::vector<std::string> lines;
+        std::vector<float> widths;
+        Vec2 minimum;
+    };
+    const Cache& cache() const;
+
     std::string text_;
+    std::uint64_t version_ = 1;
+    mutable Cache cache_;
     HAlign h_align_ = HAlign::left;
     VAlign v_align_ = VAlign::top;
     bool autowrap_ = false;

@@ -24,18 +24,4 @@ void PanelContainer::draw(Renderer& renderer) {
     Control::draw(renderer);
 }
 
-Panel::Panel(std::string name) : Control(std::move(name)) {}
-
-void Panel::draw(Renderer& renderer) {
-    get_theme_stylebox("panel")->draw(renderer, {0, 0, size().x, size().y});
-    Control::draw(renderer);
-}
-
-ColorRect::ColorRect(Color color, std::string name) : Control(std::move(name)), color_(color) {}
-
-void ColorRect::draw(Renderer& renderer) {
-    renderer.fill_rect({0, 0, size().x, size().y}, color_);
-    Control::draw(renderer);
-}
-
 }  // namespace quelmar

@@ -35,35 +35,4 @@ private:
     double value_ = 0;
 };
 
-// A bar that fills with the value: styles "background" and "fill"; no percentage text
-// unless asked.
-class ProgressBar : public Range {
-public:
-    explicit ProgressBar(std::string name = "");
-    std::string_view theme_kind() const override { return "ProgressBar"; }
-    bool show_percentage() const { return show_percentage_; }
-    void set_show_percentage(bool show) { show_percentage_ = show; }
-    Vec2 minimum_size() const override;
-    void draw(Renderer& renderer) override;
-
-private:
-    bool show_percentage_ = false;
-};
-
-// A horizontal slider: track "slider", filled part "grabber_area" ("_highlight" while
-// hovered), knob icons "grabber" and "grabber_highlight". Drag or click to set, wheel to step.
-class HSlider : public Range {
-public:
-    explicit HSlider(std::string name = "");
-    std::string_view theme_kind() const override { return "HSlider"; }
-    Vec2 minimum_size() const override;
-    void gui_input(InputEvent& event) override;
-    void draw(Renderer& renderer) override;
-
-private:
-    void set_from_x(float x);
-    float knob_width() const;
-    bool dragging_ = false;
-};
-
 }  // namespace quelmar

@@ -67,18 +67,4 @@ void TextureRect::draw(Renderer& renderer) {
     Control::draw(renderer);
 }
 
-Separator::Separator(bool vertical, std::string name) : Control(std::move(name)), vertical_(vertical) {
-    set_mouse_filter(MouseFilter::ignore);
-}
-
-Vec2 Separator::minimum_size() const {
-    const auto sep = static_cast<float>(get_theme_constant("separation"));
-    return vertical_ ? Vec2{sep, 0} : Vec2{0, sep};
-}
-
-void Separator::draw(Renderer& renderer) {
-    get_theme_stylebox("separator")->draw(renderer, {0, 0, size().x, size().y});
-    Control::draw(renderer);
-}
-
 }  // namespace quelmar

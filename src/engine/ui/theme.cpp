@@ -2,66 +2,79 @@
 
 namespace quelmar {
 
-std::string Theme::key(std::string_view kind, std::string_view name) {
-    std::string k(kind);
-    k += '/';
-    k += name;
-    return k;
+template <typename T>
+const T* Theme::find(const Table<T>& table, std::string_view kind, std::string_view name) {
+    const auto k = table.find(kind);
+    if (k == table.end()) {
+        return nullptr;
+    }
+    const auto n = k->second.find(name);
+    return n == k->second.end() ? nullptr : &n->second;
+}
+
+template <typename T>
+void Theme::put(Table<T>& table, std::string_view kind, std::string_view name, T value) {
+    auto k = table.find(kind);
+    if (k == table.end()) {
+        k = table.emplace(std::string(kind), std::map<std::string, T, std::less<>>{}).first;
+    }
+    auto n = k->second.find(name);
+    if (n == k->second.end()) {
+        k->second.emplace(std::string(name), std::move(value));
+    } else {
+        n->second = std::move(value);
+    }
+    touch();
 }
 
 void Theme::set_stylebox(std::string_view kind, std::string_view name, std::shared_ptr<StyleBox> style) {
-    styles_[key(kind, name)] = std::move(style);
+    put(styles_, kind, name, std::move(style));
 }
-void Theme::set_color(std::string_view kind, std::string_view name, Color color) { colors_[key(kind, name)] = color; }
+void Theme::set_color(std::string_view kind, std::string_view name, Color color) { put(colors_, kind, name, color); }
 void Theme::set_font_size(std::string_view kind, std::string_view name, int size) {
-    font_sizes_[key(kind, name)] = size;
+    put(font_sizes_, kind, name, size);
 }
 void Theme::set_font(std::string_view kind, std::string_view name, std::shared_ptr<Font> font) {
-    fonts_[key(kind, name)] = std::move(font);
+    put(fonts_, kind, name, std::move(font));
 }
 void Theme::set_constant(std::string_view kind, std::string_view name, int value) {
-    constants_[key(kind, name)] = value;
+    put(constants_, kind, name, value);
 }
 void Theme::set_icon(std::string_view kind, std::string_view name, std::shared_ptr<Texture> icon) {
-    icons_[key(kind, name)] = std::move(icon);
+    put(icons_, kind, name, std::move(icon));
 }
 
 void Theme::remove_color(std::string_view kind, std::string_view name) {
-    if (const auto found = colors_.find(key(kind, name)); found != colors_.end()) {
-        colors_.erase(found);
+    if (const auto k = colors_.find(kind); k != colors_.end()) {
+        if (const auto n = k->second.find(name); n != k->second.end()) {
+            k->second.erase(n);
+            touch();
+        }
     }
 }
 
-namespace {
-template <typename Map>
-auto find_in(const Map& map, const std::string& key) -> const typename Map::mapped_type* {
-    const auto found = map.find(key);
-    return found == map.end() ? nullptr : &found->second;
-}
-}  // namespace
-
 std::shared_ptr<StyleBox> Theme::stylebox(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(styles_, key(kind, name));
+    const auto* v = find(styles_, kind, name);
     return v ? *v : nullptr;
 }
 std::optional<Color> Theme::color(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(colors_, key(kind, name));
+    const auto* v = find(colors_, kind, name);
     return v ? std::optional<Color>(*v) : std::nullopt;
 }
 std::optional<int> Theme::font_size(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(font_sizes_, key(kind, name));
+    const auto* v = find(font_sizes_, kind, name);
     return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::shared_ptr<Font> Theme::font(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(fonts_, key(kind, name));
+    const auto* v = find(fonts_, kind, name);
     return v ? *v : nullptr;
 }
 std::optional<int> Theme::constant(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(constants_, key(kind, name));
+    const auto* v = find(constants_, kind, name);
     return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::shared_ptr<Texture> Theme::icon(std::string_view kind, std::string_view name) const {
-    const auto* v = find_in(icons_, key(kind, name));
+    const auto* v = find(icons_, kind, name);
     return v ? *v : nullptr;
 }
 
@@ -133,6 +146,7 @@ const Theme& Theme::fallback() {
         t.set_constant("BoxContainer", "separation", 4);
         t.set_constant("GridContainer", "h_separation", 4);
         t.set_constant("GridContainer", "v_separation", 4);
+        t.set_font("RichTextLabel", "bold_font", Font::sans_bold());
         t.set_color("TooltipLabel", "font_color", {0.95f, 0.95f, 0.95f, 1});
         t.set_font_size("TooltipLabel", "font_size", 12);
         return t;

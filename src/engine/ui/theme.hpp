@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,14 +38,27 @@ public:
     // Used when no theme on the way up has the item: plain, readable widgets.
     static const Theme& fallback();
 
+    // Grows whenever any theme, override or control's place in a tree changes, so widgets
+    // may keep what they looked up until it moves.
+    static std::uint64_t generation() { return generation_.load(std::memory_order_relaxed); }
+    static void touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
-    static std::string key(std::string_view kind, std::string_view name);
-    std::map<std::string, std::shared_ptr<StyleBox>, std::less<>> styles_;
-    std::map<std::string, Color, std::less<>> colors_;
-    std::map<std::string, int, std::less<>> font_sizes_;
-    std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
-    std::map<std::string, int, std::less<>> constants_;
-    std::map<std::string, std::shared_ptr<Texture>, std::less<>> icons_;
+    template <typename T>
+    using Table = std::map<std::string, std::map<std::string, T, std::less<>>, std::less<>>;
+    template <typename T>
+    static const T* find(const Table<T>& table, std::string_view kind, std::string_view name);
+    template <typename T>
+    static void put(Table<T>& table, std::string_view kind, std::string_view name, T value);
+
+    Table<std::shared_ptr<StyleBox>> styles_;
+    Table<Color> colors_;
+    Table<int> font_sizes_;
+    Table<std::shared_ptr<Font>> fonts_;
+    Table<int> constants_;
+    Table<std::shared_ptr<Texture>> icons_;
+    // Widgets may be built on the loading thread, so the counter is atomic.
+    static inline std::atomic<std::uint64_t> generation_{1};
 };
 
 }  // namespace quelmar

@@ -1,0 +1,12 @@
+#include "engine/ui/color_rect.hpp"
+
+namespace quelmar {
+
+ColorRect::ColorRect(Color color, std::string name) : Control(std::move(name)), color_(color) {}
+
+void ColorRect::draw(Renderer& renderer) {
+    renderer.fill_rect({0, 0, size().x, size().y}, color_);
+    Control::draw(renderer);
+}
+
+}  // namespace quelmar

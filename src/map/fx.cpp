@@ -1,0 +1,349 @@
+#include "map/fx.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+
+#include "engine/canvas_item.hpp"
+#include "engine/files.hpp"
+#include "engine/renderer.hpp"
+#include "map/pack_paths.hpp"
+#include "map/sprite_textures.hpp"
+
+namespace quelmar {
+
+const std::array<PackFxDef, 10> FX::PACK_FX{{
+    {"fireball", "Fire_Ball", 10, std::pair{0, 4}, std::pair{5, 9}},
+    {"water", "Water", 10, std::pair{0, 4}, std::pair{5, 9}},
+    {"rocks", "Rocks", 10, std::pair{0, 4}, std::pair{5, 9}},
+    {"wind", "Wind", 10, std::pair{0, 4}, std::pair{5, 9}},
+    {"explosion", "Explosion", 7, std::nullopt, std::nullopt},
+    {"portal", "Portal", 10, std::nullopt, std::nullopt},
+    {"molten_spear", "Molten_Spear", 12, std::nullopt, std::nullopt},
+    {"earth_spike", "Earth_Spike", 9, std::nullopt, std::nullopt},
+    {"geyser", "Water_Geyser", 13, std::nullopt, std::nullopt},
+    {"tornado", "Tornado", 9, std::nullopt, std::nullopt},
+}};
+
+namespace {
+
+Vec2 tile_pixel(TilePos t) { return Vec2{static_cast<float>(FX::T * t.x), static_cast<float>(FX::T * t.y)}; }
+
+double tile_distance(TilePos a, TilePos b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Runs a callback exactly once: on arrival, or when the flight is dropped before it lands
+// (its parent freed), so damage that a missile carries is never lost.
+class ArrivalCall {
+public:
+    explicit ArrivalCall(FX::Callback callback) : callback_(std::move(callback)) {}
+    ~ArrivalCall() { fire(); }
+    ArrivalCall(const ArrivalCall&) = delete;
+    ArrivalCall& operator=(const ArrivalCall&) = delete;
+    void fire() {
+        if (callback_) {
+            auto call = std::move(callback_);
+            callback_ = nullptr;
+            call();
+        }
+    }
+
+private:
+    FX::Callback callback_;
+};
+
+class Effect final : public CanvasItem {
+public:
+    Effect(TilePos tile, std::vector<SpriteView> frames) : CanvasItem("Effect"), frames_(std::move(frames)) {
+        set_position(tile_pixel(tile));
+        set_z_index(FX::EFFECT_ORDER);
+    }
+    void process(double dt) override {
+        elapsed_ += dt;
+        if (elapsed_ >= static_cast<double>(frames_.size()) * FX::EFFECT_FRAME) {
+            queue_free();
+        }
+    }
+    void draw(Renderer& renderer) override {
+        if (frames_.empty()) {
+            return;
+        }
+        const auto f = std::min(static_cast<std::size_t>(elapsed_ / FX::EFFECT_FRAME), frames_.size() - 1);
+        const SpriteView& view = frames_[f];
+        SpriteTextures::draw_at(renderer, view,
+                                Vec2{32.0f - static_cast<float>(view.width()), 32.0f - static_cast<float>(view.height())});
+    }
+
+private:
+    std::vector<SpriteView> frames_;
+    double elapsed_ = 0.0;
+};
+
+class Missile final : public CanvasItem {
+public:
+    Missile(TilePos from, TilePos to, SpriteView picture, double duration, FX::Callback callback)
+        : CanvasItem("Missile"),
+          start_(tile_pixel(from)),
+          end_(tile_pixel(to)),
+          picture_(std::move(picture)),
+          duration_(duration),
+          arrival_(std::move(callback)) {
+        set_position(start_);
+        set_z_index(FX::MISSILE_ORDER);
+    }
+    void process(double dt) override {
+        elapsed_ += dt;
+        set_position(start_ + (end_ - start_) * static_cast<float>(std::min(elapsed_ / duration_, 1.0)));
+        if (elapsed_ >= duration_ && !arrived_) {
+            arrived_ = true;
+            arrival_.fire();
+            queue_free();
+        }
+    }
+    void draw(Renderer& renderer) override {
+        if (!picture_.empty()) {
+            SpriteTextures::draw_at(renderer, picture_,
+                                    Vec2{32.0f - static_cast<float>(picture_.width()),
+                                         32.0f - static_cast<float>(picture_.height())});
+        }
+    }
+
+private:
+    Vec2 start_;
+    Vec2 end_;
+    SpriteView picture_;
+    double duration_;
+    double elapsed_ = 0.0;
+    bool arrived_ = false;
+    ArrivalCall arrival_;
+};
+
+class PackEffect final : public CanvasItem {
+public:
+    PackEffect(TilePos tile, std::vector<SpriteView> frames, float scale, double delay)
+        : CanvasItem("PackEffect"), frames_(std::move(frames)), scale_(scale), elapsed_(-delay) {
+        set_position(tile_pixel(tile));
+        set_z_index(FX::EFFECT_ORDER);
+    }
+    void process(double dt) override {
+        elapsed_ += dt;
+        if (elapsed_ >= static_cast<double>(frames_.size()) * FX::PACK_FRAME) {
+            queue_free();
+        }
+    }
+    void draw(Renderer& renderer) override {
+        if (elapsed_ < 0.0 || frames_.empty()) {
+            return;
+        }
+        const auto f = std::min(static_cast<std::size_t>(elapsed_ / FX::PACK_FRAME), frames_.size() - 1);
+        const SpriteView& view = frames_[f];
+        const float w = static_cast<float>(view.width()) * scale_;
+        const float h = static_cast<float>(view.height()) * scale_;
+        SpriteTextures::draw(renderer, view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
+    }
+
+private:
+    std::vector<SpriteView> frames_;
+    float scale_;
+    double elapsed_;
+};
+
+class PackMissile final : public CanvasItem {
+public:
+    PackMissile(Node& parent, TilePos from, TilePos to, std::string name, std::vector<SpriteView> flight,
+                std::pair<int, int> impact, FX::Callback callback)
+        : CanvasItem("PackMissile"),
+          parent_(parent),
+          to_(to),
+          name_(std::move(name)),
+          start_(tile_pixel(from)),
+          end_(tile_pixel(to)),
+          flight_(std::move(flight)),
+          impact_(impact),
+          duration_(FX::pack_missile_duration(from, to)),
+          arrival_(std::move(callback)) {
+        const Vec2 d = end_ - start_;
+        angle_ = static_cast<float>(std::atan2(d.y, d.x) * 180.0 / std::numbers::pi);
+        set_position(start_);
+        set_z_index(FX::MISSILE_ORDER);
+    }
+    void process(double dt) override {
+        elapsed_ += dt;
+        set_position(start_ + (end_ - start_) * static_cast<float>(std::min(elapsed_ / duration_, 1.0)));
+        if (elapsed_ >= duration_ && !arrived_) {
+            arrived_ = true;
+            FX::pack_effect(parent_, to_, name_, impact_);
+            arrival_.fire();
+            queue_free();
+        }
+    }
+    void draw(Renderer& renderer) override {
+        if (flight_.empty()) {
+            return;
+        }
+        const auto f = static_cast<std::size_t>(elapsed_ / FX::PACK_FLIGHT_FRAME) % flight_.size();
+        const SpriteView& view = flight_[f];
+        const float w = static_cast<float>(view.width());
+        const float h = static_cast<float>(view.height());
+        SpriteTextures::draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, angle_);
+    }
+
+private:
+    Node& parent_;
+    TilePos to_;
+    std::string name_;
+    Vec2 start_;
+    Vec2 end_;
+    std::vector<SpriteView> flight_;
+    std::pair<int, int> impact_;
+    double duration_;
+    double elapsed_ = 0.0;
+    float angle_ = 0.0f;
+    bool arrived_ = false;
+    ArrivalCall arrival_;
+};
+
+std::vector<SpriteView> frame_range(const std::vector<SpriteView>& frames, std::pair<int, int> range) {
+    std::vector<SpriteView> out;
+    const int last = std::min(range.second, static_cast<int>(frames.size()) - 1);
+    for (int i = std::max(range.first, 0); i <= last; ++i) {
+        out.push_back(frames[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+const PackFxDef* FX::pack_def(std::string_view name) {
+    for (const PackFxDef& def : PACK_FX) {
+        if (def.name == name) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+std::pair<int, int> FX::missile_pattern(TilePos from, TilePos to, int px, int py) {
+    const int vx = to.x - from.x;
+    const int vy = to.y - from.y;
+    int dx = sign(vx);
+    int dy = sign(vy);
+    if (std::abs(vx) > 2.4 * std::abs(vy)) {
+        dy = 0;
+    } else if (std::abs(vy) > 2.4 * std::abs(vx)) {
+        dx = 0;
+    }
+    return {std::clamp(dx + 1, 0, std::max(px - 1, 0)), std::clamp(dy + 1, 0, std::max(py - 1, 0))};
+}
+
+double FX::missile_duration(TilePos from, TilePos to) { return std::clamp(tile_distance(from, to) * 0.045, 0.08, 0.3); }
+
+double FX::pack_missile_duration(TilePos from, TilePos to) {
+    return std::clamp(tile_distance(from, to) * 0.06, 0.12, 0.4);
+}
+
+void FX::effect(Node& parent, const Things& things, TilePos tile, int id) {
+    static std::map<int, std::vector<SpriteView>> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
+    auto it = held.find(id);
+    if (it == held.end()) {
+        it = held.emplace(id, things.effect_frames(id)).first;
+    }
+    parent.add_child(std::make_unique<Effect>(tile, it->second));
+}
+
+SpriteView FX::missile_texture(const Things& things, int id, int pattern_x, int pattern_y) {
+    static std::map<std::string, SpriteView> held;
+    static std::vector<std::shared_ptr<const Image>> seen;
+    if (SpriteTextures::catalogue_changed(seen, things)) {
+        held.clear();
+    }
+    char key[48];
+    std::snprintf(key, sizeof key, "%d_%d_%d", id, pattern_x, pattern_y);
+    if (const auto it = held.find(key); it != held.end()) {
+        return it->second;
+    }
+    SpriteView view;
+    if (const auto m = things.missiles().find(id); m != things.missiles().end()) {
+        view = things.region_view(m->second.rect(Things::rect_index(m->second, 0, pattern_x, pattern_y)));
+    }
+    held.emplace(key, view);
+    return view;
+}
+
+void FX::missile(Node& parent, const Things& things, TilePos from, TilePos to, int id, Callback callback) {
+    const auto m = things.missiles().find(id);
+    if (m == things.missiles().end()) {
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    const auto [px, py] = missile_pattern(from, to, m->second.px, m->second.py);
+    parent.add_child(std::make_unique<Missile>(from, to, missile_texture(things, id, px, py),
+                                               missile_duration(from, to), std::move(callback)));
+}
+
+std::vector<SpriteView> FX::pack_frames(std::string_view name) {
+    static std::map<std::string, std::vector<SpriteView>, std::less<>> held;
+    if (const auto it = held.find(name); it != held.end()) {
+        return it->second;
+    }
+    const PackFxDef* def = pack_def(name);
+    if (def == nullptr) {
+        return {};
+    }
+    std::vector<SpriteView> frames;
+    const auto folder = data_dir() / std::string(pack_paths::EFFECT_PACK) / std::string(def->folder);
+    for (int i = 1; i <= def->frames; ++i) {
+        char file[16];
+        std::snprintf(file, sizeof file, "%03d.png", i);
+        if (auto image = Image::load_png(folder / file)) {
+            const IntRect whole{0, 0, image->width(), image->height()};
+            frames.push_back(SpriteView{std::make_shared<const Image>(std::move(*image)), whole});
+        }
+    }
+    held.emplace(std::string(name), frames);
+    return frames;
+}
+
+void FX::pack_effect(Node& parent, TilePos tile, std::string_view name, std::optional<std::pair<int, int>> range,
+                     float scale, double delay) {
+    std::vector<SpriteView> frames = pack_frames(name);
+    if (range) {
+        frames = frame_range(frames, *range);
+    }
+    if (frames.empty()) {
+        return;
+    }
+    parent.add_child(std::make_unique<PackEffect>(tile, std::move(frames), scale, delay));
+}
+
+void FX::pack_missile(Node& parent, TilePos from, TilePos to, std::string_view name, Callback callback) {
+    const PackFxDef* def = pack_def(name);
+    const std::vector<SpriteView> frames = pack_frames(name);
+    std::vector<SpriteView> flight;
+    if (def != nullptr && def->flight) {
+        flight = frame_range(frames, *def->flight);
+    }
+    if (flight.empty()) {
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    parent.add_child(std::make_unique<PackMissile>(parent, from, to, std::string(name), std::move(flight),
+                                                   def->impact.value_or(std::pair{0, -1}), std::move(callback)));
+}
+
+}  // namespace quelmar

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/canvas_item.hpp"
+#include "engine/signal.hpp"
+#include "engine/texture.hpp"
+#include "map/ground_tileset.hpp"
+#include "map/map_data.hpp"
+#include "map/roofs.hpp"
+#include "map/things.hpp"
+#include "map/tile_pos.hpp"
+
+namespace quelmar {
+
+struct ChunkKey {
+    int x = 0;
+    int y = 0;
+    auto operator<=>(const ChunkKey&) const = default;
+};
+
+// One item sprite of a row, ready to draw: its tile's top-left pixel, the tile for its pattern
+// and the elevation it is lifted by.
+struct ItemDraw {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    int tile_x = 0;
+    int tile_y = 0;
+    int elevation = 0;
+    bool operator==(const ItemDraw&) const = default;
+};
+
+// A ground or border sprite that has no atlas cell, drawn by the chunk's ground node.
+struct LooseGround {
+    int id = 0;
+    int x = 0;  // pixel place inside the chunk
+    int y = 0;
+    int tile_x = 0;
+    int tile_y = 0;
+};
+
+// What one chunk load found: cells per tile layer, loose grounds, the rows with items, roofs.
+struct ChunkContent {
+    int used_layers = 0;
+    // Per layer, 256 cells (row-major) once the layer is used.
+    std::array<std::vector<AtlasCell>, 7> cells;
+    std::vector<LooseGround> loose;
+    std::vector<int> item_rows;  // map rows with ordinary items
+    std::vector<int> top_rows;   // map rows with "top" items
+    std::vector<RoofCell> roof_cells;
+};
+
+// Draws one floor of the map about a point in chunks of 16 x 16 tiles, loaded as the point
+// moves. Grounds and borders go into seven tile layers over the ground atlas; items are drawn
+// by row nodes that sort with the creatures by their vertical position; roofs lie above all.
+// Each chunk's static pictures (grounds, rows, roofs) are drawn once into textures and only
+// redrawn when they change, so a frame draws a few dozen textures.
+class MapView : public CanvasItem {
+public:
+    static constexpr int T = 32;
+    static constexpr int CHUNK = 16;
+    static constexpr int LOAD_RADIUS = 2;
+    static constexpr int LOADS_PER_FRAME = 2;
+    static constexpr int BORDER_LAYERS = 6;
+    static constexpr int LAYER_COUNT = 7;
+    static constexpr int ELEVATION_CAP = 24;
+    static constexpr int TOWER_ROOF = 177;
+    static constexpr int SURFACE_FLOOR = 7;
+    static constexpr ChunkKey NO_CHUNK{1 << 20, 0};
+
+    MapView(Things& things, GroundTileset& ground_tileset);
+    ~MapView() override;
+
+    void set_map(const MapData* map);
+    const MapData* map() const { return map_; }
+    void set_floor(int z);
+    int floor_z() const { return floor_z_; }
+    void update_view(int x, int y);
+    void refresh_tile(TilePos pos);
+    // Roofs show unless the player stands under the floor above.
+    void update_roof(TilePos player);
+    bool roofs_shown() const;
+    // The second renderer of the surface floor keeps its roofs hidden for good.
+    void set_roofs_enabled(bool enabled);
+
+    // One frame's share of the queue: up to two chunks.
+    void load_queued();
+
+    static ChunkKey chunk_of(int x, int y);
+    static bool is_roof(int id);
+
+    // Inspection, for the world's reports and for tests.
+    bool is_loaded(ChunkKey key) const { return chunks_.count(key) != 0; }
+    std::size_t loaded_count() const { return chunks_.size(); }
+    const std::deque<ChunkKey>& queue() const { return queue_; }
+    ChunkKey center_chunk() const { return center_chunk_; }
+    const ChunkContent* chunk(ChunkKey key) const;
+    // The cell of a tile layer at a tile; (-1, -1) when none or not loaded.
+    AtlasCell layer_cell(int layer, int x, int y) const;
+    // The sprites a row node draws now, in drawing order.
+    std::vector<ItemDraw> row_draws(int chunk_x, int row_y, bool top) const;
+    // Whether any item of that row has more than one frame.
+    bool row_animated(int chunk_x, int row_y, bool top) const;
+    int loads_done() const { return loads_done_; }
+
+    Things& things() const { return things_; }
+    const GroundTileset& ground_tileset() const { return ground_tileset_; }
+    double ground_time() const { return ground_time_; }
+    // Frames of the animated atlas tile starting at a cell (1 when not animated).
+    int cell_frames(AtlasCell cell) const;
+
+    // Longest single chunk load since the world last reset it, in milliseconds.
+    double perf_load_ms = 0.0;
+
+protected:
+    void enter_tree() override;
+    void exit_tree() override;
+    void process(double dt) override;
+
+private:
+    struct LoadedChunk;
+
+    void _clear();
+    void _load_chunk(ChunkKey key);
+    void _unload_chunk(ChunkKey key);
+    ChunkContent _scan_chunk(ChunkKey key) const;
+    void _make_nodes(ChunkKey key, LoadedChunk& chunk);
+    void _on_anim_step();
+    // Roofs seen from above the surface are left out, the tower roof excepted.
+    bool _skips_tile(int first_id) const;
+
+    Things& things_;
+    GroundTileset& ground_tileset_;
+    const MapData* map_ = nullptr;
+    int floor_z_ = SURFACE_FLOOR;
+    std::map<ChunkKey, std::unique_ptr<LoadedChunk>> chunks_;
+    ChunkKey center_chunk_ = NO_CHUNK;
+    std::deque<ChunkKey> queue_;
+    CanvasItem* roof_node_ = nullptr;
+    bool roofs_enabled_ = true;
+    bool roofs_wanted_ = true;
+    Connection anim_connection_;
+    std::map<std::pair<int, int>, int> cell_frames_;
+    std::shared_ptr<Texture> atlas_texture_;
+    double ground_time_ = 0.0;
+    int loads_done_ = 0;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,188 @@
+#include "engine/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/camera.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/clock.hpp"
+#include "engine/font.hpp"
+#include "engine/point_light.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/ui/panel_container.hpp"
+#include "engine/viewport.hpp"
+#include "engine/window.hpp"
+#include "engine/ui/color_rect.hpp"
+
+namespace quelmar {
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Window::Options options;
+        options.width = 160;
+        options.height = 120;
+        options.software = true;
+        window = Window::open(options);
+    }
+    static void TearDownTestSuite() { window.reset(); }
+    void SetUp() override { ASSERT_NE(window, nullptr) << "no offscreen window"; }
+    Renderer& r() { return window->renderer(); }
+    Image frame() { return r().read_pixels(); }
+    static inline std::unique_ptr<Window> window;
+};
+
+int channel(std::uint8_t v) { return static_cast<int>(v); }
+
+TEST_F(RendererTest, FillsReadBackAsRealPixels) {
+    EXPECT_EQ(window->pixel_size(), (Vec2{160, 120}));
+    r().clear({0, 0, 0, 1});
+    r().fill_rect({10, 10, 20, 20}, {1, 0, 0, 1});
+    r().fill_rect({10, 10, 20, 20}, {0, 0, 1, 0.5f});
+    const Image img = frame();
+    EXPECT_EQ(img.get_pixel(5, 5), (Rgba8{0, 0, 0, 255}));
+    const Rgba8 mixed = img.get_pixel(15, 15);
+    EXPECT_NEAR(channel(mixed.r), 127, 2);
+    EXPECT_NEAR(channel(mixed.b), 128, 2);
+}
+
+TEST_F(RendererTest, ModulateAboveOneBrightens) {
+    Image grey(4, 4, Rgba8{100, 100, 100, 255});
+    const auto tex = Texture::from_image(grey);
+    r().clear({0, 0, 0, 1});
+    r().draw_texture(*tex, {0, 0, 4, 4}, {0, 0, 4, 4}, {1, 1, 1, 1});
+    r().draw_texture(*tex, {0, 0, 4, 4}, {10, 0, 4, 4}, {2, 1.5f, 0.5f, 1});
+    const Image img = frame();
+    EXPECT_NEAR(channel(img.get_pixel(1, 1).r), 100, 1);
+    EXPECT_NEAR(channel(img.get_pixel(11, 1).r), 200, 2);
+    EXPECT_NEAR(channel(img.get_pixel(11, 1).g), 150, 2);
+    EXPECT_NEAR(channel(img.get_pixel(11, 1).b), 50, 2);
+}
+
+TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
+    Image two(2, 1);
+    two.set_pixel(0, 0, Rgba8{255, 0, 0, 255});
+    two.set_pixel(1, 0, Rgba8{0, 255, 0, 255});
+    const auto tex = Texture::from_image(two);
+    r().clear({0, 0, 0, 1});
+    // The right half of the picture only: green stretched over the box.
+    r().draw_texture(*tex, {1.0f, 0, 1.0f, 1}, {0, 0, 8, 8});
+    r().draw_texture(*tex, {1.25f, 0, 0.5f, 1}, {20, 0, 8, 8});
+    r().push_clip({40, 0, 4, 4});
+    r().fill_rect({30, 0, 30, 30}, {1, 1, 1, 1});
+    r().pop_clip();
+    const auto target = r().create_target(8, 8);
+    ASSERT_NE(target, nullptr);
+    r().push_target(target);
+    r().clear({0, 0, 1, 1});
+    r().pop_target();
+    r().draw_texture(*target, {0, 0, 8, 8}, {60, 0, 8, 8});
+    const Image img = frame();
+    EXPECT_EQ(img.get_pixel(4, 4), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(img.get_pixel(24, 4).g, 255);
+    EXPECT_EQ(img.get_pixel(41, 1), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.get_pixel(41, 6), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(img.get_pixel(35, 1), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(img.get_pixel(63, 3), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
+    r().clear({0, 0, 0, 1});
+    r().fill_circle({20, 20}, 10, {1, 1, 1, 1});
+    r().draw_ring({60, 20}, 10, 2.5f, {1, 1, 1, 1});
+    const Vec2 ell[6] = {{90, 10}, {110, 10}, {110, 15}, {95, 15}, {95, 30}, {90, 30}};
+    r().fill_polygon(ell, {1, 1, 1, 1});
+    r().draw_gradient_quad({120, 0, 40, 10}, {1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1});
+    const Image img = frame();
+    if (const char* dump = std::getenv("QUELMAR_DUMP")) {
+        img.save_png(std::string(dump) + "/shapes.png");
+    }
+    EXPECT_EQ(img.get_pixel(20, 20).r, 255);
+    EXPECT_EQ(img.get_pixel(20, 32).r, 0);
+    // Anti-aliased rim: some pixels only partly covered, symmetric left and right.
+    int partial = 0;
+    for (int x = 5; x < 36; ++x) {
+        const int v = img.get_pixel(x, 20).r;
+        partial += v > 20 && v < 235;
+        EXPECT_NEAR(v, img.get_pixel(39 - x, 20).r, 40) << x;
+    }
+    EXPECT_GE(partial, 2);
+    EXPECT_GT(img.get_pixel(70, 20).r, 200);
+    EXPECT_EQ(img.get_pixel(60, 20).r, 0);
+    EXPECT_EQ(img.get_pixel(92, 25).r, 255);
+    EXPECT_EQ(img.get_pixel(105, 25).r, 0);
+    EXPECT_GT(img.get_pixel(140, 1).r, img.get_pixel(140, 8).r);
+}
+
+TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
+    const auto font = Font::sans();
+    ASSERT_TRUE(font->ok());
+    for (const char* symbols : {"☀", "☾", "✕", "☠", "◈", "◆", "✔", "★", "☆", "•", "⇧", "⚔", "♥", "✦", "●", "◉", "➤",
+                                "⚠", "—", "–", "ç", "ã", "é", "Ô"}) {
+        std::size_t i = 0;
+        const std::string_view s(symbols);
+        EXPECT_TRUE(font->has_glyph(utf8_next(s, i))) << symbols;
+        EXPECT_GT(font->text_width(s, 14), 0) << symbols;
+    }
+    EXPECT_EQ(Font::clamp_size(3), 7);
+    EXPECT_EQ(Font::clamp_size(200), 92);
+    EXPECT_GT(font->text_width("Olá mundo", 20), font->text_width("Olá mundo", 10));
+    r().clear({0, 0, 0, 1});
+    TextStyle style;
+    style.size = 20;
+    style.outline_size = 4;
+    style.outline_color = {1, 0, 0, 1};
+    r().draw_text(*font, "⚔ Olá", {4, 4}, style);
+    const Image img = frame();
+    int white = 0;
+    int red = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const Rgba8 p = img.get_pixel(x, y);
+            white += p.r > 200 && p.g > 200;
+            red += p.r > 200 && p.g < 60;
+        }
+    }
+    EXPECT_GT(white, 30);
+    EXPECT_GT(red, 30);
+}
+
+TEST_F(RendererTest, TintDarkensTheWorldOnlyAndLightsAddBack) {
+    ManualClock clock;
+    SceneTree tree(clock);
+    Viewport viewport(tree);
+    viewport.set_size({160, 120});
+    auto* ground = tree.root().add<CanvasItem>("ground");
+    ground->set_draw_callback([](Renderer& rr) { rr.fill_rect({-1000, -1000, 2000, 2000}, {0.8f, 0.8f, 0.8f, 1}); });
+    auto* camera = tree.root().add<Camera>();
+    camera->set_position({100, 100});
+    camera->set_zoom({2, 2});
+    camera->make_current();
+    auto* marker = tree.root().add<CanvasItem>("marker");
+    marker->set_position({100, 100});
+    marker->set_draw_callback([](Renderer& rr) { rr.fill_rect({0, 0, 2, 2}, {1, 0, 0, 1}); });
+    auto* light = tree.root().add<PointLight>();
+    light->set_position({130, 100});
+    light->set_radius(10);
+    light->set_color({1, 1, 1, 1});
+    auto* hud = tree.root().add<CanvasLayer>(1);
+    hud->add<ColorRect>(Color{0.8f, 0.8f, 0.8f, 1})->set_rect({0, 100, 20, 20});
+    viewport.set_world_tint({0.5f, 0.5f, 0.5f, 1});
+    EXPECT_EQ(camera->world_to_screen({100, 100}, viewport.size()), (Vec2{80, 60}));
+    EXPECT_EQ(camera->screen_to_world({0, 0}, viewport.size()), (Vec2{60, 70}));
+    viewport.draw(r());
+    const Image img = frame();
+    if (const char* dump = std::getenv("QUELMAR_DUMP")) {
+        img.save_png(std::string(dump) + "/tint.png");
+    }
+    EXPECT_EQ(img.get_pixel(81, 61).g, 0);           // the marker, at the screen centre, zoomed
+    EXPECT_NEAR(channel(img.get_pixel(81, 61).r), 128, 2);
+    EXPECT_NEAR(channel(img.get_pixel(10, 10).r), 102, 2);  // tinted world
+    EXPECT_NEAR(channel(img.get_pixel(10, 110).r), 204, 2); // the interface is not tinted
+    EXPECT_GT(img.get_pixel(140, 60).r, 160);          // the light's centre adds back
+}
+
+}  // namespace
+}  // namespace quelmar
