@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "data/furniture.hpp"
+#include "data/houses.hpp"
 #include "engine/files.hpp"
 #include "map/map_data.hpp"
 #include "map/pack_paths.hpp"
@@ -84,6 +86,19 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
                               {world_sprites::CHEST, world_sprites::IRON_CHEST}, plate),
               "");
     EXPECT_EQ(map->towns().size(), 9u);
+
+    // The house catalogue reads the same houses, and its furnishing rule finds each one open
+    // from its door.
+    Houses::use_file(WorldInfo::path_for_map(map_path));
+    ASSERT_EQ(Houses::all().size(), WorldInfo::load(WorldInfo::path_for_map(map_path)).houses().size());
+    const BaseTiles base = [&](int x, int y) {
+        const auto ids = map->get_tile({x, y, 7});
+        return SpriteList(ids.begin(), ids.end());
+    };
+    for (const HouseDef& house : Houses::all()) {
+        EXPECT_TRUE(Furniture::connected(things, base, HouseDecor{}, house)) << house.id;
+        EXPECT_EQ(&Houses::at(house.inside.front().x, house.inside.front().y, house.z), &house) << house.id;
+    }
 }
 
 struct Breakage {

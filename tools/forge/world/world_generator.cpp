@@ -8,9 +8,11 @@
 #include <map>
 #include <string_view>
 
+#include "data/crafting.hpp"
 #include "data/dungeons.hpp"
 #include "data/monster_db.hpp"
 #include "data/regions.hpp"
+#include "data/walls.hpp"
 #include "engine/files.hpp"
 #include "engine/rng.hpp"
 #include "map/otbm_writer.hpp"
@@ -95,24 +97,25 @@ Biome biome_of(std::string_view name) {
     return {name, ABYSS_GROUND, 1, ABYSS_GROUND};
 }
 
-constexpr int HERB_IDS[] = {1315, 1331, 1332, 1333, 1337, 1338, 1339, 1340, 1343, 1344, 1386, 1387,
-                            1421, 1422, 1423, 1424, 1400, 1401, 1402, 1403, 1404, 1405, 1406};
-constexpr int ROCK_IDS[] = {1624, 1625, 1626, 1627, 1630, 1631, 1632, 1633, 1634, 1635, 1636, 1637, 1638, 1639};
 
 // The mainland regions' reach from their centres, in tiles.
 constexpr std::array<int, 10> REACH{0, 150, 150, 120, 140, 130, 140, 130, 0, 0};
 
+// A city's wall pieces, floor and door from its style, with roofs to go over them.
 struct WallSet {
     int v, h, p, c, vw, hw, floor, door;
     std::array<int, 3> roofs;  // one of them per house, so neighbours differ
 };
 
 WallSet walls_of(std::string_view style) {
-    if (style == "stone") return {534, 535, 536, 537, 539, 541, 167, 1016, {901, 904, 908}};
-    if (style == "stone_round") return {542, 543, 544, 545, 550, 551, 167, 1016, {902, 901, 910}};
-    if (style == "sand") return {552, 553, 554, 555, 556, 557, 166, 1074, {907, 915, 483}};
-    if (style == "dark") return {576, 577, 576, 578, 576, 577, 161, 0, {913, 905, 917}};
-    return {603, 604, 605, 606, 611, 613, 168, 1056, {471, 472, 476}};
+    const WallStyle& w = Walls::style(style).key.empty() ? Walls::style("wood") : Walls::style(style);
+    std::array<int, 3> roofs{471, 472, 476};
+    if (style == "stone") roofs = {901, 904, 908};
+    else if (style == "stone_round") roofs = {902, 901, 910};
+    else if (style == "sand") roofs = {907, 915, 483};
+    else if (style == "dark") roofs = {913, 905, 917};
+    const int door = w.door_list().empty() ? 0 : w.door_list().front();
+    return {w.v, w.h, w.p, w.c, w.vw, w.hw, w.floor, door, roofs};
 }
 
 int town_radius(std::string_view size) {
@@ -401,8 +404,12 @@ private:
                 const double n = fbm(x, y, salt_ + 61);
                 const double pick = hash01(x, y, salt_ + 62);
                 const bool sandy = m().ground(pos) >= SAND && m().ground(pos) <= SAND_DUNE;
-                auto herb = [&] { m().add(pos, HERB_IDS[static_cast<std::size_t>(pick * 23) % 23]); };
-                auto rock = [&] { m().add(pos, ROCK_IDS[static_cast<std::size_t>(pick * 14) % 14]); };
+                auto herb = [&] {
+                    m().add(pos, Crafting::HERBS[static_cast<std::size_t>(pick * 23.0) % Crafting::HERBS.size()]);
+                };
+                auto rock = [&] {
+                    m().add(pos, Crafting::ROCKS[static_cast<std::size_t>(pick * 14.0) % Crafting::ROCKS.size()]);
+                };
                 if (biome == "forest") {
                     if (n > 0.44 && h < 0.34) m().add(pos, pick < 0.55 ? TREES[0] : (pick < 0.8 ? TREES[2] : TREES[1]));
                     else if (h < 0.36) m().add(pos, pick < 0.5 ? BUSH : BUSH_BERRY);
