@@ -3,9 +3,11 @@
 
 #include "engine/user_args.hpp"
 #include "forge.hpp"
+#include "world/world_forge.hpp"
 
 // quelmar-forge [--out DIR] [--preview DIR]: forges the packaged data into DIR ("data" by
-// default) and, with --preview, writes contact sheets of everything it drew.
+// default), the world map with its spawn list and description into DIR/maps, and, with
+// --preview, writes contact sheets of everything it drew and the world's minimaps.
 int main(int argc, char** argv) {
     std::string out = "data";
     std::string preview;
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
     }
     quelmar::forge::Forge forge;
     if (const std::string error = forge.write_data(out); !error.empty()) {
+        std::fprintf(stderr, "quelmar-forge: %s\n", error.c_str());
+        return 1;
+    }
+    // The world reads the flags of the pack just written.
+    if (const std::string error = quelmar::forge::WorldForge::run(out, preview); !error.empty()) {
         std::fprintf(stderr, "quelmar-forge: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json_util.hpp"
+#include "map/tile_pos.hpp"
+
+namespace quelmar {
+
+// A dungeon as the world description places it; key, boss and requires match the dungeon
+// catalogue.
+struct DungeonRecord {
+    std::string key;
+    std::string name;
+    std::string boss_name;
+    TilePos boss;
+    int entrance_x = 0;
+    int entrance_y = 0;
+    int lvl = 0;
+    int requires_stage = 0;
+    int region = 0;
+    std::optional<TilePos> lock;
+    // Only a chest whose x is 0 or more; a negative x in the file means none.
+    std::optional<TilePos> key_chest;
+    // The entry as the file has it, for readers that want more than the fields above.
+    Json raw = Json::object();
+
+    bool empty() const { return name.empty() && key.empty(); }
+};
+
+struct SecretChest {
+    TilePos pos;
+    int tier = 1;
+};
+
+struct PuzzleRecord {
+    std::string type;  // "torches" or "plates"
+    TilePos door;
+    int door_id = 0;
+    std::vector<TilePos> parts;
+    std::string dungeon;
+};
+
+struct HouseRecord {
+    std::string id;
+    std::string city;
+    int n = 0;
+    std::array<int, 4> rect{0, 0, 0, 0};  // x, y, width, height
+    std::vector<std::array<int, 2>> inside;
+    std::array<int, 2> door{0, 0};
+    int z = 7;
+    int size = 0;
+    int rent = 0;
+};
+
+// The world description beside the map: dungeons, secrets, puzzles, false walls, towers,
+// houses, caves, the region centres and the coarse region grid. Packaged data, only read.
+class WorldInfo {
+public:
+    static constexpr std::string_view SEA_NAME = "Mar de Quelmar";
+    static constexpr int DUNGEON_REACH = 50;
+
+    WorldInfo() = default;
+    // A document that is not an object gives everything empty; a missing key is an empty list.
+    explicit WorldInfo(const Json& document);
+    // A missing or unreadable file gives the empty description.
+    static WorldInfo load(const std::filesystem::path& path);
+    // "maps/quelmar.otbm" -> "maps/quelmar-world.json".
+    static std::filesystem::path path_for_map(const std::filesystem::path& map_path);
+
+    const Json& document() const { return document_; }
+    const std::vector<DungeonRecord>& dungeons() const { return dungeons_; }
+    const std::vector<SecretChest>& secrets() const { return secrets_; }
+    const std::vector<PuzzleRecord>& puzzles() const { return puzzles_; }
+    const std::vector<TilePos>& false_walls() const { return false_walls_; }
+    const std::vector<TilePos>& towers() const { return towers_; }  // each tower's ladder
+    const std::vector<TilePos>& caves() const { return caves_; }    // each cave's entrance
+    const std::vector<HouseRecord>& houses() const { return houses_; }
+    // Surface centre of each region, by region index.
+    const std::vector<std::array<int, 2>>& region_centers() const { return region_centers_; }
+    const std::vector<std::string>& region_grid() const { return grid_; }
+    int grid_step() const { return grid_step_; }
+    std::array<int, 2> origin() const { return origin_; }
+
+    // The region index of a tile on any floor, or -1 outside every region.
+    int region_at(TilePos pos) const;
+    // The region's name, or "Mar de Quelmar" outside every region.
+    std::string region_name_at(TilePos pos) const;
+    // The dungeon whose entrance is strictly nearest (straight line, floors ignored; the first
+    // wins a tie), when nearer than 50 tiles; else the empty record.
+    const DungeonRecord& dungeon_at(TilePos pos) const;
+
+private:
+    Json document_ = Json::object();
+    std::vector<DungeonRecord> dungeons_;
+    std::vector<SecretChest> secrets_;
+    std::vector<PuzzleRecord> puzzles_;
+    std::vector<TilePos> false_walls_;
+    std::vector<TilePos> towers_;
+    std::vector<TilePos> caves_;
+    std::vector<HouseRecord> houses_;
+    std::vector<std::array<int, 2>> region_centers_;
+    std::vector<std::string> grid_;
+    int grid_step_ = 0;
+    std::array<int, 2> origin_{0, 0};
+};
+
+}  // namespace quelmar

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "data/furniture.hpp"
+#include "data/houses.hpp"
+#include "engine/files.hpp"
+#include "map/map_data.hpp"
+#include "map/pack_paths.hpp"
+#include "map/things.hpp"
+#include "map/spawn_file.hpp"
+#include "map/world_info.hpp"
+#include "support/temp_dir.hpp"
+#include "world_check.hpp"
+#include "world_forge.hpp"
+#include "world_generator.hpp"
+#include "world_sprites.hpp"
+
+namespace quelmar::forge {
+namespace {
+
+// The world is forged once, written, and read back the way the game reads it.
+class ForgedWorldTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<test::TempDir>();
+        const ForgedWorld world = WorldGenerator(flags_).generate();
+        ASSERT_EQ(WorldGenerator::write(world, dir_->path()), "");
+        ASSERT_EQ(write_file_atomic(dir_->path() / "s2c.json", "{}"), "");
+        groups_ = world.spawns.size();
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    std::filesystem::path map_path() const { return dir_->path() / "maps" / "quelmar.otbm"; }
+    std::unique_ptr<MapData> read_map() const {
+        auto map = MapData::read_otbm_file(map_path(), dir_->path() / "s2c.json");
+        if (map) {
+            map->set_item_flags(&flags_);
+        }
+        return map;
+    }
+    WorldInfo read_info() const { return WorldInfo::load(WorldInfo::path_for_map(map_path())); }
+    std::vector<SpawnPoint> read_spawns() const { return SpawnFile::load(SpawnFile::path_for_map(map_path())); }
+    static std::string check(const MapData& map, const WorldInfo& info, const std::vector<SpawnPoint>& spawns) {
+        return WorldCheck::run(map, info, spawns, {world_sprites::CHEST, world_sprites::IRON_CHEST},
+                               world_sprites::PRESSURE_PLATE);
+    }
+
+    static inline const ItemFlagTables flags_ = world_sprites::flag_tables();
+    static inline std::unique_ptr<test::TempDir> dir_;
+    static inline std::size_t groups_ = 0;
+};
+
+TEST_F(ForgedWorldTest, EveryFactTheGameReliesOnHolds) {
+    const auto map = read_map();
+    ASSERT_NE(map, nullptr);
+    const WorldInfo info = read_info();
+    const std::vector<SpawnPoint> spawns = read_spawns();
+    EXPECT_GE(spawns.size(), groups_);
+    EXPECT_EQ(map->spawn_file(), "quelmar-spawn.xml");
+    EXPECT_EQ(check(*map, info, spawns), "");
+}
+
+TEST_F(ForgedWorldTest, TheSameSeedGivesTheSameWorld) {
+    const ForgedWorld again = WorldGenerator(flags_).generate();
+    const test::TempDir other;
+    ASSERT_EQ(WorldGenerator::write(again, other.path()), "");
+    for (const char* file : {"quelmar.otbm", "quelmar-spawn.xml", "quelmar-world.json"}) {
+        EXPECT_EQ(read_file(other / "maps" / file), read_file(dir_->path() / "maps" / file)) << file;
+    }
+}
+
+// The world the build forged into the data folder, with the sprite pack's own flags.
+TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
+    Things things;
+    ASSERT_EQ(things.load(data_dir(), false), "");
+    const ItemFlagTables flags = WorldForge::flags_of(things);
+    const std::filesystem::path map_path = data_dir() / "maps" / "quelmar.otbm";
+    auto map = MapData::read_otbm_file(map_path, data_dir() / pack_paths::SERVER_TO_CLIENT_FILE);
+    ASSERT_NE(map, nullptr);
+    map->set_item_flags(&flags);
+    const int plate = things.item(world_sprites::PRESSURE_PLATE).empty() ? world_sprites::PEBBLES
+                                                                          : world_sprites::PRESSURE_PLATE;
+    EXPECT_EQ(WorldCheck::run(*map, WorldInfo::load(WorldInfo::path_for_map(map_path)),
+                              SpawnFile::load(SpawnFile::path_for_map(map_path)),
+                              {world_sprites::CHEST, world_sprites::IRON_CHEST}, plate),
+              "");
+    EXPECT_EQ(map->towns().size(), 9u);
+
+    // The house catalogue reads the same houses, and its furnishing rule finds each one open
+    // from its door.
+    Houses::use_file(WorldInfo::path_for_map(map_path));
+    ASSERT_EQ(Houses::all().size(), WorldInfo::load(WorldInfo::path_for_map(map_path)).houses().size());
+    const BaseTiles base = [&](int x, int y) {
+        const auto ids = map->get_tile({x, y, 7});
+        return SpriteList(ids.begin(), ids.end());
+    };
+    for (const HouseDef& house : Houses::all()) {
+        EXPECT_TRUE(Furniture::connected(things, base, HouseDecor{}, house)) << house.id;
+        EXPECT_EQ(&Houses::at(house.inside.front().x, house.inside.front().y, house.z), &house) << house.id;
+    }
+}
+
+struct Breakage {
+    const char* expected;  // a piece of the message naming the broken fact
+    void (*apply)(MapData& map, const WorldInfo& info);
+};
+
+TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
+    const Breakage cases[] = {
+        {"temple of Porto Alvorada", [](MapData& map, const WorldInfo&) { map.erase_tile(*map.town_temple("Porto Alvorada")); }},
+        {"guard post of Aurora",
+         [](MapData& map, const WorldInfo&) {
+             const TilePos t = *map.town_temple("Aurora");
+             map.set_tile({t.x - 7, t.y + 3, 7}, {world_sprites::CITY_PAVING, world_sprites::BOULDER});
+         }},
+        {"protection zone outside every town", [](MapData& map, const WorldInfo&) { map.set_tile_flags({500, 40, 7}, 1); }},
+        {"house casa_1_1",
+         [](MapData& map, const WorldInfo& info) {
+             const auto& door = info.houses().front().door;
+             map.erase_tile({door[0], door[1], 7});
+         }},
+        {"entrance hole for toca_ratos",
+         [](MapData& map, const WorldInfo& info) {
+             const DungeonRecord& d = info.dungeons().front();
+             map.set_tile({d.entrance_x, d.entrance_y, 7}, {world_sprites::STONE_GROUND});
+         }},
+        {"seal of esgotos",
+         [](MapData& map, const WorldInfo& info) {
+             const TilePos lock = *info.dungeons()[1].lock;
+             auto ids = map.get_tile(lock);
+             ids.pop_back();
+             map.set_tile(lock, ids);
+         }},
+        {"puzzle door",
+         [](MapData& map, const WorldInfo& info) {
+             const TilePos door = info.puzzles().front().door;
+             map.set_tile(door, {map.get_tile(door).front()});
+         }},
+        {"rift's square", [](MapData& map, const WorldInfo&) { map.set_tile({1520, 1520, 10}, {world_sprites::ASH}); }},
+    };
+    for (const Breakage& c : cases) {
+        auto map = read_map();
+        ASSERT_NE(map, nullptr);
+        const WorldInfo info = read_info();
+        c.apply(*map, info);
+        const std::string fault = check(*map, info, read_spawns());
+        EXPECT_NE(fault.find(c.expected), std::string::npos) << "wanted " << c.expected << ", got: " << fault;
+    }
+}
+
+TEST_F(ForgedWorldTest, SpawnsOnTownsOrHolesAreCaught) {
+    const auto map = read_map();
+    const WorldInfo info = read_info();
+    std::vector<SpawnPoint> spawns = read_spawns();
+    spawns.push_back({*map->town_temple("Lunaria"), "Porco", 3, 60});
+    EXPECT_NE(check(*map, info, spawns).find("spawn of Porco"), std::string::npos);
+    spawns.back() = {{info.dungeons()[2].entrance_x, info.dungeons()[2].entrance_y, 7}, "Porco", 3, 60};
+    EXPECT_NE(check(*map, info, spawns).find("spawn of Porco"), std::string::npos);
+    spawns.back() = {{info.dungeons()[2].entrance_x, info.dungeons()[2].entrance_y + 2, 7}, "Lamento", 3, 60};
+    EXPECT_NE(check(*map, info, spawns).find("boss"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quelmar::forge
