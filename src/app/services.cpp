@@ -70,6 +70,7 @@ Services::Services(const UserArgs& args, const Clock& clock, SceneTree& tree)
 
     ticker_ = tree.root().add<ServiceTicker>(music_, things_);
     net_ = tree.root().add<Net>(args, clock, &game_, &settings_);
+    net_->item_flags = &things_;
     game_.set_net(net_);
     // Settings reach the audio once every service exists.
     tree.call_deferred([this] { settings_.apply(); });

@@ -152,6 +152,7 @@ std::string Net::start_server(int port) {
         std::cerr << "SERVIDOR sem mapa em " << map_path.string() << ": o servidor não abre num mundo vazio\n";
         return "no map";
     }
+    map->set_item_flags(item_flags);
     eco_->server_start();
     realm_->server_start();
     pve_->server_start();

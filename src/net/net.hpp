@@ -85,6 +85,8 @@ public:
     // The world map the server loads at start; the child services read it.
     std::filesystem::path map_path;
     std::unique_ptr<MapData> map;
+    // The sprite catalogue's walkability flags, handed to the map once it is loaded.
+    const ItemFlagSource* item_flags = nullptr;
 
     // --- server
     std::string start_server(int port = PORT);
