@@ -28,16 +28,23 @@ auto open_window() {
     return Window::open(options);
 }
 
+// A scene tree drawn into the window.
+struct Stage {
+    explicit Stage(Window& window) { viewport.set_size(window.size()); }
+    ManualClock clock;
+    SceneTree tree{clock};
+    Viewport viewport{tree};
+};
+
 void BM_InterfaceFrame(benchmark::State& state) {
     const auto window = open_window();
     if (!window) {
         state.SkipWithError("no window");
         return;
     }
-    ManualClock clock;
-    SceneTree tree(clock);
-    Viewport viewport(tree);
-    viewport.set_size(window->size());
+    Stage stage(*window);
+    SceneTree& tree = stage.tree;
+    Viewport& viewport = stage.viewport;
     auto* layer = tree.root().add<CanvasLayer>(1);
     auto* root = layer->add<Control>();
     root->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
@@ -90,10 +97,9 @@ void BM_EmptyFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    ManualClock clock;
-    SceneTree tree(clock);
-    Viewport viewport(tree);
-    viewport.set_size(window->size());
+    Stage stage(*window);
+    SceneTree& tree = stage.tree;
+    Viewport& viewport = stage.viewport;
     for (auto _ : state) {
         viewport.draw(window->renderer());
         window->renderer().present();

@@ -101,13 +101,14 @@ public:
     }
 };
 
-class Missile final : public CanvasItem {
+// Something that flies in a straight line from one tile to another over `duration` seconds,
+// then calls back exactly once and frees itself.
+class Flight : public CanvasItem {
 public:
-    Missile(TilePos from, TilePos to, SpriteView picture, double duration, FX::Callback callback)
-        : CanvasItem("Missile"),
+    Flight(const char* name, TilePos from, TilePos to, double duration, FX::Callback callback)
+        : CanvasItem(name),
           start_(tile_pixel(from)),
           end_(tile_pixel(to)),
-          picture_(std::move(picture)),
           duration_(duration),
           arrival_(std::move(callback)) {
         set_position(start_);
@@ -118,10 +119,30 @@ public:
         set_position(start_ + (end_ - start_) * static_cast<float>(std::min(elapsed_ / duration_, 1.0)));
         if (elapsed_ >= duration_ && !arrived_) {
             arrived_ = true;
+            on_arrival();
             arrival_.fire();
             queue_free();
         }
     }
+
+protected:
+    virtual void on_arrival() {}
+    Vec2 travel() const { return end_ - start_; }
+    double elapsed() const { return elapsed_; }
+
+private:
+    Vec2 start_;
+    Vec2 end_;
+    double duration_;
+    double elapsed_ = 0.0;
+    bool arrived_ = false;
+    ArrivalCall arrival_;
+};
+
+class Missile final : public Flight {
+public:
+    Missile(TilePos from, TilePos to, SpriteView picture, double duration, FX::Callback callback)
+        : Flight("Missile", from, to, duration, std::move(callback)), picture_(std::move(picture)) {}
     void draw(Renderer& renderer) override {
         if (!picture_.empty()) {
             SpriteTextures::draw_at(renderer, picture_,
@@ -131,13 +152,7 @@ public:
     }
 
 private:
-    Vec2 start_;
-    Vec2 end_;
     SpriteView picture_;
-    double duration_;
-    double elapsed_ = 0.0;
-    bool arrived_ = false;
-    ArrivalCall arrival_;
 };
 
 class PackEffect final : public FrameAnimation {
@@ -156,59 +171,40 @@ private:
     float scale_;
 };
 
-class PackMissile final : public CanvasItem {
+class PackMissile final : public Flight {
 public:
     PackMissile(Node& parent, TilePos from, TilePos to, std::string name, std::vector<SpriteView> flight,
                 std::pair<int, int> impact, FX::Callback callback)
-        : CanvasItem("PackMissile"),
+        : Flight("PackMissile", from, to, FX::pack_missile_duration(from, to), std::move(callback)),
           parent_(parent),
           to_(to),
           name_(std::move(name)),
-          start_(tile_pixel(from)),
-          end_(tile_pixel(to)),
           flight_(std::move(flight)),
-          impact_(impact),
-          duration_(FX::pack_missile_duration(from, to)),
-          arrival_(std::move(callback)) {
-        const Vec2 d = end_ - start_;
+          impact_(impact) {
+        const Vec2 d = travel();
         angle_ = static_cast<float>(std::atan2(d.y, d.x) * 180.0 / std::numbers::pi);
-        set_position(start_);
-        set_z_index(FX::MISSILE_ORDER);
-    }
-    void process(double dt) override {
-        elapsed_ += dt;
-        set_position(start_ + (end_ - start_) * static_cast<float>(std::min(elapsed_ / duration_, 1.0)));
-        if (elapsed_ >= duration_ && !arrived_) {
-            arrived_ = true;
-            FX::pack_effect(parent_, to_, name_, impact_);
-            arrival_.fire();
-            queue_free();
-        }
     }
     void draw(Renderer& renderer) override {
         if (flight_.empty()) {
             return;
         }
-        const auto f = static_cast<std::size_t>(elapsed_ / FX::PACK_FLIGHT_FRAME) % flight_.size();
+        const auto f = static_cast<std::size_t>(elapsed() / FX::PACK_FLIGHT_FRAME) % flight_.size();
         const SpriteView& view = flight_[f];
         const float w = static_cast<float>(view.width());
         const float h = static_cast<float>(view.height());
         SpriteTextures::draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, angle_);
     }
 
+protected:
+    void on_arrival() override { FX::pack_effect(parent_, to_, name_, impact_); }
+
 private:
     Node& parent_;
     TilePos to_;
     std::string name_;
-    Vec2 start_;
-    Vec2 end_;
     std::vector<SpriteView> flight_;
     std::pair<int, int> impact_;
-    double duration_;
-    double elapsed_ = 0.0;
     float angle_ = 0.0f;
-    bool arrived_ = false;
-    ArrivalCall arrival_;
 };
 
 std::vector<SpriteView> frame_range(const std::vector<SpriteView>& frames, std::pair<int, int> range) {
