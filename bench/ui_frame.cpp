@@ -98,10 +98,8 @@ void BM_EmptyFrame(benchmark::State& state) {
         return;
     }
     Stage stage(*window);
-    SceneTree& tree = stage.tree;
-    Viewport& viewport = stage.viewport;
     for (auto _ : state) {
-        viewport.draw(window->renderer());
+        stage.viewport.draw(window->renderer());
         window->renderer().present();
     }
 }
