@@ -232,6 +232,7 @@ private:
     std::map<int, double> awaiting_login_;  // peer -> when it connected
     std::vector<Connection> links_;
     bool client_links_made_ = false;
+    std::set<int> in_view_;  // client: the players the server has told us about
     bool online_ = false;
 
     struct PendingLogin {

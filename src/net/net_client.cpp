@@ -81,6 +81,7 @@ std::string Net::connect_to(const std::string& host, int port) {
             std::cout << "NET conexão perdida em " << clock_.ticks_ms() << " ms" << std::endl;
             online_ = false;
             host_.close();
+            in_view_.clear();
             connection_lost.emit();
         }));
     }
@@ -106,6 +107,7 @@ void Net::login(const std::string& host, int port, const std::string& acc, const
 
 void Net::disconnect_from_server() {
     online_ = false;
+    in_view_.clear();
     if (!is_server_) {
         host_.close();
     }
@@ -129,12 +131,15 @@ void Net::register_net_calls() {
         char_renamed.emit(name);
     });
     register_call("Net", "s_player", [this](const Json& a) {
+        const int peer = static_cast<int>(arg_int(a, 0));
+        in_view_.insert(peer);
         if (world != nullptr) {
-            world->net_player(static_cast<int>(arg_int(a, 0)), arg_object(a, 1));
+            world->net_player(peer, arg_object(a, 1));
         }
     });
     register_call("Net", "s_move", [this](const Json& a) {
-        if (world != nullptr) {
+        // A move can overtake the player's own record, or outlive it: only known players move.
+        if (world != nullptr && in_view_.contains(static_cast<int>(arg_int(a, 0)))) {
             world->net_move(static_cast<int>(arg_int(a, 0)),
                             TilePos{static_cast<int>(arg_int(a, 1)), static_cast<int>(arg_int(a, 2)),
                                     static_cast<int>(arg_int(a, 3))},
@@ -142,8 +147,10 @@ void Net::register_net_calls() {
         }
     });
     register_call("Net", "s_player_gone", [this](const Json& a) {
+        const int peer = static_cast<int>(arg_int(a, 0));
+        in_view_.erase(peer);
         if (world != nullptr) {
-            world->net_gone(static_cast<int>(arg_int(a, 0)));
+            world->net_gone(peer);
         }
     });
     register_call("Net", "s_skull_self", [this](const Json& a) {

@@ -118,6 +118,16 @@ TEST_F(NetClientTest, DuelEndClearsOnlyTheOldOpponentsTarget) {
     EXPECT_EQ(net.duel_with, 0);
 }
 
+TEST_F(NetClientTest, MovesOfUnknownPlayersAreIgnored) {
+    from_server("s_move", Json::array({4, 10, 10, 7, 2}));
+    EXPECT_TRUE(world.moves.empty());
+    from_server("s_player", Json::array({4, Json{{"name", "Bia"}}}));
+    from_server("s_move", Json::array({4, 11, 10, 7, 2}));
+    from_server("s_player_gone", Json::array({4}));
+    from_server("s_move", Json::array({4, 12, 10, 7, 2}));
+    EXPECT_EQ(world.moves, (std::vector<int>{4}));
+}
+
 TEST_F(NetClientTest, APartyOfOneIsNoParty) {
     net.set_online(true);
     from_server("s_party", Json::array({Json{{"members", Json::array({"Ana"})}}}));
