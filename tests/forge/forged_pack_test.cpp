@@ -69,6 +69,7 @@ TEST_F(ForgedPack, EveryNamedIdHasAVisiblePicture) {
         {"rock", CatalogueIds::rocks(), things_->items()},
         {"wall", CatalogueIds::walls(), things_->items()},
         {"door", CatalogueIds::doors(), things_->items()},
+        {"closed door", CatalogueIds::closed_doors(), things_->items()},
         {"ground", CatalogueIds::grounds(), things_->items()},
         {"roof", CatalogueIds::roofs(), things_->items()},
         {"look", CatalogueIds::looks(), things_->outfits()},
@@ -91,7 +92,9 @@ TEST_F(ForgedPack, FlagsAreConsistent) {
         return std::set<int>(v.begin(), v.end());
     }();
     const std::set<int> doors = [] {
-        const auto v = CatalogueIds::doors();
+        auto v = CatalogueIds::doors();
+        const auto closed = CatalogueIds::closed_doors();
+        v.insert(v.end(), closed.begin(), closed.end());
         return std::set<int>(v.begin(), v.end());
     }();
     for (const int id : CatalogueIds::furniture()) {
@@ -121,6 +124,12 @@ TEST_F(ForgedPack, FlagsAreConsistent) {
     }
     for (const int id : CatalogueIds::doors()) {
         EXPECT_FALSE(things_->id_blocks(id)) << "door " << id << " must let people through";
+    }
+    for (const int id : CatalogueIds::closed_doors()) {
+        EXPECT_TRUE(CatalogueIds::is_door_id(id)) << id;
+        EXPECT_TRUE(things_->id_blocks(id)) << "closed door " << id << " must keep people out";
+        EXPECT_TRUE(things_->item(id).blockmis) << "closed door " << id << " must stop missiles";
+        EXPECT_FALSE(things_->is_ground(id)) << id;
     }
     for (const int id : CatalogueIds::lights()) {
         EXPECT_GT(things_->lut_light()[static_cast<std::size_t>(id)], 0) << id << " gives light";

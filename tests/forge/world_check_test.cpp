@@ -86,6 +86,13 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
                               {world_sprites::CHEST, world_sprites::IRON_CHEST}, plate),
               "");
     EXPECT_EQ(map->towns().size(), 9u);
+    // The pack draws the vault's closed door, so every puzzle is shut by it, not by a stand-in.
+    ASSERT_TRUE(things.id_blocks(world_sprites::VAULT_DOOR));
+    const WorldInfo packaged = WorldInfo::load(WorldInfo::path_for_map(map_path));
+    ASSERT_FALSE(packaged.puzzles().empty());
+    for (const PuzzleRecord& p : packaged.puzzles()) {
+        EXPECT_EQ(p.door_id, world_sprites::VAULT_DOOR) << p.door.x << "," << p.door.y;
+    }
 
     // The house catalogue reads the same houses, and its furnishing rule finds each one open
     // from its door.

@@ -1,6 +1,7 @@
 #include "building_art.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "art_noise.hpp"
@@ -243,6 +244,64 @@ Image door(const Style& s, int kind) {
     return c.image();
 }
 
+// The puzzle vault's sealed door: a stone wall whose arched doorway is shut by an iron-bound
+// double leaf with a violet rune across its seam. It blocks until the puzzle takes it away, so
+// it must not pass for the stone wall's own door, which people walk through: no handle, heavy
+// bands and the seal's glow instead.
+Image vault_door() {
+    const Style& s = STYLES[0];
+    WallCanvas c(s);
+    we_wall(c);
+    Image& im = c.image();
+    constexpr int X0 = 7;  // the doorway's stone frame, both jambs included
+    constexpr int X1 = 24;
+    constexpr int TOP = FACE_TOP + 6;  // where the straight jambs end and the arch begins
+    constexpr int SEAM = 15;           // the leaves meet between this column and the next
+    const int bands[] = {TOP + 2, H - 7};
+    for (int y = FACE_TOP + 1; y < H; ++y) {
+        for (int x = X0; x <= X1; ++x) {
+            const double t = (x - X0 + 0.5) / (X1 - X0 + 1);
+            const int head = TOP - static_cast<int>(std::sin(t * std::numbers::pi) * 5);
+            if (y < head) {
+                continue;
+            }
+            Rgba8 col;
+            if (x <= X0 + 1 || x >= X1 - 1 || y < head + 2) {
+                // Dressed stone, lit from the top left.
+                col = tone(Ramp::STONE, x <= X0 + 1 || (y < head + 2 && x < SEAM) ? 4 : x >= X1 - 1 ? 1 : 3);
+                if (x == X0 + 1 || x == X1 - 1 || y == head + 1) col = tone(Ramp::STONE, 1);
+            } else if (y >= H - 2) {
+                col = tone(Ramp::STONE, 1);  // the threshold
+            } else {
+                const int lx = x - X0 - 2;
+                col = tone(Ramp::WOOD, lx % 3 == 0 ? 1 : lx % 3 == 1 ? 3 : 2);
+                if (x == SEAM) col = tone(Ramp::WOOD, 0);
+                if (x == SEAM + 1) col = tone(Ramp::WOOD, 3);
+                for (const int b : bands) {
+                    if (y == b) col = tone(Ramp::IRON, 3);
+                    if (y == b + 1) col = tone(Ramp::IRON, (x - X0) % 3 == 0 ? 4 : 1);  // rivets
+                }
+            }
+            im.set_pixel(x, y, col);
+        }
+    }
+    // The rune: a violet diamond over the seam with a crystal eye, as on the stone seals.
+    const int cx = SEAM;
+    const int cy = (bands[0] + bands[1]) / 2 + 1;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 5; ++dx) {
+            const int d = std::abs(dy) + std::abs(2 * dx - 1) / 2;
+            if (d == 3) im.set_pixel(cx + dx, cy + dy, tone(Ramp::PURPLE, dy < 0 ? 4 : 3));
+            if (d < 3) im.blend_pixel(cx + dx, cy + dy, Palette::with_alpha(tone(Ramp::PURPLE, 2), 150));
+            if (d == 4) im.blend_pixel(cx + dx, cy + dy, Palette::with_alpha(tone(Ramp::PURPLE, 4), 70));
+        }
+    }
+    im.set_pixel(cx, cy, tone(Ramp::CRYSTAL, 4));
+    im.set_pixel(cx + 1, cy, tone(Ramp::CRYSTAL, 3));
+    c.outline();
+    return c.image();
+}
+
 // Roof tiles: clay, slate, shingles, thatch, copper and the tower's dark slate.
 Image roof_tile(int id) {
     struct RoofLook {
@@ -331,6 +390,16 @@ void BuildingArt::add_all(SpritePack& pack) {
             e.minimap = cube_index(tone(Ramp::WOOD, 1));
             pack.add_item(set.ids[k], e, {sprite}, "door");
         }
+    }
+    // The vault's closed door stops people and missiles until the puzzle removes it; opened,
+    // the tile is plain floor, so it has no open picture.
+    for (const int id : CatalogueIds::closed_doors()) {
+        ThingEntry e;
+        e.h = 2;
+        e.block = true;
+        e.blockmis = true;
+        e.minimap = cube_index(tone(Ramp::WOOD, 1));
+        pack.add_item(id, e, {vault_door()}, "vault door");
     }
     for (const int id : CatalogueIds::roofs()) {
         ThingEntry e;

@@ -62,6 +62,8 @@ std::vector<int> CatalogueIds::walls() {
 
 std::vector<int> CatalogueIds::doors() { return {1015, 1016, 1017, 1055, 1056, 1057, 1072, 1073, 1074, 1075}; }
 
+std::vector<int> CatalogueIds::closed_doors() { return {1060}; }
+
 std::vector<int> CatalogueIds::grounds() {
     // 177..190 are roofs, so 183 and 190 never serve as grounds.
     std::vector<int> out = range(101, 176);

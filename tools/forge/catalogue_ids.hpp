@@ -16,7 +16,8 @@ struct CatalogueIds {
     static std::vector<int> herbs();
     static std::vector<int> rocks();          // ore rocks
     static std::vector<int> walls();          // every piece of every wall style
-    static std::vector<int> doors();
+    static std::vector<int> doors();          // doors people walk through
+    static std::vector<int> closed_doors();   // doors that block until a puzzle removes them
     static std::vector<int> grounds();
     static std::vector<int> roofs();
     static std::vector<int> looks();

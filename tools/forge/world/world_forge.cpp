@@ -70,7 +70,7 @@ std::string WorldForge::run(const std::filesystem::path& data_folder, const std:
         std::fprintf(stderr, "quelmar-forge: the sprite pack flags these world ids otherwise than the world expects: %s\n",
                      odd.c_str());
     }
-    // Until the pack draws a closed vault door and a pressure plate, a stone seal and loose
+    // Should the pack lack a blocking vault door or the pressure plate, a stone seal and loose
     // stones stand in for them.
     WorldChoices choices;
     if (things.item(choices.vault_door).empty() || !things.item(choices.vault_door).block) {

@@ -1,5 +1,7 @@
 #include "world_preview.hpp"
 
+#include <algorithm>
+
 #include "engine/files.hpp"
 #include "engine/image.hpp"
 #include "map/map_data.hpp"
@@ -118,6 +120,23 @@ std::string WorldPreview::write_views(const ForgedWorld& world, const Things& th
         draw_floor(deep, *world.model, things, ex - 32, ey - 32, 8, 64, 64);
         if (std::string error = deep.scaled_nearest(deep.width() / 2, deep.height() / 2).save_png(folder / "view-floor-8.png");
             !error.empty()) {
+            return error;
+        }
+    }
+    // The first vault of each puzzle kind, close up, to judge the sealed door in its rock.
+    for (const char* kind : {"torches", "plates"}) {
+        const Json& puzzles = world.info["puzzles"];
+        const auto it = std::find_if(puzzles.begin(), puzzles.end(),
+                                     [kind](const Json& p) { return json_text(p, "type") == kind; });
+        if (it == puzzles.end()) {
+            continue;
+        }
+        constexpr int SIDE = 16;
+        const Json& door = (*it)["door"];
+        Image close(SIDE * Things::TILE, SIDE * Things::TILE, {0, 0, 0, 255});
+        draw_floor(close, *world.model, things, static_cast<int>(as_int(door[0])) - SIDE / 2,
+                   static_cast<int>(as_int(door[1])) - SIDE / 2, static_cast<int>(as_int(door[2])), SIDE, SIDE);
+        if (std::string error = close.save_png(folder / ("view-vault-" + std::string(kind) + ".png")); !error.empty()) {
             return error;
         }
     }
