@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/walls.hpp"
 #include "engine/files.hpp"
 #include "map/fx.hpp"
 #include "map/pack_paths.hpp"
@@ -198,6 +199,61 @@ TEST_F(WorldRender, TheSquareFromInsideAHouse) {
     scene.place_hero(TilePos{hero_at.x, hero_at.y, hero_at.z - 1});
     const Color from_above = mean_colour(scene, scene.shoot("porto_alvorada_house_floor6.png"), bare);
     EXPECT_LT(distance(from_above, Color{floor.r * 0.55f, floor.g * 0.55f, floor.b * 0.6f}), distance(from_above, roof)) << house->id << " seen from floor 6";
+}
+
+// What the roofs hide: each house's wall closed all round. A piece stands on its tile's south
+// edge (h) or east edge (v), so the outline runs along the south edges of the north and south
+// rows and the east edges of the west and east columns; the west column's tiles lie outside it.
+std::string wall_fault(const MapData& map, const HouseRecord& house) {
+    const int x0 = house.rect[0], y0 = house.rect[1];
+    const int x1 = x0 + house.rect[2] - 1, y1 = y0 + house.rect[3] - 1;
+    const auto top_at = [&](int x, int y) {
+        const auto ids = map.get_tile(TilePos{x, y, house.z});
+        return ids.empty() ? 0 : static_cast<int>(ids.back());
+    };
+    const WallStyle* style = nullptr;
+    for (const WallStyle& w : Walls::STYLES) {
+        if (w.p == top_at(x0, y0)) {
+            style = &w;
+        }
+    }
+    if (style == nullptr) {
+        return "no post on the north-west corner";
+    }
+    const auto on_south_edge = [&](int id) { return id == style->h || id == style->hw || id == style->c; };
+    const auto on_east_edge = [&](int id) { return id == style->v || id == style->vw || id == style->c; };
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const bool edge = x == x0 || x == x1 || y == y0 || y == y1;
+            if (!edge || (x == house.door[0] && y == house.door[1]) || (x == x0 && y == y0)) {
+                continue;
+            }
+            const int id = top_at(x, y);
+            const bool south_line = (y == y0 || y == y1) && x > x0;
+            const bool east_line = (x == x0 || x == x1) && y > y0;
+            const std::string where = " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (on_south_edge(id) != south_line || on_east_edge(id) != east_line) {
+                return "piece " + std::to_string(id) + where + " leaves the outline";
+            }
+            if (x == x0 && static_cast<int>(map.get_tile(TilePos{x, y, house.z}).front()) == style->floor) {
+                return "the floor reaches outside the west wall" + where;
+            }
+        }
+    }
+    return "";
+}
+
+TEST_F(WorldRender, EveryHouseIsWalledAllRound) {
+    const ForgedWorld& w = world();
+    ASSERT_FALSE(w.info.houses().empty());
+    int faults = 0;
+    for (const HouseRecord& house : w.info.houses()) {
+        const std::string fault = wall_fault(*w.map, house);
+        EXPECT_EQ(fault, "") << house.id;
+        if (!fault.empty() && ++faults == 3) {
+            break;
+        }
+    }
 }
 
 }  // namespace
