@@ -100,29 +100,6 @@ protected:
     RenderScene scene;
 };
 
-TEST_F(WorldRender, TheTempleSquareByDayAndByNight) {
-    const MapData& map = *world().map;
-    const TilePos lamp = at(-9, 9);
-    ASSERT_EQ(map.get_tile(lamp).back(), LAMP) << "a lamp post on the square's south-west corner";
-
-    // The hero on the square's southern side, so the picture holds the square and a lamp post.
-    scene.place_hero(at(-1, 4));
-    scene.set_minutes(12 * 60);
-    fire();
-    const Image noon = scene.shoot("porto_alvorada_noon.png");
-    scene.set_minutes(0);
-    fire();
-    const Image midnight = scene.shoot("porto_alvorada_midnight.png");
-
-    // Paving far from the lamps, the figures and the hero's own light, and paving by the lamp.
-    const Vec2 open_paving = tile_pixel(at(-7, 1), 10, 10);
-    const Vec2 by_the_lamp = tile_pixel(at(-8, 8), 16, 16);
-    EXPECT_LT(luminance(scene.pixel_at_world(midnight, open_paving)), 0.6f * luminance(scene.pixel_at_world(noon, open_paving)))
-        << "midnight is darker";
-    EXPECT_GT(luminance(scene.pixel_at_world(midnight, by_the_lamp)), 1.4f * luminance(scene.pixel_at_world(midnight, open_paving)))
-        << "the lamp lights the paving round it";
-}
-
 // The mean colour of the middle of some tiles in a picture.
 Color mean_colour(const RenderScene& scene, const Image& shot, const std::vector<TilePos>& tiles) {
     double r = 0, g = 0, b = 0;
@@ -143,6 +120,45 @@ Color mean_colour(const RenderScene& scene, const Image& shot, const std::vector
 }
 
 float distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+TEST_F(WorldRender, TheTempleSquareByDayAndByNight) {
+    const MapData& map = *world().map;
+    const TilePos lamp = at(-9, 9);
+    ASSERT_EQ(map.get_tile(lamp).back(), LAMP) << "a lamp post on the square's south-west corner";
+
+    // The hero on the square's southern side, so the picture holds the square and a lamp post.
+    scene.place_hero(at(-1, 4));
+    scene.set_minutes(12 * 60);
+    fire();
+    const Image noon = scene.shoot("porto_alvorada_noon.png");
+
+    // By day the square shows its marble, with no roof over it, and the standing figures on it.
+    std::vector<TilePos> marble;
+    for (int dy = -1; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            if (map.get_tile(at(dx, dy)).size() == 1) {
+                marble.push_back(at(dx, dy));
+            }
+        }
+    }
+    const Color marble_colour = Roofs::wall_color(world().things, static_cast<int>(map.get_tile(at(0, 0)).front()));
+    EXPECT_LT(distance(mean_colour(scene, noon, marble), marble_colour), 0.2f) << "the square in the open";
+    for (const TilePos standing : {at(-3, 0), at(3, 1), at(-1, 4)}) {
+        EXPECT_GT(distance(mean_colour(scene, noon, {standing}), marble_colour), 0.3f)
+            << "a figure on " << standing.x << ", " << standing.y;
+    }
+    scene.set_minutes(0);
+    fire();
+    const Image midnight = scene.shoot("porto_alvorada_midnight.png");
+
+    // Paving far from the lamps, the figures and the hero's own light, and paving by the lamp.
+    const Vec2 open_paving = tile_pixel(at(-7, 1), 10, 10);
+    const Vec2 by_the_lamp = tile_pixel(at(-8, 8), 16, 16);
+    EXPECT_LT(luminance(scene.pixel_at_world(midnight, open_paving)), 0.6f * luminance(scene.pixel_at_world(noon, open_paving)))
+        << "midnight is darker";
+    EXPECT_GT(luminance(scene.pixel_at_world(midnight, by_the_lamp)), 1.4f * luminance(scene.pixel_at_world(midnight, open_paving)))
+        << "the lamp lights the paving round it";
+}
 
 TEST_F(WorldRender, TheSquareFromInsideAHouse) {
     ForgedWorld& w = world();
