@@ -93,7 +93,7 @@ protected:
 
     void fire() {
         FX::missile(*scene.world_node, world().things, at(-1, 4), at(-5, 2), MISSILE);
-        FX::effect(*scene.world_node, world().things, at(3, 0), EFFECT);
+        FX::effect(*scene.world_node, world().things, at(2, 3), EFFECT);
     }
 
     TilePos temple;
