@@ -72,7 +72,7 @@ protected:
         scene.hero->display_name = "Aline";
         scene.hero->guild_name = "Guarda Alvorada";
         scene.hero->guild_emblem = 51;
-        // Two standing, two walking across the square.
+        // Beside the hero, two figures standing and two walking across the square.
         auto* guard = scene.add_creature(HERO_LOOK, "Guarda Tomé", at(-3, 0));
         guard->is_npc = true;
         auto* rival = scene.add_creature(HERO_LOOK, "Kael", at(3, 1));
