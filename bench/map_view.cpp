@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/camera.hpp"
@@ -19,6 +20,7 @@
 #include "map/item_flag_source.hpp"
 #include "map/map_data.hpp"
 #include "map/map_view.hpp"
+#include "map/pack_paths.hpp"
 #include "map/view_fixture.hpp"
 
 namespace {
@@ -83,14 +85,17 @@ struct Scene {
     Things things;
     GroundTileset tileset;
     ItemFlagTables flags;
-    MapData map;
+    MapData own_map;
+    std::unique_ptr<MapData> forged;
+    MapData* map = &own_map;
     TownWorld town;
     MapView* view = nullptr;
     Camera* camera = nullptr;
     std::vector<Creature*> walkers;
     bool ok = false;
 
-    Scene() {
+    // The fixture town, or (real) the forged world's first town about its temple.
+    explicit Scene(bool real) {
         if (std::getenv("QUELMAR_DATA") == nullptr) {
             const auto exe = std::filesystem::read_symlink("/proc/self/exe");
             setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
@@ -109,17 +114,28 @@ struct Scene {
             flags.ground[i] = things.lut_ground()[i];
             flags.speed[i] = things.lut_speed()[i];
         }
-        map.set_item_flags(&flags);
-        build_town(map);
+        TilePos centre{ORIGIN + 48 + 10, ORIGIN + 48 + 10, 7};  // in a street: the roofs show
+        if (real) {
+            const auto map_path = data_dir() / "maps" / "quelmar.otbm";
+            forged = MapData::read_otbm_file(map_path, data_dir() / pack_paths::SERVER_TO_CLIENT_FILE);
+            const auto temple = forged ? forged->town_temple("Porto Alvorada") : std::nullopt;
+            if (!temple) {
+                return;
+            }
+            centre = *temple;
+            map = forged.get();
+        } else {
+            build_town(own_map);
+        }
+        map->set_item_flags(&flags);
         viewport.set_size(Vec2{1280, 720});
         tree.set_viewport(&viewport);
         auto* world = tree.root().add<CanvasItem>("World");
         view = world->add<MapView>(things, tileset);
-        view->set_map(&map);
-        town.map_data = &map;
+        view->set_map(map);
+        town.map_data = map;
         town.view = view;
         town.catalogue = &things;
-        const TilePos centre{ORIGIN + 48 + 10, ORIGIN + 48 + 10, 7};  // in a street: the roofs show
         Rng rng(5);
         for (int i = 0; i < 30; ++i) {
             auto* c = view->add<Creature>(things, &town, i % 2 == 0 ? 20 : 7);
@@ -157,7 +173,13 @@ struct Scene {
 };
 
 Scene& scene() {
-    static Scene s;
+    static Scene s(false);
+    return s;
+}
+
+// The forged world is a million tiles: read once, and only when its benchmarks run.
+Scene& real_scene() {
+    static Scene s(true);
     return s;
 }
 
@@ -167,6 +189,7 @@ void BM_TownFrameAtNight(benchmark::State& state) {
         state.SkipWithError("no forged sprite pack or no offscreen window");
         return;
     }
+    s.town.minutes = 0;  // the world clock starts at noon
     for (int i = 0; i < 30; ++i) {
         s.frame();  // every chunk loaded and drawn once
     }
@@ -222,5 +245,51 @@ void BM_ChunkLoadAndFirstDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChunkLoadAndFirstDraw)->Unit(benchmark::kMillisecond);
+
+// Porto Alvorada about its temple in the forged world, 30 figures walking, by night and by day.
+void BM_PortoAlvoradaFrameAtNight(benchmark::State& state) {
+    Scene& s = real_scene();
+    if (!s.ok) {
+        state.SkipWithError("no forged world or no offscreen window");
+        return;
+    }
+    s.town.minutes = 0;
+    for (int i = 0; i < 30; ++i) {
+        s.frame();
+    }
+    for (auto _ : state) {
+        s.frame();
+    }
+}
+BENCHMARK(BM_PortoAlvoradaFrameAtNight)->Unit(benchmark::kMillisecond);
+
+void BM_PortoAlvoradaFrameAtNoon(benchmark::State& state) {
+    Scene& s = real_scene();
+    if (!s.ok) {
+        state.SkipWithError("no forged world or no offscreen window");
+        return;
+    }
+    s.town.minutes = 12 * 60;
+    for (int i = 0; i < 30; ++i) {
+        s.frame();
+    }
+    for (auto _ : state) {
+        s.frame();
+    }
+}
+BENCHMARK(BM_PortoAlvoradaFrameAtNoon)->Unit(benchmark::kMillisecond);
+
+void BM_PortoAlvoradaChunkLoad(benchmark::State& state) {
+    Scene& s = real_scene();
+    if (!s.ok) {
+        state.SkipWithError("no forged world or no offscreen window");
+        return;
+    }
+    const TilePos temple = s.town.hero->tile;
+    for (auto _ : state) {
+        s.view->refresh_tile(temple);
+    }
+}
+BENCHMARK(BM_PortoAlvoradaChunkLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

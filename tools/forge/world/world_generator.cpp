@@ -631,6 +631,23 @@ private:
     }
 
     // ---- towns ---------------------------------------------------------------------------
+    // A wall piece stands on its tile's south edge (h) or east edge (v); a building's outline
+    // closes when the north-west corner is a post, the north-east carries the end of the north
+    // wall, the south-west the end of the west wall and the south-east joins both. 0 off the
+    // corners.
+    static int corner_piece(const WallSet& w, bool north, bool south, bool west, bool east) {
+        if (north && west) return w.p;
+        if (north && east) return w.h;
+        if (south && west) return w.v;
+        if (south && east) return w.c;
+        return 0;
+    }
+
+    int ground_or(TilePos pos, int fallback) const {
+        const WorldModel::Tile* tile = world_.model->find(pos);
+        return tile && !tile->ids.empty() && world_.model->is_ground_id(tile->ids.front()) ? tile->ids.front() : fallback;
+    }
+
     void wall(TilePos pos, int floor, int piece) {
         m().clear(pos);
         m().set_ground(pos, floor);
@@ -698,14 +715,15 @@ private:
                     }
                     m().at(pos).flags = PZ;
                 } else if (north || south || west || east) {
-                    int piece = w.h;
-                    if (north && west) piece = w.p;
-                    else if (south && east) piece = w.c;
-                    else if (north && east) piece = w.v;
-                    else if (south && west) piece = w.h;
-                    else if (north || south) piece = (x - x0) % 3 == 2 && std::abs(x - door.x) > 1 ? w.hw : w.h;
-                    else piece = (y - y0) % 3 == 2 && std::abs(y - door.y) > 1 ? w.vw : w.v;
-                    wall(pos, w.floor, piece);
+                    int piece = corner_piece(w, north, south, west, east);
+                    if (piece == 0 && (north || south)) {
+                        piece = (x - x0) % 3 == 2 && std::abs(x - door.x) > 1 ? w.hw : w.h;
+                    } else if (piece == 0) {
+                        piece = (y - y0) % 3 == 2 && std::abs(y - door.y) > 1 ? w.vw : w.v;
+                    }
+                    // The west wall stands on its tile's east edge: the rest of the tile is
+                    // street, and keeps the street's ground.
+                    wall(pos, west ? ground_or(pos, w.floor) : w.floor, piece);
                     m().at(pos).flags = PZ;
                 } else {
                     m().clear(pos);
@@ -1346,9 +1364,11 @@ private:
                         m().set_ground(pos, w.floor);
                         m().add(pos, w.door);
                     } else if (edge) {
-                        const bool nw = x == c.x - 2 && y == c.y - 2;
-                        const bool se = x == c.x + 2 && y == c.y + 2;
-                        wall(pos, w.floor, nw ? w.p : se ? w.c : (std::abs(y - c.y) == 2 ? w.h : w.v));
+                        const bool north = y == c.y - 2;
+                        const bool south = y == c.y + 2;
+                        const bool west = x == c.x - 2;
+                        const int corner = corner_piece(w, north, south, west, x == c.x + 2);
+                        wall(pos, west ? land_ground(x, y) : w.floor, corner != 0 ? corner : (north || south) ? w.h : w.v);
                     } else {
                         m().clear(pos);
                         m().set_ground(pos, w.floor);
