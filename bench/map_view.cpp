@@ -183,56 +183,45 @@ Scene& real_scene() {
     return s;
 }
 
-void BM_TownFrameAtNight(benchmark::State& state) {
-    Scene& s = scene();
+// Frames at a world minute, once every chunk has been loaded and drawn once.
+void frames_at(benchmark::State& state, Scene& s, double minutes) {
     if (!s.ok) {
-        state.SkipWithError("no forged sprite pack or no offscreen window");
+        state.SkipWithError("no forged data or no offscreen window");
         return;
     }
-    s.town.minutes = 0;  // the world clock starts at noon
+    s.town.minutes = minutes;  // the world clock starts at noon
     for (int i = 0; i < 30; ++i) {
-        s.frame();  // every chunk loaded and drawn once
+        s.frame();
     }
     for (auto _ : state) {
         s.frame();
     }
 }
+
+void chunk_loads(benchmark::State& state, Scene& s, const TilePos& tile) {
+    if (!s.ok) {
+        state.SkipWithError("no forged data or no offscreen window");
+        return;
+    }
+    for (auto _ : state) {
+        s.view->refresh_tile(tile);
+    }
+}
+
+void BM_TownFrameAtNight(benchmark::State& state) { frames_at(state, scene(), 0); }
 BENCHMARK(BM_TownFrameAtNight)->Unit(benchmark::kMillisecond);
 
-void BM_TownFrameAtNoon(benchmark::State& state) {
-    Scene& s = scene();
-    if (!s.ok) {
-        state.SkipWithError("no forged sprite pack or no offscreen window");
-        return;
-    }
-    s.town.minutes = 12 * 60;
-    for (int i = 0; i < 30; ++i) {
-        s.frame();
-    }
-    for (auto _ : state) {
-        s.frame();
-    }
-}
+void BM_TownFrameAtNoon(benchmark::State& state) { frames_at(state, scene(), 12 * 60); }
 BENCHMARK(BM_TownFrameAtNoon)->Unit(benchmark::kMillisecond);
 
-void BM_ChunkLoad(benchmark::State& state) {
-    Scene& s = scene();
-    if (!s.ok) {
-        state.SkipWithError("no forged sprite pack or no offscreen window");
-        return;
-    }
-    const TilePos in_town{ORIGIN + 40, ORIGIN + 40, 7};
-    for (auto _ : state) {
-        s.view->refresh_tile(in_town);
-    }
-}
+void BM_ChunkLoad(benchmark::State& state) { chunk_loads(state, scene(), TilePos{ORIGIN + 40, ORIGIN + 40, 7}); }
 BENCHMARK(BM_ChunkLoad)->Unit(benchmark::kMicrosecond);
 
 // A chunk load with its first drawing: the grounds baked, the rows and roofs drawn once.
 void BM_ChunkLoadAndFirstDraw(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) {
-        state.SkipWithError("no forged sprite pack or no offscreen window");
+        state.SkipWithError("no forged data or no offscreen window");
         return;
     }
     const TilePos centre = s.town.hero->tile;
@@ -247,48 +236,15 @@ void BM_ChunkLoadAndFirstDraw(benchmark::State& state) {
 BENCHMARK(BM_ChunkLoadAndFirstDraw)->Unit(benchmark::kMillisecond);
 
 // Porto Alvorada about its temple in the forged world, 30 figures walking, by night and by day.
-void BM_PortoAlvoradaFrameAtNight(benchmark::State& state) {
-    Scene& s = real_scene();
-    if (!s.ok) {
-        state.SkipWithError("no forged world or no offscreen window");
-        return;
-    }
-    s.town.minutes = 0;
-    for (int i = 0; i < 30; ++i) {
-        s.frame();
-    }
-    for (auto _ : state) {
-        s.frame();
-    }
-}
+void BM_PortoAlvoradaFrameAtNight(benchmark::State& state) { frames_at(state, real_scene(), 0); }
 BENCHMARK(BM_PortoAlvoradaFrameAtNight)->Unit(benchmark::kMillisecond);
 
-void BM_PortoAlvoradaFrameAtNoon(benchmark::State& state) {
-    Scene& s = real_scene();
-    if (!s.ok) {
-        state.SkipWithError("no forged world or no offscreen window");
-        return;
-    }
-    s.town.minutes = 12 * 60;
-    for (int i = 0; i < 30; ++i) {
-        s.frame();
-    }
-    for (auto _ : state) {
-        s.frame();
-    }
-}
+void BM_PortoAlvoradaFrameAtNoon(benchmark::State& state) { frames_at(state, real_scene(), 12 * 60); }
 BENCHMARK(BM_PortoAlvoradaFrameAtNoon)->Unit(benchmark::kMillisecond);
 
 void BM_PortoAlvoradaChunkLoad(benchmark::State& state) {
     Scene& s = real_scene();
-    if (!s.ok) {
-        state.SkipWithError("no forged world or no offscreen window");
-        return;
-    }
-    const TilePos temple = s.town.hero->tile;
-    for (auto _ : state) {
-        s.view->refresh_tile(temple);
-    }
+    chunk_loads(state, s, s.ok ? s.town.hero->tile : TilePos{});
 }
 BENCHMARK(BM_PortoAlvoradaChunkLoad)->Unit(benchmark::kMicrosecond);
 
