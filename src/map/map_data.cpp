@@ -186,18 +186,8 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
         }
     }
 
-    int min_x = INT_MAX;
-    int min_y = INT_MAX;
-    int max_x = INT_MIN;
-    int max_y = INT_MIN;
-    tiles_.for_each_tile_on_floor(SURFACE_FLOOR, [&](TilePos pos, std::span<const Id>) {
-        min_x = std::min(min_x, pos.x);
-        min_y = std::min(min_y, pos.y);
-        max_x = std::max(max_x, pos.x);
-        max_y = std::max(max_y, pos.y);
-    });
-    if (min_x <= max_x) {
-        bounds_ = IntRect{min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
+    if (const IntRect extent = _floor_extent(SURFACE_FLOOR); extent.w > 0) {
+        bounds_ = extent;
     }
     tiles_.shrink_to_fit();
     _print_summary();
@@ -414,7 +404,7 @@ bool MapData::has_los(TilePos from, TilePos to) const {
     }
 }
 
-MinimapImage MapData::build_minimap(int z) const {
+IntRect MapData::_floor_extent(int z) const {
     int min_x = INT_MAX;
     int min_y = INT_MAX;
     int max_x = INT_MIN;
@@ -428,8 +418,18 @@ MinimapImage MapData::build_minimap(int z) const {
     if (min_x > max_x) {
         return {};
     }
-    const int width = max_x - min_x + 1;
-    const int height = max_y - min_y + 1;
+    return IntRect{min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
+}
+
+MinimapImage MapData::build_minimap(int z) const {
+    const IntRect extent = _floor_extent(z);
+    if (extent.w <= 0) {
+        return {};
+    }
+    const int min_x = extent.x;
+    const int min_y = extent.y;
+    const int width = extent.w;
+    const int height = extent.h;
     if (width > MAX_MINIMAP_SIDE || height > MAX_MINIMAP_SIDE) {
         std::cerr << "Minimapa do andar " << z << " não gerado: " << width << " x " << height
                   << " tiles passa do limite de " << MAX_MINIMAP_SIDE << '\n';

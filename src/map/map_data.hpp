@@ -131,6 +131,8 @@ private:
     void _add_town(std::string name, TilePos temple);
     void _print_summary() const;
     bool _blocks_missile(TilePos pos) const;
+    // The smallest rectangle holding every tile of the floor; empty when it has none.
+    IntRect _floor_extent(int z) const;
 
     TileStore tiles_;
     std::vector<Town> towns_;
