@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/files.hpp"
+#include "engine/text.hpp"
 
 namespace quelmar {
 
@@ -131,16 +132,6 @@ std::optional<ConfigValue> parse_value(std::string_view text, std::size_t& i, in
         return ConfigValue(false);
     }
     return parse_number(text, i);
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 void write_value(std::string& out, const ConfigValue& v) {

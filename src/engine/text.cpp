@@ -58,6 +58,17 @@ void utf8_append(std::string& out, std::uint32_t cp) {
     }
 }
 
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string to_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -7,24 +7,14 @@
 
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
+#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
 
-std::string trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
-}
-
-std::string account_key(const std::string& typed) { return to_lower(trim(typed)); }
+std::string account_key(std::string_view typed) { return to_lower(trim(typed)); }
 
 bool valid_account(const std::string& acc) {
     return acc.size() >= 3 && acc.size() <= 20 && std::all_of(acc.begin(), acc.end(), [](char c) {
@@ -74,7 +64,7 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
     const std::string salt = make_salt();
     Json record = {{"salt", salt}, {"hash", _hash(salt, pw)}, {"char", Json::object()}, {"skull", 0},
                    {"skull_until", 0.0}, {"unjust", Json::array()}, {"created", _now()}};
-    if (const std::string mail = trim(email); !mail.empty()) {
+    if (const std::string_view mail = trim(email); !mail.empty()) {
         record["email"] = utf8_cut(mail, 120);
     }
     accounts[acc] = std::move(record);
@@ -96,10 +86,10 @@ void Net::send_login_result(int peer, bool ok, const std::string& msg, const Jso
 
 void Net::c_login(const Json& args) {
     const int peer = _sender();
-    const std::string acc = account_key(args.size() > 0 && args[0].is_string() ? args[0].get<std::string>() : "");
-    const std::string pw = args.size() > 1 && args[1].is_string() ? args[1].get<std::string>() : "";
-    const bool create = args.size() > 2 && args[2].is_boolean() && args[2].get<bool>();
-    const std::int64_t version = args.size() > 3 ? as_int(args[3], -1) : -1;
+    const std::string acc = account_key(arg_text(args, 0));
+    const std::string pw = arg_text(args, 1);
+    const bool create = arg_bool(args, 2);
+    const std::int64_t version = arg_int(args, 3, -1);
 
     if (version != PROTOCOL_VERSION) {
         send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());

@@ -7,29 +7,12 @@
 
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
-
-std::int64_t arg_int(const Json& args, std::size_t i, std::int64_t fallback = 0) {
-    return i < args.size() ? as_int(args[i], fallback) : fallback;
-}
-
-std::string arg_text(const Json& args, std::size_t i) {
-    return i < args.size() && args[i].is_string() ? args[i].get<std::string>() : std::string();
-}
-
-Json arg_object(const Json& args, std::size_t i) {
-    return i < args.size() && args[i].is_object() ? args[i] : Json::object();
-}
-
-bool i_bool(const Json& args, std::size_t i) { return i < args.size() && args[i].is_boolean() && args[i].get<bool>(); }
-
-Json arg_list(const Json& args, std::size_t i) {
-    return i < args.size() && args[i].is_array() ? args[i] : Json::array();
-}
 
 bool is_ip_address(const std::string& host) {
     in_addr v4{};
@@ -121,7 +104,7 @@ void Net::register_net_calls() {
     register_call("Net", "c_look", [this](const Json& a) { c_look(a); });
 
     register_call("Net", "s_login_result", [this](const Json& a) {
-        login_result.emit(i_bool(a, 0), arg_text(a, 1), arg_object(a, 2));
+        login_result.emit(arg_bool(a, 0), arg_text(a, 1), arg_object(a, 2));
     });
     register_call("Net", "s_renamed", [this](const Json& a) {
         const std::string name = arg_text(a, 0);

@@ -2,30 +2,12 @@
 #include <cstdlib>
 
 #include "engine/text.hpp"
+#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
-}
-
-std::int64_t arg_int(const Json& args, std::size_t i, std::int64_t fallback = 0) {
-    return i < args.size() ? as_int(args[i], fallback) : fallback;
-}
-
-const Json& arg_object(const Json& args, std::size_t i) {
-    static const Json EMPTY = Json::object();
-    return i < args.size() && args[i].is_object() ? args[i] : EMPTY;
-}
 
 TilePos pos_of(const Json& record) {
     const Json pos = record.value("pos", Json());
@@ -61,7 +43,7 @@ void Net::c_enter(const Json& args) {
         return;
     }
     Json d = arg_object(args, 0);
-    const std::string wanted = utf8_cut(trimmed(json_text(d, "name", "Aventureiro")), 20);
+    const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
     const std::string name = free_name_for(wanted, record->acc);
     d["name"] = name;
     if (name != wanted) {
