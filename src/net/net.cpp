@@ -176,10 +176,12 @@ std::string Net::start_server(int port) {
     return "";
 }
 
+// Writes everything once and closes; the server scene may ask again as it goes, harmlessly.
 void Net::stop_server() {
     if (is_server_) {
         _persist();
         host_.close();
+        is_server_ = false;
     }
 }
 
@@ -230,7 +232,6 @@ void Net::_on_peer_left(int peer) {
     if (const auto k = known.find(peer); k != known.end()) {
         for (const int other : k->second) {
             send_to(other, "Net", "s_player_gone", Json::array({peer}));
-            known[other].erase(peer);
         }
         known.erase(k);
     }

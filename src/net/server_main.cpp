@@ -21,11 +21,7 @@ extern "C" void request_close(int /*signal*/) { close_requested.store(true); }
 
 ServerMain::ServerMain(Net& net, const UserArgs& args) : Node("ServerMain"), net_(net), args_(args) {}
 
-ServerMain::~ServerMain() {
-    if (net_.is_server()) {
-        net_.stop_server();
-    }
-}
+ServerMain::~ServerMain() { net_.stop_server(); }
 
 int ServerMain::port_from(const UserArgs& args) {
     const std::string text = args.value("--port=");
