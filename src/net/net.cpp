@@ -159,7 +159,6 @@ std::string Net::start_server(int port) {
     web_ = add<Web>();
     web_->start();
 
-    host_.set_timeouts(64, 20000, 45000);
     if (const std::string e = host_.listen(static_cast<std::uint16_t>(port), MAX_CLIENTS); !e.empty()) {
         std::cerr << "Não foi possível abrir a porta " << port << '\n';
         is_server_ = false;
