@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_TEST ?= build-test
 BUILD_BENCH ?= build-bench
+# ccache, where installed, lets several work trees share their compiled objects.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
 .PHONY: deps build run server test bench clean
 
@@ -10,7 +12,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF
+	cmake -S . -B $(BUILD) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -20,12 +22,12 @@ server: build
 	./$(BUILD)/quelmar --server $(ARGS)
 
 test: deps
-	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
+	cmake -S . -B $(BUILD_BENCH) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@set -e; for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
