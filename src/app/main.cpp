@@ -15,6 +15,9 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "net/server_main.hpp"
+#include "ui/hud.hpp"
+#include "ui/skill_icons.hpp"
+#include "ui/ui_style.hpp"
 
 namespace {
 
@@ -35,7 +38,10 @@ std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, con
     const quelmar::WorldServices world_services{services.game(),   services.settings(), services.sfx(),
                                                 services.music(),  services.things(),   services.net(),
                                                 args};
-    return std::make_unique<quelmar::WorldScene>(world_services, std::move(bundle));
+    quelmar::UIStyle::set_things(&services.things());
+    quelmar::UIStyle::set_sfx(&services.sfx());
+    quelmar::SkillIcons::set_things(&services.things());
+    return std::make_unique<quelmar::WorldScene>(world_services, std::move(bundle), std::make_unique<quelmar::HUD>());
 }
 
 int run_headless(quelmar::SceneTree& tree) {
