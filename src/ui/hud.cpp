@@ -281,7 +281,7 @@ void HUD::_refresh_frame(double dt) {
 
     minimap_clock_ -= dt;
     const TilePos p = world->player != nullptr ? world->player->tile : game.pos;
-    if (!(p == minimap_tile_) || minimap_clock_ <= 0) {
+    if (!(p == minimap_tile_) || minimap_clock_ <= CLOCK_SLACK) {
         minimap_tile_ = p;
         minimap_clock_ = MINIMAP_CLOCK;
         std::snprintf(text, sizeof text, "  •  %d, %d  •  andar %d", p.x, p.y, 7 - p.z);
@@ -289,12 +289,12 @@ void HUD::_refresh_frame(double dt) {
         _redraw_minimap();
     }
     hotbar_clock_ -= dt;
-    if (hotbar_clock_ <= 0) {
+    if (hotbar_clock_ <= CLOCK_SLACK) {
         hotbar_clock_ = HOTBAR_CLOCK;
         _update_hotbar();
     }
     tracker_clock_ -= dt;
-    if (tracker_clock_ <= 0) {
+    if (tracker_clock_ <= CLOCK_SLACK) {
         tracker_clock_ = TRACKER_CLOCK;
         _update_tracker();
     }

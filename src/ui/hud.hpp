@@ -45,6 +45,8 @@ public:
     static constexpr double MINIMAP_CLOCK = 0.3;
     static constexpr double HOTBAR_CLOCK = 0.1;
     static constexpr double TRACKER_CLOCK = 0.5;
+    // Frame times come from whole milliseconds; a 0.1 s frame may read a hair short.
+    static constexpr double CLOCK_SLACK = 1e-6;
     static constexpr Color REFUSAL{1, 0.6f, 0.4f};
     static constexpr Color CONFIRMATION{0.7f, 1, 0.7f};
     static constexpr Color ZONE_WARNING{1, 0.55f, 0.45f};

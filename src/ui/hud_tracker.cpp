@@ -13,11 +13,6 @@
 
 namespace quelmar {
 
-namespace {
-constexpr int RIFT_Z = 10;
-constexpr int DUNGEON_REACH = 50;
-}  // namespace
-
 void HUD::_build_tracker() {
     tracker_panel_ = root->add<PanelContainer>("Tracker");
     tracker_panel_->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
@@ -56,25 +51,19 @@ void HUD::set_zone(const std::string& name) {
         return;
     }
     const TilePos p = world->player != nullptr ? world->player->tile : world->game().pos;
-    // The rift's floor number arrives with the end-game's issue.
+    // The rift's floor title arrives with the end-game's issue.
     if (p.z > MiniMap::SURFACE_Z) {
         const DungeonRecord& near = world->_dungeon_at(p);
-        const bool close = !near.name.empty() &&
-                           std::max(std::abs(near.entrance_x - p.x), std::abs(near.entrance_y - p.y)) <= DUNGEON_REACH;
-        (void)RIFT_Z;
-        zone_label_->set_text(close ? near.name : "Subterrâneo");
+        zone_label_->set_text(near.name.empty() ? "Subterrâneo" : near.name);
         return;
     }
     zone_label_->set_text(world->region_name_at(p));
     const int region = world->region_at(p);
-    if (region < 0 || region >= static_cast<int>(Regions::REGIONS.size())) {
+    if (region < 0) {
         return;
     }
-    const auto& lv = Regions::REGIONS[static_cast<std::size_t>(region)].lv;
-    char tip[48];
-    std::snprintf(tip, sizeof tip, "Níveis %d–%d", lv[0], lv[1]);
-    zone_label_->set_tooltip_text(tip);
-    if (world->game().level < lv[0]) {
+    zone_label_->set_tooltip_text(Regions::level_hint(region));
+    if (world->game().level < Regions::region(region).lv[0]) {
         zone_label_->add_theme_color_override("font_color", ZONE_WARNING);
     }
 }
