@@ -5,24 +5,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-#include "audio/music.hpp"
-#include "audio/sfx.hpp"
-#include "engine/clock.hpp"
 #include "engine/files.hpp"
-#include "engine/mixer.hpp"
-#include "engine/scene_tree.hpp"
-#include "engine/thread_pool.hpp"
-#include "game/game.hpp"
-#include "game/settings.hpp"
-#include "map/things.hpp"
-#include "net/net.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
+#include "world/world_rig.hpp"
 
 namespace {
 
@@ -51,17 +43,7 @@ private:
 // The six services the world stands on, made once for the whole program.
 struct Stage {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quelmar-bench-world-" + std::to_string(getpid()));
-    ManualClock clock;
-    SceneTree tree{clock};
-    Things things;
-    Mixer mixer;
-    Sfx sfx{mixer, clock, Rng(3), dir / "sounds"};
-    ThreadPool pool{1};
-    Music music{mixer, clock, tree.main_queue(), Music::pool_spawn(pool, tree.main_queue()), dir / "music"};
-    std::unique_ptr<Game> game;
-    Settings settings{dir / "settings.cfg"};
-    std::unique_ptr<Net> net;
-    UserArgs args;
+    std::unique_ptr<test::WorldRig> rig;
     bool ok = false;
 
     Stage() {
@@ -71,33 +53,25 @@ struct Stage {
         }
         setenv("QUELMAR_USER_DIR", (dir / "user").c_str(), 1);
         std::filesystem::create_directories(dir);
-        game = std::make_unique<Game>(UserArgs(), dir);
-        net = std::make_unique<Net>(UserArgs(), clock, game.get(), &settings);
-        ok = things.load(data_dir()).empty();
+        rig = std::make_unique<test::WorldRig>(dir);
+        ok = rig->things.load(data_dir()).empty();
         // Warm the map cache once.
         const QuietStdout quiet;
-        ok = ok && WorldLoader::load_now(WorldLoader::default_map_path(), &things)->map != nullptr;
+        ok = ok && WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things)->map != nullptr;
     }
     ~Stage() {
+        rig.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 
-    void new_hero() {
-        game->new_game("Bench", "guerreiro");
-        game->seen_intro = true;
-    }
+    std::unique_ptr<WorldBundle> bundle() { return WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things); }
     World* enter(std::unique_ptr<WorldBundle> bundle) {
-        auto scene = std::make_unique<Node>("WorldScene");
-        World* world = scene->add<World>(WorldServices{*game, settings, sfx, music, things, *net, args}, std::move(bundle));
-        tree.root().add_child(std::move(scene));
-        return world;
+        rig->game.new_game("Bench", "guerreiro");
+        rig->game.seen_intro = true;
+        return rig->enter(std::move(bundle));
     }
-    void leave(World* world) { tree.root().remove_child(world->parent()); }
-    void frame(double dt = 1.0 / 60.0) {
-        clock.advance_ms(static_cast<std::int64_t>(dt * 1000.0));
-        tree.frame();
-    }
+    void frame(double dt = 1.0 / 60.0) { rig->advance(dt); }
 };
 
 Stage& stage() {
@@ -113,32 +87,25 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     }
     double spawn_ms = 0.0;
     for (auto _ : state) {
-        s.new_hero();
         const QuietStdout quiet;
-        auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &s.things);
-        World* world = s.enter(std::move(bundle));
+        World* world = s.enter(s.bundle());
         s.frame();
-        benchmark::DoNotOptimize(world->monsters.size());
+        // The spawn step on its own: reading the points and spawning those near the hero.
+        spawn_ms = std::max(spawn_ms, world->spawn_startup_ms());
         state.PauseTiming();
-        s.leave(world);
+        s.rig->leave(world);
         state.ResumeTiming();
-    }
-    // The spawn step on its own: reading the points and spawning those near the hero.
-    {
-        s.new_hero();
-        const QuietStdout quiet;
-        auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &s.things);
-        World* world = s.enter(std::move(bundle));
-        spawn_ms = world->spawn_startup_ms();
-        s.leave(world);
     }
     state.counters["spawns_ms"] = spawn_ms;
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Every point of the spawn list moved onto the surface within 40 tiles of the hero.
-std::unique_ptr<WorldBundle> crowded_bundle(Stage& s, TilePos hero) {
-    auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &s.things);
+// A world whose every spawn point is moved onto the surface within 40 tiles of the hero (at the
+// temple), each out of the hero's sight; after one frame.
+World* enter_crowded(Stage& s) {
+    const QuietStdout quiet;
+    auto bundle = s.bundle();
+    const TilePos hero = bundle->map->town_temple("Porto Alvorada").value_or(TilePos{512, 512, 7});
     Rng rng(5);
     for (SpawnPoint& point : bundle->spawns) {
         for (int tries = 0; tries < 20; ++tries) {
@@ -152,7 +119,19 @@ std::unique_ptr<WorldBundle> crowded_bundle(Stage& s, TilePos hero) {
             }
         }
     }
-    return bundle;
+    World* world = s.enter(std::move(bundle));
+    s.frame();
+    return world;
+}
+
+// Kills every living monster of the spawn points and makes each point ready at once.
+void make_all_ready(World& world) {
+    for (LiveSpawn& point : world.spawns) {
+        if (Creature* mob = point.mob.get()) {
+            mob->take_damage(1 << 24, nullptr);
+        }
+        point.timer = 0.0;
+    }
 }
 
 void BM_FrameAllAlive(benchmark::State& state) {
@@ -161,21 +140,13 @@ void BM_FrameAllAlive(benchmark::State& state) {
         state.SkipWithError("no forged data");
         return;
     }
-    s.new_hero();
-    World* world = nullptr;
-    {
-        const QuietStdout quiet;
-        auto probe = WorldLoader::load_now(WorldLoader::default_map_path(), &s.things);
-        const TilePos temple = probe->map->town_temple("Porto Alvorada").value_or(TilePos{512, 512, 7});
-        world = s.enter(crowded_bundle(s, temple));
-        s.frame();
-    }
+    World* world = enter_crowded(s);
     for (auto _ : state) {
         s.frame();
     }
     state.counters["monsters"] = static_cast<double>(world->monsters.size());
     state.counters["points"] = static_cast<double>(world->spawns.size());
-    s.leave(world);
+    s.rig->leave(world);
 }
 BENCHMARK(BM_FrameAllAlive)->Unit(benchmark::kMicrosecond);
 
@@ -185,38 +156,18 @@ void BM_FrameAllReady(benchmark::State& state) {
         state.SkipWithError("no forged data");
         return;
     }
-    s.new_hero();
-    World* world = nullptr;
-    {
-        const QuietStdout quiet;
-        auto probe = WorldLoader::load_now(WorldLoader::default_map_path(), &s.things);
-        const TilePos temple = probe->map->town_temple("Porto Alvorada").value_or(TilePos{512, 512, 7});
-        world = s.enter(crowded_bundle(s, temple));
-        s.frame();
-        for (LiveSpawn& point : world->spawns) {
-            if (Creature* mob = point.mob.get()) {
-                mob->take_damage(1 << 24, nullptr);
-            }
-            point.timer = 0.0;
-        }
-        s.frame(0.0);
-        for (LiveSpawn& point : world->spawns) {
-            point.timer = 0.0;
-        }
-    }
+    World* world = enter_crowded(s);
+    make_all_ready(*world);
+    s.frame(0.0);
+    make_all_ready(*world);
     for (auto _ : state) {
         s.frame();
         state.PauseTiming();
         // Keep every point ready: the one that just spawned dies again at once.
-        for (LiveSpawn& point : world->spawns) {
-            if (Creature* mob = point.mob.get()) {
-                mob->take_damage(1 << 24, nullptr);
-                point.timer = 0.0;
-            }
-        }
+        make_all_ready(*world);
         state.ResumeTiming();
     }
-    s.leave(world);
+    s.rig->leave(world);
 }
 BENCHMARK(BM_FrameAllReady)->Unit(benchmark::kMicrosecond);
 
