@@ -183,7 +183,8 @@ void World::_startup() {
     _load_spawns(bundle_->spawns);
     _setup_bosses();
     _refresh_visibility();
-    std::printf("Spawns em %d ms\n", static_cast<int>(ms_since(spawn_start) + bundle_->spawn_ms));
+    spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
+    std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
 
     // 16. The interface beside the world.
     const auto hud_start = std::chrono::steady_clock::now();

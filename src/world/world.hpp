@@ -217,6 +217,8 @@ public:
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
     int perf_frames() const { return perf_.frames; }
+    // What start-up's spawn step took, reading included ("Spawns em").
+    double spawn_startup_ms() const { return spawn_startup_ms_; }
 
 protected:
     void enter_tree() override;
@@ -306,6 +308,7 @@ private:
     int walk_dy_ = 0;
     int walk_count_ = 0;
     Perf perf_;
+    double spawn_startup_ms_ = 0.0;
 };
 
 }  // namespace quelmar

@@ -152,7 +152,7 @@ TEST_F(FrameTest, AMissingMapEndsTheRunWithStatusOne) {
     auto holder = std::make_unique<Node>("WorldScene");
     auto empty = std::make_unique<WorldBundle>();
     empty->error = "map /nowhere/quelmar.otbm: no such file";
-    holder->add<World>(WorldServices{game, settings, sfx, music, things, net, args}, std::move(empty));
+    holder->add<World>(rig.services(), std::move(empty));
     testing::internal::CaptureStderr();
     scene = tree.root().add_child(std::move(holder));
     const std::string err = testing::internal::GetCapturedStderr();
