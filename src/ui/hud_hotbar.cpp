@@ -2,7 +2,8 @@
 
 #include "data/items.hpp"
 #include "game/game.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
+#include "map/things.hpp"
 #include "ui/hud.hpp"
 #include "ui/skill_icons.hpp"
 #include "ui/ui_style.hpp"
@@ -84,7 +85,7 @@ void HUD::_refresh_hot_icons() {
         } else if (entry.starts_with(ITEM_PREFIX)) {
             const std::string_view key = std::string_view(entry).substr(ITEM_PREFIX.size());
             if (const auto picture = Items::icon_texture(key)) {
-                slot->icon().set_texture(SpriteTextures::of(picture));
+                slot->icon().set_texture(world->things().sprite_cache().textures.of(picture));
             }
             const ItemDef& item = Items::get_item(key);
             slot->set_tooltip_text(item.key.empty() ? std::string(key) : std::string(item.name));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/tile_pos.hpp"
+#include "map/tile_geometry.hpp"
 #include "engine/ui/control.hpp"
 #include "ui/fog_cache.hpp"
 
@@ -37,7 +38,7 @@ class MiniMap : public Control {
 public:
     static constexpr float SCALE_PX = 2.0f;
     static constexpr Vec2 SIZE{176, 150};
-    static constexpr int SURFACE_Z = 7;
+    static constexpr int SURFACE_Z = SURFACE_FLOOR;
     static constexpr Color BACKGROUND{0.02f, 0.02f, 0.03f, 1.0f};
     static constexpr Color ROUTE_GOLD{1.0f, 0.86f, 0.25f, 1.0f};
 

@@ -52,10 +52,10 @@ protected:
     World& start_hud() {
         viewport = std::make_unique<Viewport>(tree);
         viewport->set_size({1280, 720});
-        auto holder = std::make_unique<Node>("WorldScene");
-        real = holder->add<HUD>();
-        world = holder->add<World>(WorldServices{game, settings, sfx, music, things, net, args}, bundle());
-        scene = tree.root().add_child(std::move(holder));
+        auto owned = std::make_unique<HUD>();
+        real = owned.get();
+        world = rig.enter(bundle(), std::move(owned));
+        scene = world->parent();
         world->rng.seed(11);
         frame();
         return *world;
