@@ -23,6 +23,7 @@
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
+#include "support/bench_env.hpp"
 #include "world/world_rig.hpp"
 
 namespace quelmar {
@@ -34,25 +35,6 @@ struct HUDTestAccess {
 
 namespace {
 
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        if (FILE* null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
 struct Stage {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quelmar-bench-hud-" + std::to_string(getpid()));
     std::unique_ptr<test::WorldRig> rig;
@@ -61,12 +43,8 @@ struct Stage {
     bool ok = false;
 
     Stage() {
-        if (std::getenv("QUELMAR_DATA") == nullptr) {
-            const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
-        }
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("QUELMAR_USER_DIR", (dir / "user").c_str(), 1);
+        test::use_bench_folders(dir / "user");
         std::filesystem::create_directories(dir);
         rig = std::make_unique<test::WorldRig>(dir);
         ok = rig->things.load(data_dir()).empty();
@@ -90,7 +68,7 @@ struct Stage {
 
     // The world at the temple with 30 spawn points moved into view, and the HUD when asked.
     World* enter(bool with_hud) {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things);
         if (!bundle || !bundle->map) {
             return nullptr;
