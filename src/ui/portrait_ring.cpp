@@ -1,6 +1,7 @@
 #include "ui/portrait_ring.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/font.hpp"
@@ -10,6 +11,35 @@ namespace quelmar {
 PortraitRing::PortraitRing() : Control("PortraitRing") { set_mouse_filter(MouseFilter::ignore); }
 
 void PortraitRing::draw(Renderer& r) {
+    const float k = r.transform().scale.x;
+    const Shown now{face.get(), level, ring, show_level, size(), k};
+    const Vec2 outer = size() + Vec2{2 * MARGIN, 2 * MARGIN};
+    const int w = static_cast<int>(std::ceil(outer.x * k));
+    const int h = static_cast<int>(std::ceil(outer.y * k));
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (!picture_ || !(now == shown_)) {
+        if (!picture_ || picture_->width() != w || picture_->height() != h) {
+            picture_ = r.create_target(w, h);
+        }
+        if (!picture_) {
+            _paint(r);
+            return;
+        }
+        r.push_target(picture_);
+        r.clear(Color{0, 0, 0, 0});
+        r.set_transform(Transform2D{{k, k}, {MARGIN * k, MARGIN * k}});
+        _paint(r);
+        r.pop_target();
+        shown_ = now;
+        ++paints_;
+    }
+    r.draw_texture(*picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                   FRect{-MARGIN, -MARGIN, static_cast<float>(w) / k, static_cast<float>(h) / k});
+}
+
+void PortraitRing::_paint(Renderer& r) const {
     const Vec2 c = size() / 2;
     const float radius = std::min(size().x, size().y) / 2 - 4;
     if (radius <= 0) {

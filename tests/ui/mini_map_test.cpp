@@ -8,6 +8,7 @@
 #include "engine/window.hpp"
 #include "ui/fog_cache.hpp"
 #include "ui/mini_map.hpp"
+#include "ui/portrait_ring.hpp"
 #include "ui/world_map.hpp"
 
 namespace quelmar {
@@ -174,6 +175,29 @@ TEST_F(MiniMapDraw, RedrawsOnlyWhenAsked) {
     map.redraw(MiniMapView{});
     paint(map);
     EXPECT_EQ(map.redraws(), 2);
+}
+
+// The portrait paints itself again only when what it shows changes, and looks the same copied.
+TEST_F(MiniMapDraw, PortraitRepaintsOnChangeOnly) {
+    PortraitRing ring;
+    ring.set_size({70, 70});
+    Renderer& r = window->renderer();
+    r.clear({0.2f, 0.2f, 0.2f, 1});
+    ring.draw(r);
+    const Image first = r.read_pixels();
+    ring.draw(r);
+    EXPECT_EQ(ring.paints(), 1);
+    // The badge's rim at 0.74 r right and below the centre is in the ring colour.
+    const float radius = 35 - 4;
+    const Rgba8 rim = first.get_pixel(static_cast<int>(35 + 0.74f * radius + 10.5f), static_cast<int>(35 + 0.74f * radius));
+    EXPECT_TRUE(near(rim, Rgba8{219, 176, 97, 255}, 30));
+    // The soft shadow reaches below the control's box.
+    EXPECT_LT(first.get_pixel(35, 71).r, 45);
+    ring.level = 100;
+    ring.draw(r);
+    EXPECT_EQ(ring.paints(), 2);
+    EXPECT_EQ(PortraitRing::badge_type_size(ring.level), 9);
+    EXPECT_EQ(PortraitRing::badge_type_size(99), 11);
 }
 
 TEST_F(MiniMapDraw, WorldMapNamesFoundDungeonsAndEveryTown) {
