@@ -138,7 +138,7 @@ void World::_startup() {
         temple = *found;
     } else {
         const IntRect b = map->bounds();
-        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, MapData::SURFACE_FLOOR};
+        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
 
     // 8. The player.

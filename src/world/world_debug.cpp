@@ -37,7 +37,7 @@ std::optional<TilePos> tile_of(const std::string& text) {
     if (parts.size() < 2 || parts.size() > 3) {
         return std::nullopt;
     }
-    return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : MapData::SURFACE_FLOOR};
+    return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
 }
 
 }  // namespace
