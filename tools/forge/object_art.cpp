@@ -1,20 +1,20 @@
 #include "object_art.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <string>
 
 #include "art_noise.hpp"
 #include "catalogue_ids.hpp"
 #include "pixel_canvas.hpp"
-#include "world_ids.hpp"
+#include "forge_ids.hpp"
 
 namespace quelmar::forge {
 
 namespace {
 
 using P = PixelCanvas;
-constexpr double PI = 3.14159265358979;
 enum Facing { SOUTH, WEST, NORTH, EAST };
 
 // A soft shadow to the bottom right, under the finished object.
@@ -295,7 +295,7 @@ Image potted(int kind) {
     c.rect(9, 19, 14, 3, Ramp::ORANGE, 3);
     if (kind == 0) {  // a leafy plant
         for (int k = 0; k < 6; ++k) {
-            const double a = PI * (0.9 + k * 0.24);
+            const double a = std::numbers::pi * (0.9 + k * 0.24);
             c.ellipse(16 + std::cos(a) * 7, 13 + std::sin(a) * 6, 4, 2.4, Ramp::LEAF, 2 + k % 2);
         }
         c.ball(16, 12, 5, 5, Ramp::LEAF, 2);
@@ -488,7 +488,7 @@ Image stone_seal() {
     c.ball(16, 17, 13, 12, Ramp::STONE, 2);
     c.ellipse(16, 16, 8, 7, Ramp::STONE, 1);
     for (int k = 0; k < 6; ++k) {
-        const double a = k * PI / 3;
+        const double a = k * std::numbers::pi / 3;
         c.dot(static_cast<int>(16 + std::cos(a) * 10), static_cast<int>(17 + std::sin(a) * 9), Ramp::CRYSTAL, 4);
     }
     c.line(12, 12, 20, 20, Ramp::PURPLE, 3, 1.5);
@@ -514,12 +514,30 @@ Image fountain() {
     return finish(c, true, 24);
 }
 
+Image well() {
+    // A round stone well with a little shingled roof on two posts and a bucket on its rope.
+    P c(32, 48);
+    c.ellipse(16, 38, 12, 6, Ramp::STONE, 2);
+    c.rect(4, 32, 25, 7, Ramp::STONE, 2);
+    for (int x = 5; x < 29; x += 5) c.rect(x, 33, 1, 5, Ramp::STONE, 1);
+    c.ellipse(16, 32, 12, 5, Ramp::STONE, 3);
+    c.ellipse(16, 32, 9, 3, Ramp::WATER, 1);
+    c.rect(5, 12, 2, 21, Ramp::WOOD, 1);
+    c.rect(25, 12, 2, 21, Ramp::WOOD, 2);
+    c.rect(6, 17, 20, 1, Ramp::WOOD, 3);
+    c.line(16, 18, 16, 26, Ramp::LEATHER, 1, 1.0);
+    c.rect(14, 26, 5, 4, Ramp::WOOD, 2);
+    c.poly({{2.0, 14.0}, {16.0, 5.0}, {30.0, 14.0}}, Ramp::RED, 2);
+    c.poly({{2.0, 14.0}, {16.0, 5.0}, {16.0, 14.0}}, Ramp::RED, 3);
+    return finish(c, true, 10);
+}
+
 Image cobweb(int corner) {
     Image out(32, 32);
     const double cx = (corner == 1 || corner == 3) ? 31 : 0, cy = corner >= 2 ? 31 : 0;
     const Rgba8 silk{236, 236, 240, 190};
     for (int k = 0; k < 5; ++k) {
-        const double a = (PI / 2) * (k + 0.5) / 5 + (corner == 1 ? PI / 2 : corner == 2 ? -PI / 2 : corner == 3 ? PI : 0);
+        const double a = (std::numbers::pi / 2) * (k + 0.5) / 5 + (corner == 1 ? std::numbers::pi / 2 : corner == 2 ? -std::numbers::pi / 2 : corner == 3 ? std::numbers::pi : 0);
         for (int r = 0; r < 24; ++r) {
             out.set_pixel(static_cast<int>(cx + std::cos(a) * r * ((corner == 1 || corner == 3) ? 1 : 1)),
                           static_cast<int>(cy + std::sin(a) * r), silk);
@@ -527,7 +545,7 @@ Image cobweb(int corner) {
     }
     for (int ring = 6; ring < 24; ring += 6) {
         for (int i = 0; i < 40; ++i) {
-            const double a = (PI / 2) * i / 40;
+            const double a = (std::numbers::pi / 2) * i / 40;
             const double x = (corner == 1 || corner == 3) ? cx - std::cos(a) * ring : cx + std::cos(a) * ring;
             const double y = corner >= 2 ? cy - std::sin(a) * ring : cy + std::sin(a) * ring;
             out.set_pixel(static_cast<int>(x), static_cast<int>(y), silk);
@@ -581,7 +599,7 @@ Image tree(int kind) {
                 c.ellipse(tx - 6 + std::sin(i * 0.12) * 8, 60 - i * 1.5, 3, 2, Ramp::WOOD, 2 + (i % 4 == 0));
             }
             for (int k = 0; k < 6; ++k) {
-                const double a = PI * (1.0 + k * 0.2) - 0.1;
+                const double a = std::numbers::pi * (1.0 + k * 0.2) - 0.1;
                 c.line(tx - 4, 18, tx - 4 + std::cos(a) * 22, 18 + std::sin(a) * 10 + 8, Ramp::LEAF, 2, 3.0);
             }
             break;
@@ -644,7 +662,7 @@ Image plant(int id) {
         for (int k = 0; k < 3; ++k) {
             const double x = 9 + k * 7, y = 12 + (k % 2) * 5;
             for (int p = 0; p < 5; ++p) {
-                const double a = p * 2 * PI / 5;
+                const double a = p * 2 * std::numbers::pi / 5;
                 c.ball(x + std::cos(a) * 2.6, y + std::sin(a) * 2.6, 1.9, 1.9, petal, 3);
             }
             c.ball(x, y, 1.3, 1.3, Ramp::GOLD, 4);
@@ -894,7 +912,8 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1243, [] { return ornament(5, Ramp::GOLD, true); }, "oil lamp", 1, 1, true, 4},
         {1197, [] { return bench(); }, "bench"},
         {1138, [] { return stone_seal(); }, "stone seal"},
-        {1151, [] { return fountain(); }, "fountain", 2, 2},
+        {forge_ids::FOUNTAIN, [] { return fountain(); }, "fountain", 2, 2},
+        {forge_ids::WELL, [] { return well(); }, "well", 1, 2},
     };
     for (int k = 0; k < 3; ++k) {
         const Ramp r = TAPESTRY[k];
@@ -908,17 +927,17 @@ void ObjectArt::add_all(SpritePack& pack) {
     // Map objects that do not block.
     const std::vector<Piece> open = {
         {996, [] { return hole(false); }, "hole", 1, 1, false},
-        {world_ids::STAIRS_DOWN, [] { return hole(true); }, "stairs", 1, 1, false},
+        {forge_ids::STAIRS_DOWN, [] { return hole(true); }, "stairs", 1, 1, false},
         {1009, [] { return ladder(); }, "ladder", 1, 2, false},
         {1271, [] { return cobweb(0); }, "cobweb", 1, 1, false},
         {1272, [] { return cobweb(1); }, "cobweb", 1, 1, false},
         {1273, [] { return cobweb(2); }, "cobweb", 1, 1, false},
         {1274, [] { return cobweb(3); }, "cobweb", 1, 1, false},
-        {world_ids::FLOWERS_RED, [] { return flowers(Ramp::RED); }, "flowers", 1, 1, false},
-        {world_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
-        {world_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
-        {world_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
-        {world_ids::PRESSURE_PLATE, [] {
+        {forge_ids::FLOWERS_RED, [] { return flowers(Ramp::RED); }, "flowers", 1, 1, false},
+        {forge_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
+        {forge_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
+        {forge_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
+        {forge_ids::PRESSURE_PLATE, [] {
              P c(32, 32);
              c.rect(7, 9, 18, 16, Ramp::STONE, 3);
              c.rect(7, 23, 18, 3, Ramp::STONE, 1);
@@ -926,7 +945,7 @@ void ObjectArt::add_all(SpritePack& pack) {
              c.line(19, 19, 22, 21, Ramp::STONE, 2);
              return c.finish();
          }, "pressure plate", 1, 1, false},
-        {world_ids::PEBBLES, [] {
+        {forge_ids::PEBBLES, [] {
              P c(32, 32);
              for (int k = 0; k < 5; ++k) c.ball(7 + k * 5, 20 + (k % 2) * 4, 2.2, 1.6, Ramp::STONE, 2);
              return c.finish();
@@ -949,7 +968,6 @@ void ObjectArt::add_all(SpritePack& pack) {
         pack.add_item(1178, e, {puzzle_torch(true, 0), puzzle_torch(true, 1), puzzle_torch(true, 2)}, "torch lit");
     }
     // Trees of the title backdrop and the world: tall, blocking.
-    const int trees[] = {1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};
     for (int k = 0; k < 9; ++k) {
         ThingEntry e;
         e.w = 2;
@@ -958,7 +976,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.blockmis = true;
         Image sprite = tree(k);
         e.minimap = cube_index(Palette::colour(k == 4 ? Ramp::HAIR : Ramp::LEAF, 1));
-        pack.add_item(trees[k], e, {sprite}, "tree");
+        pack.add_item(forge_ids::TREES[k], e, {sprite}, "tree");
     }
     for (const int id : CatalogueIds::herbs()) {
         pack.add_item(id, ThingEntry{}, {plant(id)}, "herb");
@@ -969,11 +987,11 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
         pack.add_item(id, e, {rock(true, id)}, "ore rock");
     }
-    for (const int id : {1628, 1629, world_ids::BOULDER, world_ids::BOULDER_MOSS}) {
+    for (const int id : {1628, 1629, forge_ids::BOULDER, forge_ids::BOULDER_MOSS}) {
         ThingEntry e;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(id, e, {rock(false, id == world_ids::BOULDER_MOSS ? 1629 : id)}, "rock");
+        pack.add_item(id, e, {rock(false, id == forge_ids::BOULDER_MOSS ? 1629 : id)}, "rock");
     }
     {
         ThingEntry e;
@@ -983,13 +1001,13 @@ void ObjectArt::add_all(SpritePack& pack) {
         c.poly({{9, 45}, {23, 45}, {17, 6}}, Ramp::STONE, 2);
         c.poly({{9, 45}, {17, 6}, {14, 45}}, Ramp::STONE, 3);
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(world_ids::STALAGMITE, e, {finish(c, true, 8)}, "stalagmite");
+        pack.add_item(forge_ids::STALAGMITE, e, {finish(c, true, 8)}, "stalagmite");
     }
     for (int k = 0; k < 3; ++k) {
         ThingEntry e;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::GRASS, 1));
-        pack.add_item(world_ids::BUSH + k, e, {bush(k)}, "bush");
+        pack.add_item(forge_ids::BUSH + k, e, {bush(k)}, "bush");
     }
     for (const int id : CatalogueIds::corpses()) {
         pack.add_item(id, ThingEntry{}, {corpse(id)}, "corpse");

@@ -101,7 +101,7 @@ std::string WorldPreview::write_views(const ForgedWorld& world, const Things& th
         int y;
     };
     std::vector<View> views;
-    for (std::size_t i = 0; i < otbm.towns.size(); i += 3) {
+    for (std::size_t i = 0; i < otbm.towns.size(); ++i) {
         views.push_back({"view-town-" + std::to_string(i + 1), otbm.towns[i].temple.x - 20, otbm.towns[i].temple.y - 14});
     }
     for (std::size_t i = 0; i < world.info["dungeons"].size(); i += 4) {
