@@ -238,13 +238,14 @@ void person(P& c, const Person& p, Dir d, int f, int addon) {
                 if (d != SOUTH) c.rect(d == WEST ? hx1 - 1 : hx0 - 1, static_cast<int>(hy) - 2, 2, 4, hair, 2);
                 break;
             case Headgear::HELM: {
-                // A closed dome of the armour's metal with a gilded brow, open at the face.
-                const Ramp metal = p.trim == Ramp::NONE ? Ramp::STEEL : p.trim;
-                c.ball(cx + 0.5, hy - 1.2, hr + 1.0, hr + 0.4, metal, 2);
-                c.rect(hx0 - 1, static_cast<int>(hy) - 3, hx1 - hx0 + 3, 1, metal, 4);
+                // A steel dome open at the face, its brow, nasal and comb in the armour's trim.
+                const Ramp trim = p.trim == Ramp::NONE ? Ramp::STEEL : p.trim;
+                c.ball(cx + 0.5, hy - 1.2, hr + 1.0, hr + 0.4, Ramp::STEEL, 2);
+                c.rect(hx0 - 1, static_cast<int>(hy) - 3, hx1 - hx0 + 3, 1, trim, 4);
+                c.rect(cx, static_cast<int>(hy) - 6, 1, 3, trim, 3);  // the comb
                 if (d == SOUTH) {
                     c.ellipse(cx + 0.5, hy + 1.3, 2.7, 2.5, p.skin, 2);
-                    c.rect(cx, static_cast<int>(hy) - 2, 1, 3, metal, 3);  // the nasal
+                    c.rect(cx, static_cast<int>(hy) - 2, 1, 3, trim, 3);  // the nasal
                 }
                 if (d == EAST) c.ellipse(cx + 2.5, hy + 1, 1.8, 2.3, p.skin, 2);
                 if (d == WEST) c.ellipse(cx - 1.5, hy + 1, 1.8, 2.3, p.skin, 2);

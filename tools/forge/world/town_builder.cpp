@@ -16,7 +16,6 @@ namespace {
 
 constexpr int Z = WorldContext::Z;
 constexpr std::uint32_t PZ = WorldContext::PZ;
-constexpr int PLAZA = 10;  // the open ring about the temple square, up to the inner houses
 
 }  // namespace
 
@@ -152,13 +151,21 @@ void TownBuilder::flower_bed(Spot offset, int w, int h) {
 
 void TownBuilder::market(int sx, int sy, std::initializer_list<int> goods) {
     // The stall stands in the plaza's corner: a counter facing the square, its goods behind it.
-    const int x0 = sx > 0 ? 6 : -8;
+    const int reach = look_.plaza - 2;
+    const int x0 = sx > 0 ? reach - 2 : -reach;
     for (int k = 0; k < 3; ++k) {
-        put({x0 + k, sy * 8}, k < 2 ? COUNTER : COUNTER_END);
+        put({x0 + k, sy * reach}, k < 2 ? COUNTER : COUNTER_END);
     }
     int k = 0;
     for (const int good : goods) {
-        put({x0 + k++, sy * 9}, good);
+        put({x0 + k++, sy * (reach + 1)}, good);
+    }
+}
+
+void TownBuilder::avenue(int id, int step) {
+    for (int d = look_.plaza + 2; d <= plan_.radius - 2; d += step) {
+        put_all({{2, d}, {-2, -d}, {d, -2}, {-d, 2}}, id);
+        put_all({{-2, d + step / 2}, {2, -d - step / 2}, {d + step / 2, 2}, {-d - step / 2, -2}}, id);
     }
 }
 
@@ -338,10 +345,10 @@ void TownBuilder::row(int y0, int depth, bool from_top, char door, int& n) {
 void TownBuilder::column(int x0, int depth, bool from_left, char door, int& n) {
     const Spot c = plan_.temple;
     const HouseShape& s = look_.houses;
-    int y = c.y - 9;
+    int y = c.y - look_.plaza + 1;
     while (true) {
         const int h = static_cast<int>(rng_.randi_range(s.min_h, std::min(s.max_h, 6)));
-        if (y + h - 1 > c.y + 9) {
+        if (y + h - 1 > c.y + look_.plaza - 1) {
             break;
         }
         if (y + h - 1 >= c.y - 2 && y <= c.y + 2) {
@@ -358,16 +365,17 @@ void TownBuilder::column(int x0, int depth, bool from_left, char door, int& n) {
 void TownBuilder::houses() {
     const Spot c = plan_.temple;
     const int r = plan_.radius;
-    const int depth = r - 12;  // rows between the plaza's ring street and the outer street
+    const int plaza = look_.plaza;
+    const int depth = r - plaza - 2;  // rows between the plaza and the outer street
     const bool two = look_.outer_ring && depth >= 12;
     const int deep = two ? std::min(6, (depth - 1) / 2) : std::min(7, depth);
     const int edge = r - 2;
     int n = 1;
     // Inner houses face the plaza; with room, a second ring faces the outer street.
-    row(c.y - PLAZA - 1, deep, false, 's', n);
-    row(c.y + PLAZA + 1, deep, true, 'n', n);
-    column(c.x - PLAZA - 1, deep, false, 'e', n);
-    column(c.x + PLAZA + 1, deep, true, 'w', n);
+    row(c.y - plaza - 1, deep, false, 's', n);
+    row(c.y + plaza + 1, deep, true, 'n', n);
+    column(c.x - plaza - 1, deep, false, 'e', n);
+    column(c.x + plaza + 1, deep, true, 'w', n);
     if (two) {
         row(c.y - edge, deep, true, 'n', n);
         row(c.y + edge, deep, false, 's', n);
@@ -387,7 +395,7 @@ void TownBuilder::yards() {
         for (int x = c.x - edge; x <= c.x + edge; ++x) {
             const int dx = std::abs(x - c.x);
             const int dy = std::abs(y - c.y);
-            if ((dx <= PLAZA && dy <= PLAZA) || dx <= 2 || dy <= 2) {
+            if ((dx <= look_.plaza && dy <= look_.plaza) || dx <= 2 || dy <= 2) {
                 continue;
             }
             auto near_house = [&](int margin) {

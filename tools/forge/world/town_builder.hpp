@@ -26,6 +26,7 @@ struct TownLook {
     double flower_share = 0.14;  // of the yard tiles
     HouseShape houses;
     bool outer_ring = true;      // a second ring of houses facing the outer street, where there is room
+    int plaza = 10;              // the open ground about the temple reaches this far, up to the inner houses
 };
 
 // Builds one town on its square of land: the ground and its protection zone, the houses with
@@ -58,8 +59,10 @@ public:
     bool centrepiece(int id);
     // A bed of flowers over yard ground, w x h tiles from an offset.
     void flower_bed(Spot offset, int w, int h);
-    // A market corner of the plaza toward (sx, sy) (each -1 or 1): counters with goods beside.
+    // A market corner of the plaza toward (sx, sy) (each -1 or 1): counters with goods behind.
     void market(int sx, int sy, std::initializer_list<int> goods);
+    // A piece every few tiles along both sides of the streets that leave the plaza.
+    void avenue(int id, int step);
 
 private:
     Spot at(Spot offset) const { return {plan_.temple.x + offset.x, plan_.temple.y + offset.y}; }

@@ -6,9 +6,6 @@ using namespace forge_ids;
 
 namespace {
 
-// The plaza's four corners, mirrored from the south-east one.
-constexpr Spot CORNER{9, 9};
-
 void streets_and_houses(TownBuilder& t) {
     t.lay_ground();
     t.houses();
@@ -18,11 +15,12 @@ void streets_and_houses(TownBuilder& t) {
 // Lamps where the plaza meets the streets leaving it, on its corners, or both.
 enum Lights { EXITS = 1, CORNERS = 2, BOTH = 3 };
 void light_the_plaza(TownBuilder& t, int lamp, Lights where) {
+    const int p = t.look().plaza;
     if ((where & EXITS) != 0) {
-        t.put_all({{3, 10}, {3, -10}, {-3, 10}, {-3, -10}, {10, 3}, {10, -3}, {-10, 3}, {-10, -3}}, lamp);
+        t.put_all({{3, p}, {p, 3}}, lamp, true);
     }
     if ((where & CORNERS) != 0) {
-        t.put_all({CORNER}, lamp, true);
+        t.put_all({{p - 1, p - 1}}, lamp, true);
     }
 }
 
@@ -60,26 +58,26 @@ void alvorada(TownBuilder& t) {
     light_the_plaza(t, LAMP, CORNERS);
 }
 
-// Aurora: the king's capital. A fountain on a marble square ringed by benches, knight statues at
-// the gates of the plaza, banners, two market corners and lamps along every street.
+// Aurora: the king's capital. A wide plaza, a fountain on its marble square ringed by benches,
+// knight statues at the plaza's gates, banners, two market corners and lamps along every street.
 TownLook aurora_look() {
     return {.trees = {OAK, FRUIT_TREE, BIRCH},
             .tree_share = 0.06,
-            .houses = {6, 8, 5, 7, 1}};
+            .houses = {6, 8, 5, 7, 1},
+            .plaza = 12};
 }
 void aurora(TownBuilder& t) {
     streets_and_houses(t);
+    const int gate = t.look().plaza - 1;
     t.centrepiece(FOUNTAIN);
     benches(t);
-    t.put_all({{9, 3}, {9, -3}, {-9, 3}, {-9, -3}}, KNIGHT_STATUE);
-    t.put_all({{2, 9}, {-2, 9}, {2, -9}, {-2, -9}}, BANNER);
+    t.put_all({{gate, 3}}, KNIGHT_STATUE, true);
+    t.put_all({{2, gate}}, BANNER, true);
     t.market(1, -1, {CRATE, BARREL, HAY});
     t.market(-1, 1, {BARREL, CRATE, ROSES});
-    t.put_all({{9, 9}, {-9, -9}}, LAMP);
+    t.put_all({{gate, gate}, {-gate, -gate}}, LAMP);
     light_the_plaza(t, LAMP, EXITS);
-    for (const int d : {14, 20, 26}) {
-        t.put_all({{3, d}, {-3, -d}, {d, 3}, {-d, -3}}, LAMP);
-    }
+    t.avenue(LAMP, 6);
     square_beds(t);
 }
 
@@ -103,14 +101,17 @@ void lunaria(TownBuilder& t) {
     t.put_all({{6, 8}, {-6, -8}}, FIREWOOD);
     t.put_all({{8, 6}, {-8, -6}}, HAY);
     t.centrepiece(WELL);
+    t.avenue(OAK, 8);
     light_the_plaza(t, TORCH_STAND, BOTH);
 }
 
-// Porto Brisa: the busy harbour of the misty coast. A fountain, a fish and wine market on two
-// corners by the harbour street, barrels everywhere, palms among the yards.
+// Porto Brisa: the busy harbour of the misty coast. One ring of deep houses with wide yards
+// behind, a fountain, a fish and wine market on two corners, wells, palms among the yards.
 TownLook brisa_look() {
     return {.trees = {PALM, OAK, FRUIT_TREE},
-            .houses = {5, 8, 5, 7, 2}};
+            .tree_share = 0.1,
+            .houses = {5, 8, 5, 7, 2},
+            .outer_ring = false};
 }
 void brisa(TownBuilder& t) {
     streets_and_houses(t);
@@ -124,7 +125,7 @@ void brisa(TownBuilder& t) {
 }
 
 // Oásis de Sahrim: a desert town of sand streets and a sandstone statue, a bazaar on three
-// corners, palms in every yard and a well where the caravans water.
+// corners, palms in the yards and along the streets, and wells where the caravans water.
 TownLook oasis_look() {
     return {.street = SAND,
             .yard = GRASS_COAST,
@@ -142,7 +143,7 @@ void oasis(TownBuilder& t) {
     t.market(1, 1, {HAY, BARREL, CRATE});
     t.put_all({{-8, 8}, {0, -9}}, WELL);
     t.put_all({{4, 9}, {-4, -9}, {9, -4}, {-9, 4}}, PALM);
-    square_beds(t);
+    t.avenue(PALM, 6);
     light_the_plaza(t, TORCH_STAND, EXITS);
 }
 
@@ -167,8 +168,9 @@ void pedranegra(TownBuilder& t) {
     light_the_plaza(t, TORCH_STAND, BOTH);
 }
 
-// Khazmor: the dwarves' hall town of the red mountains. Flagstone streets, an obsidian statue,
-// a smiths' market of crates and barrels, torch stands and banners at every gate.
+// Khazmor: the dwarves' hall town of the red mountains. Flagstone streets about a wider plaza,
+// one ring of deep stone halls, an obsidian statue, a smiths' market of crates and barrels,
+// torch stands along the streets and banners at every gate.
 TownLook khazmor_look() {
     return {.street = ROCK_FLOOR,
             .square = CITY_PAVING,
@@ -177,7 +179,8 @@ TownLook khazmor_look() {
             .flowers = {PEBBLES},
             .tree_share = 0.04,
             .flower_share = 0.03,
-            .houses = {6, 8, 5, 7, 1}};
+            .houses = {6, 8, 5, 7, 1},
+            .plaza = 11};
 }
 void khazmor(TownBuilder& t) {
     streets_and_houses(t);
@@ -187,6 +190,7 @@ void khazmor(TownBuilder& t) {
     t.put_all({{2, 9}, {-2, 9}, {2, -9}, {-2, -9}, {9, 2}, {-9, -2}}, BANNER);
     light_the_plaza(t, TORCH_STAND, BOTH);
     t.put_all({{8, 8}}, WELL);
+    t.avenue(TORCH_STAND, 6);
 }
 
 // Fortaleza Invernal: the snowbound fortress port. Snow in the yards and a knight statue on the
@@ -209,11 +213,11 @@ void invernal(TownBuilder& t) {
     light_the_plaza(t, TORCH_STAND, EXITS);
 }
 
-// Acampamento Brasa: the camp on the fire island. Ash lanes, an obsidian statue over basalt,
+// Acampamento Brasa: the camp on the fire island. Ash lanes, an obsidian statue on cobbles,
 // firewood and crates of the expedition, dead trees and torches.
 TownLook brasa_look() {
     return {.street = ASH,
-            .square = BASALT,
+            .square = CITY_PAVING,
             .yard = ASH,
             .trees = {DEAD_TREE},
             .flowers = {PEBBLES},
