@@ -829,7 +829,7 @@ void add_piece(SpritePack& pack, const Piece& p, bool block_default) {
 void ObjectArt::add_all(SpritePack& pack) {
     const Ramp TAPESTRY[] = {Ramp::RED, Ramp::ORANGE, Ramp::BLUE};
     std::vector<Piece> pieces = {
-        {1091, [] { return chair(SOUTH, Ramp::WOOD, false); }, "chair"},
+        {forge_ids::CHAIR, [] { return chair(SOUTH, Ramp::WOOD, false); }, "chair"},
         {1090, [] { return chair(WEST, Ramp::WOOD, false); }, "chair"},
         {1092, [] { return chair(NORTH, Ramp::WOOD, false); }, "chair"},
         {1093, [] { return chair(EAST, Ramp::WOOD, false); }, "chair"},
@@ -843,7 +843,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1101, [] { return chair(EAST, Ramp::SAND, true); }, "slat chair"},
         {1102, [] { return armchair(SOUTH); }, "armchair"},
         {1103, [] { return armchair(WEST); }, "armchair"},
-        {1116, [] { return table(0); }, "walnut table"},
+        {forge_ids::TABLE, [] { return table(0); }, "walnut table"},
         {1104, [] { return table(2); }, "side table"},
         {1105, [] { return table(1); }, "side table"},
         {1106, [] { return table(3); }, "side table"},
@@ -851,54 +851,54 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1108, [] { return table(5); }, "side table"},
         {1181, [] { return desk(false); }, "desk"},
         {1182, [] { return desk(true); }, "desk"},
-        {1189, [] { return counter(0); }, "counter"},
+        {forge_ids::COUNTER, [] { return counter(0); }, "counter"},
         {1190, [] { return counter(1); }, "counter"},
         {1191, [] { return counter(2); }, "counter"},
-        {1192, [] { return counter(3); }, "counter"},
-        {1199, [] { return bed(0); }, "bed"},
-        {1200, [] { return bed(1); }, "bed"},
+        {forge_ids::COUNTER_END, [] { return counter(3); }, "counter"},
+        {forge_ids::BED_TOP, [] { return bed(0); }, "bed"},
+        {forge_ids::BED_BOTTOM, [] { return bed(1); }, "bed"},
         {1201, [] { return bed(2); }, "bed"},
         {1202, [] { return bed(3); }, "bed"},
         {1125, [] { return wardrobe(false); }, "wardrobe", 1, 2},
         {1126, [] { return wardrobe(true); }, "wardrobe", 1, 2},
-        {1209, [] { return bookshelf(false); }, "bookshelf", 1, 2},
+        {forge_ids::BOOKCASE, [] { return bookshelf(false); }, "bookshelf", 1, 2},
         {1210, [] { return bookshelf(true); }, "bookshelf", 1, 2},
-        {1111, [] { return chest(false, Ramp::RED, Ramp::GOLD); }, "red chest"},
+        {forge_ids::CHEST, [] { return chest(false, Ramp::RED, Ramp::GOLD); }, "red chest"},
         {1112, [] { return chest(true, Ramp::RED, Ramp::GOLD); }, "red chest"},
-        {1113, [] { return chest(false, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
+        {forge_ids::IRON_CHEST, [] { return chest(false, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
         {1114, [] { return chest(true, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
-        {1109, [] { return crate(); }, "crate"},
-        {1110, [] { return barrel(false, Ramp::WOOD, false); }, "barrel"},
+        {forge_ids::CRATE, [] { return crate(); }, "crate"},
+        {forge_ids::BARREL, [] { return barrel(false, Ramp::WOOD, false); }, "barrel"},
         {1185, [] { return barrel(true, Ramp::LEATHER, true); }, "wine barrel"},
         {1186, [] { return barrel(false, Ramp::LEATHER, true); }, "wine barrel"},
         {1207, [] { return stove(true); }, "stove", 1, 2},
         {1208, [] { return stove(false); }, "stove", 1, 2},
         {1211, [] { return bathtub(false); }, "bathtub"},
         {1212, [] { return bathtub(true); }, "bathtub"},
-        {1088, [] { return potted(0); }, "plant"},
+        {forge_ids::PLANT_POT, [] { return potted(0); }, "plant"},
         {1089, [] { return potted(1); }, "sapling"},
-        {1120, [] { return potted(2); }, "roses"},
-        {1118, [] { return hay(false); }, "hay"},
+        {forge_ids::ROSES, [] { return potted(2); }, "roses"},
+        {forge_ids::HAY, [] { return hay(false); }, "hay"},
         {1119, [] { return hay(true); }, "hay"},
-        {1140, [] { return firewood(false); }, "firewood"},
+        {forge_ids::FIREWOOD, [] { return firewood(false); }, "firewood"},
         {1141, [] { return firewood(true); }, "firewood"},
-        {1167, [] { return lamp_post(true); }, "lamp post", 1, 2, true, 6},
+        {forge_ids::LAMP, [] { return lamp_post(true); }, "lamp post", 1, 2, true, 6},
         {1168, [] { return lamp_post(false); }, "lamp post", 1, 2, true, 6},
-        {1169, [] { return candlestick(true); }, "torch stand", 1, 2, true, 5},
+        {forge_ids::TORCH_STAND, [] { return candlestick(true); }, "torch stand", 1, 2, true, 5},
         {1170, [] { return candlestick(false); }, "candlestick", 1, 2, true, 4},
-        {1179, [] { return banner(false); }, "banner", 1, 2},
+        {forge_ids::BANNER, [] { return banner(false); }, "banner", 1, 2},
         {1180, [] { return banner(true); }, "banner", 1, 2},
-        {1155, [] { return statue(Ramp::STONE, 0, false); }, "knight statue", 1, 2},
+        {forge_ids::KNIGHT_STATUE, [] { return statue(Ramp::STONE, 0, false); }, "knight statue", 1, 2},
         {1156, [] { return statue(Ramp::STONE, 0, true); }, "knight statue", 1, 2},
         {1157, [] { return statue(Ramp::GREEN, 1, false); }, "goblin statue", 1, 2},
         {1158, [] { return statue(Ramp::GREEN, 1, true); }, "goblin statue", 1, 2},
-        {1159, [] { return statue(Ramp::STONE, 2, false); }, "stone statue", 1, 2},
+        {forge_ids::STONE_STATUE, [] { return statue(Ramp::STONE, 2, false); }, "stone statue", 1, 2},
         {1160, [] { return statue(Ramp::STONE, 2, true); }, "stone statue", 1, 2},
-        {1161, [] { return statue(Ramp::SAND, 2, false); }, "sandstone statue", 1, 2},
+        {forge_ids::SANDSTONE_STATUE, [] { return statue(Ramp::SAND, 2, false); }, "sandstone statue", 1, 2},
         {1162, [] { return statue(Ramp::SAND, 2, true); }, "sandstone statue", 1, 2},
-        {1163, [] { return statue(Ramp::BLACK_IRON, 0, false); }, "obsidian statue", 1, 2},
+        {forge_ids::OBSIDIAN_STATUE, [] { return statue(Ramp::BLACK_IRON, 0, false); }, "obsidian statue", 1, 2},
         {1164, [] { return statue(Ramp::BLACK_IRON, 0, true); }, "obsidian statue", 1, 2},
-        {1217, [] { return snowman(false); }, "snowman", 1, 2},
+        {forge_ids::SNOWMAN, [] { return snowman(false); }, "snowman", 1, 2},
         {1218, [] { return snowman(true); }, "snowman", 1, 2},
         {1221, [] { return ornament(1, Ramp::GOLD, false); }, "mirror"},
         {1223, [] { return ornament(1, Ramp::GOLD, true); }, "mirror"},
@@ -906,12 +906,12 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1227, [] { return ornament(2, Ramp::GOLD, true); }, "landscape"},
         {1229, [] { return ornament(3, Ramp::WOOD, false); }, "grove"},
         {1231, [] { return ornament(3, Ramp::WOOD, true); }, "grove"},
-        {1240, [] { return ornament(4, Ramp::BLACK_IRON, false); }, "wall lantern", 1, 1, true, 5},
+        {forge_ids::WALL_LANTERN, [] { return ornament(4, Ramp::BLACK_IRON, false); }, "wall lantern", 1, 1, true, 5},
         {1239, [] { return ornament(4, Ramp::BLACK_IRON, true); }, "wall lantern", 1, 1, true, 5},
         {1244, [] { return ornament(5, Ramp::GOLD, false); }, "oil lamp", 1, 1, true, 4},
         {1243, [] { return ornament(5, Ramp::GOLD, true); }, "oil lamp", 1, 1, true, 4},
-        {1197, [] { return bench(); }, "bench"},
-        {1138, [] { return stone_seal(); }, "stone seal"},
+        {forge_ids::BENCH, [] { return bench(); }, "bench"},
+        {forge_ids::SEAL, [] { return stone_seal(); }, "stone seal"},
         {forge_ids::FOUNTAIN, [] { return fountain(); }, "fountain", 2, 2},
         {forge_ids::WELL, [] { return well(); }, "well", 1, 2},
     };
@@ -926,9 +926,9 @@ void ObjectArt::add_all(SpritePack& pack) {
 
     // Map objects that do not block.
     const std::vector<Piece> open = {
-        {996, [] { return hole(false); }, "hole", 1, 1, false},
+        {forge_ids::HOLE, [] { return hole(false); }, "hole", 1, 1, false},
         {forge_ids::STAIRS_DOWN, [] { return hole(true); }, "stairs", 1, 1, false},
-        {1009, [] { return ladder(); }, "ladder", 1, 2, false},
+        {forge_ids::LADDER, [] { return ladder(); }, "ladder", 1, 2, false},
         {1271, [] { return cobweb(0); }, "cobweb", 1, 1, false},
         {1272, [] { return cobweb(1); }, "cobweb", 1, 1, false},
         {1273, [] { return cobweb(2); }, "cobweb", 1, 1, false},
@@ -960,12 +960,12 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.h = 2;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(1177, e, {puzzle_torch(false, 0)}, "torch unlit");
+        pack.add_item(forge_ids::TORCH_OFF, e, {puzzle_torch(false, 0)}, "torch unlit");
         e.frames = 3;
         e.has_light = true;
         e.light_intensity = 6;
         e.light_color = 36 * 5 + 6 * 3 + 1;
-        pack.add_item(1178, e, {puzzle_torch(true, 0), puzzle_torch(true, 1), puzzle_torch(true, 2)}, "torch lit");
+        pack.add_item(forge_ids::TORCH_LIT, e, {puzzle_torch(true, 0), puzzle_torch(true, 1), puzzle_torch(true, 2)}, "torch lit");
     }
     // Trees of the title backdrop and the world: tall, blocking.
     for (int k = 0; k < 9; ++k) {
