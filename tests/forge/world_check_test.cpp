@@ -100,7 +100,7 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
               "");
     EXPECT_EQ(map->towns().size(), 9u);
     // The pack draws the vault's closed door, so every puzzle is shut by it, not by a stand-in.
-    ASSERT_TRUE(things.id_blocks(forge_ids::VAULT_DOOR));
+    ASSERT_TRUE(things.blocks(forge_ids::VAULT_DOOR));
     const WorldInfo packaged = WorldInfo::load(WorldInfo::path_for_map(map_path));
     ASSERT_FALSE(packaged.puzzles().empty());
     for (const PuzzleRecord& p : packaged.puzzles()) {

@@ -16,8 +16,8 @@ using namespace forge_ids;
 namespace {
 
 constexpr int Z = WorldContext::Z;
-constexpr int FIRST = 8;  // the first floor below the surface
-constexpr int DEEP = 9;
+constexpr int FIRST = Z + 1;  // the first floor below the surface
+constexpr int DEEP = Z + 2;
 
 struct Room {
     int x0, y0, x1, y1;  // inclusive interior

@@ -9,6 +9,7 @@
 
 #include "engine/rng.hpp"
 #include "forge_ids.hpp"
+#include "map/tile_geometry.hpp"
 #include "world_generator.hpp"
 
 namespace quelmar::forge {
@@ -56,7 +57,7 @@ struct WallSet {
 class WorldContext {
 public:
     static constexpr int N = WorldGenerator::SIZE;
-    static constexpr int Z = 7;             // the surface floor
+    static constexpr int Z = SURFACE_FLOOR;
     static constexpr int EDGE = 28;         // sea all round the map's edge
     static constexpr std::uint32_t PZ = 1;  // the protection-zone tile flag
 
