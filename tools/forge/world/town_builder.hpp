@@ -38,9 +38,7 @@ class TownBuilder {
 public:
     TownBuilder(WorldContext& ctx, const TownPlan& plan, int town_index, TownLook look);
 
-    const TownPlan& plan() const { return plan_; }
     const TownLook& look() const { return look_; }
-    Rng& rng() { return rng_; }
 
     void lay_ground();
     void houses();
