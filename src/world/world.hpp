@@ -21,6 +21,7 @@
 #include "map/ground_tileset.hpp"
 #include "map/map_data.hpp"
 #include "map/spawn_file.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "world/hud_port.hpp"
@@ -78,7 +79,7 @@ struct TileHash {
 // the single-player simulation and mirrors the online world. Split by duty over world_*.cpp.
 class World : public CanvasItem, public InputReceiver, public NetWorldPort {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int HOLE = 996;
     static constexpr int LADDER = 1009;
     static constexpr int TEMPLE_RADIUS = 4;
