@@ -74,7 +74,7 @@ public:
     void player_menu(Creature& remote, Vec2 screen_position) override;
     void open_dialog(const std::string& npc_id, const DialogView& view) override;
     void open_shop(const std::string& npc_id, const std::string& shop_key = "") override;
-    void forget_minimap(int floor) override { minimaps.erase(floor); }
+    void forget_minimap(int floor) override;
     void toggle_inventory() override {}
     void toggle_quests() override {}
     void toggle_map() override;

@@ -50,6 +50,15 @@ const FogCache& HUD::get_fog(int floor) {
     return it->second;
 }
 
+void HUD::forget_minimap(int floor) {
+    minimaps.erase(floor);
+    // The minimap and the world map point into the entries: give them the new one at once.
+    _redraw_minimap();
+    if (map_window_.panel != nullptr && map_window_.panel->is_visible()) {
+        _fill_world_map();
+    }
+}
+
 bool HUD::explored_at(TilePos tile) const {
     if (world == nullptr) {
         return false;

@@ -7,6 +7,7 @@
 #include "data/npcs.hpp"
 #include "data/quests.hpp"
 #include "engine/camera.hpp"
+#include "engine/window.hpp"
 #include "ui/hud_fixture.hpp"
 #include "ui/skill_icons.hpp"
 #include "ui/ui_style.hpp"
@@ -89,6 +90,26 @@ TEST_F(HudTest, FogOpensAroundTheHeroAndPersists) {
     EXPECT_EQ(fog.tex->version(), uploads);
     EXPECT_TRUE(real->explored_at(w.player->tile));
     EXPECT_FALSE(real->explored_at(TilePos{90, 45, 7}));
+}
+
+// The end-game drops a floor's minimap when it lays the floor out anew: the next drawing
+// builds it again, and nothing keeps the old one.
+TEST_F(HudTest, AForgottenMinimapIsBuiltAgain) {
+    World& w = start_hud();
+    const MinimapCache* before = &real->get_minimap(7);
+    EXPECT_FALSE(before->empty());
+    real->toggle_map();
+    real->forget_minimap(7);
+    EXPECT_EQ(real->minimaps.count(7), 1u);  // built again for the minimap's redraw
+    Window::Options options;
+    options.width = 320;
+    options.height = 200;
+    options.software = true;
+    const auto window = Window::open(options);
+    ASSERT_NE(window, nullptr);
+    viewport->draw(window->renderer());
+    EXPECT_FALSE(real->get_minimap(7).empty());
+    EXPECT_EQ(w.player->tile.z, 7);
 }
 
 TEST_F(HudTest, SavedCellsReopenAfterLoading) {
