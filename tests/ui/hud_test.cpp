@@ -2,6 +2,8 @@
 // tracker and the frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/items.hpp"
 #include "data/main_story.hpp"
 #include "data/npcs.hpp"
@@ -36,6 +38,20 @@ TEST_F(HudTest, LogKeepsSixtyEscapedLinesInTheirColour) {
     EXPECT_EQ(shown.find("[b]x[/b]"), std::string::npos);
     EXPECT_EQ(shown.find("linha 2\n"), 0u);
     EXPECT_NE(shown.find("linha 61"), std::string::npos);
+}
+
+TEST_F(HudTest, WindowFactoryBuildsHiddenFramedWindowsAndCentresThem) {
+    start_hud();
+    const HUD::Window win = real->_window("Baú", 300, 200);
+    EXPECT_FALSE(win.panel->is_visible());
+    EXPECT_EQ(win.title->text(), "Baú");
+    win.title->set_text("Baú de Aurora");  // windows that retitle keep the label
+    win.panel->show();
+    viewport->layout();
+    real->_center(*win.panel);
+    const Vec2 size = win.panel->size();
+    EXPECT_GE(size.x, 300);
+    EXPECT_EQ(win.panel->position(), (Vec2{std::floor((1280 - size.x) / 2), std::floor((720 - size.y) / 2)}));
 }
 
 TEST_F(HudTest, ASecondBannerRestartsTheCycle) {
