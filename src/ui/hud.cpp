@@ -17,34 +17,13 @@
 
 namespace quelmar {
 
-namespace {
-
-// The game windows arrive with their own issue; until then every call does nothing.
-class NoWindows final : public GameWindowsPort {
-public:
-    void open_loot(TilePos) override {}
-    void toggle_cosmetics() override {}
-    void toggle_trainer() override {}
-    void toggle_enchant() override {}
-    void toggle_crafting() override {}
-    void toggle_bestiary() override {}
-    void toggle_book() override {}
-    void toggle_settings() override {}
-    void toggle_friends() override {}
-    void toggle_keys() override {}
-    void toggle_factions() override {}
-    void add_friend(const std::string&) override {}
-    void block(const std::string&) override {}
-};
-
-}  // namespace
-
 HUD::HUD() : CanvasLayer(LAYER, "HUD") {}
 
 HUD::~HUD() = default;
 
 GameWindowsPort& HUD::windows() {
-    static NoWindows none;
+    // The game windows arrive with their own issue; until then every call does nothing.
+    static NoGameWindows none;
     return none;
 }
 
