@@ -43,6 +43,12 @@ PanelContainer* HUD::_panel(float /*radius*/) {
     return panel;
 }
 
+CachedPanel* HUD::_cached_panel() {
+    auto* panel = root->add<CachedPanel>();
+    panel->add_theme_stylebox_override("panel", UIStyle::frame("hud"));
+    return panel;
+}
+
 HUD::Bar HUD::_bar_with_label(Color a, Color b, int height) {
     Bar out;
     auto holder = std::make_unique<Control>();
@@ -82,9 +88,9 @@ void HUD::setup(World& w) {
 
 void HUD::_build_player_frame() {
     Game& game = world->game();
-    auto* frame = _panel();
-    frame->set_position({10, 10});
-    auto* row = frame->add<HBoxContainer>();
+    player_frame_ = _cached_panel();
+    player_frame_->set_position({10, 10});
+    auto* row = player_frame_->add<HBoxContainer>();
     row->set_separation(8);
     portrait_ring = row->add<PortraitRing>();
     portrait_ring->set_custom_minimum_size({70, 70});
@@ -109,6 +115,7 @@ void HUD::_build_player_frame() {
 
 void HUD::_on_renamed(const std::string& name) {
     name_label_->set_text(name);
+    player_frame_->invalidate();
     if (world->player != nullptr) {
         const std::string& title = world->game().title;
         world->player->display_name = title.empty() ? name : name + " — " + title;
@@ -175,6 +182,7 @@ void HUD::refresh_portrait() {
         return;
     }
     portrait_ring->face = UIStyle::face_texture(Texture::from_image(front.to_image()), 64);
+    player_frame_->invalidate();
 }
 
 void HUD::rebuild_class_ui() {
@@ -231,15 +239,28 @@ void HUD::process(double dt) {
 void HUD::_refresh_frame(double dt) {
     Game& game = world->game();
     char text[64];
-    hp_.bar->set_max(static_cast<double>(game.max_hp()));
-    hp_.bar->set_value(static_cast<double>(game.hp));
+    // The frame is one kept picture: it is painted again only when something in it changed.
+    bool frame_changed = false;
+    const auto show = [&frame_changed](Label& label, const std::string& value) {
+        if (label.text() != value) {
+            label.set_text(value);
+            frame_changed = true;
+        }
+    };
+    const auto fill = [&frame_changed](ProgressBar& bar, double max, double value) {
+        const double old_max = bar.max_value();
+        const double old_value = bar.value();
+        bar.set_max(max);
+        bar.set_value(value);
+        frame_changed = frame_changed || bar.max_value() != old_max || bar.value() != old_value;
+    };
+    fill(*hp_.bar, static_cast<double>(game.max_hp()), static_cast<double>(game.hp));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.hp), static_cast<long long>(game.max_hp()));
-    hp_.label->set_text(text);
-    mp_.bar->set_max(static_cast<double>(game.max_mana()));
-    mp_.bar->set_value(static_cast<double>(game.mana));
+    show(*hp_.label, text);
+    fill(*mp_.bar, static_cast<double>(game.max_mana()), static_cast<double>(game.mana));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.mana),
                   static_cast<long long>(game.max_mana()));
-    mp_.label->set_text(text);
+    show(*mp_.label, text);
     const std::int64_t low = Game::xp_for(game.level);
     const std::int64_t high = Game::xp_for(game.level + 1);
     xp_bar_->set_min(static_cast<double>(low));
@@ -247,9 +268,13 @@ void HUD::_refresh_frame(double dt) {
     xp_bar_->set_value(static_cast<double>(game.xp));
     std::snprintf(text, sizeof text, "XP %lld / %lld", static_cast<long long>(game.xp), static_cast<long long>(high));
     xp_bar_->set_tooltip_text(text);
-    class_label_->set_text(game.class_title());
+    show(*class_label_, game.class_title());
     if (portrait_ring->level != game.level) {
         portrait_ring->level = game.level;
+        frame_changed = true;
+    }
+    if (frame_changed) {
+        player_frame_->invalidate();
     }
     if (Creature* t = target_c.get()) {
         target_bar_->set_max(static_cast<double>(t->max_hp));

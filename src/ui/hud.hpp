@@ -14,6 +14,7 @@
 #include "engine/signal.hpp"
 #include "engine/tween.hpp"
 #include "engine/ui/box_container.hpp"
+#include "engine/ui/cached_panel.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/progress_bar.hpp"
@@ -142,6 +143,8 @@ private:
 
     void _make_root();
     PanelContainer* _panel(float radius = 10);
+    // The same frame kept as one picture, for panels that change only when the HUD says so.
+    CachedPanel* _cached_panel();
     Bar _bar_with_label(Color a, Color b, int height = 16);
     void _build_player_frame();
     void _build_target_frame();
@@ -159,6 +162,7 @@ private:
     void _on_renamed(const std::string& name);
 
     // player frame
+    CachedPanel* player_frame_ = nullptr;
     PortraitRing* portrait_ring = nullptr;
     Label* name_label_ = nullptr;
     Label* class_label_ = nullptr;
@@ -179,6 +183,7 @@ private:
     PanelContainer* tracker_panel_ = nullptr;
     RichTextLabel* tracker_ = nullptr;
     // hotbar
+    CachedPanel* hotbar_panel_ = nullptr;
     std::array<HotSlot*, 20> hot_slots_{};
     std::string hot_signature_;
     // log and banner

@@ -29,7 +29,8 @@ std::string signature_of(const std::array<std::string, Game::HOTBAR_SIZE>& bar) 
 }  // namespace
 
 void HUD::_build_hotbar() {
-    auto* panel = _panel();
+    hotbar_panel_ = _cached_panel();
+    CachedPanel* panel = hotbar_panel_;
     auto* rows = panel->add<VBoxContainer>();
     rows->set_separation(4);
     auto* upper = rows->add<HBoxContainer>();
@@ -92,6 +93,9 @@ void HUD::_refresh_hot_icons() {
         }
     }
     hot_signature_ = signature_of(game.hotbar);
+    if (hotbar_panel_ != nullptr) {
+        hotbar_panel_->invalidate();
+    }
 }
 
 void HUD::_update_hotbar() {
@@ -132,10 +136,16 @@ void HUD::_update_hotbar() {
                 shade = world->potion_cd;
             }
         }
-        slot->overlay().locked = locked;
-        slot->overlay().frac = static_cast<float>(shade);
-        slot->info().set_text(info);
-        slot->info().add_theme_color_override("font_color", info_color);
+        CdOverlay& overlay = slot->overlay();
+        const float frac = static_cast<float>(shade);
+        if (overlay.locked != locked || overlay.frac != frac || slot->info().text() != info ||
+            slot->info().get_theme_color("font_color") != info_color) {
+            overlay.locked = locked;
+            overlay.frac = frac;
+            slot->info().set_text(info);
+            slot->info().add_theme_color_override("font_color", info_color);
+            hotbar_panel_->invalidate();
+        }
     }
 }
 
