@@ -74,6 +74,8 @@ void HUD::setup(World& w) {
     _build_hotbar();
     _build_log();
     _build_world_map();
+    // Step 2: the windows.
+    _build_inventory();
     links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();

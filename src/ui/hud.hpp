@@ -21,6 +21,7 @@
 #include "engine/ui/rich_text_label.hpp"
 #include "ui/fog_cache.hpp"
 #include "ui/hot_slot.hpp"
+#include "ui/item_slot.hpp"
 #include "ui/mini_map.hpp"
 #include "ui/portrait_ring.hpp"
 #include "ui/world_map.hpp"
@@ -76,10 +77,10 @@ public:
     void open_dialog(const std::string& npc_id, const DialogView& view) override;
     void open_shop(const std::string& npc_id, const std::string& shop_key = "") override;
     void forget_minimap(int floor) override;
-    void toggle_inventory() override {}
+    void toggle_inventory() override;
     void toggle_quests() override {}
     void toggle_map() override;
-    void press_bag_cell(int /*bag_index*/) override {}
+    void press_bag_cell(int bag_index) override;
     bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         return _hot_can_drop(point, payload, hotbar_index);
     }
@@ -130,11 +131,22 @@ public:
     void _update_tracker();
     void _on_target(Creature* creature);
 
+    // ---- character and bag window (hud_bag)
+    // The bag's cells in bag order; the developer drivers reach them.
+    std::vector<ItemSlot*> inv_bag;
+    std::unique_ptr<Control> _line();
+    void _on_inventory();
+    void _on_bag_clicked(int index);
+    void _on_equip_clicked(const std::string& slot);
+    void _on_item_dropped(const Json& src, ItemSlot& dst);
+    void _on_slot_examined(ItemSlot& slot);
+
 protected:
     void process(double dt) override;
 
 private:
     friend struct HUDTestAccess;
+    friend struct HUDWindowsTestAccess;
     struct Bar {
         ProgressBar* bar = nullptr;
         Label* label = nullptr;
@@ -153,6 +165,7 @@ private:
     void _build_hotbar();
     void _build_log();
     void _build_world_map();
+    void _build_inventory();
     void _place_tracker();
     std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
     void _run_action(const std::string& action);
@@ -193,6 +206,14 @@ private:
     // world map
     Window map_window_;
     WorldMap* world_map_ = nullptr;
+
+    // character and bag window
+    Window inv_window_;
+    std::map<std::string, ItemSlot*, std::less<>> inv_equip_;
+    RichTextLabel* inv_stats_ = nullptr;
+    std::array<Label*, 4> inv_skill_values_{};
+    std::array<ProgressBar*, 4> inv_skill_bars_{};
+    Label* inv_bag_line_ = nullptr;
 
     double minimap_clock_ = MINIMAP_CLOCK;
     double hotbar_clock_ = HOTBAR_CLOCK;
