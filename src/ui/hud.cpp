@@ -76,6 +76,8 @@ void HUD::setup(World& w) {
     _build_world_map();
     // Step 2: the windows.
     _build_inventory();
+    _build_shop();
+    _build_dialog();
     links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();
@@ -197,8 +199,6 @@ void HUD::player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) {
 }
 
 void HUD::show_story(const std::string& /*title*/, const std::string& /*rich_text*/) {}
-void HUD::open_dialog(const std::string& /*npc_id*/, const DialogView& /*view*/) {}
-void HUD::open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) {}
 
 void HUD::_apply_settings() {
     if (world == nullptr) {
@@ -307,8 +307,11 @@ void HUD::_refresh_frame(double dt) {
     if (map_window_.panel != nullptr && map_window_.panel->is_visible()) {
         _fill_world_map();
     }
-    // The dialogue box, shop, story screen and chat line land with their own issues.
-    world->input_locked = false;
+    if (dialog_place_pending_) {
+        _place_dialog();
+    }
+    // The story screen and chat line land with their own issues.
+    world->input_locked = _windows_lock_input();
 }
 
 }  // namespace quelmar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "ui/mini_map.hpp"
 #include "ui/portrait_ring.hpp"
 #include "ui/world_map.hpp"
+#include "ui/window_list.hpp"
 #include "map/creature.hpp"
 #include "world/hud_port.hpp"
 
@@ -141,6 +143,23 @@ public:
     void _on_item_dropped(const Json& src, ItemSlot& dst);
     void _on_slot_examined(ItemSlot& slot);
 
+    // ---- dialogue box (hud_dialog) and shop (hud_shop)
+    // How the box asks the world for the next screen of a talk (the world's dialog_action).
+    std::function<DialogView(const std::string& npc_id, const std::string& action)> dialog_action;
+    std::string dialog_npc;
+    std::string shop_npc;
+    std::string shop_key;
+    std::string shop_mode = "buy";
+    void _show_dialog(const DialogView& view);
+    void _choose_dialog(const std::string& action);
+    void _place_dialog();
+    void _set_shop_mode(const std::string& mode);
+    void _fill_shop();
+    void _shop_action(const std::string& key, int price);
+    // Whether a window that holds the world's input is up; Escape closes the topmost.
+    bool _windows_lock_input() const;
+    bool _close_window();
+
 protected:
     void process(double dt) override;
 
@@ -166,6 +185,8 @@ private:
     void _build_log();
     void _build_world_map();
     void _build_inventory();
+    void _build_dialog();
+    void _build_shop();
     void _place_tracker();
     std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
     void _run_action(const std::string& action);
@@ -214,6 +235,19 @@ private:
     std::array<Label*, 4> inv_skill_values_{};
     std::array<ProgressBar*, 4> inv_skill_bars_{};
     Label* inv_bag_line_ = nullptr;
+    // dialogue box and shop
+    PanelContainer* dialog_box_ = nullptr;
+    PortraitRing* dialog_face_ = nullptr;
+    Label* dialog_name_ = nullptr;
+    RichTextLabel* dialog_text_ = nullptr;
+    VBoxContainer* dialog_options_ = nullptr;
+    std::vector<std::unique_ptr<Node>> dialog_retired_;
+    bool dialog_place_pending_ = false;
+    Window shop_window_;
+    Button* shop_buy_ = nullptr;
+    Button* shop_sell_ = nullptr;
+    Label* shop_gold_ = nullptr;
+    WindowList* shop_list_ = nullptr;
 
     double minimap_clock_ = MINIMAP_CLOCK;
     double hotbar_clock_ = HOTBAR_CLOCK;
