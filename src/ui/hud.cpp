@@ -198,7 +198,6 @@ void HUD::player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) {
     // Only the online layer has a player menu; offline there is none.
 }
 
-void HUD::show_story(const std::string& /*title*/, const std::string& /*rich_text*/) {}
 
 void HUD::_apply_settings() {
     if (world == nullptr) {
@@ -310,7 +309,11 @@ void HUD::_refresh_frame(double dt) {
     if (dialog_place_pending_) {
         _place_dialog();
     }
-    // The story screen and chat line land with their own issues.
+    if (story_place_pending_ && story_box_ != nullptr) {
+        story_place_pending_ = false;
+        _center(*story_box_);
+    }
+    // The chat line lands with its own issue.
     world->input_locked = _windows_lock_input();
 }
 

@@ -67,11 +67,9 @@ public:
     void set_zone(const std::string& name) override;
     void add_message(const std::string& text, Color color) override;
     void banner(const std::string& text) override;
-    // The story screen, dialogue box, shop, bag window and journal are built by their own
-    // issues; until then these do nothing.
     void show_story(const std::string& title, const std::string& rich_text) override;
-    bool story_shown() const override { return false; }
-    void close_story() override {}
+    bool story_shown() const override { return story_panel != nullptr; }
+    void close_story() override;
     void set_conditions(const std::vector<ConditionChip>& chips) override;
     void refresh_portrait() override;
     void rebuild_class_ui() override;
@@ -159,6 +157,9 @@ public:
     // Whether a window that holds the world's input is up; Escape closes the topmost.
     bool _windows_lock_input() const;
     bool _close_window();
+
+    // ---- story screen (hud_story): the screen shown now, or none
+    Control* story_panel = nullptr;
 
 protected:
     void process(double dt) override;
@@ -248,6 +249,11 @@ private:
     Button* shop_sell_ = nullptr;
     Label* shop_gold_ = nullptr;
     WindowList* shop_list_ = nullptr;
+    // story screen
+    PanelContainer* story_box_ = nullptr;
+    RichTextLabel* story_text_ = nullptr;
+    std::unique_ptr<Node> story_retired_;
+    bool story_place_pending_ = false;
 
     double minimap_clock_ = MINIMAP_CLOCK;
     double hotbar_clock_ = HOTBAR_CLOCK;

@@ -112,7 +112,7 @@ void HUD::_place_dialog() {
 namespace quelmar {
 
 bool HUD::_windows_lock_input() const {
-    return (dialog_box_ != nullptr && dialog_box_->is_visible()) ||
+    return story_panel != nullptr || (dialog_box_ != nullptr && dialog_box_->is_visible()) ||
            (shop_window_.panel != nullptr && shop_window_.panel->is_visible());
 }
 

@@ -27,6 +27,13 @@ struct HUDWindowsTestAccess {
         return out;
     }
 
+    static Control* story(HUD& h) { return h.story_panel; }
+    static RichTextLabel* story_text(HUD& h) { return h.story_text_; }
+    static Button* story_button(HUD& h) {
+        return h.story_box_ != nullptr ? static_cast<Button*>(h.story_box_->children().front()->children().back().get())
+                                       : nullptr;
+    }
+
     static Control& shop(HUD& h) { return *h.shop_window_.panel; }
     static Label& shop_title(HUD& h) { return *h.shop_window_.title; }
     static Label& shop_gold(HUD& h) { return *h.shop_gold_; }
