@@ -436,7 +436,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     // a copy at the drawn size is made once and then copied plainly.
     const float dw = std::round(d.w);
     const float dh = std::round(d.h);
-    if (!texture.image().empty() && angle_degrees == 0.0f && blend == BlendMode::alpha && dw > 0 && dh > 0 &&
+    if (!texture.image().empty() && angle_degrees == 0.0f && blend != BlendMode::none && dw > 0 && dh > 0 &&
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
         source.w == std::floor(source.w) && source.h == std::floor(source.h) && core_->vertex_bias > 0) {
@@ -1000,6 +1000,33 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     draw_texture(*entry.texture, {0, 0, w, h}, {at.x, at.y, w, h});
     transform_ = saved;
     return entry.advance;
+}
+
+void Renderer::draw_over_world(std::function<void(Renderer&)> draw) {
+    if (collecting_) {
+        waiting_.push_back(WaitingDraw{transform_, modulate_, std::move(draw)});
+        return;
+    }
+    draw(*this);
+}
+
+void Renderer::begin_world() {
+    waiting_.clear();
+    collecting_ = true;
+}
+
+void Renderer::end_world(const Transform2D& to_screen) {
+    collecting_ = false;
+    const Transform2D saved = transform_;
+    const Color saved_modulate = modulate_;
+    for (WaitingDraw& w : waiting_) {
+        transform_ = to_screen * w.transform;
+        modulate_ = w.modulate;
+        w.draw(*this);
+    }
+    waiting_.clear();
+    transform_ = saved;
+    modulate_ = saved_modulate;
 }
 
 Image Renderer::read_pixels() {

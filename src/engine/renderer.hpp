@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -118,6 +119,15 @@ public:
     // One line of text; `position` is the top-left of its line box. Returns the advance.
     float draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style);
 
+    // Drawings that must keep the screen's resolution (names and bars over figures) while the
+    // world is drawn at its own size into a picture that is then scaled up: between begin_world
+    // and end_world they wait, with the transform and modulate of the moment, and are drawn by
+    // end_world over the world once it is on screen. Outside that they are drawn at once.
+    void draw_over_world(std::function<void(Renderer&)> draw);
+    void begin_world();
+    // `to_screen` places the world picture's pixels on the current target.
+    void end_world(const Transform2D& to_screen);
+
     // The pixels drawn so far into the current target (the window by default).
     Image read_pixels();
 
@@ -145,6 +155,13 @@ private:
     std::vector<FRect> clips_;  // in pixels
     std::shared_ptr<Texture> target_;
     std::vector<TargetState> target_stack_;
+    struct WaitingDraw {
+        Transform2D transform;
+        Color modulate;
+        std::function<void(Renderer&)> draw;
+    };
+    bool collecting_ = false;
+    std::vector<WaitingDraw> waiting_;
     std::uint64_t frames_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/font.hpp"
 #include "engine/renderer.hpp"
+#include "map/map_view.hpp"
 #include "map/sprite_textures.hpp"
 
 namespace quelmar {
@@ -389,7 +390,12 @@ void Creature::draw(Renderer& renderer) {
     if (targeted) {
         renderer.draw_rect(FRect{0.5f, -31.5f, 31, 31}, Color{1, 0, 0, 1}, 1.0f);
     }
-    _draw_status(renderer, Vec2{outfit->offset_x, outfit->offset_y}, lift);
+    // Names and bars keep the screen's resolution; a roof over the figure hides them too.
+    if (const auto* view = dynamic_cast<const MapView*>(parent()); view != nullptr && view->roof_covers(tile.x, tile.y)) {
+        return;
+    }
+    const Vec2 offset{outfit->offset_x, outfit->offset_y};
+    renderer.draw_over_world([this, offset, lift](Renderer& r) { _draw_status(r, offset, lift); });
 }
 
 void Creature::_draw_status(Renderer& renderer, Vec2 offset, float lift) {

@@ -231,11 +231,54 @@ void DayNight::draw(Renderer& renderer) {
         return;
     }
     const Vec2 size = renderer.output_size();
-    const int w = static_cast<int>(std::ceil(size.x / LIGHT_MAP_SCALE));
-    const int h = static_cast<int>(std::ceil(size.y / LIGHT_MAP_SCALE));
-    if (w <= 0 || h <= 0) {
+    if (size.x <= 0 || size.y <= 0 || !light_texture_) {
         return;
     }
+    // Each light on whole pixels at a whole size, so the renderer copies a picture made once at
+    // that size rather than scaling every frame; lights off the picture cost nothing.
+    const Transform2D world = renderer.transform();
+    struct Spot {
+        FRect dest;
+        Color color;
+    };
+    std::vector<Spot> spots;
+    for (const LightSpot* l : lights) {
+        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{})));
+        const float side = std::round(static_cast<float>(LIGHT_TEXTURE_SIZE) * l->texture_scale * world.scale.x);
+        const FRect dest{std::round(centre.x - side / 2), std::round(centre.y - side / 2), side, side};
+        if (side < 1 || dest.x >= size.x || dest.y >= size.y || dest.x + side <= 0 || dest.y + side <= 0) {
+            continue;
+        }
+        const float e = l->energy;
+        spots.push_back(Spot{dest, Color{l->color.r * e, l->color.g * e, l->color.b * e, 1.0f}});
+    }
+    const Color saved_modulate = renderer.modulate();
+    renderer.set_modulate(Color{1, 1, 1, 1});
+    renderer.set_transform(Transform2D{});
+    const FRect whole{0, 0, size.x, size.y};
+    if (spots.empty()) {
+        if (!white) {
+            renderer.fill_rect(whole, tint_, BlendMode::multiply);  // no light in view: the tint alone
+        }
+    } else if (_light_map_for(renderer, size)) {
+        // out = base x clamp(tint + sum of lights): the additions saturate in the map, which then
+        // multiplies the world in one pass of the same size.
+        renderer.push_target(light_map_);
+        renderer.clear(tint_);
+        const FRect source{0, 0, static_cast<float>(LIGHT_TEXTURE_SIZE), static_cast<float>(LIGHT_TEXTURE_SIZE)};
+        for (const Spot& spot : spots) {
+            renderer.draw_texture(*light_texture_, source, spot.dest, spot.color, 0.0f, false, false, BlendMode::add);
+        }
+        renderer.pop_target();
+        renderer.draw_texture(*light_map_, whole, whole, Color{1, 1, 1, 1}, 0.0f, false, false, BlendMode::multiply);
+    }
+    renderer.set_transform(world);
+    renderer.set_modulate(saved_modulate);
+}
+
+bool DayNight::_light_map_for(Renderer& renderer, Vec2 size) {
+    const int w = static_cast<int>(std::ceil(size.x));
+    const int h = static_cast<int>(std::ceil(size.y));
     if (!light_map_ || light_map_->width() != w || light_map_->height() != h) {
         light_map_ = renderer.create_target(w, h);
         if (!light_map_) {
@@ -243,34 +286,7 @@ void DayNight::draw(Renderer& renderer) {
                          h);
         }
     }
-    if (!light_map_ || !light_texture_) {
-        return;
-    }
-    const Transform2D world = renderer.transform();
-    const Color saved_modulate = renderer.modulate();
-    renderer.set_modulate(Color{1, 1, 1, 1});
-    renderer.push_target(light_map_);
-    renderer.clear(tint_);
-    const float k = 1.0f / LIGHT_MAP_SCALE;
-    const FRect source{0, 0, static_cast<float>(LIGHT_TEXTURE_SIZE), static_cast<float>(LIGHT_TEXTURE_SIZE)};
-    for (const LightSpot* l : lights) {
-        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{}))) * k;
-        const float side = static_cast<float>(LIGHT_TEXTURE_SIZE) * l->texture_scale * world.scale.x * k;
-        const FRect dest{centre.x - side / 2, centre.y - side / 2, side, side};
-        if (dest.x > static_cast<float>(w) || dest.y > static_cast<float>(h) || dest.x + side < 0 || dest.y + side < 0) {
-            continue;
-        }
-        const float e = l->energy;
-        renderer.draw_texture(*light_texture_, source, dest, Color{l->color.r * e, l->color.g * e, l->color.b * e, 1.0f},
-                              0.0f, false, false, BlendMode::add);
-    }
-    renderer.pop_target();
-    renderer.set_transform(Transform2D{});
-    renderer.draw_texture(*light_map_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
-                          FRect{0, 0, static_cast<float>(w) * LIGHT_MAP_SCALE, static_cast<float>(h) * LIGHT_MAP_SCALE},
-                          Color{1, 1, 1, 1}, 0.0f, false, false, BlendMode::multiply);
-    renderer.set_transform(world);
-    renderer.set_modulate(saved_modulate);
+    return light_map_ != nullptr;
 }
 
 }  // namespace quelmar

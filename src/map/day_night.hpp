@@ -70,9 +70,6 @@ public:
     static constexpr double TINT_INTERVAL = 0.25;
     static constexpr int LIGHT_TEXTURE_SIZE = 128;
     static constexpr int ORDER = 100;  // over everything the world draws
-    // The light map is drawn at a quarter of the screen's size and stretched: lights are soft,
-    // and the software renderer pays for every pixel it blends.
-    static constexpr float LIGHT_MAP_SCALE = 4.0f;
     static constexpr std::array<SkyKey, 8> SKY{{
         {0.0, Color{0.24f, 0.26f, 0.4f}},
         {4.5, Color{0.25f, 0.27f, 0.41f}},
@@ -116,6 +113,8 @@ protected:
 
 private:
     void _scan(TilePos p);
+    // The light map the size of what is drawn into; false when no render target can be had.
+    bool _light_map_for(Renderer& renderer, Vec2 size);
 
     DayNightWorld& world_;
     Color tint_{1, 1, 1, 1};
