@@ -128,6 +128,11 @@ public:
     // `to_screen` places the world picture's pixels on the current target.
     void end_world(const Transform2D& to_screen);
 
+    // Multiplies every pixel drawn into the current target by the factor at the same place (a
+    // light map), given as words 0xAARRGGBB with the alpha at 255. The software renderer has no
+    // fast multiplying blit, so it is done here on the pixels in one pass.
+    void multiply_target(std::span<const std::uint32_t> factors, int width, int height);
+
     // The pixels drawn so far into the current target (the window by default).
     Image read_pixels();
 
@@ -162,6 +167,7 @@ private:
     };
     bool collecting_ = false;
     std::vector<WaitingDraw> waiting_;
+    std::vector<std::uint32_t> scratch_;  // the target's pixels while they are multiplied
     std::uint64_t frames_ = 0;
 };
 

@@ -90,7 +90,8 @@ public:
     static float darkness_of(Color tint);
     // The scan's candidates around a tile, nearest first (the first light item of each tile).
     static std::vector<LightCandidate> scan_candidates(const class MapData& map, const Things& things, TilePos p);
-    static Image make_light_image();
+    // The soft disc of a light, `size` pixels across.
+    static Image make_light_image(int size = LIGHT_TEXTURE_SIZE);
 
     Color sky_color() const;
     void refresh();
@@ -113,8 +114,9 @@ protected:
 
 private:
     void _scan(TilePos p);
-    // The light map the size of what is drawn into; false when no render target can be had.
-    bool _light_map_for(Renderer& renderer, Vec2 size);
+    // The disc of a light at a size, made once per size in use.
+    const Image& _disc(int side);
+    static std::uint32_t _word(Color c);
 
     DayNightWorld& world_;
     Color tint_{1, 1, 1, 1};
@@ -129,8 +131,8 @@ private:
     double accumulator_ = 0.0;
     bool started_ = false;
     int scans_ = 0;
-    std::shared_ptr<Texture> light_texture_;
-    std::shared_ptr<Texture> light_map_;
+    std::vector<std::pair<int, Image>> discs_;
+    std::vector<std::uint32_t> light_map_;  // 0xAARRGGBB words, as the renderer multiplies by
 };
 
 }  // namespace quelmar
