@@ -643,11 +643,21 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
     renderer.begin_world();
     draw_world(renderer, Transform2D{{1, 1}, {-left, -top}}, Vec2{static_cast<float>(w), static_cast<float>(h)});
     renderer.pop_target();
-    // Whole screen pixels for the copy, so its scale and the camera's agree to the pixel.
-    const float x0 = std::round((left - c.x) * k.x + screen.x / 2);
-    const float y0 = std::round((top - c.y) * k.y + screen.y / 2);
-    const float x1 = std::round((left + static_cast<float>(w) - c.x) * k.x + screen.x / 2);
-    const float y1 = std::round((top + static_cast<float>(h) - c.y) * k.y + screen.y / 2);
+    // Whole screen pixels for the copy, so its scale and the camera's agree to the pixel. A
+    // fractional zoom shows uneven pixels anyway: there the picture is fitted to the screen, a
+    // scale off by under a pixel across it, since a copy reaching past the screen is clipped
+    // on the software renderer's slow road.
+    const bool whole_zoom = k.x == std::floor(k.x) && k.y == std::floor(k.y);
+    float x0 = 0;
+    float y0 = 0;
+    float x1 = screen.x;
+    float y1 = screen.y;
+    if (whole_zoom) {
+        x0 = std::round((left - c.x) * k.x + screen.x / 2);
+        y0 = std::round((top - c.y) * k.y + screen.y / 2);
+        x1 = std::round((left + static_cast<float>(w) - c.x) * k.x + screen.x / 2);
+        y1 = std::round((top + static_cast<float>(h) - c.y) * k.y + screen.y / 2);
+    }
     renderer.set_transform({});
     renderer.set_modulate(white);
     renderer.draw_texture(*world_picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
