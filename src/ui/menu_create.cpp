@@ -125,7 +125,9 @@ void Menu::_build_create() {
 
     auto* name_row = column->add<HBoxContainer>();
     name_row->set_alignment(BoxContainer::Alignment::center);
-    name_row->add_child(UIStyle::label("Nome:", 15));
+    auto name_label = UIStyle::label("Nome:", 15);
+    name_label->set_vertical_alignment(VAlign::center);
+    name_row->add_child(std::move(name_label));
     name_edit = name_row->add<LineEdit>("Name");
     name_edit->set_placeholder("Nome do herói");
     name_edit->set_max_length(NAME_LIMIT);
@@ -216,6 +218,7 @@ void Menu::_build_pick() {
             row->set_alignment(BoxContainer::Alignment::center);
             auto name = UIStyle::label(std::string(PARTS[part]), 12, UIStyle::MUTED);
             name->set_custom_minimum_size({56, 0});
+            name->set_vertical_alignment(VAlign::center);
             row->add_child(std::move(name));
             for (const Color colour : PALETTE) {
                 auto* swatch = row->add<Button>();
@@ -243,7 +246,9 @@ void Menu::_build_pick() {
     auto* row = pick_box->add<HBoxContainer>();
     row->set_separation(8);
     row->set_alignment(BoxContainer::Alignment::center);
-    row->add_child(UIStyle::label("Manto", 12, UIStyle::MUTED));
+    auto robe_label = UIStyle::label("Manto", 12, UIStyle::MUTED);
+    robe_label->set_vertical_alignment(VAlign::center);
+    row->add_child(std::move(robe_label));
     const int lit = cur_robe > 0 ? cur_robe : own_robe(selected);
     for (const int look : Game::ROBE_LOOKS) {
         auto* robe = row->add<Button>("", "Robe_" + std::to_string(look));

@@ -41,6 +41,7 @@ std::unique_ptr<HBoxContainer> Menu::_field(std::string_view name, LineEdit*& ed
     auto row = std::make_unique<HBoxContainer>(std::string(name));
     auto label = UIStyle::label(std::string(name), 13);
     label->set_custom_minimum_size({80, 0});
+    label->set_vertical_alignment(VAlign::center);
     row->add_child(std::move(label));
     edit = row->add<LineEdit>(std::string(name) + "Edit");
     edit->set_h_size_flags(size_flags::EXPAND_FILL);
