@@ -8,6 +8,7 @@
 #include "engine/sound_player.hpp"
 #include "engine/version.hpp"
 #include "net/server_main.hpp"
+#include "app/world_scene.hpp"
 #include "ui/menu.hpp"
 #include "ui/ui_style.hpp"
 
@@ -41,10 +42,11 @@ App::~App() {
         UIStyle::set_sfx(nullptr);
         UIStyle::set_things(nullptr);
     }
-    tree_.set_viewport(nullptr);
-    // The scene goes before the services it leans on (Services' destructor does it), and the
-    // window after the scene's textures.
+    // A load still running reads into the services; then the scene goes before the services
+    // it leans on (Services' destructor removes it), and the viewport after the scene.
+    loader_.reset();
     services_.reset();
+    tree_.set_viewport(nullptr);
     viewport_.reset();
 }
 
@@ -75,14 +77,41 @@ std::string App::start() {
 
 std::unique_ptr<Node> App::make_title() {
     TitleLinks links;
-    // Until the world loader lands the world is an empty stand-in scene, ready at once.
-    links.request_load = [] {};
-    links.load_status = [] { return TitleLinks::LoadStatus::loaded; };
-    links.load_progress = [] { return 1.0f; };
-    links.take_world = [this](std::string& error) { return _make_world(error); };
-    links.load_world_direct = [this](std::string& error) { return _make_world(error); };
+    links.request_load = [this] { _request_load(); };
+    links.load_status = [this] {
+        using Status = TitleLinks::LoadStatus;
+        if (!loader_) {
+            return Status::none;
+        }
+        switch (loader_->status()) {
+            case WorldLoader::Status::loading:
+                return Status::loading;
+            case WorldLoader::Status::ready:
+                return Status::loaded;
+            case WorldLoader::Status::failed:
+                return Status::failed;
+            case WorldLoader::Status::idle:
+            case WorldLoader::Status::taken:
+                break;
+        }
+        return Status::none;
+    };
+    links.load_progress = [this] { return loader_ ? loader_->progress() : 0.0f; };
+    links.take_world = [this](std::string& error) -> std::unique_ptr<Node> {
+        if (!loader_) {
+            return nullptr;
+        }
+        auto bundle = loader_->take();
+        loader_.reset();
+        return _make_world(std::move(bundle), error);
+    };
+    links.load_world_direct = [this](std::string& error) {
+        return _make_world(WorldLoader::load_now(WorldLoader::default_map_path(), &services_->things()), error);
+    };
     links.capture_frame = [this](std::function<void(const Image&)> callback) {
-        capture_next_frame(std::move(callback));
+        if (viewport_) {
+            viewport_->capture_next_frame(std::move(callback));
+        }
     };
     links.is_phone = [] { return false; };
     links.version = VERSION;
@@ -91,9 +120,27 @@ std::unique_ptr<Node> App::make_title() {
     return std::make_unique<Menu>(std::move(services), std::move(links), args_);
 }
 
-std::unique_ptr<Node> App::_make_world(std::string& /*error*/) { return std::make_unique<Node>("WorldScene"); }
+void App::_request_load() {
+    if (loader_ && loader_->status() != WorldLoader::Status::taken) {
+        return;
+    }
+    loader_ = std::make_unique<WorldLoader>(services_->pool());
+    loader_->start(WorldLoader::default_map_path(), &services_->things());
+}
 
-void App::capture_next_frame(std::function<void(const Image&)> callback) { captures_.push_back(std::move(callback)); }
+std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std::string& error) {
+    if (!bundle) {
+        error = "no world was loaded";
+        return nullptr;
+    }
+    if (!bundle->map) {
+        error = bundle->error.empty() ? bundle->map_path.string() + ": no map" : bundle->error;
+        return nullptr;
+    }
+    const WorldServices world{services_->game(),   services_->settings(), services_->sfx(),
+                              services_->music(),  services_->things(),   services_->net(), args_};
+    return std::make_unique<WorldScene>(world, std::move(bundle));
+}
 
 void App::frame() {
     if (window_) {
@@ -106,20 +153,12 @@ void App::frame() {
         }
     }
     tree_.frame();
-    if (!window_) {
+    if (!window_ || tree_.quit_requested()) {
         return;
     }
     viewport_->set_size(window_->size());
     Renderer& renderer = window_->renderer();
     viewport_->draw(renderer);
-    if (!captures_.empty()) {
-        const Image picture = renderer.read_pixels();
-        const auto calls = std::move(captures_);
-        captures_.clear();
-        for (const auto& call : calls) {
-            call(picture);
-        }
-    }
     renderer.present();
     window_->set_text_input(viewport_->wants_text_input());
 }

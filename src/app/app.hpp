@@ -14,6 +14,7 @@
 #include "engine/user_args.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
+#include "world/world_loader.hpp"
 
 namespace quelmar {
 
@@ -46,13 +47,13 @@ public:
 
     // The title scene with the program's links.
     std::unique_ptr<Node> make_title();
-    // Hands the next drawn frame, before it is shown, to the callback.
-    void capture_next_frame(std::function<void(const Image&)> callback);
 
 private:
     class ClickSound;
 
-    std::unique_ptr<Node> _make_world(std::string& error);
+    // The world scene from a read bundle; null with the map's path and reason when it has no map.
+    std::unique_ptr<Node> _make_world(std::unique_ptr<WorldBundle> bundle, std::string& error);
+    void _request_load();
 
     const UserArgs args_;
     const SystemClock system_clock_;
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<Viewport> viewport_;
     std::unique_ptr<WindowPlatform> platform_;
     std::shared_ptr<SoundPlayer> click_;
-    std::vector<std::function<void(const Image&)>> captures_;
+    std::unique_ptr<WorldLoader> loader_;
 };
 
 }  // namespace quelmar
