@@ -225,6 +225,11 @@ Task Menu::type_test(SceneTree& tree, Menu* menu, Game& game, TitleLinks links) 
             }
         });
     }
+    // The picture is of this frame, before the first letter arrives.
+    co_await next_frame();
+    if (alive.expired()) {
+        co_return;
+    }
     menu->name_edit->grab_focus();
     for (const char letter : std::string_view("Zeca")) {
         Viewport* view = menu->viewport();
