@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -114,6 +115,10 @@ std::unique_ptr<Node> App::make_title() {
         }
     };
     links.is_phone = [] { return false; };
+    links.enter_world_now = first_title_ && std::any_of(args_.all().begin(), args_.all().end(), [](const std::string& a) {
+                                return a.starts_with("--new=") || a == "--load";
+                            });
+    first_title_ = false;
     links.version = VERSION;
     links.default_server = std::string(DEFAULT_SERVER);
     TitleServices services{services_->game(), services_->things(), services_->net(), &services_->music(), click_};

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<WindowPlatform> platform_;
     std::shared_ptr<SoundPlayer> click_;
     std::unique_ptr<WorldLoader> loader_;
+    bool first_title_ = true;
 };
 
 }  // namespace quelmar

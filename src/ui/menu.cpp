@@ -113,16 +113,7 @@ void Menu::_apply_args() {
             _schedule([this, path = std::string(a.substr(7))] { _shot(path); });
         }
     }
-    // A hero chosen on the command line goes straight in: the first title of the run ends
-    // its start-up in the world.
-    if (args_.has("--load") || [&] {
-            for (const std::string& arg : args_.all()) {
-                if (arg.starts_with("--new=")) {
-                    return true;
-                }
-            }
-            return false;
-        }()) {
+    if (links_.enter_world_now) {
         _schedule([this] { _go_world(); });
     }
     if (has_online) {
@@ -152,15 +143,29 @@ void Menu::_show(Control* panel) {
     if (panel == nullptr || panel == main_box) {
         return;
     }
-    panel->reset_size();
-    const Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1280, 720};
-    panel->set_position(((screen - panel->size()) / 2).floor());
+    _centre(panel);
     if (panel == create_box && !_is_phone()) {
         _schedule([this] {
             if (name_edit != nullptr && name_edit->is_visible_in_tree()) {
                 name_edit->grab_focus();
             }
         });
+    }
+}
+
+void Menu::_centre(Control* panel) {
+    panel->reset_size();
+    const Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1280, 720};
+    panel->set_position(((screen - panel->size()) / 2).floor());
+}
+
+void Menu::process(double /*dt*/) {
+    // Wrapped text knows its height only once it has been laid out at its width, so a panel
+    // whose content grew after it was shown is fitted and centred again.
+    for (Control* p : {create_box, credits_box, online_box}) {
+        if (p != nullptr && p->is_visible() && p->combined_minimum_size() != p->size()) {
+            _centre(p);
+        }
     }
 }
 

@@ -50,6 +50,9 @@ struct TitleLinks {
     // Hands the next drawn frame to the callback; without it no picture can be taken.
     std::function<void(std::function<void(const Image&)>)> capture_frame;
     std::function<bool()> is_phone;
+    // The run's first title with a hero made on the command line (--new=, --load) ends its
+    // start-up in the world; a title opened again from the world does not.
+    bool enter_world_now = false;
     std::string version = "1.0";
     std::string default_server = "127.0.0.1:7171";
 };
@@ -145,6 +148,7 @@ public:
 
 protected:
     void enter_tree() override;
+    void process(double dt) override;
 
 private:
     void _build_main();
@@ -156,6 +160,7 @@ private:
     void _refresh_preview();
     void _apply_args();
     void _shot(std::string path);
+    void _centre(Control* panel);
     void _schedule(std::function<void()> call);
     Task _go_world_task();
     std::unique_ptr<Control> _card(std::string_view cls_key, int index);

@@ -11,6 +11,7 @@
 #include "engine/files.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
+#include "engine/window.hpp"
 #include "map/sprite_textures.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/menu.hpp"
@@ -44,6 +45,7 @@ struct FakeLoader {
     bool finish_on_request = true;
     bool fail = false;
     bool direct_fails = false;
+    bool enter_world_now = false;
     int requests = 0;
     int direct_loads = 0;
     std::vector<std::function<void(const Image&)>> captures;
@@ -75,6 +77,7 @@ struct FakeLoader {
             return std::make_unique<Node>("WorldScene");
         };
         l.capture_frame = [this](std::function<void(const Image&)> call) { captures.push_back(std::move(call)); };
+        l.enter_world_now = enter_world_now;
         return l;
     }
 };
@@ -239,7 +242,10 @@ TEST(TitleArguments, AutoLoginWithAnEmptyCharacterStartsTheHeroUnlessTyping) {
 
 TEST(TitleArguments, ANewHeroOnTheCommandLineGoesStraightInAndCancelsTheTitlePicture) {
     const test::TempDir out;
-    Title title({"--new=guerreiro", "--nointro", "--shot=" + (out / "t.png").string()});
+    Title again({"--new=guerreiro"});  // a title opened again: the program does not ask for the direct route
+    EXPECT_FALSE(again.menu->going_world());
+    Title title({"--new=guerreiro", "--nointro", "--shot=" + (out / "t.png").string()},
+                [](FakeLoader& l) { l.enter_world_now = true; });
     EXPECT_TRUE(title.menu->going_world());
     for (int i = 0; i < 5 && !title.in_world(); ++i) {
         title.step();
@@ -587,6 +593,61 @@ TEST(TitleTypeTest, TypesTheNameThroughTheInputPathAndOutlivesTheTitle) {
     EXPECT_NE(out.find("TYPETEST Game.char_name='Zeca'"), std::string::npos);
     EXPECT_NE(out.find("TYPETEST no mundo: 'Zeca'"), std::string::npos);
     EXPECT_TRUE(title.tree.quit_requested());
+}
+
+}  // namespace
+}  // namespace quelmar
+
+// ---- Pictures of panels no option opens
+
+namespace quelmar {
+namespace {
+
+std::filesystem::path artifact(std::string_view name) {
+    const char* dir = std::getenv("QUELMAR_ARTIFACTS");
+    const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
+    std::filesystem::create_directories(out.parent_path());
+    return out;
+}
+
+TEST(TitleRender, CreditsAndLoadingOverlay) {
+    Window::Options options;
+    options.software = true;
+    const auto window = Window::open(options);
+    ASSERT_NE(window, nullptr);
+    Title title({}, [](FakeLoader& l) { l.finish_on_request = false; });
+    title.view.set_window(window.get());
+    title.view.set_size(window->size());
+    const auto picture = [&] {
+        title.step();
+        title.view.draw(window->renderer());
+        return window->renderer().read_pixels();
+    };
+
+    title.menu->_show(title.menu->credits_box);
+    picture();  // the credits' wrapped text is measured in this first frame
+    const Image credits = picture();
+    ASSERT_EQ(credits.save_png(artifact("credits.png")), "");
+    EXPECT_TRUE(title.menu->credits_box->is_visible());
+    EXPECT_FALSE(title.menu->logo_box->is_visible());
+    EXPECT_NE(title.menu->credits_text->parsed_text().find("quelmar-forge"), std::string::npos);
+    const FRect box = title.menu->credits_box->global_rect();
+    const FRect text = title.menu->credits_text->global_rect();
+    EXPECT_LE(text.y + text.h, box.y + box.h);  // the whole text fits in the panel
+    EXPECT_FLOAT_EQ(box.x, std::floor((1280 - box.w) / 2));
+
+    title.menu->name_edit->set_text("Ana");
+    title.menu->_start();
+    title.step(3);
+    const Image loading = picture();
+    ASSERT_EQ(loading.save_png(artifact("loading.png")), "");
+    // The bar is filled 40 %: gold on its left part, not on its right.
+    const FRect bar = title.menu->load_bar->global_rect();
+    const Rgba8 filled = loading.get_pixel(static_cast<int>(bar.x + bar.w * 0.2f), static_cast<int>(bar.y + bar.h / 2));
+    const Rgba8 empty = loading.get_pixel(static_cast<int>(bar.x + bar.w * 0.8f), static_cast<int>(bar.y + bar.h / 2));
+    EXPECT_GT(filled.r, 150);
+    EXPECT_LT(empty.r, 120);
+    EXPECT_FALSE(title.in_world());
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/app.hpp"
+#include "engine/version.hpp"
+#include "ui/menu.hpp"
+
+namespace quelmar {
+namespace {
+
+int free_udp_port() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(App, TheServerRoleIgnoresTheTitleOptions) {
+    App app(UserArgs({"--server", "--testserver", "--port=" + std::to_string(free_udp_port()), "--menu=create",
+                      "--class=mago", "--autostart"}));
+    ASSERT_EQ(app.start(), "");
+    app.frame();
+    ASSERT_NE(app.tree().current_scene(), nullptr);
+    EXPECT_EQ(app.tree().current_scene()->name(), "ServerMain");
+    EXPECT_EQ(app.window(), nullptr);
+}
+
+TEST(App, TheTitleOpensInTheWindowWithTheProgramsSettings) {
+    App app(UserArgs({"--menu=online"}));
+    ASSERT_EQ(app.start(), "");
+    app.frame();
+    app.frame();
+    auto* menu = dynamic_cast<Menu*>(app.tree().current_scene());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->version_lbl->text(), std::string("v") + VERSION);
+    EXPECT_EQ(menu->srv_edit->text(), App::DEFAULT_SERVER);
+    EXPECT_TRUE(menu->online_box->is_visible());
+    EXPECT_NE(app.window(), nullptr);
+}
+
+}  // namespace
+}  // namespace quelmar
