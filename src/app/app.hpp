@@ -45,6 +45,8 @@ public:
     Window* window() const { return window_.get(); }
     Viewport* viewport() const { return viewport_.get(); }
 
+    // The background world load has finished and waits to be taken.
+    bool world_ready() const { return loader_ && loader_->status() == WorldLoader::Status::ready; }
     // The title scene with the program's links.
     std::unique_ptr<Node> make_title();
 

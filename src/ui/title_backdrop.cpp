@@ -1,5 +1,6 @@
 #include "ui/title_backdrop.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -71,6 +72,28 @@ TitleBackdrop::TitleBackdrop(Things& things) : Control("Backdrop"), things_(thin
         }
         bg_chars.push_back(outfit && !outfit->empty() ? outfit : nullptr);
     }
+    grass_opaque_ = _grass_is_opaque();
+}
+
+bool TitleBackdrop::_grass_is_opaque() const {
+    const ThingEntry& entry = things_.item(GRASS_ID);
+    if (entry.empty() || entry.r.empty()) {
+        return false;
+    }
+    for (const SpriteRect& rect : entry.r) {
+        const auto image = things_.region_image(rect);
+        if (!image || image->width() < Things::TILE || image->height() < Things::TILE) {
+            return false;
+        }
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                if (image->get_pixel(x, y).a != 255) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void TitleBackdrop::process(double dt) { t += dt; }
@@ -96,9 +119,12 @@ void TitleBackdrop::draw(Renderer& renderer) {
     const float w = size().x;
     const float h = size().y;
     const float y0 = std::floor(0.7f * h);
-    _draw_sky(renderer, w, h);
+    _ridge_lines(w, h);
+    const auto& back = ridge_lines_[0];
+    const float sky_hidden_below = back.empty() ? h : *std::max_element(back.begin(), back.end());
+    _draw_sky(renderer, w, h, sky_hidden_below);
     _draw_moon(renderer, w, h);
-    _draw_ridges(renderer, w, h);
+    _draw_ridges(renderer, h, y0);
     _draw_trees(renderer, w, y0);
     _draw_grass(renderer, w, h, y0);
     renderer.fill_rect({0, y0, w, 10}, {0, 0, 0, 0.25f});
@@ -107,14 +133,19 @@ void TitleBackdrop::draw(Renderer& renderer) {
     _draw_vignette(renderer, w, h);
 }
 
-void TitleBackdrop::_draw_sky(Renderer& r, float w, float h) const {
+void TitleBackdrop::_draw_sky(Renderer& r, float w, float h, float hidden_below) const {
     constexpr int BANDS = 48;
     const float band_h = 0.75f * h / BANDS + 1;
     for (int i = 0; i < BANDS; ++i) {
         const float k = static_cast<float>(i) / BANDS;
         Color c = mix({0.02f, 0.025f, 0.07f}, {0.12f, 0.09f, 0.2f}, k);
         c = mix(c, {0.22f, 0.13f, 0.18f}, std::max(0.0f, k - 0.6f) * 1.6f);
-        r.fill_rect({0, 0.75f * h * k, w, band_h}, c);
+        // What the back ridge covers whole is not filled first.
+        const float top = 0.75f * h * k;
+        const float bottom = std::min(top + band_h, hidden_below);
+        if (bottom > top) {
+            r.fill_rect({0, top, w, bottom - top}, c);
+        }
     }
     const double time = t;
     for (const Star& s : stars) {
@@ -123,27 +154,90 @@ void TitleBackdrop::_draw_sky(Renderer& r, float w, float h) const {
     }
 }
 
-void TitleBackdrop::_draw_moon(Renderer& r, float w, float h) const {
-    const Vec2 c{0.8f * w, 0.18f * h};
+std::shared_ptr<Texture> TitleBackdrop::moon_picture() {
+    // The moon never changes, so its eleven discs are laid over each other once, with the
+    // same straight-alpha "over" the renderer uses, into one picture.
+    constexpr int SIZE = 2 * MOON_REACH;
+    struct Disc {
+        Vec2 centre;
+        float radius;
+        Color colour;
+    };
+    std::vector<Disc> discs;
     for (const float radius : {46.0f, 60.0f, 74.0f, 88.0f, 102.0f, 116.0f}) {
-        r.fill_circle(c, radius, {1, 0.92f, 0.7f, 0.035f});
+        discs.push_back({{0, 0}, radius, {1, 0.92f, 0.7f, 0.035f}});
     }
-    r.fill_circle(c, 44, {1, 0.95f, 0.82f});
-    r.fill_circle(c + Vec2{12, -8}, 38, {0.94f, 0.9f, 0.78f, 0.55f});
-    r.fill_circle(c + Vec2{-14, 10}, 7, {0.85f, 0.8f, 0.68f, 0.6f});
-    r.fill_circle(c + Vec2{10, 16}, 5, {0.85f, 0.8f, 0.68f, 0.5f});
+    discs.push_back({{0, 0}, 44, {1, 0.95f, 0.82f}});
+    discs.push_back({{12, -8}, 38, {0.94f, 0.9f, 0.78f, 0.55f}});
+    discs.push_back({{-14, 10}, 7, {0.85f, 0.8f, 0.68f, 0.6f}});
+    discs.push_back({{10, 16}, 5, {0.85f, 0.8f, 0.68f, 0.5f}});
+    Image image(SIZE, SIZE);
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (const Disc& d : discs) {
+                const float dx = static_cast<float>(x) + 0.5f - MOON_REACH - d.centre.x;
+                const float dy = static_cast<float>(y) + 0.5f - MOON_REACH - d.centre.y;
+                const float cover = std::clamp(d.radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                const float sa = d.colour.a * cover;
+                const float out = sa + a * (1 - sa);
+                if (out > 0) {
+                    r = (d.colour.r * sa + r * a * (1 - sa)) / out;
+                    g = (d.colour.g * sa + g * a * (1 - sa)) / out;
+                    b = (d.colour.b * sa + b * a * (1 - sa)) / out;
+                }
+                a = out;
+            }
+            const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            image.set_pixel(x, y, {byte(r), byte(g), byte(b), byte(a)});
+        }
+    }
+    return Texture::from_image(std::move(image));
 }
 
-void TitleBackdrop::_draw_ridges(Renderer& r, float w, float h) const {
-    std::vector<Vec2> points;
-    for (const RidgeLayer& layer : RIDGES) {
-        points.clear();
-        points.push_back({0, h});
+void TitleBackdrop::_draw_moon(Renderer& r, float w, float h) {
+    if (!moon_tex_) {
+        moon_tex_ = moon_picture();
+    }
+    r.draw_texture(*moon_tex_, Vec2{std::round(0.8f * w) - MOON_REACH, std::round(0.18f * h) - MOON_REACH});
+}
+
+void TitleBackdrop::_ridge_lines(float w, float h) {
+    for (std::size_t k = 0; k < RIDGES.size(); ++k) {
+        const RidgeLayer& layer = RIDGES[k];
+        std::vector<float>& line = ridge_lines_[k];
+        line.clear();
         for (float x = 0; x <= w + 16; x += 16) {
-            points.push_back({x, _ridge(x + layer.speed * t, layer.seed, layer.amplitude, layer.base * h)});
+            line.push_back(_ridge(x + layer.speed * t, layer.seed, layer.amplitude, layer.base * h));
         }
-        points.push_back({points.back().x, h});
-        r.fill_polygon(points, layer.color);
+    }
+}
+
+void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
+    // Each 16-pixel step of a ridge is a rectangle below its lower end and a triangle above:
+    // the same shape as the whole polygon, but the software renderer fills rectangles far
+    // faster than large triangles. A rectangle stops where the next ridge (or opaque grass)
+    // covers it anyway.
+    for (std::size_t k = 0; k < RIDGES.size(); ++k) {
+        const Color colour = RIDGES[k].color;
+        const std::vector<float>& line = ridge_lines_[k];
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const float x = 16.0f * static_cast<float>(i);
+            const float y_left = line[i];
+            const float y_right = line[i + 1];
+            const float low = std::max(y_left, y_right);
+            float bottom = grass_opaque_ ? std::min(h, y0) : h;
+            if (k + 1 < RIDGES.size()) {
+                bottom = std::min(bottom, std::max(ridge_lines_[k + 1][i], ridge_lines_[k + 1][i + 1]));
+            }
+            if (bottom > low) {
+                r.fill_rect({x, low, 16, bottom - low}, colour);
+            }
+            const Vec2 corner = y_left < y_right ? Vec2{x, low} : Vec2{x + 16, low};
+            const std::array<Vertex, 3> tri{{{{x, y_left}, colour, {}}, {{x + 16, y_right}, colour, {}}, {corner, colour, {}}}};
+            const std::array<int, 3> idx{0, 1, 2};
+            r.draw_geometry(tri, idx);
+        }
     }
 }
 
@@ -218,12 +312,31 @@ void TitleBackdrop::_draw_flies(Renderer& r, float w, float h) const {
 }
 
 void TitleBackdrop::_draw_vignette(Renderer& r, float w, float h) {
-    const Color dark{0, 0, 0, 0.55f};
-    const Color clear{0, 0, 0, 0};
-    const float band = 0.12f * w;
-    r.draw_gradient_quad({0, 0, band, h}, dark, clear, clear, dark);
-    r.draw_gradient_quad({w - band, 0, band, h}, clear, dark, dark, clear);
-    r.draw_gradient_quad({0, h - 80, w, 80}, clear, clear, dark, dark);
+    // Made once per surface size: plain copies are far cheaper than shaded quads.
+    const int band = static_cast<int>(std::lround(0.12f * w));
+    const int height = static_cast<int>(h);
+    const int width = static_cast<int>(w);
+    if (!vignette_left_ || vignette_left_->width() != band || vignette_left_->height() != height ||
+        !vignette_bottom_ || vignette_bottom_->width() != width) {
+        const auto alpha = [](float f) { return static_cast<std::uint8_t>(std::lround(0.55f * f * 255)); };
+        Image left(band, height);
+        Image right(band, height);
+        for (int x = 0; x < band; ++x) {
+            const std::uint8_t a = alpha(1.0f - (static_cast<float>(x) + 0.5f) / static_cast<float>(band));
+            left.fill_rect({x, 0, 1, height}, {0, 0, 0, a});
+            right.fill_rect({band - 1 - x, 0, 1, height}, {0, 0, 0, a});
+        }
+        Image bottom(width, 80);
+        for (int y = 0; y < 80; ++y) {
+            bottom.fill_rect({0, y, width, 1}, {0, 0, 0, alpha((static_cast<float>(y) + 0.5f) / 80.0f)});
+        }
+        vignette_left_ = Texture::from_image(std::move(left));
+        vignette_right_ = Texture::from_image(std::move(right));
+        vignette_bottom_ = Texture::from_image(std::move(bottom));
+    }
+    r.draw_texture(*vignette_left_, Vec2{0, 0});
+    r.draw_texture(*vignette_right_, Vec2{w - static_cast<float>(band), 0});
+    r.draw_texture(*vignette_bottom_, Vec2{0, h - 80});
 }
 
 }  // namespace quelmar

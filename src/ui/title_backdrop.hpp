@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/geometry.hpp"
+#include "engine/texture.hpp"
 #include "engine/ui/control.hpp"
 #include "map/things.hpp"
 
@@ -41,6 +42,9 @@ public:
     static float tree_left(int i, double t);
     static float grass_first_x(double t);
     static float hero_left(int i, float width);
+    // The moon with its halo, shading and craters, centred in a square picture.
+    static constexpr int MOON_REACH = 120;
+    static std::shared_ptr<Texture> moon_picture();
 
     void draw(Renderer& renderer) override;
 
@@ -48,16 +52,24 @@ protected:
     void process(double dt) override;
 
 private:
-    void _draw_sky(Renderer& r, float w, float h) const;
-    void _draw_moon(Renderer& r, float w, float h) const;
-    void _draw_ridges(Renderer& r, float w, float h) const;
+    void _draw_sky(Renderer& r, float w, float h, float hidden_below) const;
+    void _ridge_lines(float w, float h);
+    bool _grass_is_opaque() const;
+    void _draw_moon(Renderer& r, float w, float h);
+    void _draw_ridges(Renderer& r, float h, float y0) const;
     void _draw_trees(Renderer& r, float w, float y0) const;
     void _draw_grass(Renderer& r, float w, float h, float y0) const;
     void _draw_heroes(Renderer& r, float w, float h) const;
     void _draw_flies(Renderer& r, float w, float h) const;
-    static void _draw_vignette(Renderer& r, float w, float h);
+    void _draw_vignette(Renderer& r, float w, float h);
 
     Things& things_;
+    std::shared_ptr<Texture> moon_tex_;
+    std::array<std::vector<float>, 3> ridge_lines_;
+    bool grass_opaque_ = false;
+    std::shared_ptr<Texture> vignette_left_;
+    std::shared_ptr<Texture> vignette_right_;
+    std::shared_ptr<Texture> vignette_bottom_;
 };
 
 }  // namespace quelmar
