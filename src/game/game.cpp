@@ -81,7 +81,7 @@ void Game::_reset() {
     seen_intro = false;
     rift_best = 0;
     blessed = false;
-    home_city = "Porto Alvorada";
+    home_city = DEFAULT_HOME;
     pos = TilePos{-1, -1, -1};
     play_time = 0.0;
     rep.clear();
