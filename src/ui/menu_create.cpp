@@ -9,7 +9,7 @@
 #include "engine/files.hpp"
 #include "engine/text.hpp"
 #include "map/pack_paths.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 #include "ui/menu.hpp"
 #include "ui/ui_style.hpp"
 
@@ -39,12 +39,12 @@ std::unique_ptr<PanelContainer> window_frame(std::string name) {
 }
 
 // The first south-facing frame of an outfit as a texture and its region.
-bool south_picture(const std::shared_ptr<const OutfitFrames>& outfit, TextureRect& target) {
+bool south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit, TextureRect& target) {
     if (!outfit || outfit->dirs.size() < 3 || outfit->dirs[2].empty() || outfit->dirs[2][0].empty()) {
         return false;
     }
     const SpriteView& view = outfit->dirs[2][0];
-    target.set_texture(SpriteTextures::of(view.image));
+    target.set_texture(textures.of(view.image));
     target.set_region(FRect{static_cast<float>(view.region.x), static_cast<float>(view.region.y),
                             static_cast<float>(view.region.w), static_cast<float>(view.region.h)});
     return true;
@@ -92,7 +92,7 @@ std::unique_ptr<Control> Menu::_card(std::string_view cls_key, int index) {
     picture->set_custom_minimum_size({124, 124});
     picture->set_h_size_flags(size_flags::SHRINK_CENTER);
     picture->set_mouse_filter(MouseFilter::ignore);
-    south_picture(services_.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
+    south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
                   *picture);
     const auto line = [&](std::unique_ptr<Label> label) {
         label->set_horizontal_alignment(HAlign::center);
@@ -265,7 +265,7 @@ void Menu::_build_pick() {
         picture->set_expand(true);
         picture->set_stretch(TextureRect::Stretch::scale);
         picture->set_mouse_filter(MouseFilter::ignore);
-        south_picture(services_.things.build_outfit(look), *picture);
+        south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(look), *picture);
         robe->keep(robe->pressed.connect([this, look] { _pick_robe(look); }));
     }
 }
@@ -292,7 +292,7 @@ void Menu::_refresh_preview() {
     const std::vector<Color> colours = robe ? std::vector<Color>(cls->colors.begin(), cls->colors.end())
                                             : std::vector<Color>(cur_colors.begin(), cur_colors.end());
     if (auto it = card_tex.find(selected); it != card_tex.end()) {
-        south_picture(services_.things.build_outfit(look, colours), *it->second);
+        south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(look, colours), *it->second);
     }
 }
 

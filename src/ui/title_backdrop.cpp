@@ -6,7 +6,7 @@
 
 #include "data/classes.hpp"
 #include "engine/rng.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
@@ -255,7 +255,7 @@ void TitleBackdrop::_draw_trees(Renderer& r, float w, float y0) const {
         }
         const float tw = 2.0f * static_cast<float>(rect.w);
         const float th = 2.0f * static_cast<float>(rect.h);
-        SpriteTextures::draw(r, view, {tree_left(i, t), y0 - th + 44, tw, th}, TREE_TINT);
+        things_.sprite_cache().textures.draw(r, view, {tree_left(i, t), y0 - th + 44, tw, th}, TREE_TINT);
     }
 }
 
@@ -272,7 +272,7 @@ void TitleBackdrop::_draw_grass(Renderer& r, float w, float h, float y0) const {
             const int cy = static_cast<int>(positive_mod(std::floor(y / 64.0), 4.0));
             const SpriteView view = things_.region_view(entry.rect(Things::rect_index(entry, 0, cx, cy)));
             if (!view.empty()) {
-                SpriteTextures::draw(r, view, {x - shift, y, 64, 64}, GRASS_TINT);
+                things_.sprite_cache().textures.draw(r, view, {x - shift, y, 64, 64}, GRASS_TINT);
             }
         }
     }
@@ -297,7 +297,7 @@ void TitleBackdrop::_draw_heroes(Renderer& r, float w, float h) const {
         const float left = hero_left(static_cast<int>(i), w);
         const float bottom = 0.985f * h - 2.0f * static_cast<float>(std::abs(std::sin(phase)));
         r.fill_circle({left + 0.62f * fw, bottom - 10}, 22, {0, 0, 0, 0.25f});
-        SpriteTextures::draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
+        things_.sprite_cache().textures.draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
     }
 }
 

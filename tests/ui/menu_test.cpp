@@ -12,7 +12,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/menu.hpp"
 #include "ui/title_backdrop.hpp"
@@ -443,7 +443,7 @@ TEST(TitleCreate, MageRobePickerAndCard) {
     EXPECT_FALSE(lit(35));
     const ClassDef& mage = *Classes::CLASSES.find("mago");
     const auto outfit = things().build_outfit(36, std::vector<Color>(mage.colors.begin(), mage.colors.end()));
-    EXPECT_EQ(title.menu->card_tex["mago"]->texture(), SpriteTextures::of(outfit->dirs[2][0].image));
+    EXPECT_EQ(title.menu->card_tex["mago"]->texture(), things().sprite_cache().textures.of(outfit->dirs[2][0].image));
     title.menu->name_edit->set_text("Merlin");
     title.menu->_start();
     EXPECT_EQ(title.game.robe_look, 36);
