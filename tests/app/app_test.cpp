@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/app.hpp"
 #include "engine/version.hpp"
+#include "support/free_port.hpp"
 #include "ui/menu.hpp"
 
 namespace quelmar {
 namespace {
 
-int free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST(App, TheServerRoleIgnoresTheTitleOptions) {
-    App app(UserArgs({"--server", "--testserver", "--port=" + std::to_string(free_udp_port()), "--menu=create",
+    App app(UserArgs({"--server", "--testserver", "--port=" + std::to_string(test::free_udp_port()), "--menu=create",
                       "--class=mago", "--autostart"}));
     ASSERT_EQ(app.start(), "");
     app.frame();

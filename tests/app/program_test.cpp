@@ -2,10 +2,8 @@
 // online client against the real server on loopback.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,22 +15,11 @@
 
 #include "engine/files.hpp"
 #include "net/fixture_map.hpp"
+#include "support/free_port.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
 namespace {
-
-int free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // One run of the program with its standard output and error read back.
 class Program {
@@ -163,7 +150,7 @@ TEST(Program, OnlineClientCreatesTheAccountAndHeroThenLogsInAgain) {
     const test::TempDir server_user;
     const test::TempDir server_data;
     ASSERT_EQ(test::write_flat_map(server_data / "maps" / "quelmar.otbm", 120, TilePos{10, 10, 7}), "");
-    const int port = free_udp_port();
+    const int port = test::free_udp_port();
     Program server({"--server", "--testserver", "--port=" + std::to_string(port)}, server_user.path(),
                    server_data.path());
     const std::string address = "--online=127.0.0.1:" + std::to_string(port);
