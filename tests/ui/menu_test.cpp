@@ -534,6 +534,19 @@ TEST(TitleLogin, OnlineCfgKeepsServerAndAccountButNeverThePassword) {
     std::filesystem::remove(user_dir() / Menu::ONLINE_CFG);
 }
 
+TEST(TitleLogin, AnOnlineCfgThatCannotBeWrittenIsReportedAndTheAttemptGoesOn) {
+    const std::filesystem::path cfg = user_dir() / Menu::ONLINE_CFG;
+    std::filesystem::create_directories(cfg / "blocker");  // a folder where the file should be
+    Title title({"--menu=online"});
+    title.menu->srv_edit->set_text("h:70000");
+    testing::internal::CaptureStderr();
+    title.menu->_do_login(false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(cfg.string()), std::string::npos) << err;
+    EXPECT_EQ(title.menu->online_status->text(), "Não foi possível conectar.");  // the attempt went on
+    std::filesystem::remove_all(cfg);
+}
+
 TEST(TitleLogin, RefusalThenRetryThenStoredCharacter) {
     Title title({"--menu=online"});
     title.menu->_do_login(false);
