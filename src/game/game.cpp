@@ -116,7 +116,9 @@ void Game::_apply_user_args(const UserArgs& args) {
                 std::cerr << "Game: --lvl= needs a whole number, got \"" << text.substr(6) << "\"\n";
             }
         } else if (text == "--load") {
-            load_game();
+            if (!load_game()) {
+                std::cerr << "Game: --load found no save to load; a new hero starts\n";
+            }
         } else if (text == "--nointro") {
             seen_intro = true;
         } else if (text.starts_with("--hour=")) {
@@ -176,8 +178,8 @@ void Game::new_game(std::string_view name, std::string_view cls_key) {
             if (item.type == "ammo") {
                 ammo_count = entry.count;
             }
-        } else {
-            add_item(entry.key, entry.count, false);
+        } else if (!add_item(entry.key, entry.count, false)) {
+            std::cerr << "Game: the start item " << entry.key << " of " << cls << " does not fit the bag\n";
         }
     }
     hp = max_hp();
@@ -329,7 +331,9 @@ std::string Game::enchant(std::string_view slot) {
     if (candidates.empty()) {
         return "Esse item não tem bônus para trocar.";
     }
-    remove_item("essencia", cost);
+    if (!remove_item("essencia", cost)) {
+        return "Faltam essências espectrais (precisa de " + std::to_string(cost) + ").";
+    }
     const auto pick = static_cast<std::size_t>(rng_->randi_range(0, static_cast<std::int64_t>(candidates.size()) - 1));
     extra.b.erase(extra.b.begin() + static_cast<std::ptrdiff_t>(candidates[pick]));
     std::vector<std::string> remaining;

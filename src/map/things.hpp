@@ -101,9 +101,9 @@ public:
 
     // Reads the catalogue from the packaged data folder; the server passes load_images false.
     // "" on success, else what failed (the catalogue then stays empty).
-    std::string load(const std::filesystem::path& data_folder, bool load_images = true);
+    [[nodiscard]] std::string load(const std::filesystem::path& data_folder, bool load_images = true);
     // The same from a parsed catalogue with its pages already in memory (tests, the forge).
-    std::string load_json(const Json& catalogue, std::vector<Image> pages);
+    [[nodiscard]] std::string load_json(const Json& catalogue, std::vector<Image> pages);
 
     const ThingEntry& item(int id) const;
 

@@ -29,13 +29,13 @@ struct FakeNet : NetPort {
 void make_rich(Game& game) {
     game.new_game("Ana Clara", "aprendiz");
     game.level = 9;
-    game.choose_class("druida");
+    ASSERT_EQ(game.choose_class("druida"), "");
     game.level = 42;
     game.xp = 600000;
     game.gold = 9876543210LL;
     game.promoted = true;
-    game.add_item("espada_longa", 1, false, ItemExtra{3, {{"crit", 4}, {"hp", 40}, {"mana", 11}}});
-    game.add_item("erva", 17, false);
+    ASSERT_TRUE(game.add_item("espada_longa", 1, false, ItemExtra{3, {{"crit", 4}, {"hp", 40}, {"mana", 11}}}));
+    ASSERT_TRUE(game.add_item("erva", 17, false));
     game.bag[33] = BagEntry{"osso", 2, {}};
     game.equip["ring"] = "anel_prata";
     game.equip_extra["ring"] = ItemExtra{4, {{"res_fogo", 9}, {"speed", 7}, {"u_regen", 1}}};

@@ -120,7 +120,7 @@ TEST_F(HeroTest, ChooseClassAtLevelEight) {
 TEST_F(HeroTest, ChooseClassKeepsTheOldWeaponWithItsRarity) {
     game.new_game("Ana", "aprendiz");
     game.equip_extra["weapon"] = ItemExtra{2, {{"hp", 10}, {"crit", 3}}};
-    game.choose_class("arqueiro");
+    ASSERT_EQ(game.choose_class("arqueiro"), "");
     EXPECT_EQ(game.equip["weapon"], "arco_curto");
     EXPECT_FALSE(game.equip_extra.contains("weapon"));
     EXPECT_EQ(game.equip["ammo"], "flechas");
@@ -190,7 +190,7 @@ TEST_F(HeroTest, EnchantRefusals) {
     game.equip_extra["body"] = ItemExtra{4, {{"u_dmg", 1}}};
     EXPECT_EQ(game.enchant_cost("body"), 10);
     EXPECT_EQ(game.enchant("body"), "Faltam essências espectrais (precisa de 10).");
-    game.add_item("essencia", 10);
+    ASSERT_TRUE(game.add_item("essencia", 10));
     EXPECT_EQ(game.enchant("body"), "Esse item não tem bônus para trocar.");
     EXPECT_EQ(game.count_item("essencia"), 10);
 }
@@ -199,7 +199,7 @@ TEST_F(HeroTest, EnchantSwapsOneBonusAndKeepsTheUnique) {
     game.equip["body"] = "armadura_dourada";
     for (int round = 0; round < 20; ++round) {
         game.equip_extra["body"] = ItemExtra{4, {{"hp", 50}, {"mana", 40}, {"speed", 10}, {"u_xp", 1}}};
-        game.add_item("essencia", 10);
+        ASSERT_TRUE(game.add_item("essencia", 10));
         ASSERT_EQ(game.enchant("body"), "");
         const ItemExtra& extra = game.equip_extra["body"];
         ASSERT_EQ(extra.b.size(), 4u);

@@ -273,7 +273,7 @@ inline void load(Things& things) {
     const Json doc = catalogue(sheet);
     std::vector<Image> pages;
     pages.push_back(sheet.page);
-    things.load_json(doc, std::move(pages));
+    EXPECT_EQ(things.load_json(doc, std::move(pages)), "");
 }
 
 // The map's flag tables, copied from the catalogue.
