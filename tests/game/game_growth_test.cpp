@@ -153,7 +153,7 @@ TEST_F(HeroTest, CraftingHighLevelArmourCanRollRarity) {
         ASSERT_EQ(game.count_item("armadura_placas"), 1);
         for (const auto& cell : game.bag) {
             if (cell && cell->key == "armadura_placas" && cell->rolled()) {
-                EXPECT_LE(cell->extra.r, 3);
+                EXPECT_LE(cell->extra.tier, 3);
                 ++rolled;
             }
         }

@@ -120,7 +120,7 @@ TEST_F(HeroTest, RichHeroSurvivesWriteParseAndRead) {
     EXPECT_EQ(other->custom_colors[0], game.custom_colors[0]);
     EXPECT_TRUE(other->equip_extra.contains("body"));
     EXPECT_TRUE(other->equip_extra["body"].empty());
-    EXPECT_EQ(other->equip_extra["ring"].r, 4);
+    EXPECT_EQ(other->equip_extra["ring"].tier, 4);
     EXPECT_EQ(other->hp, game.hp);
     EXPECT_EQ(other->pos, (TilePos{512, 300, 7}));
 }
@@ -200,7 +200,7 @@ TEST_F(HeroTest, DamagedPartsAreRepaired) {
     ASSERT_TRUE(game.from_dict(record));
     EXPECT_EQ(*game.bag[2], (BagEntry{"pocao_vida", 4, {}}));
     EXPECT_FALSE(game.bag[3]);
-    EXPECT_EQ(game.bag[5]->extra.r, 2);
+    EXPECT_EQ(game.bag[5]->extra.tier, 2);
     EXPECT_EQ(game.bag[5]->extra.bonus("hp"), 12);
     EXPECT_FALSE(game.bag[6]);
     EXPECT_EQ(game.count_item("osso"), 0);

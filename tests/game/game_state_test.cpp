@@ -128,7 +128,7 @@ TEST_F(HeroTest, ChooseClassKeepsTheOldWeaponWithItsRarity) {
     EXPECT_EQ(game.equip["legs"], "");
     ASSERT_TRUE(game.bag[1]);
     EXPECT_EQ(game.bag[1]->key, "espada_curta");
-    EXPECT_EQ(game.bag[1]->extra.r, 2);
+    EXPECT_EQ(game.bag[1]->extra.tier, 2);
 }
 
 TEST_F(HeroTest, ChooseClassIntoAFullBagLosesNothing) {
@@ -202,11 +202,11 @@ TEST_F(HeroTest, EnchantSwapsOneBonusAndKeepsTheUnique) {
         ASSERT_TRUE(game.add_item("essencia", 10));
         ASSERT_EQ(game.enchant("body"), "");
         const ItemExtra& extra = game.equip_extra["body"];
-        ASSERT_EQ(extra.b.size(), 4u);
+        ASSERT_EQ(extra.bonuses.size(), 4u);
         EXPECT_EQ(extra.bonus("u_xp"), 1);
-        EXPECT_EQ(extra.b.back().key == "u_xp", false);
+        EXPECT_EQ(extra.bonuses.back().key == "u_xp", false);
         std::set<std::string> keys;
-        for (const Bonus& bonus : extra.b) {
+        for (const Bonus& bonus : extra.bonuses) {
             keys.insert(bonus.key);
         }
         EXPECT_EQ(keys.size(), 4u);
