@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/color.hpp"
 #include "engine/image.hpp"
 #include "engine/json_util.hpp"
+#include "engine/locked_cache.hpp"
 #include "engine/signal.hpp"
 #include "map/item_flag_source.hpp"
 #include "map/sprite_view.hpp"
@@ -183,9 +183,8 @@ private:
     std::vector<int> lut_light_color_;
 
     std::unique_ptr<SpriteCache> sprite_cache_;
-    std::mutex outfit_mutex_;
-    std::map<std::string, CachedOutfit> outfit_cache_;
-    std::uint64_t outfit_uses_ = 0;
+    LockedCache<std::string, CachedOutfit> outfit_cache_;
+    std::uint64_t outfit_uses_ = 0;  // counted under the outfit cache's lock
 
     double anim_accum_ms_ = 0.0;
     std::int64_t anim_tick_ = 0;
