@@ -85,8 +85,9 @@ struct OutfitFrames {
     bool empty() const { return dirs.empty(); }
 };
 
-// The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
-// frames with colours and addons, and the shared 450 ms animation clock of map items.
+// The sprite catalogue (a service: one for the program's life): appearances, per-id item
+// flags, item drawing, outfit frames with colours and addons, the shared 450 ms animation
+// clock of map items, and the cache of what is made from its sheets.
 class Things : public SpriteFlags {
 public:
     static constexpr int TILE = TILE_SIDE;
