@@ -215,7 +215,7 @@ private:
     Label* zone_label_ = nullptr;
     MiniMap* minimap_ = nullptr;
     Label* coords_ = nullptr;
-    PanelContainer* tracker_panel_ = nullptr;
+    CachedPanel* tracker_panel_ = nullptr;
     RichTextLabel* tracker_ = nullptr;
     // hotbar
     CachedPanel* hotbar_panel_ = nullptr;

@@ -14,7 +14,7 @@
 namespace quelmar {
 
 void HUD::_build_tracker() {
-    tracker_panel_ = root->add<PanelContainer>("Tracker");
+    tracker_panel_ = root->add<CachedPanel>("Tracker");
     tracker_panel_->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
     tracker_panel_->set_mouse_filter(MouseFilter::ignore);
     tracker_panel_->set_custom_minimum_size({196, 0});
@@ -106,6 +106,7 @@ void HUD::_update_tracker() {
     }
     if (text != tracker_->text()) {
         tracker_->set_text(std::move(text));
+        tracker_panel_->invalidate();
     }
 }
 
