@@ -76,6 +76,7 @@ void HUD::setup(World& w) {
     _build_world_map();
     // Step 2: the windows.
     _build_inventory();
+    _build_journal();
     _build_shop();
     _build_dialog();
     links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
