@@ -274,7 +274,7 @@ TEST_F(HudTest, TrackerShowsStoryAndQuests) {
               std::string::npos);
 
     game.quests[std::string(kill->id)].progress = kill->count;
-    game.add_item(collect->item, 1, false);
+    ASSERT_TRUE(game.add_item(collect->item, 1, false));
     run(0.6);
     const std::string later = HUDTestAccess::tracker(*real).parsed_text();
     EXPECT_NE(later.find("✔ Volte para " + std::string(Npcs::NPCS.get(kill->giver).name)), std::string::npos);
