@@ -258,8 +258,10 @@ void World::_frame(double dt) {
         hero.rest_tick(dt);
     }
     _net_health_tick(dt);
+    _check_long_press();
     _guards_think(dt);
     _guild_xp_tick(dt);
+    _music_tick(dt);
 
     player->max_hp = static_cast<int>(hero.max_hp());
     player->hp = static_cast<int>(hero.hp);
@@ -283,6 +285,10 @@ void World::_frame(double dt) {
             ++perf_.pauses;
             _auto_step();
         }
+    }
+
+    if (!input_locked) {
+        _player_input();
     }
 
     const auto think_start = std::chrono::steady_clock::now();
@@ -395,34 +401,9 @@ void World::_auto_step() {
     ++walk_count_;
 }
 
-void World::continue_walking(Creature& creature) {
-    if (&creature != player) {
-        return;
-    }
-    if (_autowalk) {
-        _auto_step();
-    }
-}
-
-void World::_on_player_stepped(Creature& creature) {
-    const TilePos at = creature.tile;
-    view->update_view(at.x, at.y);
-    view->update_roof(at);
-    if (hud != nullptr) {
-        hud->reveal(at);
-    }
-    net().send_move(at, static_cast<int>(creature.dir));
-}
-
 void World::_on_player_died() {
     player_dead_ = true;
     player->dead = true;
-}
-
-void World::unhandled_input(InputEvent& event) {
-    if (event.type == InputEvent::Type::quit && player != nullptr) {
-        save();
-    }
 }
 
 MonsterMeta* World::meta_of(const Creature& creature) {

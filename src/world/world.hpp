@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -16,6 +17,7 @@
 #include "engine/node_ref.hpp"
 #include "engine/rng.hpp"
 #include "engine/signal.hpp"
+#include "engine/task.hpp"
 #include "engine/user_args.hpp"
 #include "map/creature.hpp"
 #include "map/ground_tileset.hpp"
@@ -211,6 +213,64 @@ public:
     // ---- input: the window's close request arrives as the quit event
     void unhandled_input(InputEvent& event) override;
 
+    // ---- Input and walking (world_input.cpp)
+    // A unit step (x, y); (0, 0) is none.
+    struct Step {
+        int x = 0;
+        int y = 0;
+        bool none() const { return x == 0 && y == 0; }
+        bool operator==(const Step&) const = default;
+    };
+    struct MoveKey {
+        int key;
+        Step step;
+    };
+    static const std::array<MoveKey, 16> MOVE_KEYS;
+    static constexpr std::int64_t KEY_QUEUE_MS = 450;
+    static constexpr std::int64_t MOUSE_STEER_MS = 180;
+    static constexpr std::int64_t LONG_PRESS_MS = 600;
+    static constexpr float LONG_PRESS_SLOP = 14.0f;
+    static constexpr int TALK_REACH = 2;
+    static constexpr int USE_REACH = 1;
+    std::string pending_talk;
+    std::optional<TilePos> pending_gather;
+    Step touch_dir;
+    // The poll: the next action whenever the player is free to act.
+    void _player_input();
+    void _check_long_press();
+    // "erva", "rocha" or "".
+    std::string _gather_kind_at(TilePos tile) const;
+    void _gather(TilePos tile);
+    // The tile under a point of the interface, on the player's floor.
+    TilePos tile_under(Vec2 screen) const;
+
+    // ---- Paths and floors (world_paths.cpp)
+    static constexpr int CLICK_NEAR = 18;
+    static constexpr int PATH_BOUND = 24;
+    static constexpr int FAR_PATH_BOUND = 40;
+    static constexpr int CHASE_BOUND = 10;
+    static constexpr int BOSS_MUSIC_RADIUS = 9;
+    static constexpr int RIFT_FLOOR = 10;
+    static constexpr std::int64_t RECALL_COMBAT_MS = 10000;
+    static constexpr std::int64_t RECALL_COOLDOWN_MS = 300000;
+    static constexpr double MUSIC_TICK = 1.0;
+    // When the player last took damage (combat sets it); none: never.
+    std::optional<std::int64_t> last_damage_ms;
+    // A unit step from `from` towards `to` for the creature on `from`; none when there is none.
+    Step _next_step_towards(TilePos from, TilePos to);
+    // The tiles to walk, first step first, without the start; empty when none or already there.
+    std::vector<TilePos> _find_path(TilePos from, TilePos to, bool adjacent = false, int bound = PATH_BOUND);
+    std::vector<TilePos> _click_path(TilePos tile);
+    std::string step_sound(TilePos tile) const;
+    std::string music_mood() const;
+    std::string recall_hq(const std::string& house_id);
+    void _sync_below(TilePos tile);
+
+    // ---- Developer scenarios (world_scenarios.cpp)
+    // Feeds a key or a left-button event to the viewport, as the window would.
+    void _key(int keycode, bool pressed);
+    void _mouse(Vec2 screen, bool pressed);
+
     // The metadata of a local monster; null for any other creature.
     MonsterMeta* meta_of(const Creature& creature);
     // Whether start-up has placed the player.
@@ -225,6 +285,7 @@ protected:
 
 private:
     friend struct WorldTestAccess;
+    friend struct WalkTestAccess;
     class CreatureLink;
     class ClockLink;
 
@@ -306,6 +367,39 @@ private:
     int walk_dy_ = 0;
     int walk_count_ = 0;
     Perf perf_;
+
+    // ---- Input and walking
+    std::int64_t _now_ms() const;
+    Step _held_dir() const;
+    std::optional<Step> _move_vec(int keycode) const;
+    std::optional<Step> _mouse_dir() const;
+    bool _step_dir(Step dir);
+    bool _handle_input(InputEvent& event);
+    void _click(const InputEvent& event);
+    bool _held(int keycode) const;
+    struct Press {
+        std::int64_t ms;
+        TilePos tile;
+        Vec2 screen;
+    };
+    std::optional<Step> queued_dir_;
+    std::int64_t queued_ms_ = 0;
+    bool mouse_walk_ = false;
+    std::int64_t mouse_down_ms_ = 0;
+    std::optional<Press> press_;
+    std::unordered_map<TilePos, std::int64_t, TileHash> _gathered;
+
+    // ---- Paths and floors
+    void _play_step(TilePos tile);
+    void _music_tick(double dt);
+    void _floor_rules(TilePos at);
+    bool left_foot_ = false;
+    double music_cd_ = 0.0;
+    std::optional<std::int64_t> last_recall_ms_;
+
+    // ---- Developer scenarios
+    Task _input_test();
+    void _gather_test();
 };
 
 }  // namespace quelmar
