@@ -38,6 +38,7 @@ class Net;
 class Settings;
 class Sfx;
 class Things;
+struct HouseDef;
 struct WorldBundle;
 
 // The services the world stands on, all owned by the program.
@@ -264,6 +265,9 @@ public:
     std::string step_sound(TilePos tile) const;
     std::string music_mood() const;
     std::string recall_hq(const std::string& house_id);
+    // Where a recall lands: the first inside tile the hero may enter (a guild mate may stand on
+    // one), else the first walkable, else the first.
+    TilePos _hq_landing(const HouseDef& house);
     void _sync_below(TilePos tile);
 
     // ---- Developer scenarios (world_scenarios.cpp)

@@ -372,21 +372,22 @@ std::string World::recall_hq(const std::string& house_id) {
         return "A sede não existe mais.";
     }
     last_recall_ms_ = now;
-    // A guild mate may stand inside: landing on it would drop it from the occupancy.
-    const auto tile_of = [&house](const GridPoint& p) { return TilePos{p.x, p.y, house.z}; };
-    TilePos land = tile_of(house.inside.front());
-    const auto enterable = std::find_if(house.inside.begin(), house.inside.end(),
-                                        [&](const GridPoint& p) { return _entry_allowed(tile_of(p), player, false); });
-    if (enterable != house.inside.end()) {
-        land = tile_of(*enterable);
-    } else if (const auto walkable = std::find_if(house.inside.begin(), house.inside.end(),
-                                                  [&](const GridPoint& p) { return map->is_walkable(tile_of(p)); });
-               walkable != house.inside.end()) {
-        land = tile_of(*walkable);
-    }
+    const TilePos land = _hq_landing(house);
     change_floor(land);
     msg("Você voltou à sede da guilda.");
     return "";
+}
+
+TilePos World::_hq_landing(const HouseDef& house) {
+    const auto tile_of = [&house](const GridPoint& p) { return TilePos{p.x, p.y, house.z}; };
+    const auto enterable = std::find_if(house.inside.begin(), house.inside.end(),
+                                        [&](const GridPoint& p) { return _entry_allowed(tile_of(p), player, false); });
+    if (enterable != house.inside.end()) {
+        return tile_of(*enterable);
+    }
+    const auto walkable = std::find_if(house.inside.begin(), house.inside.end(),
+                                       [&](const GridPoint& p) { return map->is_walkable(tile_of(p)); });
+    return tile_of(walkable != house.inside.end() ? *walkable : house.inside.front());
 }
 
 void World::_sync_below(TilePos tile) {
