@@ -24,7 +24,7 @@ constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
 // --load), or the save when the game starts without arguments, goes straight into the world.
 std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, const quelmar::UserArgs& args) {
     const bool made = std::any_of(args.all().begin(), args.all().end(), [](const std::string& arg) {
-        return arg.rfind("--new=", 0) == 0 || arg == "--load";
+        return arg.starts_with("--new=") || arg == "--load";
     });
     quelmar::Game& game = services.game();
     const bool loaded = !made && args.empty() && game.has_save() && game.load_game();

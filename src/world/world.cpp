@@ -138,7 +138,7 @@ void World::_startup() {
         temple = *found;
     } else {
         const IntRect b = map->bounds();
-        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, MapData::SURFACE_FLOOR};
+        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
 
     // 8. The player.
@@ -183,7 +183,8 @@ void World::_startup() {
     _load_spawns(bundle_->spawns);
     _setup_bosses();
     _refresh_visibility();
-    std::printf("Spawns em %d ms\n", static_cast<int>(ms_since(spawn_start) + bundle_->spawn_ms));
+    spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
+    std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
 
     // 16. The interface beside the world.
     const auto hud_start = std::chrono::steady_clock::now();

@@ -23,6 +23,7 @@
 #include "map/ground_tileset.hpp"
 #include "map/map_data.hpp"
 #include "map/spawn_file.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "world/hud_port.hpp"
@@ -81,7 +82,7 @@ struct TileHash {
 // the single-player simulation and mirrors the online world. Split by duty over world_*.cpp.
 class World : public CanvasItem, public InputReceiver, public NetWorldPort {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int HOLE = 996;
     static constexpr int LADDER = 1009;
     static constexpr int TEMPLE_RADIUS = 4;
@@ -281,6 +282,8 @@ public:
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
     int perf_frames() const { return perf_.frames; }
+    // What start-up's spawn step took, reading included ("Spawns em").
+    double spawn_startup_ms() const { return spawn_startup_ms_; }
 
 protected:
     void enter_tree() override;
@@ -371,6 +374,7 @@ private:
     int walk_dy_ = 0;
     int walk_count_ = 0;
     Perf perf_;
+    double spawn_startup_ms_ = 0.0;
 
     // ---- Input and walking
     std::int64_t _now_ms() const;

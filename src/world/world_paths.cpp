@@ -230,7 +230,7 @@ std::string World::music_mood() const {
     if (at.z == RIFT_FLOOR) {
         return "abismo";
     }
-    if (at.z > MapData::SURFACE_FLOOR) {
+    if (at.z > SURFACE_FLOOR) {
         return "masmorra";
     }
     if (map->is_protection_zone(at)) {
@@ -281,7 +281,7 @@ void World::_floor_rules(TilePos at) {
         const TilePos below{at.x, at.y, at.z + 1};
         change_floor(_walkable_near(below, {below}));
     };
-    if (holds(HOLE) && at.z < MapData::SURFACE_FLOOR) {
+    if (holds(HOLE) && at.z < SURFACE_FLOOR) {
         go_down();
         return;
     }
@@ -324,10 +324,10 @@ void World::_floor_rules(TilePos at) {
         }
         return;
     }
-    if (holds(LADDER) && (at.z > MapData::SURFACE_FLOOR || map->has_tile(TilePos{at.x, at.y, at.z - 1}))) {
+    if (holds(LADDER) && (at.z > SURFACE_FLOOR || map->has_tile(TilePos{at.x, at.y, at.z - 1}))) {
         const TilePos above{at.x, at.y, at.z - 1};
         change_floor(_walkable_near(above, {above}));
-        msg(player->tile.z == MapData::SURFACE_FLOOR ? "Você voltou à superfície." : "Você subiu um andar.");
+        msg(player->tile.z == SURFACE_FLOOR ? "Você voltou à superfície." : "Você subiu um andar.");
         return;
     }
     if (map->is_protection_zone(at)) {
@@ -391,7 +391,7 @@ TilePos World::_hq_landing(const HouseDef& house) {
 }
 
 void World::_sync_below(TilePos tile) {
-    if (tile.z >= MapData::SURFACE_FLOOR) {
+    if (tile.z >= SURFACE_FLOOR) {
         if (view_below != nullptr) {
             view_below->hide();
         }
@@ -405,7 +405,7 @@ void World::_sync_below(TilePos tile) {
         view_below->set_roofs_enabled(false);
     }
     view_below->show();
-    view_below->set_floor(MapData::SURFACE_FLOOR);
+    view_below->set_floor(SURFACE_FLOOR);
     view_below->update_view(tile.x, tile.y);
 }
 
