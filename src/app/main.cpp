@@ -34,7 +34,7 @@ std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, con
     auto bundle = quelmar::WorldLoader::load_now(quelmar::WorldLoader::default_map_path(), &services.things());
     const quelmar::WorldServices world_services{services.game(),   services.settings(), services.sfx(),
                                                 services.music(),  services.things(),   services.net(),
-                                                args};
+                                                args,              &services.pool()};
     return std::make_unique<quelmar::WorldScene>(world_services, std::move(bundle));
 }
 

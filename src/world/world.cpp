@@ -16,6 +16,7 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
 
 namespace quelmar {
@@ -85,6 +86,10 @@ void World::exit_tree() {
         services_.net.world = nullptr;
     }
     links_.clear();
+    // No worker may go on reading the map of a world that has left.
+    if (guide) {
+        guide->finish_builds();
+    }
 }
 
 Creature* World::_make_creature(int look) {
@@ -186,6 +191,12 @@ void World::_startup() {
     spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
     std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
 
+    // 15. The quest guide: the surface grid starts building now, the route follows its pickup.
+    guide = std::make_unique<QuestGuide>(*this, services_.pool, &scene_tree->main_queue());
+    guide->enabled = hero.guide_on;
+    guide->grid_for(SURFACE_FLOOR);
+    guide->update(0.0, true);
+
     // 16. The interface beside the world.
     const auto hud_start = std::chrono::steady_clock::now();
     if (parent() != nullptr) {
@@ -259,6 +270,9 @@ void World::_frame(double dt) {
         hero.rest_tick(dt);
     }
     _net_health_tick(dt);
+    if (guide) {
+        guide->update(dt);
+    }
     _check_long_press();
     _guards_think(dt);
     _guild_xp_tick(dt);

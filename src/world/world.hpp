@@ -39,6 +39,8 @@ class Net;
 class Settings;
 class Sfx;
 class Things;
+class ThreadPool;
+class QuestGuide;
 struct HouseDef;
 struct WorldBundle;
 
@@ -51,6 +53,8 @@ struct WorldServices {
     Things& things;
     Net& net;
     const UserArgs& args;
+    // Builds the quest guide's grids; without it they are built on the main loop.
+    ThreadPool* pool = nullptr;
 };
 
 // A spawn point as the world runs it: the file's point, its living monster, the clock to the
@@ -114,6 +118,8 @@ public:
     Camera* _cam = nullptr;
     HudPort* hud = nullptr;
     DayNight* daynight = nullptr;
+    // Built after the map, so it goes first: its running builds read the map.
+    std::unique_ptr<QuestGuide> guide;
 
     // ---- creatures and world data
     std::unordered_map<TilePos, Creature*, TileHash> occupied;
@@ -270,6 +276,9 @@ public:
     // one), else the first walkable, else the first.
     TilePos _hq_landing(const HouseDef& house);
     void _sync_below(TilePos tile);
+
+    // ---- Quest guide (quest_guide.cpp; the switch in world_paths.cpp)
+    void toggle_guide();
 
     // ---- Developer scenarios (world_scenarios.cpp)
     // Feeds a key or a left-button event to the viewport, as the window would.

@@ -269,7 +269,11 @@ bool World::_handle_input(InputEvent& event) {
             target_nearest();
             return true;
         }
-        // The hotbar's digits, "mount" and "guide" join with their components.
+        if (action == "guide") {
+            toggle_guide();
+            return true;
+        }
+        // The hotbar's digits and "mount" join with their components.
     }
     return false;
 }
