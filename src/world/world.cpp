@@ -18,6 +18,7 @@
 #include "net/net.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -145,6 +146,10 @@ void World::_startup() {
         const IntRect b = map->bounds();
         temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
+
+    // 7. The secrets, with the hero's opened state applied to the map.
+    secrets = add<WorldSecrets>(*this);
+    secrets->load_from(_rinfo);
 
     // 8. The player.
     Game& hero = game();
