@@ -16,6 +16,7 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/endgame.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_secrets.hpp"
@@ -181,8 +182,9 @@ void World::_startup() {
     view->update_view(start.x, start.y);
     view->update_roof(start);
 
-    // 12. The clock.
+    // 12. The clock and the end-game.
     daynight = add<DayNight>(*clock_link_);
+    endgame = add<Endgame>(*this);
 
     // 13. NPCs and guards.
     _spawn_npcs();

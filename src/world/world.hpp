@@ -42,6 +42,7 @@ class Things;
 class ThreadPool;
 class QuestGuide;
 class WorldSecrets;
+class Endgame;
 struct HouseDef;
 struct WorldBundle;
 
@@ -286,6 +287,10 @@ public:
     WorldSecrets* secrets = nullptr;
     // The secret on a tile, or "" (also before start-up).
     std::string secret_kind_at(TilePos tile) const;
+    // The end-game and its rift; null until start-up makes it.
+    Endgame* endgame = nullptr;
+    // Takes a monster off the map and frees it (no respawn bookkeeping).
+    void remove_monster(Creature& monster);
 
     // ---- Developer scenarios (world_scenarios.cpp)
     // Feeds a key or a left-button event to the viewport, as the window would.

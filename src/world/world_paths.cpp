@@ -18,6 +18,7 @@
 #include "net/net.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world.hpp"
+#include "world/endgame.hpp"
 #include "world/world_secrets.hpp"
 
 namespace quelmar {
@@ -296,6 +297,9 @@ void World::_on_player_stepped(Creature& creature) {
         hud->reveal(at);
     }
     net().send_move(at, static_cast<int>(creature.dir));
+    if (endgame != nullptr && endgame->on_step(at)) {
+        return;
+    }
     if (view_below != nullptr && view_below->is_visible()) {
         view_below->update_view(at.x, at.y);
     }
