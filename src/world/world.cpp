@@ -163,6 +163,7 @@ void World::_startup() {
     player->hp = static_cast<int>(hero.hp);
     player->apply_appearance(Net::appearance_wire(hero.appearance()));
     links_.push_back(player->stepped.connect([this](Creature* c) { _on_player_stepped(*c); }));
+    links_.push_back(hero.inventory_changed.connect([this] { _refresh_player_look(); }));
 
     // 9. The start tile.
     TilePos start = temple;

@@ -26,6 +26,7 @@
 #include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
+#include "game/appearance.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -279,6 +280,22 @@ public:
     TilePos _hq_landing(const HouseDef& house);
     void _sync_below(TilePos tile);
 
+    // ---- Examine (world_examine.cpp)
+    static constexpr Color EXAMINE_COLOR{0.7f, 0.85f, 1.0f, 1.0f};
+    void examine_at(TilePos tile);
+    void examine_creature(const Creature& creature);
+    void examine_tile(TilePos tile);
+    // The texts themselves, as posted.
+    std::string creature_text(const Creature& creature);
+    std::string tile_text(TilePos tile) const;
+    static std::string _npc_faction_owner(std::string_view npc_id);
+
+    // ---- Look, mounting, reputation (world_look.cpp)
+    static constexpr std::int64_t MOUNT_COMBAT_MS = 4000;
+    void _refresh_player_look();
+    void toggle_mount(const std::string& key = "");
+    void add_rep(const std::string& faction, std::int64_t amount);
+
     // ---- Quest guide (quest_guide.cpp; the switch in world_paths.cpp)
     void toggle_guide();
 
@@ -426,8 +443,12 @@ private:
     double music_cd_ = 0.0;
     std::optional<std::int64_t> last_recall_ms_;
 
+    // ---- Look
+    std::optional<Appearance> last_look_;
+
     // ---- Developer scenarios
     Task _input_test();
+    Task _press_for(int keycode, double hold, double after);
     void _gather_test();
 };
 
