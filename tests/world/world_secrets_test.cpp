@@ -187,7 +187,7 @@ TEST_F(SecretsTest, SecretChestsPayByTier) {
                 const ItemDef& item = Items::get_item(game.bag[i]->key);
                 EXPECT_GE(item.price, band.low);
                 EXPECT_LE(item.price, band.high);
-                EXPECT_GE(game.bag[i]->extra.r, c.min_rarity);
+                EXPECT_GE(game.bag[i]->extra.tier, c.min_rarity);
             }
         }
         EXPECT_EQ(new_gear, secrets().gear_candidates(c.tier).empty() ? 0 : 1) << c.tier;
@@ -305,6 +305,24 @@ TEST_F(SecretsTest, AnOpenVaultIgnoresItsPlates) {
     EXPECT_EQ(std::count(hud->banners.begin(), hud->banners.end(), "Cofre aberto!"), 1);
     secrets().on_step(TORCHES[0]);
     EXPECT_TRUE(holds(TORCHES[0], WorldSecrets::TORCH_OFF)) << "stepping by a torch lights nothing";
+}
+
+TEST_F(SecretsTest, ExamineNamesTheSecretsFirst) {
+    start();
+    secrets().interact(SECRET_5);
+    const struct {
+        TilePos tile;
+        const char* noun;
+    } cases[] = {
+        {SECRET_1, "Você vê um baú escondido. ("},
+        {SECRET_5, "Você vê um baú escondido (já aberto). ("},
+        {CHEST_A, "Você vê um baú no fundo do beco. ("},
+        {LOCK_A, "Você vê um selo de pedra tampando a passagem para baixo. ("},
+        {FALSE_WALL, "Você vê uma rocha... com uma rachadura estranha. ("},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(world->tile_text(c.tile).rfind(c.noun, 0), 0u) << world->tile_text(c.tile);
+    }
 }
 
 // A click on a secret walks beside it and uses it.
