@@ -189,11 +189,21 @@ void BM_NewRiftFloor(benchmark::State& state) {
         entered->endgame->enter_rift();
         return entered;
     }();
+    // The chunks round the hero loaded, so that the new floor redraws them.
+    const auto settle = [&s] {
+        for (int i = 0; i < 30; ++i) {
+            s.frame();
+        }
+    };
+    settle();
     std::size_t monsters = 0;
     for (auto _ : state) {
         const QuietStdout quiet;
         world->endgame->next_rift_floor();
         monsters += world->endgame->rift_mobs.size();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
     }
     state.counters["monsters"] = static_cast<double>(monsters) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     s.rig->leave(world);
