@@ -95,6 +95,9 @@ std::string key_name(int keycode) {
         name += std::to_string(keycode - keys::F1 + 1);
         return name;
     }
+    if (keycode >= keys::KP_0 && keycode < keys::KP_0 + 10) {
+        return "Kp " + std::to_string(keycode - keys::KP_0);
+    }
     if (keycode > 32 && keycode < 127) {
         return std::string(1, static_cast<char>(keycode));
     }
@@ -112,6 +115,9 @@ int key_from_name(std::string_view name) {
         if (n >= 1 && n <= 12) {
             return keys::F1 + n - 1;
         }
+    }
+    if (name.size() == 4 && name.substr(0, 3) == "Kp " && std::isdigit(static_cast<unsigned char>(name[3]))) {
+        return keys::KP_0 + (name[3] - '0');
     }
     if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
         return std::toupper(static_cast<unsigned char>(name[0]));
@@ -165,10 +171,10 @@ int keycode_from_sdl(int sym) {
         return keys::F1 + (sym - SDLK_F1);
     }
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
-        return '1' + (sym - SDLK_KP_1);
+        return keys::KP_0 + 1 + (sym - SDLK_KP_1);
     }
     if (sym == SDLK_KP_0) {
-        return '0';
+        return keys::KP_0;
     }
     if (sym >= 32 && sym < 127) {
         return std::toupper(sym);

@@ -32,6 +32,8 @@ inline constexpr int CTRL = 0x1000011;
 inline constexpr int ALT = 0x1000012;
 inline constexpr int KP_ENTER = 0x1000013;
 inline constexpr int F1 = 0x1000020;  // F1..F12 follow in order
+// The keypad's digits are keys of their own: keypad 8 walks north while 8 uses a hotbar slot.
+inline constexpr int KP_0 = 0x1000040;  // KP_0..KP_9 follow in order
 }  // namespace keys
 
 enum class MouseButton { none = 0, left = 1, right = 2, middle = 3 };

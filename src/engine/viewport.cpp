@@ -407,7 +407,21 @@ void Viewport::deliver_unhandled(InputEvent& event) {
     }
 }
 
+bool Viewport::is_button_held(MouseButton button) const {
+    return (held_buttons_ & (1u << static_cast<unsigned>(button))) != 0;
+}
+
+void Viewport::release_all() {
+    held_.release_all();
+    held_buttons_ = 0;
+}
+
 void Viewport::push_input(InputEvent event) {
+    held_.feed(event);
+    if (event.type == InputEvent::Type::mouse_button && event.button != MouseButton::none) {
+        const unsigned bit = 1u << static_cast<unsigned>(event.button);
+        held_buttons_ = event.pressed ? (held_buttons_ | bit) : (held_buttons_ & ~bit);
+    }
     if (event.type == InputEvent::Type::quit || event.type == InputEvent::Type::resized) {
         deliver_unhandled(event);
         return;

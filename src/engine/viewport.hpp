@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/canvas_item.hpp"
+#include "engine/input_map.hpp"
 #include "engine/json_util.hpp"
 #include "engine/signal.hpp"
 
@@ -51,6 +52,11 @@ public:
     // ---- Input
     void push_input(InputEvent event);
     Vec2 mouse_position() const { return mouse_; }
+    // Keys and buttons held now, fed with every event before anything can take it, so a release
+    // that a focused field takes still counts.
+    bool is_key_held(int keycode) const { return held_.is_key_held(keycode); }
+    bool is_button_held(MouseButton button) const;
+    void release_all();
     // The top control under the point (interface coordinates), ignoring IGNORE controls.
     Control* control_at(Vec2 point) const;
     // Interface point to the space of the item's canvas layer (camera included in the world).
@@ -127,6 +133,8 @@ private:
     Color clear_color_{0, 0, 0, 1};
     std::shared_ptr<Texture> world_picture_;
     Vec2 mouse_{};
+    InputMap held_;
+    unsigned held_buttons_ = 0;
 
     Control* focus_ = nullptr;
     Control* hovered_ = nullptr;

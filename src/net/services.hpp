@@ -44,6 +44,10 @@ public:
     // Client side: the stall list and the siege record the server sent.
     Signal<Json> shops_changed;
     Signal<Json> siege_changed;
+    // Why a fortress's hunting room refuses this player's hole, "" when it does not (offline).
+    virtual std::string room_blocked(const TilePos& /*tile*/) const { return ""; }
+    // The kind of arena match the hero is in, "" for none.
+    virtual std::string arena_kind() const { return ""; }
 };
 
 class Pve : public NetService {
@@ -51,6 +55,8 @@ public:
     Pve() : NetService("Pve") {}
     virtual void server_start() {}
     virtual void peer_left(int /*peer*/) {}
+    // The player whose group holds the final boss's room, "" when it is free (offline).
+    virtual std::string final_busy_for_me() const { return ""; }
 };
 
 class Gm : public NetService {

@@ -16,7 +16,10 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/endgame.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -85,6 +88,10 @@ void World::exit_tree() {
         services_.net.world = nullptr;
     }
     links_.clear();
+    // No worker may go on reading the map of a world that has left.
+    if (guide) {
+        guide->finish_builds();
+    }
 }
 
 Creature* World::_make_creature(int look) {
@@ -141,6 +148,10 @@ void World::_startup() {
         temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
 
+    // 7. The secrets, with the hero's opened state applied to the map.
+    secrets = add<WorldSecrets>(*this);
+    secrets->load_from(_rinfo);
+
     // 8. The player.
     Game& hero = game();
     player = _make_creature(hero.appearance().look);
@@ -152,6 +163,7 @@ void World::_startup() {
     player->hp = static_cast<int>(hero.hp);
     player->apply_appearance(Net::appearance_wire(hero.appearance()));
     links_.push_back(player->stepped.connect([this](Creature* c) { _on_player_stepped(*c); }));
+    links_.push_back(hero.inventory_changed.connect([this] { _refresh_player_look(); }));
 
     // 9. The start tile.
     TilePos start = temple;
@@ -171,8 +183,9 @@ void World::_startup() {
     view->update_view(start.x, start.y);
     view->update_roof(start);
 
-    // 12. The clock.
+    // 12. The clock and the end-game.
     daynight = add<DayNight>(*clock_link_);
+    endgame = add<Endgame>(*this);
 
     // 13. NPCs and guards.
     _spawn_npcs();
@@ -185,6 +198,12 @@ void World::_startup() {
     _refresh_visibility();
     spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
     std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
+
+    // 15. The quest guide: the surface grid starts building now, the route follows its pickup.
+    guide = std::make_unique<QuestGuide>(*this, services_.pool, &scene_tree->main_queue());
+    guide->enabled = hero.guide_on;
+    guide->grid_for(SURFACE_FLOOR);
+    guide->update(0.0, true);
 
     // 16. The interface beside the world.
     const auto hud_start = std::chrono::steady_clock::now();
@@ -259,8 +278,13 @@ void World::_frame(double dt) {
         hero.rest_tick(dt);
     }
     _net_health_tick(dt);
+    if (guide) {
+        guide->update(dt);
+    }
+    _check_long_press();
     _guards_think(dt);
     _guild_xp_tick(dt);
+    _music_tick(dt);
 
     player->max_hp = static_cast<int>(hero.max_hp());
     player->hp = static_cast<int>(hero.hp);
@@ -284,6 +308,10 @@ void World::_frame(double dt) {
             ++perf_.pauses;
             _auto_step();
         }
+    }
+
+    if (!input_locked) {
+        _player_input();
     }
 
     const auto think_start = std::chrono::steady_clock::now();
@@ -396,34 +424,9 @@ void World::_auto_step() {
     ++walk_count_;
 }
 
-void World::continue_walking(Creature& creature) {
-    if (&creature != player) {
-        return;
-    }
-    if (_autowalk) {
-        _auto_step();
-    }
-}
-
-void World::_on_player_stepped(Creature& creature) {
-    const TilePos at = creature.tile;
-    view->update_view(at.x, at.y);
-    view->update_roof(at);
-    if (hud != nullptr) {
-        hud->reveal(at);
-    }
-    net().send_move(at, static_cast<int>(creature.dir));
-}
-
 void World::_on_player_died() {
     player_dead_ = true;
     player->dead = true;
-}
-
-void World::unhandled_input(InputEvent& event) {
-    if (event.type == InputEvent::Type::quit && player != nullptr) {
-        save();
-    }
 }
 
 MonsterMeta* World::meta_of(const Creature& creature) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -16,6 +17,7 @@
 #include "engine/node_ref.hpp"
 #include "engine/rng.hpp"
 #include "engine/signal.hpp"
+#include "engine/task.hpp"
 #include "engine/user_args.hpp"
 #include "map/creature.hpp"
 #include "map/ground_tileset.hpp"
@@ -24,6 +26,7 @@
 #include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
+#include "game/appearance.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -37,6 +40,11 @@ class Net;
 class Settings;
 class Sfx;
 class Things;
+class ThreadPool;
+class QuestGuide;
+class WorldSecrets;
+class Endgame;
+struct HouseDef;
 struct WorldBundle;
 
 // The services the world stands on, all owned by the program.
@@ -48,6 +56,8 @@ struct WorldServices {
     Things& things;
     Net& net;
     const UserArgs& args;
+    // Builds the quest guide's grids; without it they are built on the main loop.
+    ThreadPool* pool = nullptr;
 };
 
 // A spawn point as the world runs it: the file's point, its living monster, the clock to the
@@ -111,6 +121,8 @@ public:
     Camera* _cam = nullptr;
     HudPort* hud = nullptr;
     DayNight* daynight = nullptr;
+    // Built after the map, so it goes first: its running builds read the map.
+    std::unique_ptr<QuestGuide> guide;
 
     // ---- creatures and world data
     std::unordered_map<TilePos, Creature*, TileHash> occupied;
@@ -212,6 +224,96 @@ public:
     // ---- input: the window's close request arrives as the quit event
     void unhandled_input(InputEvent& event) override;
 
+    // ---- Input and walking (world_input.cpp)
+    // A unit step (x, y); (0, 0) is none.
+    struct Step {
+        int x = 0;
+        int y = 0;
+        bool none() const { return x == 0 && y == 0; }
+        bool operator==(const Step&) const = default;
+    };
+    struct MoveKey {
+        int key;
+        Step step;
+    };
+    static const std::array<MoveKey, 16> MOVE_KEYS;
+    static constexpr std::int64_t KEY_QUEUE_MS = 450;
+    static constexpr std::int64_t MOUSE_STEER_MS = 180;
+    static constexpr std::int64_t LONG_PRESS_MS = 600;
+    static constexpr float LONG_PRESS_SLOP = 14.0f;
+    static constexpr int TALK_REACH = 2;
+    static constexpr int USE_REACH = 1;
+    std::string pending_talk;
+    std::optional<TilePos> pending_gather;
+    Step touch_dir;
+    // The poll: the next action whenever the player is free to act.
+    void _player_input();
+    void _check_long_press();
+    // "erva", "rocha" or "".
+    std::string _gather_kind_at(TilePos tile) const;
+    void _gather(TilePos tile);
+    // The tile under a point of the interface, on the player's floor.
+    TilePos tile_under(Vec2 screen) const;
+
+    // ---- Paths and floors (world_paths.cpp)
+    static constexpr int CLICK_NEAR = 18;
+    static constexpr int PATH_BOUND = 24;
+    static constexpr int FAR_PATH_BOUND = 40;
+    static constexpr int CHASE_BOUND = 10;
+    static constexpr int BOSS_MUSIC_RADIUS = 9;
+    static constexpr int RIFT_FLOOR = 10;
+    static constexpr std::int64_t RECALL_COMBAT_MS = 10000;
+    static constexpr std::int64_t RECALL_COOLDOWN_MS = 300000;
+    static constexpr double MUSIC_TICK = 1.0;
+    // When the player last took damage (combat sets it); none: never.
+    std::optional<std::int64_t> last_damage_ms;
+    // A unit step from `from` towards `to` for the creature on `from`; none when there is none.
+    Step _next_step_towards(TilePos from, TilePos to);
+    // The tiles to walk, first step first, without the start; empty when none or already there.
+    std::vector<TilePos> _find_path(TilePos from, TilePos to, bool adjacent = false, int bound = PATH_BOUND);
+    std::vector<TilePos> _click_path(TilePos tile);
+    std::string step_sound(TilePos tile) const;
+    std::string music_mood() const;
+    std::string recall_hq(const std::string& house_id);
+    // Where a recall lands: the first inside tile the hero may enter (a guild mate may stand on
+    // one), else the first walkable, else the first.
+    TilePos _hq_landing(const HouseDef& house);
+    void _sync_below(TilePos tile);
+
+    // ---- Examine (world_examine.cpp)
+    static constexpr Color EXAMINE_COLOR{0.7f, 0.85f, 1.0f, 1.0f};
+    void examine_at(TilePos tile);
+    void examine_creature(const Creature& creature);
+    void examine_tile(TilePos tile);
+    // The texts themselves, as posted.
+    std::string creature_text(const Creature& creature);
+    std::string tile_text(TilePos tile) const;
+    static std::string _npc_faction_owner(std::string_view npc_id);
+
+    // ---- Look, mounting, reputation (world_look.cpp)
+    static constexpr std::int64_t MOUNT_COMBAT_MS = 4000;
+    void _refresh_player_look();
+    void toggle_mount(const std::string& key = "");
+    void add_rep(const std::string& faction, std::int64_t amount);
+
+    // ---- Quest guide (quest_guide.cpp; the switch in world_paths.cpp)
+    void toggle_guide();
+
+    // ---- Secrets, puzzles, end-game and house furnishing (world_secrets.cpp and companions)
+    // Made at start-up before the hero is placed; null until then.
+    WorldSecrets* secrets = nullptr;
+    // The secret on a tile, or "" (also before start-up).
+    std::string secret_kind_at(TilePos tile) const;
+    // The end-game and its rift; null until start-up makes it.
+    Endgame* endgame = nullptr;
+    // Takes a monster off the map and frees it (no respawn bookkeeping).
+    void remove_monster(Creature& monster);
+
+    // ---- Developer scenarios (world_scenarios.cpp)
+    // Feeds a key or a left-button event to the viewport, as the window would.
+    void _key(int keycode, bool pressed);
+    void _mouse(Vec2 screen, bool pressed);
+
     // The metadata of a local monster; null for any other creature.
     MonsterMeta* meta_of(const Creature& creature);
     // Whether start-up has placed the player.
@@ -228,6 +330,7 @@ protected:
 
 private:
     friend struct WorldTestAccess;
+    friend struct WalkTestAccess;
     class CreatureLink;
     class ClockLink;
 
@@ -310,6 +413,43 @@ private:
     int walk_count_ = 0;
     Perf perf_;
     double spawn_startup_ms_ = 0.0;
+
+    // ---- Input and walking
+    std::int64_t _now_ms() const;
+    Step _held_dir() const;
+    std::optional<Step> _move_vec(int keycode) const;
+    std::optional<Step> _mouse_dir() const;
+    bool _step_dir(Step dir);
+    bool _handle_input(InputEvent& event);
+    void _click(const InputEvent& event);
+    bool _held(int keycode) const;
+    struct Press {
+        std::int64_t ms;
+        TilePos tile;
+        Vec2 screen;
+    };
+    std::optional<Step> queued_dir_;
+    std::int64_t queued_ms_ = 0;
+    bool mouse_walk_ = false;
+    std::int64_t mouse_down_ms_ = 0;
+    std::optional<Press> press_;
+    std::unordered_map<TilePos, std::int64_t, TileHash> _gathered;
+
+    // ---- Paths and floors
+    void _play_step(TilePos tile);
+    void _music_tick(double dt);
+    void _floor_rules(TilePos at);
+    bool left_foot_ = false;
+    double music_cd_ = 0.0;
+    std::optional<std::int64_t> last_recall_ms_;
+
+    // ---- Look
+    std::optional<Appearance> last_look_;
+
+    // ---- Developer scenarios
+    Task _input_test();
+    Task _press_for(int keycode, double hold, double after);
+    void _gather_test();
 };
 
 }  // namespace quelmar

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/camera.hpp"
+#include "engine/node_ref.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
@@ -64,6 +65,15 @@ void World::_debug_args() {
             _cam->set_zoom(Vec2{static_cast<float>(*zoom), static_cast<float>(*zoom)});
         } else if (arg == "--autowalk") {
             _autowalk = true;
+        } else if (arg == "--inputtest") {
+            const NodeRef<World> self(this);
+            tree()->call_deferred([self] {
+                if (World* w = self.get()) {
+                    w->tree()->start(w->_input_test());
+                }
+            });
+        } else if (arg == "--gathertest") {
+            _gather_test();
         }
     }
 }

@@ -13,8 +13,12 @@ namespace quelmar {
 void World::change_floor(TilePos tile) {
     set_target(nullptr);
     path.clear();
+    // Nothing reached on the old floor is used from the new one.
+    pending_talk.clear();
+    pending_gather.reset();
     place_creature(*player, tile);
     view->set_floor(tile.z);
+    _sync_below(tile);
     view->update_view(tile.x, tile.y);
     view->update_roof(tile);
     if (hud != nullptr) {

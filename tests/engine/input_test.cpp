@@ -13,7 +13,8 @@ TEST(Keys, NamesRoundTrip) {
         int code;
         const char* name;
     } cases[] = {{'A', "A"}, {'7', "7"}, {keys::ESCAPE, "Escape"}, {keys::SPACE, "Space"}, {keys::F1 + 4, "F5"},
-                 {keys::TAB, "Tab"}, {keys::ENTER, "Enter"}, {keys::UP, "Up"}};
+                 {keys::TAB, "Tab"}, {keys::ENTER, "Enter"}, {keys::UP, "Up"}, {keys::KP_0 + 8, "Kp 8"},
+                 {keys::KP_0, "Kp 0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(key_name(c.code), c.name);
         EXPECT_EQ(key_from_name(c.name), c.code);
@@ -22,7 +23,10 @@ TEST(Keys, NamesRoundTrip) {
     EXPECT_EQ(key_from_name("F13"), 0);
     EXPECT_EQ(key_from_name("Nada"), 0);
     EXPECT_EQ(keycode_from_sdl(SDLK_a), 'A');
-    EXPECT_EQ(keycode_from_sdl(SDLK_KP_3), '3');
+    // The keypad's digits are not the digit row's: keypad 8 walks, 8 uses a hotbar slot.
+    EXPECT_EQ(keycode_from_sdl(SDLK_KP_3), keys::KP_0 + 3);
+    EXPECT_EQ(keycode_from_sdl(SDLK_KP_0), keys::KP_0);
+    EXPECT_EQ(keycode_from_sdl(SDLK_8), '8');
 }
 
 TEST(Keys, ActionsFollowTheirBindings) {

@@ -36,7 +36,7 @@ struct WorldRig {
     Net net{UserArgs(), clock, &game, &settings};
     UserArgs args;
 
-    WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args}; }
+    WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args, &pool}; }
     // A scene holding the world (and `hud` beside it, first), entered at once.
     World* enter(std::unique_ptr<WorldBundle> bundle, std::unique_ptr<Node> hud = nullptr) {
         auto scene = std::make_unique<Node>("WorldScene");
