@@ -401,11 +401,6 @@ void World::_auto_step() {
     ++walk_count_;
 }
 
-void World::_on_player_died() {
-    player_dead_ = true;
-    player->dead = true;
-}
-
 MonsterMeta* World::meta_of(const Creature& creature) {
     const auto it = meta_.find(&creature);
     return it != meta_.end() ? &it->second : nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/monster_db.hpp"
+#include "data/rarity.hpp"
 #include "engine/canvas_item.hpp"
 #include "engine/color.hpp"
 #include "engine/node_ref.hpp"
@@ -275,6 +276,54 @@ public:
     void _key(int keycode, bool pressed);
     void _mouse(Vec2 screen, bool pressed);
 
+    // ---- Dialogue (world_dialog.cpp)
+    // Talk with an NPC: a stall opens its window online, anyone else the greet screen.
+    void open_dialog(const std::string& npc_id);
+    // One screen of an NPC, built from the hero's state; the empty view for an unknown NPC.
+    DialogView build_dialog(const std::string& npc_id, const std::string& step);
+    // Acts on an option's action and returns the next screen; the empty view closes the box.
+    DialogView dialog_action(const std::string& npc_id, const std::string& action);
+
+    // ---- Rewards (world_rewards.cpp)
+    static constexpr double CORPSE_TIME = 45.0;
+    static constexpr double LOOT_EXPIRY_TIME = 45.5;
+    static constexpr std::int64_t LOOT_KEEP_MS = 45000;
+    static constexpr double COIN_DELAY = 0.25;
+    struct CorpseItem {
+        std::string key;
+        std::int64_t count = 1;
+        ItemExtra extra;
+        bool operator==(const CorpseItem&) const = default;
+    };
+    // Loot waiting on a corpse until it is taken or `until` (ms since start) has passed.
+    struct CorpseLoot {
+        std::string name;
+        std::vector<CorpseItem> items;
+        std::int64_t gold = 0;
+        std::int64_t until = 0;
+    };
+    std::unordered_map<TilePos, CorpseLoot, TileHash> corpse_loot;
+    void _mob_remove_fx(Creature& monster, const MonsterDef& def);
+    void _kill_rewards(const std::string& name, const MonsterDef& def, TilePos tile, bool is_boss, double share,
+                       bool loot, bool hostile_order);
+    void _corpse_add(TilePos tile, const std::string& name, const std::vector<CorpseItem>& items, std::int64_t gold);
+    // index -1: the gold, -2: the gold and every item, 0 or more: that item alone.
+    void take_loot(TilePos tile, int index);
+    void _remove_item(TilePos tile, int id);
+    void gain_xp(std::int64_t amount, bool from_monster);
+    void _story_boss_killed(const std::string& name);
+    void _advance_main_from_kills();
+    // The refusal or the giver's closing line with the reward.
+    std::string _complete_quest(const std::string& quest_id);
+    // The giver's faction, with its rank messages and banner.
+    void add_rep(const std::string& faction, std::int64_t amount);
+
+    // ---- Death (world_death.cpp)
+    static constexpr double RESPAWN_DELAY = 1.5;
+    std::int64_t bless_price() const;
+    // What the latest death took, for the online penalty that gives half back.
+    std::int64_t _last_xp_loss = 0;
+
     // The metadata of a local monster; null for any other creature.
     MonsterMeta* meta_of(const Creature& creature);
     // Whether start-up has placed the player.
@@ -314,7 +363,6 @@ private:
     void _perf_tick();
     void _auto_step();
     void _on_player_stepped(Creature& creature);
-    void _on_player_died();
     Creature* _make_creature(int look);
 
     // ---- NPCs
@@ -328,7 +376,6 @@ private:
     void _tick_spawn(LiveSpawn& point, double dt);
     void _spawn_tick(double dt);
     bool _spawn_active(const LiveSpawn& point) const;
-    void _on_monster_died(Creature& monster);
 
     // ---- guards, stalls, flags
     void _spawn_guards();
@@ -401,8 +448,31 @@ private:
     double music_cd_ = 0.0;
     std::optional<std::int64_t> last_recall_ms_;
 
+    // ---- Dialogue
+    DialogView _vocation_screen(const std::string& npc_id);
+    DialogView _travel(const std::string& npc_id, const std::vector<std::string>& args);
+    DialogView _festival_buy(const std::string& npc_id, const std::string& index);
+    DialogView _main_talk(const std::string& npc_id);
+    DialogView _main_fragments(const std::string& npc_id);
+    // Whether the NPC's screens offer this action now.
+    bool _offered(const std::string& npc_id, const std::string& action);
+
+    // ---- Rewards
+    void _on_monster_died(Creature& monster);
+    void _refresh_look();
+
+    // ---- Death
+    void _on_player_died();
+
     // ---- Developer scenarios
     Task _input_test();
+    Task _kill_test();
+    Task _loot_test();
+    // Among the spawn points on the temple's floor more than 14 tiles from it, the nearest.
+    LiveSpawn* _nearest_spawn();
+    Task _story_test();
+    void _travel_test();
+    void _choose_test(const std::string& cls_key);
     void _gather_test();
 };
 

@@ -94,6 +94,25 @@ void World::_debug_args() {
             });
         } else if (arg == "--gathertest") {
             _gather_test();
+        } else if (arg == "--killtest" || arg == "--loottest" || arg == "--storytest") {
+            const NodeRef<World> self(this);
+            tree()->call_deferred([self, arg] {
+                World* w = self.get();
+                if (w == nullptr) {
+                    return;
+                }
+                if (w->hud != nullptr && w->hud->story_shown()) {
+                    w->hud->close_story();
+                }
+                w->tree()->start(arg == "--killtest" ? w->_kill_test()
+                                 : arg == "--loottest" ? w->_loot_test()
+                                                       : w->_story_test());
+            });
+        } else if (arg == "--traveltest") {
+            tree()->create_timer(1.0, [this] { _travel_test(); }, this);
+        } else if (starts_with(arg, "--choose=")) {
+            const std::string key = arg.substr(9);
+            tree()->create_timer(1.0, [this, key] { _choose_test(key); }, this);
         }
     }
 }

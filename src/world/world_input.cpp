@@ -183,9 +183,10 @@ void World::_player_input() {
         if (it == npcs.end()) {
             pending_talk.clear();
         } else if (it->second->tile.z == player->tile.z && _dist(it->second->tile, player->tile) <= TALK_REACH) {
-            // The dialogue opens here once NPC dialogues exist.
+            const std::string npc_id = pending_talk;
             pending_talk.clear();
             path.clear();
+            open_dialog(npc_id);
             return;
         }
     }

@@ -151,19 +151,4 @@ Creature* World::_spawn(LiveSpawn& point) {
     return monster;
 }
 
-void World::_on_monster_died(Creature& monster) {
-    if (MonsterMeta* meta = meta_of(monster); meta != nullptr && meta->spawn != nullptr) {
-        meta->spawn->mob.reset();
-        meta->spawn->timer = meta->spawn->point.respawn;
-    }
-    if (target.is(&monster)) {
-        set_target(nullptr);
-    }
-    remove_creature(monster);
-    monsters.erase(std::remove(monsters.begin(), monsters.end(), &monster), monsters.end());
-    meta_.erase(&monster);
-    death_links_.erase(&monster);
-    monster.queue_free();
-}
-
 }  // namespace quelmar
