@@ -16,6 +16,8 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/combat_rules.hpp"
+#include "world/monster.hpp"
 #include "world/world_loader.hpp"
 
 namespace quelmar {
@@ -91,6 +93,8 @@ Creature* World::_make_creature(int look) {
     auto* creature = view->add<Creature>(things(), creature_link_.get(), look);
     return creature;
 }
+
+Monster* World::_make_monster(int look) { return view->add<Monster>(things(), creature_link_.get(), look); }
 
 std::optional<TilePos> World::_find_temple() const {
     if (map->towns().empty()) {
@@ -171,8 +175,9 @@ void World::_startup() {
     view->update_view(start.x, start.y);
     view->update_roof(start);
 
-    // 12. The clock.
+    // 12. The clock and the combat rules (the end-game comes between them later).
     daynight = add<DayNight>(*clock_link_);
+    rules = add<CombatRules>(*this, secure_random_u32());
 
     // 13. NPCs and guards.
     _spawn_npcs();
@@ -266,7 +271,8 @@ void World::_frame(double dt) {
     player->max_hp = static_cast<int>(hero.max_hp());
     player->hp = static_cast<int>(hero.hp);
     const double haste = hero.buffs.count("haste") != 0 ? 1.4 : 1.0;
-    player->speed = static_cast<int>(static_cast<double>(hero.speed()) * haste);
+    const double slow = rules != nullptr ? rules->speed_mult() : 1.0;
+    player->speed = static_cast<int>(static_cast<double>(hero.speed()) * slow * haste);
     if (Color m = player->modulate(); m.a < 1.0f && hero.buffs.count("invis") == 0) {
         m.a = 1.0f;
         player->set_modulate(m);
@@ -287,11 +293,18 @@ void World::_frame(double dt) {
         }
     }
 
+    if (_autofight) {
+        _autofight_tick();
+    }
+
     if (!input_locked) {
         _player_input();
     }
 
+    _player_combat(dt);
+
     const auto think_start = std::chrono::steady_clock::now();
+    _monsters_think(dt);
     _npcs_think(dt);
     perf_.think_ms = std::max(perf_.think_ms, ms_since(think_start));
 
@@ -401,9 +414,14 @@ void World::_auto_step() {
     ++walk_count_;
 }
 
-MonsterMeta* World::meta_of(const Creature& creature) {
-    const auto it = meta_.find(&creature);
-    return it != meta_.end() ? &it->second : nullptr;
+MonsterMeta* World::meta_of(Creature& creature) {
+    auto* monster = dynamic_cast<Monster*>(&creature);
+    return monster != nullptr ? &monster->meta : nullptr;
+}
+
+const MonsterMeta* World::meta_of(const Creature& creature) const {
+    const auto* monster = dynamic_cast<const Monster*>(&creature);
+    return monster != nullptr ? &monster->meta : nullptr;
 }
 
 }  // namespace quelmar

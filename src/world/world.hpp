@@ -31,6 +31,8 @@
 namespace quelmar {
 
 class Camera;
+class CombatRules;
+class Monster;
 class DayNight;
 class Game;
 class MapView;
@@ -40,6 +42,7 @@ class Settings;
 class Sfx;
 class Things;
 struct HouseDef;
+struct SpellDef;
 struct WorldBundle;
 
 // The services the world stands on, all owned by the program.
@@ -62,12 +65,20 @@ struct LiveSpawn {
     std::optional<DungeonRecord> dungeon;
 };
 
-// What the world keeps beside a monster's creature.
+// A monster's own state, carried by its creature (see Monster).
 struct MonsterMeta {
     MonsterDef db;
-    LiveSpawn* spawn = nullptr;  // points live as long as the world
+    LiveSpawn* spawn = nullptr;  // the world's points live as long as it; a summon owns its own
     double think = 0.0;
     double atk = 1.0;
+    bool aggro = false;
+    double rooted = 0.0;
+    std::optional<int> sid;  // a server monster's id, mirrors only
+    bool invader = false;
+    double heal_cd = 0.0;
+    bool summoned = false;
+    int phase = 1;
+    double tele_cd = 3.0;
 };
 
 struct TileHash {
@@ -324,8 +335,64 @@ public:
     // What the latest death took, for the online penalty that gives half back.
     std::int64_t _last_xp_loss = 0;
 
+    // ---- Combat (world_combat.cpp)
+    static constexpr double ATTACK_TIME = 2.0;
+    static constexpr double MISS_CHANCE = 0.1;
+    static constexpr int AUTOFIGHT_REACH = 5;
+    static constexpr Color SKILL_BLUE{0.55f, 0.8f, 1.0f};
+    static constexpr Color SPELL_GOLD{1.0f, 0.9f, 0.5f};
+    CombatRules* rules = nullptr;
+    double attack_cd = 0.0;
+    bool _autofight = false;
+    void _player_combat(double dt);
+    // Every hit the hero deals ends here.
+    void _deal(Creature* creature, std::int64_t damage, int effect_id, std::string_view element = "fisico");
+    // A hit that lands later: nothing once the world or the creature is gone or going.
+    static void _deal_id(const NodeRef<World>& world, const NodeRef<Creature>& creature, std::int64_t damage,
+                         int effect_id, std::string element);
+    void _ammo_shot();
+    void _skill_msg(const std::string& text);
+    int _weapon_missile() const;
+    std::string_view _weapon_element() const;
+    void damage_player(std::int64_t raw, Creature* attacker);
+    std::int64_t _mitigate(std::int64_t damage);
+    static void _monster_ranged_hit(const NodeRef<World>& world, const NodeRef<Creature>& monster,
+                                    std::int64_t damage);
+    // A remote player the hero may fight anywhere: the duel partner or an arena foe.
+    bool _duel_foe(const Creature* creature);
+    // The peer id of a remote player's creature; 0 for any other.
+    int peer_of(const Creature& creature) const;
+    std::unordered_map<const Creature*, int> remote_peers;
+    void _autofight_tick();
+    // Called when the hero's health reaches 0 (the death itself comes later).
+    Signal<> player_died;
+
+    // ---- Spells and consumables (world_spells.cpp)
+    static constexpr int SPELL_REACH = 6;
+    static constexpr double GCD_TIME = 2.0;
+    static constexpr double HEAL_GCD_TIME = 1.0;
+    static constexpr double POTION_TIME = 1.0;
+    static constexpr int RUNES_MADE = 3;
+    void cast_spell(int index);
+    void cast_spell_key(std::string_view key, const SpellDef* rune = nullptr);
+    bool _support_spell(const SpellDef& spell);
+    void use_rune(std::string_view item_key);
+    void _aoe_hit(TilePos centre, const SpellDef& spell);
+    void activate_slot(int index);
+    void use_potion(std::string_view kind);
+    void use_item(std::string_view item_key);
+    bool hero_dead() const { return player_dead_; }
+    Task _spell_test();
+
+    // ---- Monsters (world_monsters.cpp)
+    static constexpr int MONSTER_NEAR = 12;
+    static constexpr int MONSTER_FAR = 20;
+    static constexpr double THINK_NEAR = 0.25;
+    void _monsters_think(double dt);
+
     // The metadata of a local monster; null for any other creature.
-    MonsterMeta* meta_of(const Creature& creature);
+    MonsterMeta* meta_of(Creature& creature);
+    const MonsterMeta* meta_of(const Creature& creature) const;
     // Whether start-up has placed the player.
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
@@ -339,6 +406,8 @@ protected:
 private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
+    friend struct CombatTestAccess;
+    friend class CombatRules;
     class CreatureLink;
     class ClockLink;
 
@@ -364,6 +433,7 @@ private:
     void _auto_step();
     void _on_player_stepped(Creature& creature);
     Creature* _make_creature(int look);
+    Monster* _make_monster(int look);
 
     // ---- NPCs
     void _spawn_npcs();
@@ -398,7 +468,6 @@ private:
     std::unique_ptr<CreatureLink> creature_link_;
     std::unique_ptr<ClockLink> clock_link_;
     GroundTileset tileset_;
-    std::unordered_map<const Creature*, MonsterMeta> meta_;
     std::unordered_map<const Creature*, Connection> death_links_;
     struct NpcState {
         TilePos home;
@@ -468,8 +537,9 @@ private:
     Task _input_test();
     Task _kill_test();
     Task _loot_test();
-    // Among the spawn points on the temple's floor more than 14 tiles from it, the nearest.
-    LiveSpawn* _nearest_spawn();
+    // Among the spawn points on the temple's floor more than 14 tiles from it, the nearest; the
+    // first in list order on a tie.
+    LiveSpawn* _nearest_spawn(bool skip_bosses);
     Task _story_test();
     void _travel_test();
     void _choose_test(const std::string& cls_key);

@@ -31,6 +31,7 @@ void World::_on_player_died() {
     if (player == nullptr || player_dead_) {
         return;
     }
+    player_died.emit();
     Game& hero = game();
     player_dead_ = true;
     player->dead = true;

@@ -92,6 +92,15 @@ void World::_debug_args() {
                     w->tree()->start(w->_input_test());
                 }
             });
+        } else if (arg == "--autofight") {
+            _autofight = true;
+        } else if (arg == "--spelltest") {
+            const NodeRef<World> self(this);
+            tree()->call_deferred([self] {
+                if (World* w = self.get()) {
+                    w->tree()->start(w->_spell_test());
+                }
+            });
         } else if (arg == "--gathertest") {
             _gather_test();
         } else if (arg == "--killtest" || arg == "--loottest" || arg == "--storytest") {

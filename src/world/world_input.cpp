@@ -14,6 +14,7 @@
 #include "game/settings.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
+#include "world/combat_rules.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -141,7 +142,7 @@ bool World::_step_dir(Step dir) {
 }
 
 void World::_player_input() {
-    if (player == nullptr || player->moving || player->dead || player_dead_) {
+    if (player == nullptr || player->moving || player->dead || player_dead_ || (rules != nullptr && rules->stunned())) {
         return;
     }
     const std::int64_t now = _now_ms();
@@ -261,6 +262,11 @@ bool World::_handle_input(InputEvent& event) {
         return true;
     }
     if (event.is_key_press()) {
+        if (event.keycode >= '0' && event.keycode <= '9') {
+            const int slot = event.keycode == '0' ? 9 : event.keycode - '1';
+            activate_slot(_held(keys::SHIFT) ? slot + 10 : slot);
+            return true;
+        }
         if (event.keycode == keys::ESCAPE) {
             set_target(nullptr);
             return true;

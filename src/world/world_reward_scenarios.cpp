@@ -49,13 +49,13 @@ std::string options_text(const DialogView& view) {
 
 }  // namespace
 
-LiveSpawn* World::_nearest_spawn() {
+LiveSpawn* World::_nearest_spawn(bool skip_bosses) {
     LiveSpawn* best = nullptr;
     int best_d = 0;
     for (LiveSpawn& point : spawns) {
         const TilePos p = point.point.pos;
         const int d = _dist(p, temple);
-        if (p.z != temple.z || d <= ORDINARY_SPAWN_DISTANCE) {
+        if (p.z != temple.z || d <= ORDINARY_SPAWN_DISTANCE || (skip_bosses && MonsterDB::get_def(point.point.name).boss)) {
             continue;
         }
         if (best == nullptr || d < best_d) {
@@ -72,14 +72,14 @@ Task World::_kill_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    LiveSpawn* point = _nearest_spawn();
+    LiveSpawn* point = _nearest_spawn(false);
     if (point == nullptr) {
         line("KILL sem ponto de monstros");
         tree()->quit(0);
         co_return;
     }
     const TilePos p = point->point.pos;
-    change_floor(_walkable_near(TilePos{p.x + 2, p.y, p.z}, {}, 4));
+    move_creature(*player, _walkable_near(TilePos{p.x + 2, p.y, p.z}, {}, 4));
     Creature* foe = point->mob.get();
     if (foe == nullptr) {
         foe = _spawn(*point);
@@ -98,7 +98,7 @@ Task World::_kill_test() {
         if (c == nullptr || c->dead) {
             break;
         }
-        c->take_damage(KILL_DAMAGE, player);
+        _deal(c, KILL_DAMAGE, 0, "fisico");
     }
     const bool dead = victim.get() == nullptr || victim.get()->dead;
     co_await wait(0.5);

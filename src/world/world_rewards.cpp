@@ -73,13 +73,13 @@ void World::_on_monster_died(Creature& monster) {
     }
     const MonsterDef def = meta->db;
     const TilePos tile = monster.tile;
+    const bool invader = meta->invader;
     _mob_remove_fx(monster, def);
     if (meta->spawn != nullptr) {
         meta->spawn->mob.reset();
         meta->spawn->timer = meta->spawn->point.respawn;
     }
-    _kill_rewards(monster.display_name, def, tile, monster.is_boss, 1.0, true, false);
-    meta_.erase(&monster);
+    _kill_rewards(monster.display_name, def, tile, monster.is_boss, 1.0, true, invader);
     death_links_.erase(&monster);
     monster.queue_free();
 }
