@@ -79,7 +79,7 @@ Task World::_kill_test() {
         co_return;
     }
     const TilePos p = point->point.pos;
-    move_creature(*player, _walkable_near(TilePos{p.x + 2, p.y, p.z}, {}, 4));
+    change_floor(_walkable_near(TilePos{p.x + 2, p.y, p.z}, {}, 4));
     Creature* foe = point->mob.get();
     if (foe == nullptr) {
         foe = _spawn(*point);
