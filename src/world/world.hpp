@@ -406,6 +406,7 @@ protected:
 private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
+    friend struct RewardTestAccess;
     friend struct CombatTestAccess;
     friend class CombatRules;
     class CreatureLink;
