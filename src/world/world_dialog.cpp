@@ -49,17 +49,6 @@ std::string fmt(const char* format, Args... args) {
 
 std::string str(std::string_view text) { return std::string(text); }
 
-// The faction this NPC speaks for; the empty record when none names it.
-const FactionDef& faction_spoken_by(std::string_view npc_id) {
-    static const FactionDef none{};
-    for (const FactionDef& f : Factions::FACTIONS) {
-        if (!f.npc.empty() && f.npc == npc_id) {
-            return f;
-        }
-    }
-    return none;
-}
-
 bool is_temple_keeper(std::string_view npc_id) {
     return std::find(TEMPLE_KEEPERS.begin(), TEMPLE_KEEPERS.end(), npc_id) != TEMPLE_KEEPERS.end();
 }
@@ -115,7 +104,7 @@ DialogView World::build_dialog(const std::string& npc_id, const std::string& ste
         }
         view.text = str(npc->greet);
     } else if (step == "faction") {
-        const FactionDef& f = faction_spoken_by(npc_id);
+        const FactionDef& f = Factions::faction(_npc_faction_owner(npc_id));
         if (f.key.empty()) {
             view.text = str(npc->greet);
         } else {
@@ -215,7 +204,7 @@ DialogView World::build_dialog(const std::string& npc_id, const std::string& ste
     if (npc->boat) {
         options.emplace_back("Quero viajar de barco.", "boat");
     }
-    if (const FactionDef& f = faction_spoken_by(npc_id); !f.key.empty()) {
+    if (const FactionDef& f = Factions::faction(_npc_faction_owner(npc_id)); !f.key.empty()) {
         options.emplace_back(fmt("[Facção] %s: %s", str(f.name).c_str(), str(Factions::rank_name(hero.rep_of(f.key))).c_str()),
                              "faction");
     }
@@ -414,7 +403,7 @@ DialogView World::dialog_action(const std::string& npc_id, const std::string& ac
         if (const std::string refusal = hero.choose_class(action.arg(0)); !refusal.empty()) {
             return reply(refusal);
         }
-        _refresh_look();
+        _refresh_player_look();
         const std::string name = str(hero.class_data().name);
         if (hud != nullptr) {
             hud->banner(name);
@@ -569,7 +558,7 @@ DialogView World::_travel(const std::string& npc_id, const std::vector<std::stri
     if (!landing) {
         for (const DungeonRecord& d : dungeons) {
             if (Regions::region(d.region).name == destination) {
-                landing = TilePos{d.entrance_x, d.entrance_y + 4, MapData::SURFACE_FLOOR};
+                landing = TilePos{d.entrance_x, d.entrance_y + 4, SURFACE_FLOOR};
             }
         }
     }

@@ -133,7 +133,7 @@ void World::_kill_rewards(const std::string& name, const MonsterDef& def, TilePo
     std::vector<CorpseItem> waiting;
     std::int64_t waiting_gold = 0;
     if (Factions::festival_active(services_.args, tree()->clock()) && region_at(tile) == Factions::FESTIVAL_REGION &&
-        tile.z >= MapData::SURFACE_FLOOR) {
+        tile.z >= SURFACE_FLOOR) {
         xp = std::floor(xp * (1.0 + Factions::FESTIVAL_XP));
         if (loot && (rng.randf() < Factions::FESTIVAL_DROP || is_boss)) {
             const std::int64_t crystals = is_boss ? 5 : 1;
@@ -405,16 +405,6 @@ void World::_advance_main_from_kills() {
     save();
 }
 
-void World::add_rep(const std::string& faction, std::int64_t amount) {
-    const std::vector<std::string> news = game().add_rep(faction, amount);
-    for (const std::string& line : news) {
-        msg(line, STORY_COLOR);
-    }
-    if (!news.empty() && hud != nullptr) {
-        hud->banner(news.back());
-    }
-}
-
 std::string World::_complete_quest(const std::string& quest_id) {
     Game& hero = game();
     const QuestDef& quest = Quests::get(quest_id);
@@ -476,15 +466,6 @@ std::string World::_complete_quest(const std::string& quest_id) {
     const std::string reward = join(parts);
     msg("Missão concluída: " + str(quest.name) + "! Recompensa: " + reward, STORY_COLOR);
     return str(quest.done) + "\n\n[color=#ffd77a]Recompensa: " + reward + "[/color]";
-}
-
-void World::_refresh_look() {
-    if (player != nullptr) {
-        player->apply_appearance(Net::appearance_wire(game().appearance()));
-        if (net().online()) {
-            net().send_look(game().appearance());
-        }
-    }
 }
 
 }  // namespace quelmar

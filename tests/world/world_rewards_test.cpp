@@ -478,7 +478,7 @@ TEST_F(RewardsTest, BlessWithExactlyThePrice) {
 }
 
 TEST_F(RewardsTest, FestivalPurchase) {
-    args = UserArgs({"--festival"});
+    rig.args = UserArgs({"--festival"});
     start();
     const auto shop = Factions::FESTIVAL_SHOP;
     std::size_t title_row = shop.size();
