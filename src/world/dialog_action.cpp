@@ -1,6 +1,6 @@
 #include "world/dialog_action.hpp"
 
-#include <charconv>
+#include "engine/text.hpp"
 
 namespace quelmar {
 
@@ -28,16 +28,10 @@ DialogAction DialogAction::parse(std::string_view text) {
 std::string DialogAction::arg(std::size_t index) const { return index < args.size() ? args[index] : std::string{}; }
 
 std::optional<std::int64_t> DialogAction::number(std::size_t index) const {
-    if (index >= args.size() || args[index].empty()) {
+    if (index >= args.size()) {
         return std::nullopt;
     }
-    const std::string& text = args[index];
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return parse_number<std::int64_t>(args[index]);
 }
 
 }  // namespace quelmar

@@ -20,6 +20,7 @@
 #include "net/net.hpp"
 #include "world/dialog_action.hpp"
 #include "world/world.hpp"
+#include "world/world_text.hpp"
 
 namespace quelmar {
 
@@ -38,14 +39,6 @@ constexpr std::array<std::string_view, 9> TEMPLE_KEEPERS{"brann", "thalos", "lyr
                                                          "orlek", "durgan", "helga", "ignis"};
 
 const std::string NO_PORT = "Esse porto não existe mais nos meus mapas.";
-
-template <typename... Args>
-std::string fmt(const char* format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
-}
 
 std::string str(std::string_view text) { return std::string(text); }
 

@@ -6,6 +6,7 @@
 #include "data/main_story.hpp"
 #include "engine/node_ref.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "world/world.hpp"
@@ -26,18 +27,6 @@ void line(const std::string& text) {
 }
 
 std::string yes(bool value) { return value ? "true" : "false"; }
-
-// The first `count` characters of UTF-8 text.
-std::string first_chars(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < text.size() && n < count; ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-            ++at;
-        }
-    }
-    return std::string(text.substr(0, at));
-}
 
 std::string options_text(const DialogView& view) {
     std::string out;
@@ -191,7 +180,7 @@ Task World::_story_test() {
             dialog_action(npc, "main_fragments");
         }
         log.push_back(std::to_string(before) + "->" + std::to_string(hero.main_stage) + " " +
-                      first_chars(stage.text, STORY_TEXT_CHARS));
+                      utf8_cut(stage.text, STORY_TEXT_CHARS));
         if (hero.main_stage == before) {
             break;
         }

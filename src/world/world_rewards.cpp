@@ -12,6 +12,7 @@
 #include "data/main_story.hpp"
 #include "data/quests.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/fx.hpp"
@@ -19,6 +20,7 @@
 #include "map/things.hpp"
 #include "net/net.hpp"
 #include "world/world.hpp"
+#include "world/world_text.hpp"
 
 namespace quelmar {
 
@@ -29,14 +31,6 @@ constexpr int LEVEL_UP_EFFECT = 8;
 constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color STORY_COLOR{1.0f, 0.85f, 0.4f};
 constexpr Color FESTIVAL_TEXT{0.7f, 0.95f, 1.0f};
-
-template <typename... Args>
-std::string fmt(const char* format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
-}
 
 std::string str(std::string_view text) { return std::string(text); }
 
@@ -51,17 +45,6 @@ std::string join(const std::vector<std::string>& parts) {
 std::string item_name(std::string_view key) {
     const ItemDef& item = Items::get_item(key);
     return item.empty() ? str(key) : str(item.name);
-}
-
-std::string lower(std::string text) {
-    // The tier names are ASCII but for "Épico"; its capital is the only accented letter.
-    if (text.rfind("É", 0) == 0) {
-        return "é" + text.substr(std::string("É").size());
-    }
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    }
-    return text;
 }
 
 }  // namespace
@@ -214,7 +197,7 @@ void World::_kill_rewards(const std::string& name, const MonsterDef& def, TilePo
             const std::string tier_name = str(Rarity::NAMES[static_cast<std::size_t>(extra.r)]);
             entry += " (" + tier_name + ")";
             if (extra.r >= 3) {
-                msg("Item " + lower(tier_name) + ": " + item_name(row.key) + "!",
+                msg("Item " + to_lower(tier_name) + ": " + item_name(row.key) + "!",
                     Rarity::COLORS[static_cast<std::size_t>(extra.r)]);
             }
         }
