@@ -341,6 +341,8 @@ public:
         std::int64_t until = 0;
     };
     std::unordered_map<TilePos, CorpseLoot, TileHash> corpse_loot;
+    // A clicked corpse with loot: its window opens once the hero stands beside it.
+    std::optional<TilePos> pending_loot;
     void _mob_remove_fx(Creature& monster, const MonsterDef& def);
     void _kill_rewards(const std::string& name, const MonsterDef& def, TilePos tile, bool is_boss, double share,
                        bool loot, bool hostile_order);

@@ -179,6 +179,15 @@ void World::_player_input() {
         _gather(tile);
         return;
     }
+    if (pending_loot && pending_loot->z == player->tile.z && _dist(*pending_loot, player->tile) <= USE_REACH) {
+        const TilePos tile = *pending_loot;
+        pending_loot.reset();
+        path.clear();
+        if (hud != nullptr && corpse_loot.contains(tile)) {
+            hud->windows().open_loot(tile);
+        }
+        return;
+    }
     if (!pending_talk.empty()) {
         const auto it = npcs.find(pending_talk);
         if (it == npcs.end()) {
@@ -321,6 +330,17 @@ void World::_click(const InputEvent& event) {
         set_target(clicked);
         return;
     }
+    if (corpse_loot.contains(tile)) {
+        pending_talk.clear();
+        pending_gather.reset();
+        pending_loot = tile;
+        if (_dist(tile, player->tile) > USE_REACH) {
+            path = _find_path(player->tile, tile, true);
+        } else if (!player->moving) {
+            _player_input();
+        }
+        return;
+    }
     if (!_gather_kind_at(tile).empty()) {
         pending_talk.clear();
         pending_gather = tile;
@@ -336,6 +356,7 @@ void World::_click(const InputEvent& event) {
     }
     pending_talk.clear();
     pending_gather.reset();
+    pending_loot.reset();
     path = _click_path(tile);
     mouse_walk_ = true;
     mouse_down_ms_ = _now_ms();

@@ -117,7 +117,8 @@ void World::_kill_rewards(const std::string& name, const MonsterDef& def, TilePo
     std::int64_t waiting_gold = 0;
     if (Factions::festival_active(services_.args, tree()->clock()) && region_at(tile) == Factions::FESTIVAL_REGION &&
         tile.z >= SURFACE_FLOOR) {
-        xp = std::floor(xp * (1.0 + Factions::FESTIVAL_XP));
+        // The small lift keeps 100 × 1.15 at 115 despite the binary fraction.
+        xp = std::floor(xp * (1.0 + Factions::FESTIVAL_XP) + 1e-9);
         if (loot && (rng.randf() < Factions::FESTIVAL_DROP || is_boss)) {
             const std::int64_t crystals = is_boss ? 5 : 1;
             if (hero.add_item(Factions::FESTIVAL_TOKEN, crystals, false)) {

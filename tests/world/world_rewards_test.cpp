@@ -4,6 +4,8 @@
 
 #include "data/factions.hpp"
 #include "data/main_story.hpp"
+#include "data/npcs.hpp"
+#include "data/regions.hpp"
 #include "data/quests.hpp"
 #include "world/dialog_action.hpp"
 #include "world_fixture.hpp"
@@ -507,6 +509,95 @@ TEST_F(RewardsTest, FestivalPurchase) {
                   "Sua mochila está cheia, querido. Abra espaço e volte.");
         EXPECT_EQ(game.count_item("cristal_gelo"), 500);
     }
+}
+
+
+TEST_F(RewardsTest, TheFestivalCountsByDateAndRegion) {
+    description = Json{{"region_grid", Json::array({"7"})}, {"grid_step", 1000}, {"origin", Json::array({0, 0})}};
+    start();
+    MonsterDef def = pig();
+    def.xp = 100;
+    struct Case {
+        DateTime date;
+        TilePos tile;
+        std::int64_t xp;
+    };
+    for (const Case& c : {Case{DateTime{2026, 1, 1}, EAST, 115}, Case{DateTime{2026, 3, 1}, EAST, 100},
+                          Case{DateTime{2026, 12, 24}, TilePos{21, 20, 6}, 100}}) {
+        clock.set_local_date(c.date);
+        const std::int64_t before = game.xp;
+        world->_kill_rewards("Porco", def, c.tile, false, 1.0, false, false);
+        EXPECT_EQ(game.xp - before, c.xp) << c.date.month << "/" << c.tile.z;
+    }
+}
+
+TEST_F(RewardsTest, ClickingACorpseWithLootOpensItsWindowBesideIt) {
+    start();
+    settings.auto_loot = "nada";
+    world->_kill_rewards("Porco", pig(), EAST, false, 1.0, true, false);
+    world->pending_loot = EAST;
+    run(0.2);
+    EXPECT_EQ(hud->loots, (std::vector<TilePos>{EAST}));
+}
+
+TEST_F(RewardsTest, BoatRoutesByStageAndBrotherhood) {
+    start();
+    const auto actions = [this](const std::string& npc) {
+        std::vector<std::string> out;
+        for (const auto& [label, action] : world->build_dialog(npc, "boat").options) {
+            out.push_back(action);
+        }
+        return out;
+    };
+    for (const RouteList& list : Regions::BOATS) {
+        for (const TravelRoute& route : list.routes) {
+            if (!route.min_stage) {
+                continue;
+            }
+            for (const NpcDef& npc : Npcs::NPCS) {
+                if (!npc.boat || npc.city != list.from) {
+                    continue;
+                }
+                const std::string action = "travel:" + std::string(route.destination) + ":" + std::to_string(route.price);
+                game.main_stage = *route.min_stage - 1;
+                const auto before = actions(std::string(npc.id));
+                EXPECT_EQ(std::count(before.begin(), before.end(), action), 0);
+                game.main_stage = *route.min_stage;
+                const auto now = actions(std::string(npc.id));
+                EXPECT_EQ(std::count(now.begin(), now.end(), action), 1) << npc.id;
+            }
+        }
+    }
+    for (const SecretBoat& secret : Factions::SECRET_BOATS) {
+        for (const NpcDef& npc : Npcs::NPCS) {
+            if (!npc.boat || npc.city != secret.from) {
+                continue;
+            }
+            const std::string action = "travel:" + std::string(secret.to) + ":" + std::to_string(secret.price);
+            game.rep["mare"] = 1499;
+            auto list = actions(std::string(npc.id));
+            EXPECT_EQ(std::count(list.begin(), list.end(), action), 0);
+            game.rep["mare"] = 1500;
+            list = actions(std::string(npc.id));
+            EXPECT_EQ(std::count(list.begin(), list.end(), action), 1) << npc.id;
+        }
+    }
+}
+
+TEST_F(RewardsTest, RealmTabsAnswerOfflineAndTheGreetingOpensTheBox) {
+    start();
+    for (const NpcDef& npc : Npcs::NPCS) {
+        if (npc.arena) {
+            EXPECT_EQ(world->dialog_action(std::string(npc.id), "realm:arena").text.rfind("Isso só funciona no modo online", 0),
+                      0u);
+            break;
+        }
+    }
+    world->open_dialog("brann");
+    ASSERT_EQ(hud->dialogs.size(), 1u);
+    EXPECT_EQ(hud->dialogs.front(), world->build_dialog("brann", "greet"));
+    world->open_dialog("shop:Bob");
+    EXPECT_EQ(hud->dialogs.size(), 1u);
 }
 
 }  // namespace
