@@ -143,7 +143,8 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
         return nullptr;
     }
     const WorldServices world{services_->game(),   services_->settings(), services_->sfx(),
-                              services_->music(),  services_->things(),   services_->net(), args_};
+                              services_->music(),  services_->things(),   services_->net(), args_,
+                              &services_->pool()};
     return std::make_unique<WorldScene>(world, std::move(bundle));
 }
 

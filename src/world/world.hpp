@@ -576,6 +576,7 @@ private:
     Task _story_test();
     void _travel_test();
     void _choose_test(const std::string& cls_key);
+    Task _press_for(int keycode, double hold, double after);
     void _gather_test();
 };
 

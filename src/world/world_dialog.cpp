@@ -503,7 +503,9 @@ DialogView World::_festival_buy(const std::string& npc_id, const std::string& in
             return reply("Sua mochila está cheia, querido. Abra espaço e volte.");
         }
     } else {
-        hero.remove_item(Factions::FESTIVAL_TOKEN, offer.price);
+        if (!hero.remove_item(Factions::FESTIVAL_TOKEN, offer.price)) {
+            return reply("Faltam cristais. Os monstros de Nivalis soltam durante o festival.");
+        }
         if (grant.keyword == "mount") {
             hero.mounts.push_back(grant.arg(0));
         } else if (grant.keyword == "title") {
@@ -605,8 +607,12 @@ DialogView World::_main_talk(const std::string& npc_id) {
 DialogView World::_main_fragments(const std::string& npc_id) {
     Game& hero = game();
     const std::string said = str(MainStory::stage(hero.main_stage).say);
+    const auto saved = hero.bag;
     for (const std::string_view frag : MainStory::FRAGMENTS) {
-        hero.remove_item(frag, 1);
+        if (!hero.remove_item(frag, 1)) {
+            hero.bag = saved;
+            return build_dialog(npc_id, "greet");
+        }
     }
     hero.main_stage += 1;
     gain_xp(static_cast<std::int64_t>(200.0 * std::pow(static_cast<double>(hero.level), 1.6)), true);

@@ -175,7 +175,9 @@ Task World::_story_test() {
             _story_boss_killed(std::string(stage.boss));
         } else if (stage.type == "fragments") {
             for (const std::string_view frag : MainStory::FRAGMENTS) {
-                hero.add_item(frag, 1, false);
+                if (!hero.add_item(frag, 1, false)) {
+                    log.push_back(std::to_string(before) + " sem espaço para " + std::string(frag));
+                }
             }
             dialog_action(npc, "main_fragments");
         }
@@ -200,7 +202,9 @@ Task World::_story_test() {
     Json record = hero.to_dict();
     record.erase("story_v");
     record["main_stage"] = 6;
-    hero.from_dict(record);
+    if (!hero.from_dict(record)) {
+        line("STORY save antigo não foi lido");
+    }
     line("STORY save antigo etapa 6 -> " + std::to_string(hero.main_stage) + " (" +
          std::string(MainStory::stage(hero.main_stage).type) + ")");
     tree()->quit(0);

@@ -194,12 +194,12 @@ void World::_kill_rewards(const std::string& name, const MonsterDef& def, TilePo
         }
         std::string entry = count > 1 ? fmt("%lld %s", static_cast<long long>(count), item_name(row.key).c_str())
                                       : item_name(row.key);
-        if (extra.r > 0) {
-            const std::string tier_name = str(Rarity::NAMES[static_cast<std::size_t>(extra.r)]);
+        if (extra.tier > 0) {
+            const std::string tier_name = str(Rarity::NAMES[static_cast<std::size_t>(extra.tier)]);
             entry += " (" + tier_name + ")";
-            if (extra.r >= 3) {
+            if (extra.tier >= 3) {
                 msg("Item " + to_lower(tier_name) + ": " + item_name(row.key) + "!",
-                    Rarity::COLORS[static_cast<std::size_t>(extra.r)]);
+                    Rarity::COLORS[static_cast<std::size_t>(extra.tier)]);
             }
         }
         looted.push_back(entry);
