@@ -70,6 +70,7 @@ World::World(WorldServices services, std::unique_ptr<WorldBundle> bundle)
       clock_link_(std::make_unique<ClockLink>(*this)) {}
 
 World::~World() {
+    combat_life_.reset();
     if (services_.net.world == this) {
         services_.net.world = nullptr;
     }
@@ -87,6 +88,7 @@ void World::exit_tree() {
         services_.net.world = nullptr;
     }
     links_.clear();
+    combat_life_.reset();
 }
 
 Creature* World::_make_creature(int look) {
