@@ -24,7 +24,7 @@ constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
 // --load), or the save when the game starts without arguments, goes straight into the world.
 std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, const quelmar::UserArgs& args) {
     const bool made = std::any_of(args.all().begin(), args.all().end(), [](const std::string& arg) {
-        return arg.rfind("--new=", 0) == 0 || arg == "--load";
+        return arg.starts_with("--new=") || arg == "--load";
     });
     quelmar::Game& game = services.game();
     const bool loaded = !made && args.empty() && game.has_save() && game.load_game();
@@ -34,7 +34,7 @@ std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, con
     auto bundle = quelmar::WorldLoader::load_now(quelmar::WorldLoader::default_map_path(), &services.things());
     const quelmar::WorldServices world_services{services.game(),   services.settings(), services.sfx(),
                                                 services.music(),  services.things(),   services.net(),
-                                                args};
+                                                args,              &services.pool()};
     return std::make_unique<quelmar::WorldScene>(world_services, std::move(bundle));
 }
 

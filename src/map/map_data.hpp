@@ -12,6 +12,7 @@
 
 #include "engine/image.hpp"
 #include "map/item_flag_source.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 #include "map/tile_store.hpp"
 
@@ -51,7 +52,6 @@ public:
     static constexpr int CACHE_VERSION = 1;
     static constexpr int DEFAULT_GROUND_SPEED = 150;
     static constexpr std::uint32_t FLAG_PROTECTION_ZONE = 1;
-    static constexpr int SURFACE_FLOOR = 7;
     // The id translation file, in the sprite pack's folder of the packaged data.
     static constexpr std::string_view TRANSLATION_FILE = "server_to_client.json";
     static constexpr std::string_view SPRITE_PACK_FOLDER = "assets/sprites";

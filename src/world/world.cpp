@@ -18,6 +18,7 @@
 #include "net/net.hpp"
 #include "world/combat_rules.hpp"
 #include "world/monster.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
 
 namespace quelmar {
@@ -89,6 +90,10 @@ void World::exit_tree() {
     }
     links_.clear();
     combat_life_.reset();
+    // No worker may go on reading the map of a world that has left.
+    if (guide) {
+        guide->finish_builds();
+    }
 }
 
 Creature* World::_make_creature(int look) {
@@ -144,7 +149,7 @@ void World::_startup() {
         temple = *found;
     } else {
         const IntRect b = map->bounds();
-        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, MapData::SURFACE_FLOOR};
+        temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
 
     // 8. The player.
@@ -158,6 +163,7 @@ void World::_startup() {
     player->hp = static_cast<int>(hero.hp);
     player->apply_appearance(Net::appearance_wire(hero.appearance()));
     links_.push_back(player->stepped.connect([this](Creature* c) { _on_player_stepped(*c); }));
+    links_.push_back(hero.inventory_changed.connect([this] { _refresh_player_look(); }));
 
     // 9. The start tile.
     TilePos start = temple;
@@ -190,7 +196,14 @@ void World::_startup() {
     _load_spawns(bundle_->spawns);
     _setup_bosses();
     _refresh_visibility();
-    std::printf("Spawns em %d ms\n", static_cast<int>(ms_since(spawn_start) + bundle_->spawn_ms));
+    spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
+    std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
+
+    // 15. The quest guide: the surface grid starts building now, the route follows its pickup.
+    guide = std::make_unique<QuestGuide>(*this, services_.pool, &scene_tree->main_queue());
+    guide->enabled = hero.guide_on;
+    guide->grid_for(SURFACE_FLOOR);
+    guide->update(0.0, true);
 
     // 16. The interface beside the world.
     const auto hud_start = std::chrono::steady_clock::now();
@@ -265,6 +278,9 @@ void World::_frame(double dt) {
         hero.rest_tick(dt);
     }
     _net_health_tick(dt);
+    if (guide) {
+        guide->update(dt);
+    }
     _check_long_press();
     _guards_think(dt);
     _guild_xp_tick(dt);

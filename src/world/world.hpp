@@ -23,8 +23,10 @@
 #include "map/ground_tileset.hpp"
 #include "map/map_data.hpp"
 #include "map/spawn_file.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
+#include "game/appearance.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -40,6 +42,8 @@ class Net;
 class Settings;
 class Sfx;
 class Things;
+class ThreadPool;
+class QuestGuide;
 struct HouseDef;
 struct SpellDef;
 struct WorldBundle;
@@ -53,6 +57,8 @@ struct WorldServices {
     Things& things;
     Net& net;
     const UserArgs& args;
+    // Builds the quest guide's grids; without it they are built on the main loop.
+    ThreadPool* pool = nullptr;
 };
 
 // A spawn point as the world runs it: the file's point, its living monster, the clock to the
@@ -92,7 +98,7 @@ struct TileHash {
 // the single-player simulation and mirrors the online world. Split by duty over world_*.cpp.
 class World : public CanvasItem, public InputReceiver, public NetWorldPort {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int HOLE = 996;
     static constexpr int LADDER = 1009;
     static constexpr int TEMPLE_RADIUS = 4;
@@ -124,6 +130,8 @@ public:
     Camera* _cam = nullptr;
     HudPort* hud = nullptr;
     DayNight* daynight = nullptr;
+    // Built after the map, so it goes first: its running builds read the map.
+    std::unique_ptr<QuestGuide> guide;
 
     // ---- creatures and world data
     std::unordered_map<TilePos, Creature*, TileHash> occupied;
@@ -281,6 +289,25 @@ public:
     TilePos _hq_landing(const HouseDef& house);
     void _sync_below(TilePos tile);
 
+    // ---- Examine (world_examine.cpp)
+    static constexpr Color EXAMINE_COLOR{0.7f, 0.85f, 1.0f, 1.0f};
+    void examine_at(TilePos tile);
+    void examine_creature(const Creature& creature);
+    void examine_tile(TilePos tile);
+    // The texts themselves, as posted.
+    std::string creature_text(const Creature& creature);
+    std::string tile_text(TilePos tile) const;
+    static std::string _npc_faction_owner(std::string_view npc_id);
+
+    // ---- Look, mounting, reputation (world_look.cpp)
+    static constexpr std::int64_t MOUNT_COMBAT_MS = 4000;
+    void _refresh_player_look();
+    void toggle_mount(const std::string& key = "");
+    void add_rep(const std::string& faction, std::int64_t amount);
+
+    // ---- Quest guide (quest_guide.cpp; the switch in world_paths.cpp)
+    void toggle_guide();
+
     // ---- Developer scenarios (world_scenarios.cpp)
     // Feeds a key or a left-button event to the viewport, as the window would.
     void _key(int keycode, bool pressed);
@@ -361,6 +388,8 @@ public:
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
     int perf_frames() const { return perf_.frames; }
+    // What start-up's spawn step took, reading included ("Spawns em").
+    double spawn_startup_ms() const { return spawn_startup_ms_; }
 
 protected:
     void enter_tree() override;
@@ -454,6 +483,7 @@ private:
     int walk_dy_ = 0;
     int walk_count_ = 0;
     Perf perf_;
+    double spawn_startup_ms_ = 0.0;
 
     // ---- Input and walking
     std::int64_t _now_ms() const;
@@ -483,6 +513,9 @@ private:
     bool left_foot_ = false;
     double music_cd_ = 0.0;
     std::optional<std::int64_t> last_recall_ms_;
+
+    // ---- Look
+    std::optional<Appearance> last_look_;
 
     // ---- Developer scenarios
     Task _input_test();

@@ -1,13 +1,12 @@
 // Developer options of the world scene: placing the hero, the zoom, the automatic walk and
 // the screenshot.
-#include <charconv>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "engine/camera.hpp"
 #include "engine/node_ref.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
 #include "engine/viewport.hpp"
 #include "map/map_view.hpp"
 #include "world/world.hpp"
@@ -19,31 +18,14 @@ namespace {
 constexpr double DEFAULT_SHOT_DELAY = 2.5;
 constexpr int AT_RADIUS = 12;
 
-std::optional<int> whole(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> real(const std::string& text) {
-    std::istringstream in(text);
-    double value = 0.0;
-    if (!(in >> value) || !in.eof()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "x,y" or "x,y,z" (z defaults to the surface).
 std::optional<TilePos> tile_of(const std::string& text) {
     std::vector<int> parts;
     std::size_t from = 0;
     while (true) {
         const std::size_t comma = text.find(',', from);
-        const auto part = whole(std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        const auto part = parse_number<int>(
+            std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from));
         if (!part) {
             return std::nullopt;
         }
@@ -56,16 +38,14 @@ std::optional<TilePos> tile_of(const std::string& text) {
     if (parts.size() < 2 || parts.size() > 3) {
         return std::nullopt;
     }
-    return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : MapData::SURFACE_FLOOR};
+    return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
 }
-
-bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
 void World::_debug_args() {
     for (const std::string& arg : services_.args.all()) {
-        if (starts_with(arg, "--at=")) {
+        if (arg.starts_with("--at=")) {
             const std::string value = arg.substr(5);
             const auto at = tile_of(value);
             if (!at) {
@@ -74,9 +54,9 @@ void World::_debug_args() {
             }
             view->set_floor(at->z);
             change_floor(_walkable_near(*at, {}, AT_RADIUS));
-        } else if (starts_with(arg, "--zoom=")) {
+        } else if (arg.starts_with("--zoom=")) {
             const std::string value = arg.substr(7);
-            const auto zoom = real(value);
+            const auto zoom = parse_number<double>(value);
             if (!zoom || *zoom <= 0.0) {
                 std::cerr << "quelmar: --zoom= wants a number above 0, not \"" << value << "\"\n";
                 continue;
@@ -114,7 +94,7 @@ void World::_debug_screenshot() {
     }
     double delay = DEFAULT_SHOT_DELAY;
     if (const std::string text = services_.args.value("--delay="); !text.empty()) {
-        if (const auto value = real(text); value && *value >= 0.0) {
+        if (const auto value = parse_number<double>(text); value && *value >= 0.0) {
             delay = *value;
         } else {
             std::cerr << "quelmar: --delay= wants seconds, not \"" << text << "\"; waiting " << delay << " s\n";

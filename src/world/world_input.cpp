@@ -242,7 +242,10 @@ bool World::_handle_input(InputEvent& event) {
         return false;
     }
     if (button && event.pressed && event.button == MouseButton::left) {
-        // Examining with Shift comes with the examine texts.
+        if (event.shift || _held(keys::SHIFT)) {
+            examine_at(tile_under(event.position));
+            return true;
+        }
         press_ = Press{_now_ms(), tile_under(event.position), event.position};
     }
     if (event.is_key_press()) {
@@ -275,7 +278,15 @@ bool World::_handle_input(InputEvent& event) {
             target_nearest();
             return true;
         }
-        // The hotbar's digits, "mount" and "guide" join with their components.
+        if (action == "mount") {
+            toggle_mount();
+            return true;
+        }
+        if (action == "guide") {
+            toggle_guide();
+            return true;
+        }
+        // The hotbar's digits join with the spells' hotbar.
     }
     return false;
 }
@@ -347,10 +358,11 @@ void World::_check_long_press() {
         return;
     }
     if (_now_ms() - press_->ms > LONG_PRESS_MS) {
-        // Examining the pressed tile comes with the examine texts.
+        const TilePos pressed = press_->tile;
         press_.reset();
         mouse_walk_ = false;
         path.clear();
+        examine_at(pressed);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "net/net.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -175,8 +176,35 @@ std::vector<TilePos> World::_click_path(TilePos tile) {
     if (_dist(tile, player->tile) <= CLICK_NEAR) {
         return _find_path(player->tile, tile, false, PATH_BOUND);
     }
-    // Far clicks walk the quest guide's grid once it exists; until then a wider search.
-    return _find_path(player->tile, tile, false, FAR_PATH_BOUND);
+    const AStarGrid* ready = guide ? guide->grid_for(tile.z) : nullptr;
+    if (ready == nullptr) {
+        return _find_path(player->tile, tile, false, FAR_PATH_BOUND);
+    }
+    const TilePos at = player->tile;
+    if (!ready->contains(at.x, at.y) || !ready->contains(tile.x, tile.y) || ready->is_solid(tile.x, tile.y)) {
+        return {};
+    }
+    // The grid ignores creatures: a step refused on the way clears the path.
+    AStarGrid& grid = *guide->grids.at(tile.z);
+    const bool own_solid = grid.is_solid(at.x, at.y);
+    grid.set_solid(at.x, at.y, false);
+    const std::vector<GridPoint> route = grid.find_path(GridPoint{at.x, at.y}, GridPoint{tile.x, tile.y});
+    grid.set_solid(at.x, at.y, own_solid);
+    std::vector<TilePos> tiles;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        tiles.push_back(TilePos{route[i].x, route[i].y, tile.z});
+    }
+    return tiles;
+}
+
+void World::toggle_guide() {
+    Game& hero = game();
+    hero.guide_on = !hero.guide_on;
+    if (guide) {
+        guide->enabled = hero.guide_on;
+        guide->update(0.0, true);
+    }
+    msg(std::string("Guia de missão ") + (hero.guide_on ? "ligado" : "desligado") + " (tecla G).");
 }
 
 std::string World::step_sound(TilePos tile) const {
@@ -230,7 +258,7 @@ std::string World::music_mood() const {
     if (at.z == RIFT_FLOOR) {
         return "abismo";
     }
-    if (at.z > MapData::SURFACE_FLOOR) {
+    if (at.z > SURFACE_FLOOR) {
         return "masmorra";
     }
     if (map->is_protection_zone(at)) {
@@ -281,7 +309,7 @@ void World::_floor_rules(TilePos at) {
         const TilePos below{at.x, at.y, at.z + 1};
         change_floor(_walkable_near(below, {below}));
     };
-    if (holds(HOLE) && at.z < MapData::SURFACE_FLOOR) {
+    if (holds(HOLE) && at.z < SURFACE_FLOOR) {
         go_down();
         return;
     }
@@ -324,10 +352,10 @@ void World::_floor_rules(TilePos at) {
         }
         return;
     }
-    if (holds(LADDER) && (at.z > MapData::SURFACE_FLOOR || map->has_tile(TilePos{at.x, at.y, at.z - 1}))) {
+    if (holds(LADDER) && (at.z > SURFACE_FLOOR || map->has_tile(TilePos{at.x, at.y, at.z - 1}))) {
         const TilePos above{at.x, at.y, at.z - 1};
         change_floor(_walkable_near(above, {above}));
-        msg(player->tile.z == MapData::SURFACE_FLOOR ? "Você voltou à superfície." : "Você subiu um andar.");
+        msg(player->tile.z == SURFACE_FLOOR ? "Você voltou à superfície." : "Você subiu um andar.");
         return;
     }
     if (map->is_protection_zone(at)) {
@@ -391,7 +419,7 @@ TilePos World::_hq_landing(const HouseDef& house) {
 }
 
 void World::_sync_below(TilePos tile) {
-    if (tile.z >= MapData::SURFACE_FLOOR) {
+    if (tile.z >= SURFACE_FLOOR) {
         if (view_below != nullptr) {
             view_below->hide();
         }
@@ -405,7 +433,7 @@ void World::_sync_below(TilePos tile) {
         view_below->set_roofs_enabled(false);
     }
     view_below->show();
-    view_below->set_floor(MapData::SURFACE_FLOOR);
+    view_below->set_floor(SURFACE_FLOOR);
     view_below->update_view(tile.x, tile.y);
 }
 

@@ -30,7 +30,7 @@ void World::change_floor(TilePos tile) {
     }
     net().send_move(tile, static_cast<int>(player->dir));
     sfx().play("portal", 0.0);
-    FX::pack_effect(*view, tile, "portal");
+    FX::pack_effect(*view, things(), tile, "portal");
     floor_changed.emit(tile.z);
     if (hud != nullptr) {
         hud->set_zone(map->is_protection_zone(tile) ? _town_name(tile) : "");

@@ -120,7 +120,7 @@ void World::_gather_test() {
     std::optional<TilePos> nearest;
     int nearest_d = 0;
     const TilePos at = player->tile;
-    map->store().for_each_tile_on_floor(MapData::SURFACE_FLOOR, [&](TilePos pos, std::span<const MapData::Id> ids) {
+    map->store().for_each_tile_on_floor(SURFACE_FLOOR, [&](TilePos pos, std::span<const MapData::Id> ids) {
         for (const MapData::Id id : ids) {
             const std::string_view kind = Crafting::gather_kind(static_cast<int>(id));
             if (kind.empty()) {

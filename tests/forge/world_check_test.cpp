@@ -87,7 +87,7 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
               "");
     EXPECT_EQ(map->towns().size(), 9u);
     // The pack draws the vault's closed door, so every puzzle is shut by it, not by a stand-in.
-    ASSERT_TRUE(things.id_blocks(world_sprites::VAULT_DOOR));
+    ASSERT_TRUE(things.blocks(world_sprites::VAULT_DOOR));
     const WorldInfo packaged = WorldInfo::load(WorldInfo::path_for_map(map_path));
     ASSERT_FALSE(packaged.puzzles().empty());
     for (const PuzzleRecord& p : packaged.puzzles()) {

@@ -6,14 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/music.hpp"
-#include "audio/sfx.hpp"
-#include "engine/clock.hpp"
-#include "engine/mixer.hpp"
-#include "engine/scene_tree.hpp"
-#include "engine/thread_pool.hpp"
-#include "game/game.hpp"
-#include "game/settings.hpp"
 #include "map/otbm_writer.hpp"
 #include "map/view_fixture.hpp"
 #include "net/net.hpp"
@@ -21,6 +13,7 @@
 #include "support/temp_dir.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
+#include "world_rig.hpp"
 
 namespace quelmar {
 
@@ -139,19 +132,14 @@ public:
 class WorldTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    ManualClock clock;
-    SceneTree tree{clock};
-    Things things;
-    Mixer mixer;
-    Sfx sfx{mixer, clock, Rng(3), dir / "sounds"};
-    ThreadPool pool{1};
-    Music music{mixer, clock, tree.main_queue(), Music::pool_spawn(pool, tree.main_queue()), dir / "music"};
-    std::unique_ptr<Game> game_owned = std::make_unique<Game>(UserArgs(), dir.path());
-    Game& game = *game_owned;
-    Settings settings{dir / "settings.cfg"};
+    WorldRig rig{dir.path()};
+    ManualClock& clock = rig.clock;
+    SceneTree& tree = rig.tree;
+    Things& things = rig.things;
+    Game& game = rig.game;
+    Settings& settings = rig.settings;
+    Net& net = rig.net;
     RecordingSink sink;
-    Net net{UserArgs(), clock, &game, &settings};
-    UserArgs args;
     Node* scene = nullptr;
     World* world = nullptr;
     RecordingHud* hud = nullptr;
@@ -188,12 +176,10 @@ protected:
 
     // Builds the scene (the recording HUD beside the world when asked) and enters it.
     World& start() {
-        auto holder = std::make_unique<Node>("WorldScene");
-        if (with_hud) {
-            hud = holder->add<RecordingHud>();
-        }
-        world = holder->add<World>(WorldServices{game, settings, sfx, music, things, net, args}, bundle());
-        scene = tree.root().add_child(std::move(holder));
+        auto recording = with_hud ? std::make_unique<RecordingHud>() : nullptr;
+        hud = recording.get();
+        world = rig.enter(bundle(), std::move(recording));
+        scene = world->parent();
         world->rng.seed(11);
         return *world;
     }
@@ -202,8 +188,7 @@ protected:
     void run(double seconds, double step = 0.1) {
         const auto steps = static_cast<int>(seconds / step + 0.5);
         for (int i = 0; i < steps; ++i) {
-            clock.advance_ms(static_cast<std::int64_t>(step * 1000.0 + 0.5));
-            tree.frame();
+            rig.advance(step);
         }
     }
     void frame() { tree.frame(); }

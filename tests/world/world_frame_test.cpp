@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/viewport.hpp"
 #include "map/map_view.hpp"
 #include "world/floating_text.hpp"
 #include "world_fixture.hpp"
@@ -45,6 +46,19 @@ TEST_F(FrameTest, AutosaveAfterThirtySeconds) {
     ASSERT_TRUE(std::filesystem::exists(save));
     EXPECT_TRUE(game.load_game());
     EXPECT_EQ(game.pos, world->player->tile);
+}
+
+TEST_F(FrameTest, TheWindowsCloseRequestSaves) {
+    game.pos = TilePos{60, 40, 7};
+    start();
+    Viewport viewport(tree);
+    InputEvent quit;
+    quit.type = InputEvent::Type::quit;
+    viewport.push_input(quit);
+    ASSERT_TRUE(std::filesystem::exists(game.SAVE_PATH));
+    game.pos = TilePos{};
+    ASSERT_TRUE(game.load_game());
+    EXPECT_EQ(game.pos, (TilePos{60, 40, 7}));
 }
 
 TEST_F(FrameTest, AFailedAutosaveIsPostedOnceUntilASaveWorks) {
@@ -152,7 +166,7 @@ TEST_F(FrameTest, AMissingMapEndsTheRunWithStatusOne) {
     auto holder = std::make_unique<Node>("WorldScene");
     auto empty = std::make_unique<WorldBundle>();
     empty->error = "map /nowhere/quelmar.otbm: no such file";
-    holder->add<World>(WorldServices{game, settings, sfx, music, things, net, args}, std::move(empty));
+    holder->add<World>(rig.services(), std::move(empty));
     testing::internal::CaptureStderr();
     scene = tree.root().add_child(std::move(holder));
     const std::string err = testing::internal::GetCapturedStderr();

@@ -17,7 +17,7 @@ namespace quelmar::forge {
 
 namespace {
 
-constexpr int SURFACE = 7;
+constexpr int SURFACE = SURFACE_FLOOR;
 
 std::string at(TilePos p) {
     char text[48];
