@@ -170,7 +170,7 @@ void CombatRules::_tick_telegraphs(double dt) {
     for (Telegraph& t : due) {
         if (world_.view != nullptr) {
             for (const TilePos& tile : t.tiles) {
-                FX::pack_effect(*world_.view, tile, "explosion", std::nullopt, 0.8f, rng.randf_range(0.0, 0.1));
+                FX::pack_effect(*world_.view, world_.things(), tile, "explosion", std::nullopt, 0.8f, rng.randf_range(0.0, 0.1));
             }
         }
         Creature* player = world_.player;
@@ -283,7 +283,7 @@ bool CombatRules::_summon(Creature& monster, const MonsterDef& def, double h) {
             called->own_spawn = std::move(point);
             called->meta.spawn = called->own_spawn.get();
             called->meta.aggro = true;
-            FX::pack_effect(*world_.view, called->tile, "portal");
+            FX::pack_effect(*world_.view, world_.things(), called->tile, "portal");
         }
     }
     world_.msg(caller + " chama reforços!");
@@ -315,7 +315,7 @@ void CombatRules::show_phase(Creature* monster, const std::string& boss_name, in
     if (monster != nullptr) {
         monster->speed = static_cast<int>(monster->speed * 1.15);
         world_.show_text(*monster, "FÚRIA!", FURY);
-        FX::pack_effect(*world_.view, monster->tile, "explosion", std::nullopt, 1.6f);
+        FX::pack_effect(*world_.view, world_.things(), monster->tile, "explosion", std::nullopt, 1.6f);
     }
     world_.msg(boss_name + " entra na fase " + std::to_string(phase) + "!");
     world_.sfx().play("hit_heavy", 0.0);

@@ -151,7 +151,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
         player->hp = static_cast<int>(hero.hp);
         player->queue_redraw();
         if (!sp.pfx_self.empty()) {
-            FX::pack_effect(*view, player->tile, sp.pfx_self);
+            FX::pack_effect(*view, things(), player->tile, sp.pfx_self);
         } else if (sp.effect > 0) {
             FX::effect(*view, things(), player->tile, sp.effect);
         }
@@ -159,7 +159,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
     } else if (sp.kind == "aoe_self") {
         const int r = std::max(sp.radius, 1);
         if (!sp.pfx_self.empty()) {
-            FX::pack_effect(*view, player->tile, sp.pfx_self, std::nullopt, 1.4f);
+            FX::pack_effect(*view, things(), player->tile, sp.pfx_self, std::nullopt, 1.4f);
         }
         const TilePos c = player->tile;
         for (int y = -r; y <= r; ++y) {
@@ -169,7 +169,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
                     continue;
                 }
                 if (!sp.pfx_area.empty()) {
-                    FX::pack_effect(*view, tile, sp.pfx_area, std::nullopt, 1.0f,
+                    FX::pack_effect(*view, things(), tile, sp.pfx_area, std::nullopt, 1.0f,
                                     0.08 * _dist(c, tile) + rng.randf_range(0.0, 0.06));
                 } else if (sp.pfx_self.empty() && sp.effect > 0) {
                     FX::effect(*view, things(), tile, sp.effect);
@@ -187,14 +187,14 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
         const std::int64_t damage = hero.roll_damage(sp.power);
         const NodeRef<Creature> who(t);
         if (!sp.pmissile.empty()) {
-            FX::pack_missile(*view, player->tile, t->tile, sp.pmissile,
+            FX::pack_missile(*view, things(), player->tile, t->tile, sp.pmissile,
                              [self, who, damage, element] { _deal_id(self, who, damage, -1, element); });
         } else if (sp.missile > 0) {
             const int effect = sp.effect;
             FX::missile(*view, things(), player->tile, t->tile, sp.missile,
                         [self, who, damage, effect, element] { _deal_id(self, who, damage, effect, element); });
         } else if (!sp.pfx_hit.empty()) {
-            FX::pack_effect(*view, t->tile, sp.pfx_hit, std::nullopt, 1.2f);
+            FX::pack_effect(*view, things(), t->tile, sp.pfx_hit, std::nullopt, 1.2f);
             _deal(t, damage, -1, element);
         } else {
             _deal(t, damage, sp.effect, element);
@@ -208,7 +208,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
             }
         };
         if (!sp.pmissile.empty()) {
-            FX::pack_missile(*view, player->tile, centre, sp.pmissile, land);
+            FX::pack_missile(*view, things(), player->tile, centre, sp.pmissile, land);
         } else {
             FX::missile(*view, things(), player->tile, centre, sp.missile, land);
         }
@@ -221,7 +221,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
 
 void World::_aoe_hit(TilePos centre, const SpellDef& sp) {
     if (sp.pfx_area == "explosion") {
-        FX::pack_effect(*view, centre, "explosion", std::nullopt, 1.8f);
+        FX::pack_effect(*view, things(), centre, "explosion", std::nullopt, 1.8f);
     }
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
@@ -231,7 +231,7 @@ void World::_aoe_hit(TilePos centre, const SpellDef& sp) {
                     FX::effect(*view, things(), tile, sp.effect);
                 }
             } else if (sp.pfx_area != "explosion") {
-                FX::pack_effect(*view, tile, sp.pfx_area, std::nullopt, 1.0f, rng.randf_range(0.0, 0.12));
+                FX::pack_effect(*view, things(), tile, sp.pfx_area, std::nullopt, 1.0f, rng.randf_range(0.0, 0.12));
             }
         }
     }
@@ -279,7 +279,7 @@ bool World::_support_spell(const SpellDef& sp) {
             }
             ++count;
         }
-        FX::pack_effect(*view, player->tile, "explosion", std::nullopt, 1.4f);
+        FX::pack_effect(*view, things(), player->tile, "explosion", std::nullopt, 1.4f);
         msg("Provocação: " + std::to_string(count) + " inimigo(s) vêm para cima de você.");
         return true;
     }
@@ -291,7 +291,7 @@ bool World::_support_spell(const SpellDef& sp) {
             return false;
         }
         meta_of(*t)->rooted = sp.time;
-        FX::pack_effect(*view, t->tile, "earth_spike");
+        FX::pack_effect(*view, things(), t->tile, "earth_spike");
         show_text(*t, "preso!", TRAP_GREEN);
         return true;
     }
