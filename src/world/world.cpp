@@ -319,10 +319,12 @@ void World::_frame(double dt) {
         _player_input();
     }
 
+    const auto combat_start = std::chrono::steady_clock::now();
     _player_combat(dt);
 
     const auto think_start = std::chrono::steady_clock::now();
     _monsters_think(dt);
+    combat_ms = ms_since(combat_start);
     _npcs_think(dt);
     perf_.think_ms = std::max(perf_.think_ms, ms_since(think_start));
 

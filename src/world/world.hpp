@@ -355,6 +355,8 @@ public:
     int peer_of(const Creature& creature) const;
     std::unordered_map<const Creature*, int> remote_peers;
     void _autofight_tick();
+    // The last frame's automatic attack and monster decisions, in milliseconds.
+    double combat_ms = 0.0;
     // Called when the hero's health reaches 0 (the death itself comes later).
     Signal<> player_died;
 
