@@ -702,6 +702,41 @@ TEST_F(CombatTest, ARootedArcherShootsButANoSightOneChases) {
     EXPECT_DOUBLE_EQ(meta(rooted).atk, 2.0) << "rooted, it still shoots";
 }
 
+TEST_F(CombatTest, AWoundedArcherFleesAndABossDoesNot) {
+    World& w = begin("mago");
+    Creature& archer = mob("Goblin", TilePos{HERO.x + 3, HERO.y, 7});
+    meta(archer).db.range = 4;
+    archer.max_hp = 100;
+    archer.hp = 10;
+    EXPECT_TRUE(w.rules->monster_act(archer, meta(archer).db, 3));
+    EXPECT_TRUE(archer.moving) << "one step away from the hero";
+    run(1.0);
+    EXPECT_EQ(archer.tile, (TilePos{HERO.x + 4, HERO.y, 7}));
+
+    Creature& boss = mob("Goblin", TilePos{HERO.x, HERO.y + 3, 7});
+    boss.is_boss = true;
+    meta(boss).db.range = 4;
+    boss.max_hp = 100;
+    boss.hp = 10;
+    EXPECT_FALSE(w.rules->monster_act(boss, meta(boss).db, 3));
+}
+
+TEST_F(CombatTest, AShotFromAMonsterThatDiedInFlightDoesNoHarm) {
+    World& w = begin("mago");
+    Creature& archer = mob("Goblin", TilePos{HERO.x + 4, HERO.y, 7}, 0.0);
+    meta(archer).db.range = 5;
+    meta(archer).db.missile = view::ARROW_MISSILE;
+    meta(archer).db.dmg = 50;
+    meta(archer).atk = 0.0;
+    w._monsters_think(0.01);
+    ASSERT_DOUBLE_EQ(meta(archer).atk, 2.0) << "it shot";
+    w._deal(&archer, 1000000, 0);
+    const std::int64_t hp = game.hp;
+    run(1.0);
+    EXPECT_EQ(game.hp, hp);
+    EXPECT_FALSE(w.last_damage_ms.has_value());
+}
+
 TEST_F(CombatTest, AHealerMindsOnlyNearWoundedAllies) {
     World& w = begin("mago");
     struct Case {
