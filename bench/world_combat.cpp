@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/files.hpp"
+#include "quiet_stdout.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "game/game.hpp"
@@ -33,24 +34,7 @@ constexpr int FRAMES = 600;
 constexpr double DT = 1.0 / 60.0;
 constexpr int TOUGH = 1000000000;
 
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        if (FILE* null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
+using bench::QuietStdout;
 
 // A rig with an offscreen software window drawing its viewport.
 struct Stage {
@@ -84,6 +68,15 @@ struct Stage {
         std::filesystem::remove_all(dir, ignored);
     }
 };
+
+// A level-100 mage with a bolt and an area spell, starting on that tile.
+void ready_hero(Game& hero, TilePos at) {
+    hero.new_game("Bench", "mago");
+    hero.seen_intro = true;
+    hero.level = 100;
+    hero.learned = {"bola_fogo", "explosao"};
+    hero.pos = at;
+}
 
 // Makes every living monster aggressive and too tough to die, the hero fit to go on.
 void keep_fighting(World& world) {
@@ -164,12 +157,7 @@ void BM_ForgedWorldEverySpawnFighting(benchmark::State& state) {
             best = c.pos;
         }
     }
-    Game& hero = s.rig->game;
-    hero.new_game("Bench", "mago");
-    hero.seen_intro = true;
-    hero.level = 100;
-    hero.learned = {"bola_fogo", "explosao"};
-    hero.pos = best;
+    ready_hero(s.rig->game, best);
     World* world = nullptr;
     {
         const QuietStdout quiet;
@@ -213,12 +201,7 @@ void BM_FieldOf120MixedMonsters(benchmark::State& state) {
     }
     bundle->map->set_item_flags(&s.rig->things);
     const TilePos hero_at{30, 30, 7};
-    Game& hero = s.rig->game;
-    hero.new_game("Bench", "mago");
-    hero.seen_intro = true;
-    hero.level = 100;
-    hero.learned = {"bola_fogo", "explosao"};
-    hero.pos = hero_at;
+    ready_hero(s.rig->game, hero_at);
     World* world = nullptr;
     {
         const QuietStdout quiet;
