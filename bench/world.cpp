@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/files.hpp"
+#include "quiet_stdout.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_rig.hpp"
@@ -20,25 +21,7 @@ namespace {
 
 using namespace quelmar;
 
-// Start-up prints its report lines; the benchmark's own table should stay readable.
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        if (FILE* null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
+using bench::QuietStdout;
 
 // The six services the world stands on, made once for the whole program.
 struct Stage {

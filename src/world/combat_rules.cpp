@@ -1,6 +1,7 @@
 #include "world/combat_rules.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -108,9 +109,11 @@ void CombatRules::update(double dt) {
     if (world_.player == nullptr) {
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     _tick_conditions(dt);
     _tick_telegraphs(dt);
     _regen(dt);
+    update_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void CombatRules::_tick_conditions(double dt) {

@@ -100,6 +100,8 @@ public:
     std::vector<std::pair<std::string, ConditionState>> conds;
     std::vector<Telegraph> telegraphs;
     double regen_cd = REGEN_TIME;
+    // The last update's time, in milliseconds.
+    double update_ms = 0.0;
 
 protected:
     void process(double dt) override { update(dt); }

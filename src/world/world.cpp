@@ -71,6 +71,7 @@ World::World(WorldServices services, std::unique_ptr<WorldBundle> bundle)
       clock_link_(std::make_unique<ClockLink>(*this)) {}
 
 World::~World() {
+    combat_life_.reset();
     if (services_.net.world == this) {
         services_.net.world = nullptr;
     }
@@ -88,6 +89,7 @@ void World::exit_tree() {
         services_.net.world = nullptr;
     }
     links_.clear();
+    combat_life_.reset();
     // No worker may go on reading the map of a world that has left.
     if (guide) {
         guide->finish_builds();
@@ -317,10 +319,12 @@ void World::_frame(double dt) {
         _player_input();
     }
 
+    const auto combat_start = std::chrono::steady_clock::now();
     _player_combat(dt);
 
     const auto think_start = std::chrono::steady_clock::now();
     _monsters_think(dt);
+    combat_ms = ms_since(combat_start);
     _npcs_think(dt);
     perf_.think_ms = std::max(perf_.think_ms, ms_since(think_start));
 

@@ -372,10 +372,23 @@ public:
     double attack_cd = 0.0;
     bool _autofight = false;
     void _player_combat(double dt);
+    // A world pointer that reads null once the world has begun its teardown, so a missile's
+    // callback run while the scene is being taken apart never reaches it.
+    class Ref {
+    public:
+        Ref() = default;
+        Ref(World* world, std::weak_ptr<const void> life) : world_(world), life_(std::move(life)) {}
+        World* get() const { return life_.expired() ? nullptr : world_; }
+
+    private:
+        World* world_ = nullptr;
+        std::weak_ptr<const void> life_;
+    };
+    Ref self_ref() { return Ref(this, combat_life_); }
     // Every hit the hero deals ends here.
     void _deal(Creature* creature, std::int64_t damage, int effect_id, std::string_view element = "fisico");
     // A hit that lands later: nothing once the world or the creature is gone or going.
-    static void _deal_id(const NodeRef<World>& world, const NodeRef<Creature>& creature, std::int64_t damage,
+    static void _deal_id(const Ref& world, const NodeRef<Creature>& creature, std::int64_t damage,
                          int effect_id, std::string element);
     void _ammo_shot();
     void _skill_msg(const std::string& text);
@@ -383,7 +396,7 @@ public:
     std::string_view _weapon_element() const;
     void damage_player(std::int64_t raw, Creature* attacker);
     std::int64_t _mitigate(std::int64_t damage);
-    static void _monster_ranged_hit(const NodeRef<World>& world, const NodeRef<Creature>& monster,
+    static void _monster_ranged_hit(const Ref& world, const NodeRef<Creature>& monster,
                                     std::int64_t damage);
     // A remote player the hero may fight anywhere: the duel partner or an arena foe.
     bool _duel_foe(const Creature* creature);
@@ -391,6 +404,8 @@ public:
     int peer_of(const Creature& creature) const;
     std::unordered_map<const Creature*, int> remote_peers;
     void _autofight_tick();
+    // The last frame's automatic attack and monster decisions, in milliseconds.
+    double combat_ms = 0.0;
     // Called when the hero's health reaches 0 (the death itself comes later).
     Signal<> player_died;
 
@@ -494,6 +509,7 @@ private:
     bool _near_temple(TilePos tile) const;
 
     WorldServices services_;
+    std::shared_ptr<const void> combat_life_ = std::make_shared<int>(0);
     std::unique_ptr<WorldBundle> bundle_;
     std::unique_ptr<CreatureLink> creature_link_;
     std::unique_ptr<ClockLink> clock_link_;

@@ -131,7 +131,7 @@ void World::_player_combat(double dt) {
         if (!type.sound.empty()) {
             sfx().play(type.sound, type.pitch);
         }
-        const NodeRef<World> self(this);
+        const Ref self = self_ref();
         const NodeRef<Creature> who(t);
         FX::missile(*view, things(), player->tile, t->tile, type.missile,
                     [self, who, damage, element] { _deal_id(self, who, damage, 0, element); });
@@ -165,7 +165,7 @@ void World::_skill_msg(const std::string& text) {
     show_text(*player, "Skill +1", SKILL_BLUE);
 }
 
-void World::_deal_id(const NodeRef<World>& world, const NodeRef<Creature>& creature, std::int64_t damage,
+void World::_deal_id(const Ref& world, const NodeRef<Creature>& creature, std::int64_t damage,
                      int effect_id, std::string element) {
     World* w = world.get();
     Creature* c = creature.get();
@@ -288,7 +288,7 @@ void World::damage_player(std::int64_t raw, Creature* attacker) {
     }
 }
 
-void World::_monster_ranged_hit(const NodeRef<World>& world, const NodeRef<Creature>& monster, std::int64_t damage) {
+void World::_monster_ranged_hit(const Ref& world, const NodeRef<Creature>& monster, std::int64_t damage) {
     World* w = world.get();
     Creature* m = monster.get();
     if (w == nullptr || w->is_queued_for_deletion() || m == nullptr || m->is_queued_for_deletion() || m->dead) {

@@ -76,7 +76,7 @@ void World::_monsters_think(double dt) {
                     meta->atk = m->is_boss ? BOSS_ATTACK_TIME : ATTACK_TIME;
                     const std::int64_t dmg = rng.randi_range(static_cast<std::int64_t>(meta->db.dmg * 0.3), meta->db.dmg);
                     if (meta->db.missile && d > 1) {
-                        const NodeRef<World> self(this);
+                        const Ref self = self_ref();
                         FX::missile(*view, things(), m->tile, at, *meta->db.missile,
                                     [self, ref, dmg] { _monster_ranged_hit(self, ref, dmg); });
                     } else {

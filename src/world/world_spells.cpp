@@ -140,7 +140,7 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
     }
 
     const std::string element = element_of(sp);
-    const NodeRef<World> self(this);
+    const Ref self = self_ref();
     if (heal) {
         if ((sp.key == "cura" || sp.key == "cura_grupo") && rules != nullptr) {
             rules->cure(ALL_CONDITIONS);
@@ -398,7 +398,7 @@ void World::use_item(std::string_view item_key) {
 }
 
 Task World::_spell_test() {
-    const NodeRef<World> self(this);
+    const Ref self = self_ref();
     co_await wait(1.0);
     if (self.get() == nullptr) {
         co_return;
@@ -420,7 +420,11 @@ Task World::_spell_test() {
         if (!hero.knows(sp.key)) {
             hero.learn(sp.key);
         }
-        w->move_creature(*w->player, w->_walkable_near(TilePos{point->point.pos.x + 2, point->point.pos.y, point->point.pos.z}, {}, 4));
+        const TilePos p = point->point.pos;
+        const TilePos stand = w->_walkable_near(TilePos{p.x + 2, p.y, p.z}, {}, 4);
+        w->place_creature(*w->player, stand);
+        w->view->update_view(stand.x, stand.y);
+        w->view->update_roof(stand);
         Creature* m = point->mob.get();
         if (m == nullptr) {
             m = w->_spawn(*point);
@@ -433,10 +437,11 @@ Task World::_spell_test() {
         for (const auto& [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
             const TilePos next{m->tile.x + dx, m->tile.y + dy, m->tile.z};
             if (w->can_enter(next, w->player)) {
-                w->move_creature(*w->player, next);
+                w->place_creature(*w->player, next);
                 break;
             }
         }
+        w->_refresh_visibility();
         if (MonsterMeta* meta = w->meta_of(*m)) {
             meta->rooted = 5.0;
         }
