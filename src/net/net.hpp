@@ -196,6 +196,7 @@ protected:
     void process(double dt) override { update(dt); }
 
 private:
+    friend class Pve;
     void register_net_calls();
     void c_login(const Json& args);
     void c_enter(const Json& args);

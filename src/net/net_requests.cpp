@@ -47,6 +47,12 @@ void Net::send_attack(int target, std::int64_t dmg, int missile) {
     request("c_attack", Json::array({target, dmg, missile}));
 }
 
+void Pve::hit(int sid, std::int64_t dmg) {
+    if (Net* online = net()) {
+        online->request("c_hit", Json::array({sid, dmg}));
+    }
+}
+
 void Net::send_hurt(std::int64_t real) {
     if (game_ != nullptr) {
         request("c_hurt", Json::array({real, game_->hp, game_->max_hp()}));

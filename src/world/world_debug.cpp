@@ -72,8 +72,36 @@ void World::_debug_args() {
                     w->tree()->start(w->_input_test());
                 }
             });
+        } else if (arg == "--autofight") {
+            _autofight = true;
+        } else if (arg == "--spelltest") {
+            const NodeRef<World> self(this);
+            tree()->call_deferred([self] {
+                if (World* w = self.get()) {
+                    w->tree()->start(w->_spell_test());
+                }
+            });
         } else if (arg == "--gathertest") {
             _gather_test();
+        } else if (arg == "--killtest" || arg == "--loottest" || arg == "--storytest") {
+            const NodeRef<World> self(this);
+            tree()->call_deferred([self, arg] {
+                World* w = self.get();
+                if (w == nullptr) {
+                    return;
+                }
+                if (w->hud != nullptr && w->hud->story_shown()) {
+                    w->hud->close_story();
+                }
+                w->tree()->start(arg == "--killtest" ? w->_kill_test()
+                                 : arg == "--loottest" ? w->_loot_test()
+                                                       : w->_story_test());
+            });
+        } else if (arg == "--traveltest") {
+            tree()->create_timer(1.0, [this] { _travel_test(); }, this);
+        } else if (arg.starts_with("--choose=")) {
+            const std::string key = arg.substr(9);
+            tree()->create_timer(1.0, [this, key] { _choose_test(key); }, this);
         }
     }
 }
