@@ -76,6 +76,10 @@ Services::Services(const UserArgs& args, const Clock& clock, SceneTree& tree)
     tree.call_deferred([this] { settings_.apply(); });
 }
 
+void Services::attach_platform(PlatformPort* platform) {
+    settings_.attach(sfx_link_.get(), music_link_.get(), platform);
+}
+
 Services::~Services() {
     // Scenes lean on the services, so the scene goes first, then the service nodes.
     if (Node* scene = tree_.current_scene()) {

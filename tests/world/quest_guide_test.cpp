@@ -118,7 +118,7 @@ TEST_F(GuideTest, AnIslandWithoutAWayTakesTheBoat) {
     for (int x = 50; x <= 70; ++x) {
         for (int y = 36; y <= 49; ++y) {
             if (x == 50 || x == 70 || y == 36) {
-                map_spec.tiles[static_cast<std::size_t>(y * WIDTH + x)].items.push_back(WALL);
+                map_layout.tiles[static_cast<std::size_t>(y * WIDTH + x)].items.push_back(WALL);
             }
         }
     }

@@ -144,7 +144,7 @@ protected:
     World* world = nullptr;
     RecordingHud* hud = nullptr;
 
-    OtbmMap map_spec = fixture_map();
+    OtbmMap map_layout = fixture_map();
     std::vector<SpawnPoint> spawn_points;
     Json description = Json::object();
     bool with_hud = true;
@@ -165,7 +165,7 @@ protected:
     std::unique_ptr<WorldBundle> bundle() {
         auto b = std::make_unique<WorldBundle>();
         b->map = std::make_unique<MapData>();
-        const auto bytes = OtbmWriter::encode(map_spec);
+        const auto bytes = OtbmWriter::encode(map_layout);
         EXPECT_TRUE(bytes.has_value());
         EXPECT_TRUE(b->map->read_otbm(*bytes, {}));
         b->map->set_item_flags(&things);

@@ -108,7 +108,7 @@ TEST_F(FrameTest, TheTempleIsTheHomeTownsThenPortoAlvoradasThenTheFirstTowns) {
         {{}, "Porto Alvorada", TilePos{WIDTH / 2, HEIGHT / 2, 7}},
     };
     for (const Case& c : cases) {
-        map_spec = fixture_map(c.towns);
+        map_layout = fixture_map(c.towns);
         game.home_city = c.home;
         World& w = start();
         EXPECT_EQ(w.temple, c.temple) << c.home;

@@ -59,7 +59,7 @@ TEST_F(LookTest, TilesNameTheirThingZoneAndDistance) {
     OtbmTile deep;
     deep.pos = TilePos{60, 30, 9};
     deep.ground = GRASS;
-    map_spec.tiles.push_back(deep);
+    map_layout.tiles.push_back(deep);
     World& w = start();
     EXPECT_EQ(w.tile_text(TilePos{500, 500, 7}), "Você não vê nada ali.");
     EXPECT_EQ(w.tile_text(HOLE_TILE), "Você vê um buraco. (" + w.region_name_at(HOLE_TILE) + ", " +

@@ -279,7 +279,7 @@ TEST_F(WalkTest, AClickedNpcIsWalkedToAndReachedWithinTwo) {
 
 TEST_F(WalkTest, AClickedHerbIsGatheredOnArrival) {
     const TilePos herb{OPEN.x + 4, OPEN.y, 7};
-    put_item(map_spec, herb, HERB);
+    put_item(map_layout, herb, HERB);
     World& w = start();
     click(herb);
     ASSERT_EQ(w.pending_gather, herb);
@@ -294,8 +294,8 @@ TEST_F(WalkTest, AClickedHerbIsGatheredOnArrival) {
 TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     const TilePos herb{OPEN.x + 1, OPEN.y, 7};
     const TilePos rock{OPEN.x, OPEN.y + 1, 7};
-    put_item(map_spec, herb, HERB);
-    put_item(map_spec, rock, ROCK);
+    put_item(map_layout, herb, HERB);
+    put_item(map_layout, rock, ROCK);
     World& w = start();
     game.add_item("foice", 1, false);
     WalkTestAccess::gather(w, herb);
@@ -321,7 +321,7 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
 
 TEST_F(WalkTest, ReachNeedsTheSameFloor) {
     const TilePos herb{OPEN.x, OPEN.y, 8};
-    put_item(map_spec, herb, HERB);
+    put_item(map_layout, herb, HERB);
     World& w = start();
     w.pending_gather = herb;
     w._player_input();
@@ -336,7 +336,7 @@ class PathTest : public WalkTest {};
 TEST_F(PathTest, BreadthFirstRulesAndBounds) {
     const TilePos a{60, 20, 7};
     for (const TilePos wall : {TilePos{61, 20, 7}, TilePos{60, 21, 7}, TilePos{70, 24, 7}}) {
-        put_item(map_spec, wall, WALL);
+        put_item(map_layout, wall, WALL);
     }
     World& w = start();
     // No corner cutting: the diagonal between two walls goes round.
@@ -387,7 +387,7 @@ TEST_F(PathTest, TheGreedyStepNeverTakesTheGoal) {
 }
 
 TEST_F(PathTest, ClickPathsNearAndFar) {
-    put_item(map_spec, TilePos{30, 10, 7}, WALL);
+    put_item(map_layout, TilePos{30, 10, 7}, WALL);
     World& w = start();
     w.place_creature(*w.player, TilePos{10, 10, 7});
     EXPECT_EQ(w._click_path(TilePos{28, 10, 7}).size(), 18u);
@@ -425,10 +425,10 @@ TEST_F(FloorTest, ALadderLeadsUpOnlyUnderSomething) {
 
     for (int x = 28; x <= 34; ++x) {
         for (int y = 27; y <= 33; ++y) {
-            set_ground(map_spec, TilePos{x, y, 6}, GRASS);
+            set_ground(map_layout, TilePos{x, y, 6}, GRASS);
         }
     }
-    put_item(map_spec, TilePos{31, 31, 6}, World::HOLE);
+    put_item(map_layout, TilePos{31, 31, 6}, World::HOLE);
     World& up = start();
     std::vector<int> floors;
     const auto link = up.floor_changed.connect([&](int z) { floors.push_back(z); });
@@ -483,7 +483,7 @@ TEST_F(FloorTest, FootstepsByGround) {
     const Case cases[] = {{116, "step_mud"},   {175, "step_snow"},  {166, "step_wood"}, {101, "step_grass"},
                           {134, "step_stone"}, {191, "step_wood"},  {150, "step_stone"}, {300, "step_dirt"}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        set_ground(map_spec, TilePos{static_cast<int>(i), 45, 7}, cases[i].ground);
+        set_ground(map_layout, TilePos{static_cast<int>(i), 45, 7}, cases[i].ground);
     }
     World& w = start();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -530,7 +530,7 @@ TEST_F(FloorTest, TheRecallRefusesInOrder) {
 }
 
 TEST_F(FloorTest, TheRecallLandsBesideAGuildMate) {
-    put_item(map_spec, TilePos{62, 10, 7}, WALL);
+    put_item(map_layout, TilePos{62, 10, 7}, WALL);
     World& w = start();
     HouseDef house;
     house.id = "sede";
