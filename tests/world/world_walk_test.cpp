@@ -249,6 +249,7 @@ TEST_F(WalkTest, ARefusedPathStepClearsThePath) {
 TEST_F(WalkTest, ClicksPickCreaturesNeverThePlayer) {
     World& w = start();
     Creature* foe = creature_at(TilePos{OPEN.x + 3, OPEN.y + 3, 7});
+    foe->display_name = "Goblin";
     click(TilePos{OPEN.x + 2, OPEN.y + 2, 7});  // up and left of the monster
     EXPECT_EQ(w.target.get(), foe);
     w.set_target(nullptr);
@@ -256,6 +257,13 @@ TEST_F(WalkTest, ClicksPickCreaturesNeverThePlayer) {
     EXPECT_EQ(w.target.get(), nullptr);
     click(OPEN);
     EXPECT_EQ(w.target.get(), nullptr);
+
+    key(keys::SHIFT, true);  // Shift looks instead
+    click(TilePos{OPEN.x + 2, OPEN.y + 2, 7});
+    key(keys::SHIFT, false);
+    EXPECT_EQ(w.target.get(), nullptr);
+    ASSERT_FALSE(hud->messages.empty());
+    EXPECT_EQ(hud->messages.back().rfind("Você vê Goblin", 0), 0u) << hud->messages.back();
 }
 
 TEST_F(WalkTest, AClickedNpcIsWalkedToAndReachedWithinTwo) {
@@ -297,7 +305,7 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     put_item(map_layout, herb, HERB);
     put_item(map_layout, rock, ROCK);
     World& w = start();
-    game.add_item("foice", 1, false);
+    ASSERT_TRUE(game.add_item("foice", 1, false));
     WalkTestAccess::gather(w, herb);
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 2) << "a sickle doubles the herb";
     EXPECT_EQ(w.player->dir, Dir::EAST);
@@ -309,7 +317,7 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     EXPECT_EQ(said("Você precisa de uma picareta"), 1u);
     EXPECT_EQ(WalkTestAccess::gathered(w).count(rock), 0u) << "a refused rock stays whole";
 
-    game.add_item("picareta", 1, false);
+    ASSERT_TRUE(game.add_item("picareta", 1, false));
     while (game.free_slots() > 0) {
         ASSERT_TRUE(game.add_item("espada_longa", 1, false));
     }
