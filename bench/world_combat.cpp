@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "engine/files.hpp"
-#include "quiet_stdout.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "game/game.hpp"
 #include "map/otbm_writer.hpp"
 #include "map/view_fixture.hpp"
+#include "support/bench_env.hpp"
 #include "world/combat_rules.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
@@ -34,7 +34,7 @@ constexpr int FRAMES = 600;
 constexpr double DT = 1.0 / 60.0;
 constexpr int TOUGH = 1000000000;
 
-using bench::QuietStdout;
+using test::QuietStdout;
 
 // A rig with an offscreen software window drawing its viewport.
 struct Stage {
@@ -47,11 +47,7 @@ struct Stage {
         : dir(std::filesystem::temp_directory_path() / ("quelmar-bench-" + name + "-" + std::to_string(getpid()))) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (std::getenv("QUELMAR_DATA") == nullptr) {
-            const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
-        }
-        setenv("QUELMAR_USER_DIR", (dir / "user").c_str(), 1);
+        test::use_bench_folders(dir / "user");
         std::filesystem::create_directories(dir);
         rig = std::make_unique<test::WorldRig>(dir);
         window = Window::open(Window::Options{"Quelmar", 1280, 720, true, false});

@@ -119,8 +119,8 @@ void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
         return;
     }
     hero.mana -= sp.mana;
-    if (rune != nullptr) {
-        hero.remove_item(sp.key, 1);
+    if (rune != nullptr && !hero.remove_item(sp.key, 1)) {
+        return;
     }
     if (heal) {
         heal_gcd = HEAL_GCD_TIME;
@@ -255,9 +255,12 @@ bool World::_support_spell(const SpellDef& sp) {
         }
         // Take the blank rune first so its cell counts as free, and give it back when the
         // engraved runes do not fit: nothing may vanish.
-        hero.remove_item(BLANK_RUNE, 1);
+        if (!hero.remove_item(BLANK_RUNE, 1)) {
+            return false;
+        }
         if (!hero.add_item(sp.rune, RUNES_MADE)) {
-            hero.add_item(BLANK_RUNE, 1);
+            // Its own cell was just freed, so the blank rune always goes back.
+            (void)hero.add_item(BLANK_RUNE, 1);
             msg("Mochila cheia: não há lugar para as runas.");
             return false;
         }
@@ -445,7 +448,9 @@ Task World::_spell_test() {
         if (MonsterMeta* meta = w->meta_of(*m)) {
             meta->rooted = 5.0;
         }
-        hero.add_item(BLANK_RUNE, 1);
+        if (!hero.add_item(BLANK_RUNE, 1)) {
+            std::fprintf(stderr, "SPELL: no room in the bag for a blank rune\n");
+        }
         w->set_target(m);
         hero.mana = 99999;
         hero.hp = std::max<std::int64_t>(1, hero.max_hp() / 2);

@@ -404,7 +404,7 @@ TEST_F(CombatTest, ATrapOnARemotePlayerFails) {
 
 TEST_F(CombatTest, AFireRuneIsKeptWhenTheCastStops) {
     World& w = begin("mago");
-    game.add_item("runa_fogo", 2);
+    ASSERT_TRUE(game.add_item("runa_fogo", 2));
     Creature& far = mob("Goblin", TilePos{HERO.x + 7, HERO.y, 7});
     w.set_target(&far);
     w.use_rune("runa_fogo");
@@ -435,7 +435,7 @@ TEST_F(CombatTest, EngravingIntoAFullBagFailsAndPaysNothing) {
     EXPECT_EQ(game.mana, 500);
     EXPECT_EQ(w.spell_cd.count("runa_m"), 0u);
 
-    game.remove_item("espada_longa", 1);
+    ASSERT_TRUE(game.remove_item("espada_longa", 1));
     w.cast_spell_key("runa_m");
     EXPECT_EQ(game.count_item("runa_branca"), 1);
     EXPECT_EQ(game.count_item("runa_fogo"), 3);
@@ -444,8 +444,8 @@ TEST_F(CombatTest, EngravingIntoAFullBagFailsAndPaysNothing) {
 
 TEST_F(CombatTest, TheHealthPotionEntryDrinksTheLargeOneFirst) {
     World& w = begin("mago");
-    game.add_item("pocao_vida", 1);
-    game.add_item("pocao_vida_g", 1);
+    ASSERT_TRUE(game.add_item("pocao_vida", 1));
+    ASSERT_TRUE(game.add_item("pocao_vida_g", 1));
     const std::int64_t small = game.count_item("pocao_vida");
     game.hotbar[0] = "item:pocao_vida";
     game.hp = 1;
@@ -457,7 +457,7 @@ TEST_F(CombatTest, TheHealthPotionEntryDrinksTheLargeOneFirst) {
 
 TEST_F(CombatTest, ADeadHeroUsesNothingUp) {
     World& w = begin("mago");
-    game.add_item("carne", 2);
+    ASSERT_TRUE(game.add_item("carne", 2));
     w.damage_player(1000000, nullptr);
     ASSERT_TRUE(w.hero_dead());
     w.use_item("carne");
@@ -580,7 +580,7 @@ TEST_F(CombatTest, DeathByPoisonClearsEveryCondition) {
 
 TEST_F(CombatTest, AStunnedHeroStillDrinks) {
     World& w = begin("mago");
-    game.add_item("pocao_vida", 1);
+    ASSERT_TRUE(game.add_item("pocao_vida", 1));
     game.hp = 1;
     w.rules->apply("atordoamento", 10);
     ASSERT_TRUE(w.rules->stunned());
