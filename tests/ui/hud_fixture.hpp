@@ -3,6 +3,7 @@
 // A world over the fixture map with the real HUD beside it, for the HUD's tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/viewport.hpp"
@@ -49,11 +50,15 @@ protected:
         description["origin"] = Json::array({0, 0});
     }
 
-    World& start_hud() {
+    // `prepare` sets what the program lends the HUD before the world sets it up.
+    World& start_hud(const std::function<void(HUD&)>& prepare = nullptr) {
         viewport = std::make_unique<Viewport>(tree);
         viewport->set_size({1280, 720});
         auto owned = std::make_unique<HUD>();
         real = owned.get();
+        if (prepare) {
+            prepare(*real);
+        }
         world = rig.enter(bundle(), std::move(owned));
         scene = world->parent();
         world->rng.seed(11);
