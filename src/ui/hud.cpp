@@ -80,6 +80,7 @@ void HUD::setup(World& w) {
     _build_world_map();
     // Step 2: the windows.
     _build_inventory();
+    _build_journal();
     _build_shop();
     _build_dialog();
     // Step 3: the pop-up windows.

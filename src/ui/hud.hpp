@@ -79,7 +79,7 @@ public:
     void open_shop(const std::string& npc_id, const std::string& shop_key = "") override;
     void forget_minimap(int floor) override;
     void toggle_inventory() override;
-    void toggle_quests() override {}
+    void toggle_quests() override;
     void toggle_map() override;
     void press_bag_cell(int bag_index) override;
     bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
@@ -164,6 +164,9 @@ public:
     bool _windows_lock_input() const;
     bool _close_window();
 
+    // ---- quest journal (hud_journal); the tracker refills it while it is shown
+    void _fill_quests();
+
     // ---- story screen (hud_story): the screen shown now, or none
     Control* story_panel = nullptr;
 
@@ -194,6 +197,7 @@ private:
     void _build_inventory();
     void _build_dialog();
     void _build_shop();
+    void _build_journal();
     void _place_tracker();
     std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
     void _run_action(const std::string& action);
@@ -256,6 +260,9 @@ private:
     Button* shop_sell_ = nullptr;
     Label* shop_gold_ = nullptr;
     WindowList* shop_list_ = nullptr;
+    // quest journal
+    Window quests_window_;
+    RichTextLabel* quests_text_ = nullptr;
     // story screen
     PanelContainer* story_box_ = nullptr;
     RichTextLabel* story_text_ = nullptr;

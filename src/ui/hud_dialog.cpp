@@ -118,7 +118,7 @@ bool HUD::_windows_lock_input() const {
 
 bool HUD::_close_window() {
     for (Control* window : {static_cast<Control*>(dialog_box_), static_cast<Control*>(shop_window_.panel),
-                            static_cast<Control*>(inv_window_.panel)}) {
+                            static_cast<Control*>(inv_window_.panel), static_cast<Control*>(quests_window_.panel)}) {
         if (window != nullptr && window->is_visible()) {
             // The world is not told: the talk simply ends here.
             window->hide();

@@ -27,6 +27,9 @@ struct HUDWindowsTestAccess {
         return out;
     }
 
+    static Control& journal(HUD& h) { return *h.quests_window_.panel; }
+    static RichTextLabel& journal_text(HUD& h) { return *h.quests_text_; }
+
     static Control* story(HUD& h) { return h.story_panel; }
     static RichTextLabel* story_text(HUD& h) { return h.story_text_; }
     static Button* story_button(HUD& h) {
