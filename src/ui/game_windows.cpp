@@ -1,6 +1,7 @@
 #include "ui/game_windows.hpp"
 
 #include "engine/ui/panel_container.hpp"
+#include "game/game.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -14,12 +15,18 @@ void GameWindows::build() {
         World* world = hud.world;
         calls.save = [world] { return world->save(); };
     }
-    // Crafting and bestiary come first once they exist; then the settings.
+    _build_crafting();
+    // The bestiary comes here once it exists.
     _build_settings();
+    if (hud.world != nullptr) {
+        links_.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
+    }
 }
 
+std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings}; }
+
 bool GameWindows::any_open() const {
-    for (const HUD::Window* window : {&settings}) {
+    for (const HUD::Window* window : _all()) {
         if (window->panel != nullptr && window->panel->is_visible()) {
             return true;
         }
@@ -28,7 +35,7 @@ bool GameWindows::any_open() const {
 }
 
 void GameWindows::close_all() {
-    for (const HUD::Window* window : {&settings}) {
+    for (const HUD::Window* window : _all()) {
         if (window->panel != nullptr) {
             window->panel->hide();
         }
@@ -58,7 +65,6 @@ void GameWindows::open_loot(TilePos /*tile*/) {}
 void GameWindows::toggle_cosmetics() {}
 void GameWindows::toggle_trainer() {}
 void GameWindows::toggle_enchant() {}
-void GameWindows::toggle_crafting() {}
 void GameWindows::toggle_bestiary() {}
 void GameWindows::toggle_book() {}
 void GameWindows::toggle_friends() {}

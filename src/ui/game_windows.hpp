@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/image.hpp"
@@ -17,6 +19,7 @@ namespace quelmar {
 class Button;
 class Control;
 class VBoxContainer;
+class WindowList;
 
 // The in-game pop-up windows that are not the HUD's own, under the HUD. Each window is made by
 // the HUD's window factory; the one file per window beside this one fills it.
@@ -66,13 +69,26 @@ public:
     static Image _switch_tex(bool on);
     static const std::shared_ptr<Texture>& _switch_texture(bool on);
 
+    // Whether the station works where the hero stands: cooking anywhere, the rest in town.
+    bool _station_ok(std::string_view station) const;
+    void _fill_crafting();
+
     HUD& hud;
     Calls calls;
+    HUD::Window crafting;
+    std::string craft_tab = "forja";
+    std::map<std::string, Button*> craft_tabs;
+    WindowList* craft_list = nullptr;
     HUD::Window settings;
 
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    std::vector<const HUD::Window*> _all() const;
+    // ---- crafting (game_windows_crafting)
+    void _build_crafting();
+    void _craft(const std::string& recipe_id);
+    void _on_inventory();
     // ---- settings (game_windows_settings)
     void _build_settings();
     void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step, double value,
@@ -82,6 +98,7 @@ private:
     void _main_menu();
     void _on_settings_hidden();
 
+    bool crafting_now_ = false;
     std::vector<Connection> links_;
 };
 

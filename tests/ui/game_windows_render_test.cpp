@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/items.hpp"
 #include "engine/window.hpp"
+#include "map/things_item_images.hpp"
+#include "ui/item_slot.hpp"
 #include "ui/game_windows_fixture.hpp"
 
 namespace quelmar {
@@ -24,6 +27,13 @@ protected:
         window = Window::open(options);
         ASSERT_NE(window, nullptr);
         start_windows();
+        Items::set_image_source(std::make_shared<ThingsItemImages>(things));
+        ItemSlot::forget_icons();
+    }
+    void TearDown() override {
+        ItemSlot::forget_icons();
+        Items::set_image_source(nullptr);
+        GameWindowsTest::TearDown();
     }
     void shoot(const std::string& name) {
         run(0.2);
@@ -44,6 +54,16 @@ TEST_F(GameWindowsRenderTest, Settings) {
     // One switch off, to show both pictures.
     settings_button("Números de dano").press();
     shoot("settings.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Crafting) {
+    open();
+    move_to(test::hud::ALVORADA);
+    ASSERT_TRUE(game.add_item("minerio", 4));
+    ASSERT_TRUE(game.add_item("pena_negra", 1));
+    windows->toggle_crafting();
+    shoot("crafting.png");
     EXPECT_TRUE(windows->any_open());
 }
 
