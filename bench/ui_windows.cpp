@@ -124,8 +124,11 @@ void BM_FrameWithBagAndShop(benchmark::State& state) {
         state.SkipWithError("no forged data, window or map");
         return;
     }
-    s.hud->toggle_inventory();
-    s.hud->open_shop("mara");
+    const bool windows = state.range(0) != 0;
+    if (windows) {
+        s.hud->toggle_inventory();
+        s.hud->open_shop("mara");
+    }
     for (int i = 0; i < 10; ++i) {
         s.frame();
     }
@@ -141,7 +144,8 @@ void BM_FrameWithBagAndShop(benchmark::State& state) {
     state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_FrameWithBagAndShop)->Unit(benchmark::kMillisecond)->Iterations(200);
+// 0: the world and the HUD alone, for comparison; 1: with the bag and the shop open.
+BENCHMARK(BM_FrameWithBagAndShop)->Arg(0)->Arg(1)->ArgName("windows")->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 }  // namespace quelmar
