@@ -1,9 +1,6 @@
 // Pictures of the pop-up windows over the fixture world for people to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "data/items.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
@@ -20,11 +17,7 @@ protected:
     std::unique_ptr<Window> window;
 
     void open() {
-        Window::Options options;
-        options.width = 1280;
-        options.height = 720;
-        options.software = true;
-        window = Window::open(options);
+        window = test::hud::open_render_window();
         ASSERT_NE(window, nullptr);
         start_windows();
         Items::set_image_source(std::make_shared<ThingsItemImages>(things));
@@ -37,13 +30,7 @@ protected:
     }
     void shoot(const std::string& name) {
         run(0.2);
-        viewport->layout();
-        viewport->draw(window->renderer());
-        const Image shot = window->renderer().read_pixels();
-        const char* dir = std::getenv("QUELMAR_ARTIFACTS");
-        const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
-        std::filesystem::create_directories(out.parent_path());
-        EXPECT_EQ(shot.save_png(out), "");
+        test::hud::shoot(*viewport, *window, name);
     }
 };
 

@@ -3,10 +3,13 @@
 // A world over the fixture map with the real HUD beside it, for the HUD's tests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "engine/viewport.hpp"
+#include "engine/window.hpp"
 #include "ui/hud.hpp"
 #include "world/world_fixture.hpp"
 
@@ -27,6 +30,28 @@ struct HUDTestAccess {
 };
 
 namespace test::hud {
+
+// A 1280 x 720 software window for the render tests.
+inline std::unique_ptr<Window> open_render_window() {
+    Window::Options options;
+    options.width = 1280;
+    options.height = 720;
+    options.software = true;
+    return Window::open(options);
+}
+
+// Draws the viewport into the window and writes the picture under QUELMAR_ARTIFACTS (or
+// "artifacts") for people to look at.
+inline Image shoot(Viewport& viewport, Window& window, const std::string& name) {
+    viewport.layout();
+    viewport.draw(window.renderer());
+    Image shot = window.renderer().read_pixels();
+    const char* dir = std::getenv("QUELMAR_ARTIFACTS");
+    const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_EQ(shot.save_png(out), "");
+    return shot;
+}
 
 using test::world::ALVORADA;
 using test::world::WorldTest;
