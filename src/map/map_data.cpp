@@ -162,6 +162,7 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
 bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translation) {
     tiles_.clear();
     towns_.clear();
+    town_index_.clear();
     spawn_file_.clear();
     width_ = 0;
     height_ = 0;
@@ -199,6 +200,7 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
         return file_id < translation.size() ? translation[file_id] : file_id;
     };
     int skipped = 0;
+    int skipped_floors = 0;
 
     FieldReader attributes(node.data);
     std::uint8_t attribute = 0;
@@ -219,6 +221,10 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
             std::uint8_t z = 0;
             if (!area.u16(base_x) || !area.u16(base_y) || !area.u8(z)) {
                 ++skipped;
+                continue;
+            }
+            if (z > MAX_TILE_Z) {
+                ++skipped_floors;
                 continue;
             }
             for (const OtbNode& tile : child.children) {
@@ -295,14 +301,16 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
     if (skipped > 0) {
         std::cerr << "Mapa: " << skipped << " registros curtos ou fora da área ignorados\n";
     }
+    if (skipped_floors > 0) {
+        std::cerr << "Mapa: " << skipped_floors << " áreas em andares fora de 0-" << MAX_TILE_Z << " ignoradas\n";
+    }
 }
 
 void MapData::_add_town(std::string name, TilePos temple) {
-    for (Town& town : towns_) {
-        if (town.name == name) {
-            town.temple = temple;
-            return;
-        }
+    const auto [it, added] = town_index_.try_emplace(name, towns_.size());
+    if (!added) {
+        towns_[it->second].temple = temple;
+        return;
     }
     towns_.push_back(Town{std::move(name), temple});
 }
@@ -324,12 +332,11 @@ void MapData::_print_summary() const {
 }
 
 std::optional<TilePos> MapData::town_temple(std::string_view name) const {
-    for (const Town& town : towns_) {
-        if (town.name == name) {
-            return town.temple;
-        }
+    const auto it = town_index_.find(std::string(name));
+    if (it == town_index_.end()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return towns_[it->second].temple;
 }
 
 bool MapData::is_walkable(TilePos pos) const {
@@ -527,6 +534,7 @@ bool MapData::_fill_from_cache(MapCache&& cache) {
         return false;
     }
     towns_.clear();
+    town_index_.clear();
     for (CachedTown& town : cache.towns) {
         _add_town(std::move(town.name), town.temple);
     }

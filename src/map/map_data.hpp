@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/image.hpp"
@@ -136,6 +137,8 @@ private:
 
     TileStore tiles_;
     std::vector<Town> towns_;
+    // Name -> place in towns_: a map with many towns must not load in quadratic time.
+    std::unordered_map<std::string, std::size_t> town_index_;
     std::string spawn_file_;
     int width_ = 0;
     int height_ = 0;

@@ -8,6 +8,58 @@
 
 namespace quelmar {
 
+namespace {
+
+bool is_account_record(const Json& record) {
+    if (!record.is_object()) {
+        return false;
+    }
+    for (const char* key : {"salt", "hash"}) {
+        if (const auto it = record.find(key); it != record.end() && !it->is_string()) {
+            return false;
+        }
+    }
+    const auto character = record.find("char");
+    return character == record.end() || character->is_object();
+}
+
+bool is_guild_record(const Json& record) {
+    if (!record.is_object()) {
+        return false;
+    }
+    const auto members = record.find("members");
+    return members == record.end() || members->is_array();
+}
+
+// Moves the records that are not of their kind out of play, naming each.
+void set_aside(const char* file, Json& records, Json& aside, bool (*fits)(const Json&)) {
+    aside = Json::object();
+    for (auto it = records.begin(); it != records.end();) {
+        if (fits(*it)) {
+            ++it;
+            continue;
+        }
+        std::cerr << "SERVIDOR " << file << ": registro \"" << it.key()
+                  << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
+        aside[it.key()] = std::move(*it);
+        it = records.erase(it);
+    }
+}
+
+// The records in play with those set aside, which never override a live one.
+std::string snapshot_of(const Json& records, const Json& aside) {
+    if (aside.empty()) {
+        return to_compact_json(records);
+    }
+    Json all = records;
+    for (const auto& [key, value] : aside.items()) {
+        all.emplace(key, value);
+    }
+    return to_compact_json(all);
+}
+
+}  // namespace
+
 Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
 
 Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
@@ -23,6 +75,7 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     register_net_calls();
 }
 
+// The writer, a member, finishes every file still waiting before it goes.
 Net::~Net() = default;
 
 void Net::register_call(const std::string& service, const std::string& name, Handler handler) {
@@ -45,7 +98,14 @@ void Net::dispatch(int sender, const RpcCall& call) {
     }
     const int outer = sender_;
     sender_ = sender;
-    it->second(call.args);
+    // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
+    try {
+        it->second(call.args);
+    } catch (const std::exception&) {
+        ++failed_calls_;
+        std::cerr << "NET a chamada " << call.service << "." << call.name << " do peer " << sender
+                  << " falhou e foi descartada\n";
+    }
     sender_ = outer;
 }
 
@@ -106,13 +166,40 @@ std::optional<Json> Net::_load_json(const std::string& file, std::string* error)
     return value->is_object() ? *value : Json::object();
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) const {
-    const std::string error = write_file_atomic(save_dir_ / file, to_compact_json(data));
-    if (!error.empty()) {
-        std::cerr << "SERVIDOR não foi possível gravar " << file << ": " << error << '\n';
-        return false;
+FileWriter& Net::writer() {
+    if (!writer_) {
+        writer_ = std::make_unique<FileWriter>();
+    }
+    return *writer_;
+}
+
+bool Net::_save_json(const std::string& file, const Json& data) {
+    FileWriter::Snapshot snapshot{save_dir_ / file, file == "accounts.json"  ? snapshot_of(data, damaged_accounts_)
+                                                    : file == "guilds.json" ? snapshot_of(data, damaged_guilds_)
+                                                                            : to_compact_json(data)};
+    if (staging_) {
+        staging_->push_back(std::move(snapshot));
+    } else {
+        writer().submit({std::move(snapshot)});
     }
     return true;
+}
+
+void Net::report_write_failures() {
+    if (!writer_) {
+        return;
+    }
+    for (const std::string& failure : writer_->take_failures()) {
+        ++write_failures_;
+        std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
+    }
+}
+
+void Net::flush_files() {
+    if (writer_) {
+        writer_->flush();
+        report_write_failures();
+    }
 }
 
 std::string Net::start_server(int port) {
@@ -136,9 +223,11 @@ std::string Net::start_server(int port) {
         }
         *target = std::move(*loaded);
     }
+    set_aside("accounts.json", accounts, damaged_accounts_, is_account_record);
+    set_aside("guilds.json", guilds, damaged_guilds_, is_guild_record);
     name_owner.clear();
     for (const auto& [acc, record] : accounts.items()) {
-        const std::string name = json_text(record.value("char", Json::object()), "name");
+        const std::string name = json_text(json_object(record, "char"), "name");
         if (!name.empty()) {
             name_owner[name] = acc;
         }
@@ -179,16 +268,21 @@ std::string Net::start_server(int port) {
 void Net::stop_server() {
     if (is_server_) {
         _persist();
+        flush_files();
         host_.close();
         is_server_ = false;
     }
 }
 
 void Net::_persist() {
+    staging_.emplace();
     _save_json("accounts.json", accounts);
     _save_json("guilds.json", guilds);
     eco_->persist();
     realm_->persist();
+    std::vector<FileWriter::Snapshot> set = std::move(*staging_);
+    staging_.reset();
+    writer().submit(std::move(set));
 }
 
 void Net::drop_idle_connections() {
@@ -207,6 +301,7 @@ void Net::drop_idle_connections() {
 
 void Net::update(double dt) {
     host_.poll();
+    report_write_failures();
     if (!is_server_) {
         return;
     }

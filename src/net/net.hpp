@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/clock.hpp"
+#include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
 #include "engine/rpc_host.hpp"
@@ -91,11 +92,17 @@ public:
     // --- server
     std::string start_server(int port = PORT);
     void stop_server();
+    // Takes the snapshot of every server file here and hands it to the writer thread as one set.
     void _persist();
     // A missing file is an empty record; a file that is not JSON gives nothing and *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Written whole (".tmp", then rename); false with the reason on standard error when it fails.
-    bool _save_json(const std::string& file, const Json& data) const;
+    // Snapshots the record now; the writer thread writes it whole (".tmp", fsync, rename) soon
+    // after, and a failure is told on standard error from the main loop. Inside `_persist` it
+    // joins that call's set.
+    bool _save_json(const std::string& file, const Json& data);
+    // Waits until every snapshot taken so far is on disk, and tells the failures.
+    void flush_files();
+    std::uint64_t write_failures() const { return write_failures_; }
     int _sender() const { return sender_; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -187,7 +194,11 @@ public:
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { sink_ = sink; }
     RpcHost& transport() { return host_; }
+    // Calls refused before their handler ran (wrong side, stranger, malformed), and calls whose
+    // handler threw: both are counted, told on standard error without their arguments, and the
+    // server goes on.
     std::uint64_t dropped_calls() const { return dropped_calls_; }
+    std::uint64_t failed_calls() const { return failed_calls_; }
 
     // The server's per-frame work; also polls the transport in either role.
     void update(double dt);
@@ -206,6 +217,10 @@ private:
     std::string free_name_for(const std::string& wanted, const std::string& acc) const;
     void on_connected();
     void drop_idle_connections();
+    void report_write_failures();
+    // Counts the call being handled as refused (a value outside what the call allows).
+    void refuse_call() { ++dropped_calls_; }
+    FileWriter& writer();
 
     // Sends a client request only while online.
     void request(const std::string& name, Json args, bool reliable = true);
@@ -229,6 +244,15 @@ private:
     int sender_ = 0;
     std::unordered_map<std::string, Handler> handlers_;  // "Service.name"
     std::uint64_t dropped_calls_ = 0;
+    std::uint64_t failed_calls_ = 0;
+    // Records of the server's files that are not of their kind: left out of play, written back
+    // as they were so that a person can mend them.
+    Json damaged_accounts_ = Json::object();
+    Json damaged_guilds_ = Json::object();
+    std::unique_ptr<FileWriter> writer_;
+    std::optional<std::vector<FileWriter::Snapshot>> staging_;
+    std::uint64_t write_failures_ = 0;
+    static constexpr int HASH_ROUNDS = 2000;
     std::map<int, double> awaiting_login_;  // peer -> when it connected
     std::vector<Connection> links_;
     bool client_links_made_ = false;

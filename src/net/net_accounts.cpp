@@ -1,5 +1,3 @@
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -33,20 +31,11 @@ std::string make_salt() { return std::to_string(secure_random_u32()) + std::to_s
 }  // namespace
 
 std::string Net::_hash(const std::string& salt, const std::string& pw) {
-    const std::string first = salt + ":" + pw;
-    unsigned char digest[32];
-    unsigned int length = 0;
-    EVP_Digest(first.data(), first.size(), digest, &length, EVP_sha256(), nullptr);
-    for (int i = 0; i < 2000; ++i) {
-        EVP_Digest(digest, sizeof digest, digest, &length, EVP_sha256(), nullptr);
+    Sha256Digest digest = sha256(salt + ":" + pw);
+    for (int i = 0; i < HASH_ROUNDS; ++i) {
+        digest = sha256(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
     }
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char b : digest) {
-        hex += DIGITS[b >> 4u];
-        hex += DIGITS[b & 0xFu];
-    }
-    return hex;
+    return to_hex(digest.data(), digest.size());
 }
 
 std::string Net::create_account(const std::string& typed_acc, const std::string& pw, const std::string& email) {
@@ -58,7 +47,7 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
     if (pw_len < 4 || pw_len > 64) {
         return "Senha: de 4 a 64 caracteres.";
     }
-    if (accounts.contains(acc)) {
+    if (accounts.contains(acc) || damaged_accounts_.contains(acc)) {
         return "Essa conta já existe.";
     }
     const std::string salt = make_salt();
@@ -76,8 +65,7 @@ bool Net::is_new_account(const std::string& acc) const {
     if (!accounts.contains(acc)) {
         return true;
     }
-    const Json& character = accounts[acc].value("char", Json::object());
-    return json_real(character, "time", 0.0) < NEW_ACCOUNT_TIME;
+    return json_real(json_object(accounts[acc], "char"), "time", 0.0) < NEW_ACCOUNT_TIME;
 }
 
 void Net::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
@@ -111,7 +99,7 @@ void Net::c_login(const Json& args) {
         }
     } else {
         const auto it = accounts.find(acc);
-        if (it == accounts.end() || json_text(*it, "hash") != _hash(json_text(*it, "salt"), pw)) {
+        if (it == accounts.end() || !constant_time_equal(json_text(*it, "hash"), _hash(json_text(*it, "salt"), pw))) {
             send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
             return;
         }
@@ -127,7 +115,7 @@ void Net::c_login(const Json& args) {
     players[peer] = std::move(record);
     known[peer].clear();
     std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
-    send_login_result(peer, true, "", accounts[acc].value("char", Json::object()));
+    send_login_result(peer, true, "", json_object(accounts[acc], "char"));
 }
 
 }  // namespace quelmar

@@ -1,5 +1,6 @@
 // Entering the world and relaying the players to each other.
 #include <cstdlib>
+#include <optional>
 
 #include "engine/text.hpp"
 #include "net/call_args.hpp"
@@ -9,14 +10,22 @@ namespace quelmar {
 
 namespace {
 
-TilePos pos_of(const Json& record) {
-    const Json pos = record.value("pos", Json());
-    if (pos.is_array() && pos.size() == 3 && pos[0].is_number() && pos[1].is_number() && pos[2].is_number()) {
-        return TilePos{static_cast<int>(as_int(pos[0])), static_cast<int>(as_int(pos[1])),
-                       static_cast<int>(as_int(pos[2]))};
+// The record's tile; nothing when it names one outside the map.
+std::optional<TilePos> pos_of(const Json& record) {
+    const Json& pos = json_list(record, "pos");
+    if (pos.size() != 3 || !pos[0].is_number() || !pos[1].is_number() || !pos[2].is_number()) {
+        return TilePos{0, 0, 7};
     }
-    return TilePos{0, 0, 7};
+    const std::int64_t x = as_int(pos[0], -1);
+    const std::int64_t y = as_int(pos[1], -1);
+    const std::int64_t z = as_int(pos[2], -1);
+    if (!in_map_range(x, y, z)) {
+        return std::nullopt;
+    }
+    return TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
 }
+
+std::int64_t distance(int a, int b) { return std::abs(static_cast<std::int64_t>(a) - b); }
 
 }  // namespace
 
@@ -43,6 +52,11 @@ void Net::c_enter(const Json& args) {
         return;
     }
     Json d = arg_object(args, 0);
+    const std::optional<TilePos> pos = pos_of(d);
+    if (!pos) {
+        refuse_call();
+        return;
+    }
     const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
     const std::string name = free_name_for(wanted, record->acc);
     d["name"] = name;
@@ -57,15 +71,15 @@ void Net::c_enter(const Json& args) {
     record->in_world = true;
     record->cls = json_text(d, "cls", "guerreiro");
     record->level = json_int(d, "level", 1);
-    record->pos = pos_of(d);
+    record->pos = *pos;
     record->dir = 2;
     record->hp = json_int(d, "hp", 100);
     record->max_hp = record->hp;
     record->app = Json::object();
     record->guild.clear();
     for (const auto& [guild_name, guild] : guilds.items()) {
-        const Json members = guild.value("members", Json::array());
-        if (members.is_array() && std::find(members.begin(), members.end(), Json(name)) != members.end()) {
+        const Json& members = json_list(guild, "members");
+        if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
             record->guild = guild_name;
             break;
         }
@@ -99,8 +113,14 @@ void Net::c_move(const Json& args) {
     if (record == nullptr || !record->in_world) {
         return;
     }
-    record->pos = TilePos{static_cast<int>(arg_int(args, 0)), static_cast<int>(arg_int(args, 1)),
-                          static_cast<int>(arg_int(args, 2, 7))};
+    const std::int64_t x = arg_int(args, 0, -1);
+    const std::int64_t y = arg_int(args, 1, -1);
+    const std::int64_t z = arg_int(args, 2, 7);
+    if (!in_map_range(x, y, z)) {
+        refuse_call();
+        return;
+    }
+    record->pos = TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
     record->dir = static_cast<int>(arg_int(args, 3, record->dir));
     _update_vis(peer);
 }
@@ -140,7 +160,7 @@ Json Net::_public(int peer) const {
 }
 
 bool Net::_in_range(const PeerRecord& a, const PeerRecord& b) const {
-    return a.pos.z == b.pos.z && std::abs(a.pos.x - b.pos.x) <= VIEW && std::abs(a.pos.y - b.pos.y) <= VIEW;
+    return a.pos.z == b.pos.z && distance(a.pos.x, b.pos.x) <= VIEW && distance(a.pos.y, b.pos.y) <= VIEW;
 }
 
 void Net::_update_vis(int m) {

@@ -41,16 +41,16 @@ TEST(TileStore, FlagsLiveApartFromIds) {
 TEST(TileStore, PositionsOutsideTheFormatAreRefused) {
     TileStore store;
     const std::vector<TilePos> outside = {{-1, 0, 7},    {0, -1, 7}, {65536, 0, 7},
-                                          {0, 65536, 7}, {0, 0, -1}, {0, 0, 256}};
+                                          {0, 65536, 7}, {0, 0, -1}, {0, 0, 16}};
     for (const TilePos& pos : outside) {
         EXPECT_FALSE(store.set(pos, Ids{1}));
         EXPECT_FALSE(store.set_flags(pos, 1));
         EXPECT_TRUE(store.get(pos).empty());
         EXPECT_FALSE(store.flags(pos).has_value());
     }
-    EXPECT_TRUE(store.set({65535, 65535, 255}, Ids{1}));
+    EXPECT_TRUE(store.set({65535, 65535, 15}, Ids{1}));
     EXPECT_TRUE(store.set({0, 0, 0}, Ids{2}));
-    EXPECT_EQ(store.get({65535, 65535, 255}), (Ids{1}));
+    EXPECT_EQ(store.get({65535, 65535, 15}), (Ids{1}));
     EXPECT_EQ(store.get({0, 0, 0}), (Ids{2}));
 }
 

@@ -89,6 +89,7 @@ TEST_F(NetServerTest, AccountNamesAreTrimmedAndLowerCasedAndLoginsAreSingle) {
     ASSERT_NE(net->_p(2), nullptr);
     EXPECT_TRUE(net->accounts.contains("ana_1"));
     EXPECT_EQ(sink.to(2, "s_login_result").back().call.args, Json::array({true, "", Json::object()}));
+    net->flush_files();
     EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));  // written at creation
 
     call(3, "c_login", Json::array({"ANA_1", "segredo", false, 1}));
@@ -143,8 +144,8 @@ TEST_F(NetServerTest, ViewIsFortyTilesOnTheSameFloor) {
         sink.sent.clear();
         const int a = peer++;
         const int b = peer++;
-        join(a, "contaa" + std::to_string(a), "A" + std::to_string(a), 1000 * a, 0);
-        join(b, "contab" + std::to_string(b), "B" + std::to_string(b), 1000 * a + c.dx, c.dy, 7 + c.dz);
+        join(a, "contaa" + std::to_string(a), "A" + std::to_string(a), 1000 * a, 500);
+        join(b, "contab" + std::to_string(b), "B" + std::to_string(b), 1000 * a + c.dx, 500 + c.dy, 7 + c.dz);
         const auto about = [&](int to, int who) {
             int n = 0;
             for (const Sent& s : sink.to(to, "s_player")) {
@@ -203,16 +204,19 @@ TEST_F(NetServerTest, KnownStaysSymmetricThroughRandomMovesAndDepartures) {
 TEST_F(NetServerTest, DepartureTellsTheWatchersAndWritesTheFiles) {
     join(2, "ana", "Ana", 0, 0);
     join(3, "bia", "Bia", 5, 5);
+    net->flush_files();
     std::filesystem::remove(net->save_dir() / "accounts.json");
     net->_on_peer_left(3);
     EXPECT_EQ(sink.to(2, "s_player_gone").back().call.args, Json::array({3}));
     EXPECT_FALSE(net->known[2].contains(3));
     EXPECT_EQ(net->_p(3), nullptr);
+    net->flush_files();
     EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));
 
     const std::size_t before = sink.sent.size();
     std::filesystem::remove(net->save_dir() / "accounts.json");
     net->_on_peer_left(42);  // never logged in: no trace
+    net->flush_files();
     EXPECT_EQ(sink.sent.size(), before);
     EXPECT_FALSE(std::filesystem::exists(net->save_dir() / "accounts.json"));
 }
