@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include "engine/files.hpp"
@@ -507,6 +508,19 @@ bool MapData::_load_cache(const std::filesystem::path& map_path) {
         return true;
     }
     return false;
+}
+
+bool MapData::read_cache(std::string_view bytes) {
+    std::istringstream in{std::string(bytes)};
+    const auto header = MapCache::read_header(in);
+    auto body = header ? MapCache::read_body(in, header->body_bytes) : std::nullopt;
+    if (!body || !_fill_from_cache(std::move(*body))) {
+        tiles_.clear();
+        towns_.clear();
+        town_index_.clear();
+        return false;
+    }
+    return true;
 }
 
 bool MapData::_fill_from_cache(MapCache&& cache) {

@@ -122,6 +122,10 @@ public:
 
     std::size_t memory_bytes() const;
 
+    // Fills the map from a whole cache file (header and body) whatever map it was made for;
+    // false, with the map left empty, when the bytes are not a cache this program wrote.
+    bool read_cache(std::string_view bytes);
+
 private:
     bool _load_cache(const std::filesystem::path& map_path);
     void _save_cache(const std::filesystem::path& map_path) const;
