@@ -228,6 +228,56 @@ TEST_F(NetServerTest, RoleGateDropsWrongSideAndStrangers) {
     EXPECT_EQ(net->dropped_calls(), 2u);
 }
 
+TEST_F(NetServerTest, AHandlerThatThrowsIsCountedAndLoggedWithoutItsArguments) {
+    net->register_call("Net", "c_falha", [](const Json&) { throw std::runtime_error("segredo123 vazou"); });
+    join(2, "ana", "Ana", 5, 5);
+    testing::internal::CaptureStderr();
+    call(2, "c_falha", Json::array({"segredo123"}));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(net->failed_calls(), 1u);
+    EXPECT_NE(log.find("Net.c_falha"), std::string::npos) << log;
+    EXPECT_NE(log.find("peer 2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("segredo123"), std::string::npos) << log;
+    call(2, "c_move", Json::array({6, 5, 7, 2}));  // the server goes on
+    EXPECT_EQ(net->_p(2)->pos, (TilePos{6, 5, 7}));
+}
+
+TEST_F(NetServerTest, ADamagedGuildDoesNotStopAnEntry) {
+    net->guilds = Json{{"Lobos", 5}, {"Ursos", Json{{"members", "Ana"}}}, {"Corvos", Json{{"members", {"Ana"}}}}};
+    join(2, "ana", "Ana", 5, 5);
+    EXPECT_EQ(net->failed_calls(), 0u);
+    EXPECT_EQ(net->_p(2)->guild, "Corvos");
+}
+
+TEST(NetStore, DamagedRecordsAreSkippedNamedAndWrittenBackAsTheyWere) {
+    ManualClock clock;
+    const test::TempDir maps;
+    std::filesystem::remove_all(user_dir() / "server_test");
+    Net net(UserArgs({"--testserver"}), clock);
+    net.map_path = write_fixture_map(maps.path());
+    ASSERT_EQ(make_dirs(net.save_dir()), "");
+    const Json accounts = {{"ana", 1},
+                           {"bia", Json{{"salt", 7}}},
+                           {"caio", Json{{"char", "texto"}}},
+                           {"duda", Json{{"salt", "1"}, {"hash", "x"}, {"char", Json{{"name", "Duda"}}}}}};
+    ASSERT_EQ(write_file_atomic(net.save_dir() / "accounts.json", to_compact_json(accounts)), "");
+    ASSERT_EQ(write_file_atomic(net.save_dir() / "guilds.json", R"({"Lobos": 5, "Ursos": {"members": []}})"), "");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(net.start_server(0), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* named : {"accounts.json: registro \"ana\"", "accounts.json: registro \"bia\"",
+                              "accounts.json: registro \"caio\"", "guilds.json: registro \"Lobos\""}) {
+        EXPECT_NE(log.find(named), std::string::npos) << named << " in " << log;
+    }
+    EXPECT_EQ(net.accounts.size(), 1u);
+    EXPECT_EQ(net.name_owner.at("Duda"), "duda");
+    EXPECT_EQ(net.create_account("ana", "senha123"), "Essa conta já existe.");  // the name stays taken
+    EXPECT_EQ(net.guilds.size(), 1u);
+    net.stop_server();
+    EXPECT_EQ(parse_json(*read_file(net.save_dir() / "accounts.json")), accounts);
+    EXPECT_EQ(json_int(*parse_json(*read_file(net.save_dir() / "guilds.json")), "Lobos"), 5);
+}
+
 TEST(NetClient, ServerCallsRunOnlyFromTheServerAndClientCallsNever) {
     ManualClock clock;
     Net client(UserArgs(), clock);
