@@ -78,21 +78,30 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
 // The writer, a member, finishes every file still waiting before it goes.
 Net::~Net() = default;
 
+void Net::register_entry(const protocol::CallInfo& info, Entry entry) {
+    handlers_[std::string(info.service) + "." + std::string(info.name)] = Registered{info.direction, std::move(entry)};
+}
+
 void Net::register_call(const std::string& service, const std::string& name, Handler handler) {
-    handlers_[service + "." + name] = std::move(handler);
+    const protocol::Direction direction =
+        name.starts_with("s_") ? protocol::Direction::TO_CLIENT : protocol::Direction::TO_SERVER;
+    handlers_[service + "." + name] = Registered{direction, [handler = std::move(handler)](const Json& args) {
+                                                     handler(args);
+                                                     return true;
+                                                 }};
 }
 
 void Net::dispatch(int sender, const RpcCall& call) {
-    const bool client_call = call.name.starts_with("c_");
-    const bool server_call = call.name.starts_with("s_");
-    bool allowed = false;
-    if (client_call) {
-        allowed = is_server_ && (call.name == "c_login" || players.contains(sender));
-    } else if (server_call) {
-        allowed = !is_server_ && sender == RpcHost::SERVER_ID;
-    }
     const auto it = handlers_.find(call.service + "." + call.name);
-    if (!allowed || it == handlers_.end()) {
+    bool allowed = false;
+    if (it != handlers_.end()) {
+        if (it->second.direction == protocol::Direction::TO_SERVER) {
+            allowed = is_server_ && (call.name == protocol::Login::INFO.name || players.contains(sender));
+        } else {
+            allowed = !is_server_ && sender == RpcHost::SERVER_ID;
+        }
+    }
+    if (!allowed) {
         ++dropped_calls_;
         return;
     }
@@ -100,7 +109,9 @@ void Net::dispatch(int sender, const RpcCall& call) {
     sender_ = sender;
     // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
     try {
-        it->second(call.args);
+        if (!it->second.run(call.args)) {
+            ++dropped_calls_;
+        }
     } catch (const std::exception&) {
         ++failed_calls_;
         std::cerr << "NET a chamada " << call.service << "." << call.name << " do peer " << sender
@@ -325,7 +336,7 @@ void Net::_on_peer_left(int peer) {
     pve_->peer_left(peer);
     if (const auto k = known.find(peer); k != known.end()) {
         for (const int other : k->second) {
-            send_to(other, "Net", "s_player_gone", Json::array({peer}));
+            send(other, protocol::PlayerGone{peer});
         }
         known.erase(k);
     }

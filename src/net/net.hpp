@@ -20,6 +20,7 @@
 #include "game/appearance.hpp"
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
+#include "net/protocol.hpp"
 #include "net/services.hpp"
 #include "net/world_port.hpp"
 
@@ -183,10 +184,29 @@ public:
 
     // --- remote calls
     using Handler = std::function<void(const Json& args)>;
-    // Services register their calls here by name; the role gate applies to all of them.
+    // A call declared in the protocol: its decoder runs first and refuses a malformed call
+    // before the handler sees it. Services register their declared calls the same way.
+    template <typename Call, typename F>
+    void on(F handler) {
+        register_entry(Call::INFO, [handler = std::move(handler)](const Json& args) {
+            const std::optional<Call> call = protocol::decode<Call>(args);
+            if (call) {
+                handler(*call);
+            }
+            return call.has_value();
+        });
+    }
+    // One declared call to one peer, on the call's own channel.
+    template <typename Call>
+    bool send(int peer, const Call& call) {
+        return send_to(peer, std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call),
+                       Call::INFO.channel == protocol::Channel::RELIABLE);
+    }
+    // A call not (yet) declared, registered by name; its handler reads the raw arguments. The
+    // role gate applies to it as to every call: "c_" goes up, "s_" down.
     void register_call(const std::string& service, const std::string& name, Handler handler);
-    // Runs a received call if it may run here: "c_" calls only on the server (and, but for
-    // c_login, only from a logged-in peer); "s_" calls only on a client and only from the server.
+    // Runs a received call if it may run here: calls to the server only on the server (and, but
+    // for c_login, only from a logged-in peer); calls to a client only there, only from the server.
     void dispatch(int sender, const RpcCall& call);
     // One call to one peer; nothing is sent without a transport.
     bool send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable = true);
@@ -207,12 +227,19 @@ protected:
     void process(double dt) override { update(dt); }
 
 private:
+    // A handler that says whether the call was well formed.
+    using Entry = std::function<bool(const Json& args)>;
+    struct Registered {
+        protocol::Direction direction;
+        Entry run;
+    };
+    void register_entry(const protocol::CallInfo& info, Entry entry);
     void register_net_calls();
-    void c_login(const Json& args);
-    void c_enter(const Json& args);
-    void c_save(const Json& args);
-    void c_move(const Json& args);
-    void c_look(const Json& args);
+    void c_login(const protocol::Login& call);
+    void c_enter(const protocol::Enter& call);
+    void c_save(const protocol::Save& call);
+    void c_move(const protocol::Move& call);
+    void c_look(const protocol::Look& call);
     void send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data);
     std::string free_name_for(const std::string& wanted, const std::string& acc) const;
     void on_connected();
@@ -223,7 +250,12 @@ private:
     FileWriter& writer();
 
     // Sends a client request only while online.
-    void request(const std::string& name, Json args, bool reliable = true);
+    template <typename Call>
+    void request(const Call& call) {
+        if (online_) {
+            send(RpcHost::SERVER_ID, call);
+        }
+    }
 
     const UserArgs args_;
     const Clock& clock_;
@@ -242,7 +274,7 @@ private:
     RpcHost host_;
     RpcSink* sink_ = &host_;
     int sender_ = 0;
-    std::unordered_map<std::string, Handler> handlers_;  // "Service.name"
+    std::unordered_map<std::string, Registered> handlers_;  // "Service.name"
     std::uint64_t dropped_calls_ = 0;
     std::uint64_t failed_calls_ = 0;
     // Records of the server's files that are not of their kind: left out of play, written back

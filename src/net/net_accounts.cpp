@@ -5,7 +5,6 @@
 
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
@@ -69,15 +68,15 @@ bool Net::is_new_account(const std::string& acc) const {
 }
 
 void Net::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
-    send_to(peer, "Net", "s_login_result", Json::array({ok, msg, char_data}));
+    send(peer, protocol::LoginResult{ok, msg, {char_data}});
 }
 
-void Net::c_login(const Json& args) {
+void Net::c_login(const protocol::Login& call) {
     const int peer = _sender();
-    const std::string acc = account_key(arg_text(args, 0));
-    const std::string pw = arg_text(args, 1);
-    const bool create = arg_bool(args, 2);
-    const std::int64_t version = arg_int(args, 3, -1);
+    const std::string acc = account_key(call.acc);
+    const std::string& pw = call.pw;
+    const bool create = call.create;
+    const std::int64_t version = call.version;
 
     if (version != PROTOCOL_VERSION) {
         send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());

@@ -7,7 +7,6 @@
 
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
@@ -76,7 +75,7 @@ void Net::on_connected() {
     if (_pending_login) {
         const PendingLogin pending = std::move(*_pending_login);
         _pending_login.reset();
-        send_to_server("Net", "c_login", Json::array({pending.acc, pending.pw, pending.create, PROTOCOL_VERSION}));
+        send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, PROTOCOL_VERSION});
     }
 }
 
@@ -97,113 +96,97 @@ void Net::disconnect_from_server() {
 }
 
 void Net::register_net_calls() {
-    register_call("Net", "c_login", [this](const Json& a) { c_login(a); });
-    register_call("Net", "c_enter", [this](const Json& a) { c_enter(a); });
-    register_call("Net", "c_save", [this](const Json& a) { c_save(a); });
-    register_call("Net", "c_move", [this](const Json& a) { c_move(a); });
-    register_call("Net", "c_look", [this](const Json& a) { c_look(a); });
+    using namespace protocol;
+    on<Login>([this](const Login& c) { c_login(c); });
+    on<Enter>([this](const Enter& c) { c_enter(c); });
+    on<Save>([this](const Save& c) { c_save(c); });
+    on<Move>([this](const Move& c) { c_move(c); });
+    on<Look>([this](const Look& c) { c_look(c); });
 
-    register_call("Net", "s_login_result", [this](const Json& a) {
-        login_result.emit(arg_bool(a, 0), arg_text(a, 1), arg_object(a, 2));
-    });
-    register_call("Net", "s_renamed", [this](const Json& a) {
-        const std::string name = arg_text(a, 0);
+    on<LoginResult>([this](const LoginResult& c) { login_result.emit(c.ok, c.msg, c.character.value); });
+    on<Renamed>([this](const Renamed& c) {
         if (game_ != nullptr) {
-            game_->char_name = name;
+            game_->char_name = c.name;
         }
-        char_renamed.emit(name);
+        char_renamed.emit(c.name);
     });
-    register_call("Net", "s_player", [this](const Json& a) {
-        const int peer = static_cast<int>(arg_int(a, 0));
-        in_view_.insert(peer);
+    on<Player>([this](const Player& c) {
+        in_view_.insert(c.peer);
         if (world != nullptr) {
-            world->net_player(peer, arg_object(a, 1));
+            world->net_player(c.peer, c.info.value);
         }
     });
-    register_call("Net", "s_move", [this](const Json& a) {
+    on<PlayerMove>([this](const PlayerMove& c) {
         // A move can overtake the player's own record, or outlive it: only known players move.
-        if (world != nullptr && in_view_.contains(static_cast<int>(arg_int(a, 0)))) {
-            world->net_move(static_cast<int>(arg_int(a, 0)),
-                            TilePos{static_cast<int>(arg_int(a, 1)), static_cast<int>(arg_int(a, 2)),
-                                    static_cast<int>(arg_int(a, 3))},
-                            static_cast<int>(arg_int(a, 4)));
+        if (world != nullptr && in_view_.contains(c.peer)) {
+            world->net_move(c.peer, c.tile.pos, c.dir);
         }
     });
-    register_call("Net", "s_player_gone", [this](const Json& a) {
-        const int peer = static_cast<int>(arg_int(a, 0));
-        in_view_.erase(peer);
+    on<PlayerGone>([this](const PlayerGone& c) {
+        in_view_.erase(c.peer);
         if (world != nullptr) {
-            world->net_gone(peer);
+            world->net_gone(c.peer);
         }
     });
-    register_call("Net", "s_skull_self", [this](const Json& a) {
-        my_skull = static_cast<int>(arg_int(a, 0));
-        my_guild = arg_text(a, 1);
+    on<SkullSelf>([this](const SkullSelf& c) {
+        my_skull = c.skull;
+        my_guild = c.guild;
         if (world != nullptr) {
             world->set_player_mark(my_skull, my_guild);
         }
     });
-    register_call("Net", "s_chat", [this](const Json& a) {
-        const std::string channel = arg_text(a, 0);
-        const std::string from = arg_text(a, 1);
-        const std::string text = arg_text(a, 2);
-        chat.emit(channel, from, text);
-        if (channel == "local" && world != nullptr && !(game_ != nullptr && game_->is_blocked(from))) {
-            world->net_say(static_cast<int>(arg_int(a, 3)), settings_ != nullptr ? settings_->filter_text(text) : text);
+    on<ChatLine>([this](const ChatLine& c) {
+        chat.emit(c.channel, c.from, c.text);
+        if (c.channel == "local" && world != nullptr && !(game_ != nullptr && game_->is_blocked(c.from))) {
+            world->net_say(c.from_peer, settings_ != nullptr ? settings_->filter_text(c.text) : c.text);
         }
     });
-    register_call("Net", "s_notice", [this](const Json& a) { notice.emit(arg_text(a, 0)); });
-    register_call("Net", "s_stop_attack", [this](const Json& a) {
-        if (world != nullptr && world->target_peer() == arg_int(a, 0)) {
+    on<Notice>([this](const Notice& c) { notice.emit(c.text); });
+    on<StopAttack>([this](const StopAttack& c) {
+        if (world != nullptr && world->target_peer() == c.peer) {
             world->clear_target();
         }
     });
-    register_call("Net", "s_damage", [this](const Json& a) {
+    on<Damage>([this](const Damage& c) {
         if (world != nullptr) {
-            world->net_damage(static_cast<int>(arg_int(a, 0)), arg_int(a, 1), static_cast<int>(arg_int(a, 2)));
+            world->net_damage(c.from_peer, c.dmg, c.missile);
         }
     });
-    register_call("Net", "s_hurt", [this](const Json& a) {
+    on<PlayerHurt>([this](const PlayerHurt& c) {
         if (world != nullptr) {
-            world->net_hurt(static_cast<int>(arg_int(a, 0)), arg_int(a, 1), arg_int(a, 2), arg_int(a, 3));
+            world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
         }
     });
-    register_call("Net", "s_death", [this](const Json& a) {
+    on<Death>([this](const Death& c) {
         if (world != nullptr) {
-            world->net_death_penalty(arg_text(a, 0), arg_text(a, 1));
+            world->net_death_penalty(c.penalty, c.killer);
         }
     });
-    register_call("Net", "s_duel_request", [this](const Json& a) {
-        duel_request.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_duel", [this](const Json& a) {
-        const int other = static_cast<int>(arg_int(a, 0));
-        if (other == 0 && duel_with != 0 && world != nullptr && world->target_peer() == duel_with) {
+    on<DuelRequest>([this](const DuelRequest& c) { duel_request.emit(c.peer, c.name); });
+    on<Duel>([this](const Duel& c) {
+        if (c.other == 0 && duel_with != 0 && world != nullptr && world->target_peer() == duel_with) {
             world->clear_target();
         }
-        duel_with = other;
-        notice.emit(arg_text(a, 1));
+        duel_with = c.other;
+        notice.emit(c.text);
     });
-    register_call("Net", "s_party", [this](const Json& a) {
-        party_info = arg_object(a, 0);
+    on<Party>([this](const Party& c) {
+        party_info = c.info.value;
         party_changed.emit(party_info);
     });
-    register_call("Net", "s_party_invite", [this](const Json& a) {
-        party_invite.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_party_xp", [this](const Json& a) {
+    on<PartyInvite>([this](const PartyInvite& c) { party_invite.emit(c.peer, c.name); });
+    on<PartyXp>([this](const PartyXp& c) {
         if (world == nullptr) {
             return;
         }
-        const std::int64_t amount = arg_int(a, 0);
-        const std::string monster = arg_text(a, 1);
-        if (!monster.empty()) {
-            world->show_message("Grupo: +" + std::to_string(amount) + " XP (" + monster + ")", Color(0.7f, 0.9f, 1.0f));
+        if (!c.monster.empty()) {
+            world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
+                                Color(0.7f, 0.9f, 1.0f));
         }
-        world->gain_xp(amount);
+        world->gain_xp(c.amount);
     });
-    register_call("Net", "s_guild", [this](const Json& a) {
-        const Json info = arg_object(a, 0);
+    on<GuildInfo>([this](const GuildInfo& c) {
+        const Json& info = c.info.value;
         my_guild = json_text(info, "name");
         guild_level = !my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
         guild_fortress = json_bool(info, "fortress");
@@ -212,22 +195,17 @@ void Net::register_net_calls() {
         }
         guild_info.emit(info);
     });
-    register_call("Net", "s_guild_invite", [this](const Json& a) { guild_invite.emit(arg_text(a, 0), arg_text(a, 1)); });
-    register_call("Net", "s_guild_created", [this](const Json& a) {
-        const std::string guild = arg_text(a, 0);
+    on<GuildInvite>([this](const GuildInvite& c) { guild_invite.emit(c.guild, c.from); });
+    on<GuildCreated>([this](const GuildCreated& c) {
         if (game_ != nullptr) {
             game_->gold = std::max<std::int64_t>(0, game_->gold - GUILD_COST);
             game_->stats_changed.emit();
         }
-        notice.emit("Guilda " + guild + " fundada! (-" + std::to_string(GUILD_COST) + " de ouro)");
+        notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(GUILD_COST) + " de ouro)");
     });
-    register_call("Net", "s_trade_request", [this](const Json& a) {
-        trade_request.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_trade", [this](const Json& a) { trade_state.emit(arg_object(a, 0)); });
-    register_call("Net", "s_trade_done", [this](const Json& a) {
-        trade_done.emit(arg_list(a, 0), arg_int(a, 1), arg_list(a, 2), arg_int(a, 3));
-    });
+    on<TradeRequest>([this](const TradeRequest& c) { trade_request.emit(c.peer, c.name); });
+    on<TradeState>([this](const TradeState& c) { trade_state.emit(c.state.value); });
+    on<TradeDone>([this](const TradeDone& c) { trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
 }
 
 }  // namespace quelmar

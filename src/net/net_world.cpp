@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "engine/text.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
@@ -45,13 +44,13 @@ std::string Net::free_name_for(const std::string& wanted, const std::string& acc
     }
 }
 
-void Net::c_enter(const Json& args) {
+void Net::c_enter(const protocol::Enter& call) {
     const int peer = _sender();
     PeerRecord* record = _p(peer);
     if (record == nullptr) {
         return;
     }
-    Json d = arg_object(args, 0);
+    Json d = call.character.value;
     const std::optional<TilePos> pos = pos_of(d);
     if (!pos) {
         refuse_call();
@@ -61,7 +60,7 @@ void Net::c_enter(const Json& args) {
     const std::string name = free_name_for(wanted, record->acc);
     d["name"] = name;
     if (name != wanted) {
-        send_to(peer, "Net", "s_renamed", Json::array({name}));
+        send(peer, protocol::Renamed{name});
     }
     name_owner[name] = record->acc;
     Json& account = accounts[record->acc];
@@ -88,56 +87,49 @@ void Net::c_enter(const Json& args) {
     record->white_until = 0.0;
     record->attacked.clear();
 
-    send_to(peer, "Net", "s_guild", Json::array({Json::object()}));
+    send(peer, protocol::GuildInfo{});
     eco_->send_mail_count(peer);
     realm_->send_login_state(peer);
-    send_to(peer, "Net", "s_skull_self", Json::array({record->skull, record->guild}));
+    send(peer, protocol::SkullSelf{record->skull, record->guild});
     _update_vis(peer);
     _broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
 }
 
-void Net::c_save(const Json& args) {
+void Net::c_save(const protocol::Save& call) {
     PeerRecord* record = _p(_sender());
     if (record == nullptr || !record->in_world) {
         return;
     }
-    Json d = arg_object(args, 0);
+    Json d = call.character.value;
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
     accounts[record->acc]["char"] = std::move(d);
 }
 
-void Net::c_move(const Json& args) {
+void Net::c_move(const protocol::Move& call) {
     const int peer = _sender();
     PeerRecord* record = _p(peer);
     if (record == nullptr || !record->in_world) {
         return;
     }
-    const std::int64_t x = arg_int(args, 0, -1);
-    const std::int64_t y = arg_int(args, 1, -1);
-    const std::int64_t z = arg_int(args, 2, 7);
-    if (!in_map_range(x, y, z)) {
-        refuse_call();
-        return;
-    }
-    record->pos = TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
-    record->dir = static_cast<int>(arg_int(args, 3, record->dir));
+    record->pos = call.tile.pos;
+    record->dir = call.dir;
     _update_vis(peer);
 }
 
-void Net::c_look(const Json& args) {
+void Net::c_look(const protocol::Look& call) {
     const int peer = _sender();
     PeerRecord* record = _p(peer);
     if (record == nullptr) {
         return;
     }
-    record->app = arg_object(args, 0);
-    record->level = arg_int(args, 1, record->level);
-    record->hp = arg_int(args, 2, record->hp);
-    record->max_hp = arg_int(args, 3, record->max_hp);
-    const Json info = _public(peer);
+    record->app = call.app.value;
+    record->level = call.level;
+    record->hp = call.hp;
+    record->max_hp = call.max_hp;
+    const protocol::Player news{peer, {_public(peer)}};
     for (const int other : known[peer]) {
-        send_to(other, "Net", "s_player", Json::array({peer, info}));
+        send(other, news);
     }
 }
 
@@ -176,22 +168,21 @@ void Net::_update_vis(int m) {
         std::set<int>& m_knows = known[m];
         if (_in_range(*mover, other)) {
             if (o_knows.contains(m)) {
-                send_to(o, "Net", "s_move", Json::array({m, mover->pos.x, mover->pos.y, mover->pos.z, mover->dir}),
-                        false);
+                send(o, protocol::PlayerMove{m, {mover->pos}, mover->dir});
             } else {
                 o_knows.insert(m);
-                send_to(o, "Net", "s_player", Json::array({m, _public(m)}));
+                send(o, protocol::Player{m, {_public(m)}});
             }
             if (!m_knows.contains(o)) {
                 m_knows.insert(o);
-                send_to(m, "Net", "s_player", Json::array({o, _public(o)}));
+                send(m, protocol::Player{o, {_public(o)}});
             }
         } else {
             if (o_knows.erase(m) > 0) {
-                send_to(o, "Net", "s_player_gone", Json::array({m}));
+                send(o, protocol::PlayerGone{m});
             }
             if (m_knows.erase(o) > 0) {
-                send_to(m, "Net", "s_player_gone", Json::array({o}));
+                send(m, protocol::PlayerGone{o});
             }
         }
     }
@@ -202,11 +193,11 @@ void Net::_refresh_public(int peer) {
     if (r == nullptr) {
         return;
     }
-    const Json info = _public(peer);
+    const protocol::Player news{peer, {_public(peer)}};
     for (const int other : known[peer]) {
-        send_to(other, "Net", "s_player", Json::array({peer, info}));
+        send(other, news);
     }
-    send_to(peer, "Net", "s_skull_self", Json::array({info["skull"], r->guild}));
+    send(peer, protocol::SkullSelf{static_cast<int>(json_int(news.info.value, "skull")), r->guild});
 }
 
 void Net::_broadcast_chat(const std::string& channel, const std::string& from, const std::string& text, bool system,
@@ -214,7 +205,7 @@ void Net::_broadcast_chat(const std::string& channel, const std::string& from, c
     const std::string sent_channel = system ? "sistema" : channel;
     for (const auto& [peer, record] : players) {
         if (record.in_world) {
-            send_to(peer, "Net", "s_chat", Json::array({sent_channel, from, text, from_peer}));
+            send(peer, protocol::ChatLine{sent_channel, from, text, from_peer});
         }
     }
 }

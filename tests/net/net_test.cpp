@@ -228,6 +228,61 @@ TEST_F(NetServerTest, RoleGateDropsWrongSideAndStrangers) {
     EXPECT_EQ(net->dropped_calls(), 2u);
 }
 
+// Each refused call leaves the server running, sends nothing and counts one refusal.
+TEST_F(NetServerTest, MalformedAndMisplacedCallsAreRefusedBeforeTheirHandler) {
+    join(2, "ana", "Ana", 5, 5);
+    join(3, "bia", "Bia", 6, 5);
+    struct Case {
+        const char* what;
+        int peer;
+        const char* name;
+        Json args;
+    };
+    const Case cases[] = {
+        {"too few arguments", 2, "c_move", Json::array({6, 5, 7})},
+        {"too many arguments", 2, "c_move", Json::array({6, 5, 7, 1, 0})},
+        {"text for a number", 2, "c_move", Json::array({"6", 5, 7, 1})},
+        {"real that is not whole", 2, "c_move", Json::array({6.5, 5, 7, 1})},
+        {"x at the least int", 2, "c_move", Json::array({-2147483648LL, 5, 7, 1})},
+        {"y past the map", 2, "c_move", Json::array({6, 65536, 7, 1})},
+        {"floor past 15", 2, "c_move", Json::array({6, 5, 16, 1})},
+        {"entry at the least int", 2, "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", {-2147483648LL, 5, 7}}}})},
+        {"record that is a list", 2, "c_look", Json::array({Json::array(), 1, 10, 10})},
+        {"login with a number for the password", 4, "c_login", Json::array({"caio", 1234, true, 1})},
+        {"an s_ call from a client", 2, "s_notice", Json::array({"fingindo ser o servidor"})},
+        {"a c_ call from a peer without a record", 9, "c_move", Json::array({6, 5, 7, 1})},
+        {"an undeclared call", 2, "c_nada", Json::array()},
+    };
+    for (const Case& c : cases) {
+        sink.sent.clear();
+        const std::uint64_t before = net->dropped_calls();
+        call(c.peer, c.name, c.args);
+        EXPECT_EQ(net->dropped_calls(), before + 1) << c.what;
+        EXPECT_TRUE(sink.sent.empty()) << c.what;
+        EXPECT_EQ(net->_p(2)->pos, (TilePos{5, 5, 7})) << c.what;
+        EXPECT_TRUE(net->is_server()) << c.what;
+    }
+    EXPECT_EQ(net->failed_calls(), 0u);
+    call(2, "c_move", Json::array({6.0, 5, 7, 1}));  // a whole real reads as a whole number
+    EXPECT_EQ(net->_p(2)->pos, (TilePos{6, 5, 7}));
+}
+
+TEST(NetProtocol, EveryDeclaredCallDecodesWhatItsSenderEncodes) {
+    using namespace protocol;
+    const Move move{{TilePos{65535, 0, 15}}, 3};
+    EXPECT_EQ(encode(move), Json::array({65535, 0, 15, 3}));
+    EXPECT_EQ(decode<Move>(encode(move))->tile.pos, (TilePos{65535, 0, 15}));
+    const TradeDone done{{Json::array({1})}, 5, {}, 7};
+    EXPECT_EQ(encode(done), Json::array({Json::array({1}), 5, Json::array(), 7}));
+    EXPECT_EQ(decode<TradeDone>(encode(done))->get_gold, 7);
+    EXPECT_EQ(encode(LoginResult{true, "", {}}), Json::array({true, "", Json::object()}));
+    EXPECT_FALSE(decode<Login>(Json::array({"ana", "pw", 1, 1})).has_value());  // 1 is no boolean
+    EXPECT_FALSE(decode<Player>(Json::array({4294967296LL, Json::object()})).has_value());  // no peer id
+    EXPECT_EQ(Move::INFO.channel, Channel::SEQUENCED);
+    EXPECT_EQ(PlayerMove::INFO.channel, Channel::SEQUENCED);
+    EXPECT_EQ(Look::INFO.channel, Channel::RELIABLE);
+}
+
 TEST_F(NetServerTest, AHandlerThatThrowsIsCountedAndLoggedWithoutItsArguments) {
     net->register_call("Net", "c_falha", [](const Json&) { throw std::runtime_error("segredo123 vazou"); });
     join(2, "ana", "Ana", 5, 5);
@@ -331,6 +386,7 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
 TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
     const test::TempDir maps;
+    std::filesystem::remove_all(user_dir() / "server_test");
     Net net(UserArgs({"--testserver"}), clock);
     net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();
