@@ -75,8 +75,12 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     register_net_calls();
 }
 
-// The writer, a member, finishes every file still waiting before it goes.
-Net::~Net() = default;
+// The writer, a member, then finishes every file still waiting before it goes.
+Net::~Net() {
+    if (persist_due_) {
+        _persist();
+    }
+}
 
 void Net::register_entry(const protocol::CallInfo& info, Entry entry) {
     handlers_[std::string(info.service) + "." + std::string(info.name)] = Registered{info.direction, std::move(entry)};
@@ -207,6 +211,9 @@ void Net::report_write_failures() {
 }
 
 void Net::flush_files() {
+    if (persist_due_) {
+        _persist();
+    }
     if (writer_) {
         writer_->flush();
         report_write_failures();
@@ -286,6 +293,7 @@ void Net::stop_server() {
 }
 
 void Net::_persist() {
+    persist_due_ = false;
     staging_.emplace();
     _save_json("accounts.json", accounts);
     _save_json("guilds.json", guilds);
@@ -311,7 +319,7 @@ void Net::drop_idle_connections() {
 }
 
 void Net::update(double dt) {
-    host_.poll();
+    host_.poll(0, is_server_ ? CALL_BUDGET_MS : 0.0);
     report_write_failures();
     if (!is_server_) {
         return;
@@ -321,6 +329,9 @@ void Net::update(double dt) {
     if (_save_cd <= 0.0) {
         _save_cd = SAVE_INTERVAL;
         eco_->tick_houses();
+        _persist();
+    }
+    if (persist_due_) {
         _persist();
     }
 }
@@ -344,7 +355,7 @@ void Net::_on_peer_left(int peer) {
         set.erase(peer);
     }
     players.erase(peer);
-    _persist();
+    persist_soon();
 }
 
 }  // namespace quelmar

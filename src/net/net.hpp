@@ -67,6 +67,8 @@ public:
     // A connection that never logs in gives its slot back after this long.
     static constexpr double LOGIN_DEADLINE = 30.0;
     static constexpr double SAVE_INTERVAL = 30.0;
+    // The server takes received calls for at most this long a frame; a burst waits its turn.
+    static constexpr double CALL_BUDGET_MS = 8.0;
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
@@ -101,7 +103,10 @@ public:
     // after, and a failure is told on standard error from the main loop. Inside `_persist` it
     // joins that call's set.
     bool _save_json(const std::string& file, const Json& data);
-    // Waits until every snapshot taken so far is on disk, and tells the failures.
+    // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
+    void persist_soon() { persist_due_ = true; }
+    // Takes a snapshot still due, waits until every snapshot taken so far is on disk, and tells
+    // the failures.
     void flush_files();
     std::uint64_t write_failures() const { return write_failures_; }
     int _sender() const { return sender_; }
@@ -284,6 +289,7 @@ private:
     std::unique_ptr<FileWriter> writer_;
     std::optional<std::vector<FileWriter::Snapshot>> staging_;
     std::uint64_t write_failures_ = 0;
+    bool persist_due_ = false;
     static constexpr int HASH_ROUNDS = 2000;
     std::map<int, double> awaiting_login_;  // peer -> when it connected
     std::vector<Connection> links_;

@@ -56,7 +56,7 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
         record["email"] = utf8_cut(mail, 120);
     }
     accounts[acc] = std::move(record);
-    _persist();
+    persist_soon();
     return "";
 }
 
