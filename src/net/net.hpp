@@ -68,7 +68,7 @@ public:
     static constexpr double LOGIN_DEADLINE = 30.0;
     static constexpr double SAVE_INTERVAL = 30.0;
     // The server takes received calls for at most this long a frame; a burst waits its turn.
-    static constexpr double CALL_BUDGET_MS = 8.0;
+    static constexpr double CALL_BUDGET_MS = 5.0;
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
