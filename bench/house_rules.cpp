@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "data/furniture.hpp"
 #include "data/houses.hpp"
@@ -42,12 +41,15 @@ void BM_HouseAt(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseAt);
 
-class FloorFlags final : public SpriteFlags {
-public:
-    bool is_ground(int id) const override { return id == 167; }
-    bool is_border(int) const override { return false; }
-    bool blocks(int id) const override { return Furniture::is_wall_id(id) || id == 1110; }
-};
+// Floor 167 is ground; walls and the table 1110 block.
+ItemFlagTables floor_flags() {
+    ItemFlagTables flags(1200);
+    flags.ground[167] = 1;
+    for (int id = 0; id < static_cast<int>(flags.block.size()); ++id) {
+        flags.block[static_cast<std::size_t>(id)] = Furniture::is_wall_id(id) || id == 1110 ? 1 : 0;
+    }
+    return flags;
+}
 
 // The check the client runs whenever the hovered tile changes, in a half-furnished house.
 void BM_CanPlace(benchmark::State& state) {
@@ -69,7 +71,7 @@ void BM_CanPlace(benchmark::State& state) {
         decor.furn.push_back({x, 11, "barril", 0});
         decor.furn.push_back({x, 13, "cadeira_madeira", 0});
     }
-    const FloorFlags flags;
+    const ItemFlagTables flags = floor_flags();
     int i = 0;
     for (auto _ : state) {
         FurnitureChoice out;

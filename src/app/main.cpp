@@ -1,10 +1,12 @@
 // quelmar: the single-player game, the online client and, with --server, the online server.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "app/services.hpp"
+#include "app/world_scene.hpp"
 #include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/scene_tree.hpp"
@@ -18,8 +20,23 @@ namespace {
 
 constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
 
-// Until the menu exists, the title scene is an empty node.
-std::unique_ptr<quelmar::Node> make_title_scene() { return std::make_unique<quelmar::Node>("Title"); }
+// Until the menu exists, the title is a stand-in: a hero made by the user arguments (--new=,
+// --load), or the save when the game starts without arguments, goes straight into the world.
+std::unique_ptr<quelmar::Node> make_title_scene(quelmar::Services& services, const quelmar::UserArgs& args) {
+    const bool made = std::any_of(args.all().begin(), args.all().end(), [](const std::string& arg) {
+        return arg.starts_with("--new=") || arg == "--load";
+    });
+    quelmar::Game& game = services.game();
+    const bool loaded = !made && args.empty() && game.has_save() && game.load_game();
+    if (!made && !loaded) {
+        return std::make_unique<quelmar::Node>("Title");
+    }
+    auto bundle = quelmar::WorldLoader::load_now(quelmar::WorldLoader::default_map_path(), &services.things());
+    const quelmar::WorldServices world_services{services.game(),   services.settings(), services.sfx(),
+                                                services.music(),  services.things(),   services.net(),
+                                                args};
+    return std::make_unique<quelmar::WorldScene>(world_services, std::move(bundle));
+}
 
 int run_headless(quelmar::SceneTree& tree) {
     while (!tree.quit_requested()) {
@@ -44,6 +61,9 @@ int run_windowed(quelmar::SceneTree& tree, quelmar::Window& window) {
             viewport.push_input(std::move(event));
         }
         tree.frame();
+        if (tree.quit_requested()) {
+            break;
+        }
         viewport.set_size(window.size());
         viewport.draw(window.renderer());
         window.renderer().present();
@@ -66,7 +86,7 @@ int run(const quelmar::UserArgs& args) {
         tree.change_scene(std::make_unique<quelmar::ServerMain>(services.net(), args));
         return run_headless(tree);
     }
-    tree.change_scene(make_title_scene());
+    tree.change_scene(make_title_scene(services, args));
     quelmar::Window::Options options;
     options.title = quelmar::GAME_TITLE;
     const auto window = quelmar::Window::open(options);

@@ -33,6 +33,7 @@ public:
     Music& music() { return music_; }
     Things& things() { return things_; }
     Net& net() { return *net_; }
+    ThreadPool& pool() { return pool_; }
 
 private:
     class SfxLink;

@@ -6,7 +6,7 @@ namespace {
 
 constexpr DungeonDef DUNGEON_ROWS[] = {
     {"toca_ratos", "Caverna dos Ratos", 0, "Capitão Ratazana", 6, 136,
-     {"Rato Gigante", "Rato Gigante", "Gato Selvagem"}, true, 0},
+     {"Rato Gigante", "Rato Gigante", "Gato Selvagem"}, true, 0, false},
     {"esgotos", "Esgotos de Aurora", 1, "Mestre do Véu", 20, 174,
      {"Ocultista Novato", "Lobo", "Rato Gigante"}, true, 0},
     {"toca", "Toca de Garra-Negra", 2, "Garra-Negra", 30, 136,

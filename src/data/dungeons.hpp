@@ -7,8 +7,8 @@
 
 namespace quelmar {
 
-// A dungeon of the world, one per region. region, lvl, floor, mobs and near_city describe it for
-// the map's makers; the game's logic reads key, boss and requires_stage.
+// A dungeon of the world, one per region. region, lvl, floor, mobs, near_city and key_chest describe it
+// for the map's makers; the game's logic reads key, boss and requires_stage.
 struct DungeonDef {
     std::string_view key{};
     std::string_view name{};
@@ -19,6 +19,7 @@ struct DungeonDef {
     std::array<std::string_view, 3> mobs{};  // a name given twice stands for a larger share
     bool near_city = false;
     int requires_stage = 0;  // main-story stage from which it is open; 0 is open from the start
+    bool key_chest = true;   // the seal's key lies in a chest of the first floor
 
     bool empty() const { return key.empty(); }
 };

@@ -1,13 +1,12 @@
 #include "data/houses.hpp"
 
-#include <atomic>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/files.hpp"
+#include "engine/locked_cache.hpp"
 #include "engine/json_util.hpp"
 
 namespace quelmar {
@@ -91,11 +90,13 @@ std::unique_ptr<HouseCatalogue> load_catalogue(const std::filesystem::path& path
     return catalogue;
 }
 
+// The catalogue of the file in use, read on first ask. The chosen file and the retired
+// catalogues are read and changed only under the cache's lock; retired ones stay for the
+// references handed out before (only tools and tests choose another file).
 struct HouseStore {
-    std::mutex mutex;
+    LockedCache<std::string, std::shared_ptr<const HouseCatalogue>> by_file;
     std::optional<std::filesystem::path> path_override;
-    std::vector<std::unique_ptr<HouseCatalogue>> loaded;  // the last is current; older ones stay for old references
-    std::atomic<const HouseCatalogue*> current{nullptr};
+    std::vector<std::shared_ptr<const HouseCatalogue>> retired;
 };
 
 HouseStore& store() {
@@ -105,17 +106,14 @@ HouseStore& store() {
 
 const HouseCatalogue& catalogue() {
     HouseStore& s = store();
-    if (const HouseCatalogue* ready = s.current.load(std::memory_order_acquire)) {
-        return *ready;
-    }
-    const std::lock_guard lock(s.mutex);
-    if (const HouseCatalogue* ready = s.current.load(std::memory_order_relaxed)) {
-        return *ready;
-    }
-    const std::filesystem::path path = s.path_override ? *s.path_override : data_dir() / Houses::WORLD_FILE;
-    s.loaded.push_back(load_catalogue(path));
-    s.current.store(s.loaded.back().get(), std::memory_order_release);
-    return *s.loaded.back();
+    return *s.by_file.with([&s](auto& by_file) {
+        const std::filesystem::path path = s.path_override ? *s.path_override : data_dir() / Houses::WORLD_FILE;
+        auto& slot = by_file[path.string()];
+        if (!slot) {
+            slot = load_catalogue(path);
+        }
+        return slot;
+    });
 }
 
 const HouseDef& empty_house() {
@@ -153,9 +151,13 @@ const HouseDef& Houses::at(int x, int y, int z) {
 
 void Houses::use_file(const std::filesystem::path& path) {
     HouseStore& s = store();
-    const std::lock_guard lock(s.mutex);
-    s.path_override = path;
-    s.current.store(nullptr, std::memory_order_release);
+    s.by_file.with([&](auto& by_file) {
+        s.path_override = path;
+        for (auto& [file, catalogue] : by_file) {
+            s.retired.push_back(std::move(catalogue));
+        }
+        by_file.clear();
+    });
 }
 
 }  // namespace quelmar

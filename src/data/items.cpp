@@ -5,12 +5,11 @@
 #include <cctype>
 #include <cstddef>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/locked_cache.hpp"
 
 namespace quelmar {
 namespace {
@@ -334,11 +333,11 @@ public:
     std::shared_ptr<const Image> item_sprite(int) const override { return nullptr; }
 };
 
-// The process-wide picture state. Locked: the world loads on a background thread.
+// The process-wide picture state, reached from the world load on a worker as well. The source
+// is read and changed only under the icons' lock.
 struct IconCache {
-    std::mutex mutex;
+    LockedCache<std::string, std::shared_ptr<const Image>> icons;
     std::shared_ptr<const ItemImageSource> source = std::make_shared<IconPackOnly>();
-    std::unordered_map<std::string, std::shared_ptr<const Image>> icons;
 };
 
 IconCache& icon_cache() {
@@ -391,17 +390,18 @@ std::shared_ptr<const Image> Items::icon_texture(std::string_view key) {
         return nullptr;
     }
     IconCache& cache = icon_cache();
-    const std::lock_guard lock(cache.mutex);
-    if (item.icon.empty()) {
-        // Sprite pictures are cheap cuts of sheets already loaded: made on every call.
-        return cache.source->item_sprite(item.sprite);
-    }
-    const std::string cache_key(key);
-    if (const auto found = cache.icons.find(cache_key); found != cache.icons.end()) {
+    return cache.icons.with([&](auto& icons) -> std::shared_ptr<const Image> {
+        if (item.icon.empty()) {
+            // Sprite pictures are cheap cuts of sheets already loaded: made on every call.
+            return cache.source->item_sprite(item.sprite);
+        }
+        auto found = icons.find(key);
+        if (found == icons.end()) {
+            // A failed read is stored too, so a missing file is reported once, not every frame.
+            found = icons.emplace(std::string(key), cache.source->pack_icon(item.icon)).first;
+        }
         return found->second;
-    }
-    // A failed read is stored too, so a missing file is reported once, not every frame.
-    return cache.icons.emplace(cache_key, cache.source->pack_icon(item.icon)).first->second;
+    });
 }
 
 int Items::sell_price(std::string_view key) {
@@ -475,9 +475,10 @@ std::string Items::describe(std::string_view key) {
 
 void Items::set_image_source(std::shared_ptr<const ItemImageSource> source) {
     IconCache& cache = icon_cache();
-    const std::lock_guard lock(cache.mutex);
-    cache.source = source != nullptr ? std::move(source) : std::make_shared<IconPackOnly>();
-    cache.icons.clear();
+    cache.icons.with([&](auto& icons) {
+        cache.source = source != nullptr ? std::move(source) : std::make_shared<IconPackOnly>();
+        icons.clear();
+    });
 }
 
 bool Items::is_slot(std::string_view type) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
+
+#include "engine/locked_cache.hpp"
 
 namespace quelmar {
 
@@ -349,14 +349,9 @@ constexpr NamePair ALIAS_ROWS[] = {
 };
 
 // Derived definitions live for the life of the process; the world loads on a background thread
-// while the main loop may already ask, hence the lock. Reads after the first take a shared lock.
-struct DefCache {
-    std::shared_mutex mutex;
-    std::map<std::string, std::unique_ptr<const MonsterDef>, std::less<>> defs;
-};
-
-DefCache& def_cache() {
-    static DefCache cache;
+// while the main loop may already ask, hence the lock.
+LockedCache<std::string, std::shared_ptr<const MonsterDef>>& def_cache() {
+    static LockedCache<std::string, std::shared_ptr<const MonsterDef>> cache;
     return cache;
 }
 
@@ -439,24 +434,12 @@ MonsterDef MonsterDB::build_def(std::string_view name, const MonsterRow& row) {
 
 const MonsterDef& MonsterDB::get_def(std::string_view name) {
     static const MonsterDef empty;
-    DefCache& cache = def_cache();
-    {
-        const std::shared_lock lock(cache.mutex);
-        const auto found = cache.defs.find(name);
-        if (found != cache.defs.end()) {
-            return *found->second;
-        }
-    }
     const MonsterEntry* entry = DEFS.find(name);
     if (entry == nullptr) {
         return empty;
     }
-    const std::unique_lock lock(cache.mutex);
-    auto& slot = cache.defs[std::string(name)];
-    if (!slot) {  // another thread may have built it meanwhile
-        slot = std::make_unique<const MonsterDef>(build_def(name, entry->row));
-    }
-    return *slot;
+    // The cache keeps every definition, so the reference outlives the copied pointer.
+    return *def_cache().get(name, [&] { return std::make_shared<const MonsterDef>(build_def(name, entry->row)); });
 }
 
 }  // namespace quelmar

@@ -92,6 +92,16 @@ ItemExtra ItemExtra::from_json(const Json& value) {
     return extra;
 }
 
+int Rarity::price_tier(std::string_view type, int price) {
+    if (type == "quest" || price >= 4000) {
+        return 4;
+    }
+    if (price >= 1400) {
+        return 3;
+    }
+    return price >= 400 ? 2 : 0;
+}
+
 int Rarity::roll_rarity(std::string_view source, Rng& rng) {
     const double roll = rng.randf();
     const RollBands* bands = &NORMAL_BANDS;

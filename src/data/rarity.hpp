@@ -66,6 +66,9 @@ public:
     static const ConstTable<BonusDef, &BonusDef::key> BONUSES;
     static const ConstTable<UniqueDef, &UniqueDef::key> UNIQUES;
 
+    // The tier a catalogue item shows by its type and price alone, before any roll: quest
+    // items and the dearest are the top tier; others are tier 0, 2 or 3 by price.
+    static int price_tier(std::string_view type, int price);
     // Tier 0 to 4 for a drop from "world", "boss", "craft" or anything else ("normal").
     static int roll_rarity(std::string_view source, Rng& rng);
     // The item's price class from 0 to 1.

@@ -8,16 +8,16 @@ namespace quelmar {
 namespace {
 
 constexpr RegionDef REGION_ROWS[] = {
-    {"Ilha do Amanhecer", {0.15, 0.8}, "meadow", {1, 8}, 0.085},
-    {"Vale de Aurora", {0.47, 0.55}, "plains", {8, 25}, std::nullopt},
-    {"Floresta de Verdemar", {0.43, 0.3}, "forest", {15, 40}, std::nullopt},
-    {"Costa das Brumas", {0.27, 0.5}, "coast", {20, 45}, std::nullopt},
-    {"Deserto de Sahrim", {0.68, 0.62}, "desert", {30, 60}, std::nullopt},
-    {"Pântano de Morvath", {0.48, 0.79}, "swamp", {40, 70}, std::nullopt},
-    {"Montanhas de Ferro Rubro", {0.66, 0.33}, "mountain", {50, 90}, std::nullopt},
-    {"Terras de Nivalis", {0.52, 0.1}, "snow", {70, 110}, std::nullopt},
-    {"Ilha de Ignar", {0.88, 0.78}, "volcano", {90, 130}, 0.09},
-    {"Abismo de Vorthak", {0.86, 0.17}, "abyss", {120, 150}, 0.075},
+    {"Ilha do Amanhecer", {0.15, 0.8}, "meadow", {1, 8}, 0.085, 0, 45, false, false},
+    {"Vale de Aurora", {0.47, 0.55}, "plains", {8, 25}, std::nullopt, 150, 80, true, true},
+    {"Floresta de Verdemar", {0.43, 0.3}, "forest", {15, 40}, std::nullopt, 150, 80, true, true},
+    {"Costa das Brumas", {0.27, 0.5}, "coast", {20, 45}, std::nullopt, 120, 70, true, true},
+    {"Deserto de Sahrim", {0.68, 0.62}, "desert", {30, 60}, std::nullopt, 140, 80, true, false},
+    {"Pântano de Morvath", {0.48, 0.79}, "swamp", {40, 70}, std::nullopt, 130, 70, true, true},
+    {"Montanhas de Ferro Rubro", {0.66, 0.33}, "mountain", {50, 90}, std::nullopt, 140, 80, true, false},
+    {"Terras de Nivalis", {0.52, 0.1}, "snow", {70, 110}, std::nullopt, 130, 70, true, false},
+    {"Ilha de Ignar", {0.88, 0.78}, "volcano", {90, 130}, 0.09, 0, 45, true, false},
+    {"Abismo de Vorthak", {0.86, 0.17}, "abyss", {120, 150}, 0.075, 0, 40, false, false},
 };
 
 constexpr std::string_view MOBS_0[] = {"Gato Selvagem", "Porco", "Corvo", "Rato Gigante"};

@@ -13,13 +13,18 @@
 namespace quelmar {
 
 // A region of the world; its position in REGIONS is its index, which every file refers to.
-// c and island are layout columns for the map's makers: the game reads name, biome and lv.
+// c, island, reach, wild_groups, cave and tower are layout columns for the map's makers: the
+// game reads name, biome and lv.
 struct RegionDef {
     std::string_view name{};
     std::array<double, 2> c{0.0, 0.0};  // centre, fractions of the world from its north-west corner
     std::string_view biome{};
     std::array<int, 2> lv{0, 0};       // lowest and highest hero level it is made for
     std::optional<double> island{};      // extent, on the regions that are islands of their own
+    int reach = 0;                       // on the mainland: how far its land spreads, in tiles
+    int wild_groups = 0;                 // monster groups roaming its open land
+    bool cave = false;                   // a hunting cave lies somewhere in it
+    bool tower = false;                  // a lookout tower stands in it
 };
 
 // style, size, port and offset are layout columns; the game reads name and region.

@@ -20,6 +20,7 @@ struct WallStyle {
     int floor = 0;
     std::array<int, 4> doors{};  // in order of preference; unused cells are 0
     int door_count = 0;
+    std::array<int, 3> roofs{};  // three roofs of different looks for its houses, so neighbours differ
 
     std::span<const int> door_list() const { return {doors.data(), static_cast<std::size_t>(door_count)}; }
 };

@@ -32,6 +32,7 @@ AudioDevice::AudioDevice(bool open_device) {
         std::cerr << "AudioDevice: cannot open an audio device: " << SDL_GetError() << "; playing silently\n";
         return;
     }
+    mixer_.set_block_frames(have.samples);
     SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -50,7 +50,7 @@ public:
 
     // "" on success, else what failed. A missing file is an error; the contents stay empty.
     std::string load(const std::filesystem::path& path);
-    // Written whole to a ".tmp" name and renamed over the old file.
+    // Written whole (write_file_atomic).
     std::string save(const std::filesystem::path& path) const;
 
     bool has(std::string_view section, std::string_view key) const;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace quelmar {
 
@@ -67,43 +69,77 @@ std::optional<std::string> read_file(const fs::path& path, std::string* error) {
     return std::move(out).str();
 }
 
+namespace {
+
+// A temporary file beside the target with a name no other writer uses (this process's id and a
+// count of its writes), created exclusively. It is removed unless it was renamed into place.
+class TempFile {
+public:
+    explicit TempFile(const fs::path& target) {
+        static std::atomic<std::uint64_t> writes{0};
+        for (int attempt = 0; attempt < 16 && _fd < 0; ++attempt) {
+            _path = fs::path(target.string() + "." + std::to_string(::getpid()) + "-" +
+                             std::to_string(writes.fetch_add(1)) + ".tmp");
+            _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (_fd < 0 && errno != EEXIST) {
+                break;  // a left-over name is worth another try, nothing else is
+            }
+        }
+    }
+    ~TempFile() {
+        close();
+        if (!_renamed) {
+            ::unlink(_path.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return _fd; }
+    const fs::path& path() const { return _path; }
+    bool close() {
+        const int fd = std::exchange(_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+    bool rename_to(const fs::path& target) {
+        _renamed = ::rename(_path.c_str(), target.c_str()) == 0;
+        return _renamed;
+    }
+
+private:
+    fs::path _path;
+    int _fd = -1;
+    bool _renamed = false;
+};
+
+}  // namespace
+
 std::string write_file_atomic(const fs::path& path, std::string_view contents) {
-    const fs::path tmp = fs::path(path.string() + ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return errno_text("cannot create", tmp);
+    TempFile tmp(path);
+    if (tmp.fd() < 0) {
+        return errno_text("cannot create", tmp.path());
     }
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+        const ssize_t written = ::write(tmp.fd(), data, left);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            std::string failure = errno_text("cannot write", tmp);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return failure;
+            return errno_text("cannot write", tmp.path());
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(fd) != 0) {
-        std::string failure = errno_text("cannot flush", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return failure;
+    if (::fsync(tmp.fd()) != 0) {
+        return errno_text("cannot flush", tmp.path());
     }
-    if (::close(fd) != 0) {
-        std::string failure = errno_text("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return failure;
+    if (!tmp.close()) {
+        return errno_text("cannot close", tmp.path());
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string failure = errno_text("cannot rename " + tmp.string() + " over", path);
-        ::unlink(tmp.c_str());
-        return failure;
+    if (!tmp.rename_to(path)) {
+        return errno_text("cannot rename " + tmp.path().string() + " over", path);
     }
     return "";
 }

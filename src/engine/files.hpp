@@ -16,8 +16,9 @@ std::filesystem::path data_dir();
 // The whole file, or nothing when it cannot be read (the reason goes to *error when given).
 std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr);
 
-// Writes to "<path>.tmp", flushes it to disk and renames it over the old file. Returns "" on
-// success, else what failed; on failure the old file is left as it was.
+// Writes to a temporary file of its own beside the path (so writers of the same file at once
+// never share one), flushes it to disk and renames it over the old file. Returns "" on
+// success, else what failed; on failure the old file is left as it was and no temporary stays.
 std::string write_file_atomic(const std::filesystem::path& path, std::string_view contents);
 
 // Creates the folder and its parents; "" on success, else what failed.

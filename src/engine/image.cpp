@@ -168,16 +168,22 @@ std::string Image::save_png(const std::filesystem::path& path) const {
     if (!surface) {
         return "cannot write image " + path.string() + ": " + SDL_GetError();
     }
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    if (IMG_SavePNG(surface.get(), tmp.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return "cannot write image " + tmp.string() + ": " + IMG_GetError();
+    // Encoded in memory, then written whole like every other file. Deflate never grows data by
+    // more than a small fraction, so the raw size plus a margin always holds the PNG.
+    const std::size_t raw = pixels_.size() + static_cast<std::size_t>(height_);
+    std::vector<std::uint8_t> encoded(raw + raw / 64 + 4096);
+    const auto stream = SDL_RWFromMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (stream == nullptr || IMG_SavePNG_RW(surface.get(), stream, 0) != 0) {
+        if (stream != nullptr) {
+            SDL_RWclose(stream);
+        }
+        return "cannot encode image " + path.string() + ": " + IMG_GetError();
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        return "cannot rename " + tmp.string() + " over " + path.string() + ": " + ec.message();
+    const auto size = static_cast<std::size_t>(SDL_RWtell(stream));
+    SDL_RWclose(stream);
+    if (std::string error = write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+        !error.empty()) {
+        return "cannot write image: " + error;
     }
     return "";
 }

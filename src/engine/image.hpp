@@ -57,7 +57,7 @@ public:
 
     // PNG through SDL2_image (no window needed). "" on success, else what failed.
     static std::optional<Image> load_png(const std::filesystem::path& path, std::string* error = nullptr);
-    // Written whole to a ".tmp" name, then renamed over the old file.
+    // Written whole (write_file_atomic).
     std::string save_png(const std::filesystem::path& path) const;
 
 private:

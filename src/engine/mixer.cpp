@@ -102,20 +102,28 @@ void Mixer::render(Voice& voice, std::span<float> acc) {
     }
 }
 
+void Mixer::set_block_frames(std::size_t frames) {
+    const std::lock_guard lock(mutex_);
+    if (acc_.size() < frames) {
+        acc_.resize(frames);
+    }
+}
+
 void Mixer::mix(std::span<std::int16_t> out) {
     const std::lock_guard lock(mutex_);
-    if (acc_.size() < out.size()) {
-        acc_.resize(out.size());
-    }
-    const std::span<float> acc(acc_.data(), out.size());
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    for (Voice& v : voices_) {
-        if (v.playing && v.stream) {
-            render(v, acc);
+    for (std::size_t done = 0; done < out.size();) {
+        const std::size_t count = std::min(acc_.size(), out.size() - done);
+        const std::span<float> acc(acc_.data(), count);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (Voice& v : voices_) {
+            if (v.playing && v.stream) {
+                render(v, acc);
+            }
         }
-    }
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768.0f, 32767.0f));
+        for (std::size_t i = 0; i < count; ++i) {
+            out[done + i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768.0f, 32767.0f));
+        }
+        done += count;
     }
 }
 

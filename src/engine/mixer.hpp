@@ -22,6 +22,8 @@ public:
     static constexpr double MAX_DB = 24.0;
     static constexpr double MIN_RATE = 0.01;
     static constexpr double MAX_RATE = 16.0;
+    // Frames summed at a time before the device tells its own block size.
+    static constexpr std::size_t DEFAULT_BLOCK = 4096;
 
     // What one voice is doing, as a copy.
     struct VoiceState {
@@ -46,6 +48,10 @@ public:
     bool is_playing(int voice) const;
     VoiceState voice(int voice) const;
 
+    // Sizes the sum buffer for blocks of that many frames; called when the device opens, so
+    // the audio thread never allocates. Larger blocks are mixed in pieces.
+    void set_block_frames(std::size_t frames);
+
     // Renders the next frames of every playing voice into out; a one-shot stream that ends
     // stops its voice.
     void mix(std::span<std::int16_t> out);
@@ -68,7 +74,7 @@ private:
     const int output_rate_;
     mutable std::mutex mutex_;
     std::array<Voice, VOICES> voices_{};
-    std::vector<float> acc_;
+    std::vector<float> acc_ = std::vector<float>(DEFAULT_BLOCK);
 };
 
 }  // namespace quelmar

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quelmar {
 
@@ -17,5 +20,16 @@ std::string to_lower(std::string_view text);
 std::string_view trim(std::string_view text);
 // Appends the UTF-8 bytes of one code point.
 void utf8_append(std::string& out, std::uint32_t code_point);
+
+// The number that is the whole text, or nothing (no blanks, signs only where the type has them).
+template <typename T>
+std::optional<T> parse_number(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 }  // namespace quelmar

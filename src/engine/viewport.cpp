@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -643,6 +644,23 @@ void Viewport::draw(Renderer& renderer) {
     draw_overlay(renderer, base);
     renderer.set_transform({});
     renderer.set_modulate(white);
+    deliver_captures(renderer);
+}
+
+void Viewport::capture_next_frame(std::function<void(const Image&)> callback) {
+    captures_.push_back(std::move(callback));
+}
+
+void Viewport::deliver_captures(Renderer& renderer) {
+    if (captures_.empty()) {
+        return;
+    }
+    // Callbacks may ask for another picture; that one waits for the next frame.
+    const auto waiting = std::exchange(captures_, {});
+    const Image frame = renderer.read_pixels();
+    for (const auto& callback : waiting) {
+        callback(frame);
+    }
 }
 
 }  // namespace quelmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,8 @@ public:
     void layout();
     // Lays out, then draws everything; advances the tooltip clock by the tree's time.
     void draw(Renderer& renderer);
+    // Hands the next drawn frame, as drawn and before it is presented, to the callback once.
+    void capture_next_frame(std::function<void(const Image&)> callback);
 
     // Called by controls leaving the tree or hiding.
     void forget_control(const Control* control);
@@ -108,6 +111,7 @@ private:
     void finish_drag(Vec2 point);
     void draw_overlay(Renderer& renderer, const Transform2D& base);
     std::vector<Control*> top_level_controls() const;
+    void deliver_captures(Renderer& renderer);
 
     SceneTree& tree_;
     Vec2 size_{1280, 720};
@@ -134,6 +138,7 @@ private:
     double last_time_ = -1.0;
     std::string tooltip_text_;
     Vec2 tooltip_at_{};
+    std::vector<std::function<void(const Image&)>> captures_;
 };
 
 }  // namespace quelmar

@@ -1,7 +1,8 @@
 #include "game/character_record.hpp"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/text.hpp"
 
 namespace quelmar {
 
@@ -38,14 +39,6 @@ std::optional<std::int64_t> whole_number(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<int> floor_number(std::string_view text) {
-    int floor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), floor);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return floor;
-}
 }  // namespace
 
 std::int64_t CharacterRecord::cell_key(int x, int y) { return floor_div(x, 4) * 65536 + floor_div(y, 4); }
@@ -71,7 +64,7 @@ ExploredCells CharacterRecord::read_explored(const Json& value) {
         return explored;
     }
     for (const auto& [key, cells] : value.items()) {
-        const auto floor = floor_number(key);
+        const auto floor = parse_number<int>(key);
         if (!floor || !cells.is_array()) {
             continue;
         }

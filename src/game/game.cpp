@@ -1,7 +1,6 @@
 #include "game/game.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -9,6 +8,7 @@
 #include "data/items.hpp"
 #include "engine/crypto.hpp"
 #include "engine/files.hpp"
+#include "engine/text.hpp"
 
 namespace quelmar {
 
@@ -17,16 +17,6 @@ namespace {
 std::filesystem::path save_path_for(const UserArgs& args, const std::filesystem::path& save_dir) {
     const std::filesystem::path dir = save_dir.empty() ? user_dir() : save_dir;
     return dir / (args.empty() ? Game::SAVE_NAME : Game::TEST_SAVE_NAME);
-}
-
-template <typename T>
-std::optional<T> parse_number(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 bool is_blank(std::string_view text) {
@@ -81,7 +71,7 @@ void Game::_reset() {
     seen_intro = false;
     rift_best = 0;
     blessed = false;
-    home_city = "Porto Alvorada";
+    home_city = DEFAULT_HOME;
     pos = TilePos{-1, -1, -1};
     play_time = 0.0;
     rep.clear();

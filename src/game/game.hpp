@@ -37,6 +37,8 @@ public:
     using Table = std::map<std::string, T, std::less<>>;
     using Names = std::set<std::string, std::less<>>;
 
+    // Where a new hero lives, and an old-format record starts over.
+    static constexpr std::string_view DEFAULT_HOME = "Porto Alvorada";
     static constexpr int BAG_SIZE = 40;
     static constexpr int BAG_BASE = 20;
     static constexpr int HOTBAR_SIZE = 20;
@@ -184,7 +186,7 @@ public:
     bool seen_intro = false;
     int rift_best = 0;
     bool blessed = false;
-    std::string home_city = "Porto Alvorada";
+    std::string home_city{DEFAULT_HOME};
     TilePos pos{-1, -1, -1};
     double play_time = 0.0;
     double world_minutes = 480.0;

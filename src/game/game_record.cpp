@@ -296,7 +296,7 @@ bool Game::from_dict(const Json& record) {
 
     bosses_killed = key_set(field(record, "bosses"));
     story_kills = key_set(field(record, "story_kills"));
-    home_city = json_text(record, "home", "Porto Alvorada");
+    home_city = json_text(record, "home", DEFAULT_HOME);
     guide_on = json_bool(record, "guide", true);
     custom_colors.clear();
     if (const Json& colors = field(record, "colors"); colors.is_array()) {
@@ -311,7 +311,7 @@ bool Game::from_dict(const Json& record) {
         // A record of the first format keeps its hero but starts the story over.
         main_stage = 0;
         story_kills.clear();
-        home_city = "Porto Alvorada";
+        home_city = DEFAULT_HOME;
         pos = TilePos{-1, -1, -1};
     } else if (const Json& where = field(record, "pos"); where.is_array() && where.size() == 3) {
         pos = TilePos{static_cast<int>(as_int(where[0], -1)), static_cast<int>(as_int(where[1], -1)),

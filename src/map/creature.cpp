@@ -7,7 +7,7 @@
 
 #include "engine/font.hpp"
 #include "engine/renderer.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
@@ -62,6 +62,38 @@ const SpriteView* frame_of(const OutfitFrames& frames, Dir dir, int frame) {
 int frame_count(const OutfitFrames& frames, Dir dir) {
     const auto d = static_cast<std::size_t>(std::min(static_cast<int>(dir), static_cast<int>(frames.dirs.size()) - 1));
     return frames.dirs.empty() ? 0 : static_cast<int>(frames.dirs[d].size());
+}
+
+// A look's frames turned to pale white, keeping the shading (ghost mounts).
+std::shared_ptr<const OutfitFrames> whiten(const std::shared_ptr<const OutfitFrames>& plain) {
+    std::shared_ptr<const OutfitFrames> result;
+    if (plain && !plain->empty()) {
+        auto white = std::make_shared<OutfitFrames>(*plain);
+        for (auto& dir_frames : white->dirs) {
+            for (SpriteView& view : dir_frames) {
+                if (view.empty()) {
+                    continue;
+                }
+                Image picture = view.to_image();
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const Rgba8 p = picture.get_pixel(x, y);
+                        if (p.a == 0) {
+                            continue;
+                        }
+                        const double lum = (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b) / 255.0;
+                        const double w = std::clamp(0.45 + 1.1 * lum, 0.0, 1.0);
+                        auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0, 0.0, 255.0)); };
+                        picture.set_pixel(x, y, Rgba8{channel(0.96 * w), channel(0.98 * w), channel(w), p.a});
+                    }
+                }
+                const IntRect whole{0, 0, picture.width(), picture.height()};
+                view = SpriteView{std::make_shared<const Image>(std::move(picture)), whole};
+            }
+        }
+        result = white;
+    }
+    return result;
 }
 
 }  // namespace
@@ -184,44 +216,7 @@ void Creature::apply_appearance(const Json& appearance) {
 }
 
 std::shared_ptr<const OutfitFrames> Creature::whitened_outfit(Things& things, int mount) {
-    static std::map<int, std::shared_ptr<const OutfitFrames>> held;
-    static std::vector<std::shared_ptr<const Image>> seen;
-    if (SpriteTextures::catalogue_changed(seen, things)) {
-        held.clear();
-    }
-    if (const auto it = held.find(mount); it != held.end()) {
-        return it->second;
-    }
-    const auto plain = things.build_outfit(mount);
-    std::shared_ptr<const OutfitFrames> result;
-    if (plain && !plain->empty()) {
-        auto white = std::make_shared<OutfitFrames>(*plain);
-        for (auto& dir_frames : white->dirs) {
-            for (SpriteView& view : dir_frames) {
-                if (view.empty()) {
-                    continue;
-                }
-                Image picture = view.to_image();
-                for (int y = 0; y < picture.height(); ++y) {
-                    for (int x = 0; x < picture.width(); ++x) {
-                        const Rgba8 p = picture.get_pixel(x, y);
-                        if (p.a == 0) {
-                            continue;
-                        }
-                        const double lum = (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b) / 255.0;
-                        const double w = std::clamp(0.45 + 1.1 * lum, 0.0, 1.0);
-                        auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(v * 255.0, 0.0, 255.0)); };
-                        picture.set_pixel(x, y, Rgba8{channel(0.96 * w), channel(0.98 * w), channel(w), p.a});
-                    }
-                }
-                const IntRect whole{0, 0, picture.width(), picture.height()};
-                view = SpriteView{std::make_shared<const Image>(std::move(picture)), whole};
-            }
-        }
-        result = white;
-    }
-    held.emplace(mount, result);
-    return result;
+    return things.sprite_cache().whitened_outfits.get(mount, [&] { return whiten(things.build_outfit(mount)); });
 }
 
 void Creature::set_mount(int value, Color mount_tint_colour) {
@@ -346,7 +341,7 @@ void Creature::_draw_mount(Renderer& renderer, const OutfitFrames& frames) {
     fill_squashed_disc(renderer, at, r, 0.4f, Color{0, 0, 0, 0.26f});
     const Vec2 top_left = Vec2{32.0f - static_cast<float>(view->width()), -static_cast<float>(view->height())} -
                           Vec2{frames.offset_x, frames.offset_y} + shift;
-    SpriteTextures::draw_at(renderer, *view, top_left, mount_tint);
+    things_.sprite_cache().textures.draw_at(renderer, *view, top_left, mount_tint);
 }
 
 void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2 lift) {
@@ -367,7 +362,7 @@ void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2
         fill_squashed_disc(renderer, feet, frames.foot_w, 0.4f, Color{0, 0, 0, 0.26f});
         fill_squashed_disc(renderer, feet, frames.foot_w * 0.55f, 0.4f, Color{0, 0, 0, 0.18f});
     }
-    SpriteTextures::draw_at(renderer, *view, top_left, tint);
+    things_.sprite_cache().textures.draw_at(renderer, *view, top_left, tint);
 }
 
 void Creature::draw(Renderer& renderer) {

@@ -12,6 +12,7 @@
 #include "engine/signal.hpp"
 #include "map/map_data.hpp"
 #include "map/things.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 
 namespace quelmar {
@@ -46,7 +47,7 @@ public:
 // outfit with mount, aura, shadow, target frame, health bar, name, emblem, skull and guild.
 class Creature : public CanvasItem {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int RIDE_LIFT = 11;
     static constexpr std::array<Color, 8> EMBLEM_COLORS{
         Color{0.85f, 0.2f, 0.2f},   Color{0.2f, 0.5f, 0.95f}, Color{0.25f, 0.75f, 0.3f}, Color{0.95f, 0.8f, 0.25f},

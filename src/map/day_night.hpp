@@ -8,6 +8,7 @@
 #include "engine/canvas_item.hpp"
 #include "engine/color.hpp"
 #include "engine/texture.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 
 namespace quelmar {
@@ -59,7 +60,7 @@ public:
         double hour;
         Color color;
     };
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr double MINUTES_PER_SEC = 1.0;
     static constexpr int MAX_LIGHTS = 28;
     static constexpr int SCAN_RADIUS = 16;

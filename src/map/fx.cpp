@@ -10,7 +10,7 @@
 #include "engine/files.hpp"
 #include "engine/renderer.hpp"
 #include "map/pack_paths.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
@@ -62,8 +62,9 @@ private:
 // Frames shown one after another from tile `tile`, after `delay`; freed after the last one.
 class FrameAnimation : public CanvasItem {
 public:
-    FrameAnimation(const char* name, TilePos tile, std::vector<SpriteView> frames, double frame_time, double delay)
-        : CanvasItem(name), frames_(std::move(frames)), frame_time_(frame_time), elapsed_(-delay) {
+    FrameAnimation(const char* name, SpriteTextures& textures, TilePos tile, std::vector<SpriteView> frames,
+                   double frame_time, double delay)
+        : CanvasItem(name), textures_(textures), frames_(std::move(frames)), frame_time_(frame_time), elapsed_(-delay) {
         set_position(tile_pixel(tile));
         set_z_index(FX::EFFECT_ORDER);
     }
@@ -82,6 +83,7 @@ protected:
         }
         return &frames_[std::min(static_cast<std::size_t>(elapsed_ / frame_time_), frames_.size() - 1)];
     }
+    SpriteTextures& textures_;
 
 private:
     std::vector<SpriteView> frames_;
@@ -91,12 +93,12 @@ private:
 
 class Effect final : public FrameAnimation {
 public:
-    Effect(TilePos tile, std::vector<SpriteView> frames)
-        : FrameAnimation("Effect", tile, std::move(frames), FX::EFFECT_FRAME, 0.0) {}
+    Effect(SpriteTextures& textures, TilePos tile, std::vector<SpriteView> frames)
+        : FrameAnimation("Effect", textures, tile, std::move(frames), FX::EFFECT_FRAME, 0.0) {}
     void draw(Renderer& renderer) override {
         if (const SpriteView* view = current_frame()) {
-            SpriteTextures::draw_at(renderer, *view,
-                                    Vec2{32.0f - static_cast<float>(view->width()), 32.0f - static_cast<float>(view->height())});
+            textures_.draw_at(renderer, *view,
+                              Vec2{32.0f - static_cast<float>(view->width()), 32.0f - static_cast<float>(view->height())});
         }
     }
 };
@@ -105,8 +107,10 @@ public:
 // then calls back exactly once and frees itself.
 class Flight : public CanvasItem {
 public:
-    Flight(const char* name, TilePos from, TilePos to, double duration, FX::Callback callback)
+    Flight(const char* name, SpriteTextures& textures, TilePos from, TilePos to, double duration,
+           FX::Callback callback)
         : CanvasItem(name),
+          textures_(textures),
           start_(tile_pixel(from)),
           end_(tile_pixel(to)),
           duration_(duration),
@@ -129,6 +133,7 @@ protected:
     virtual void on_arrival() {}
     Vec2 travel() const { return end_ - start_; }
     double elapsed() const { return elapsed_; }
+    SpriteTextures& textures_;
 
 private:
     Vec2 start_;
@@ -141,13 +146,14 @@ private:
 
 class Missile final : public Flight {
 public:
-    Missile(TilePos from, TilePos to, SpriteView picture, double duration, FX::Callback callback)
-        : Flight("Missile", from, to, duration, std::move(callback)), picture_(std::move(picture)) {}
+    Missile(SpriteTextures& textures, TilePos from, TilePos to, SpriteView picture, double duration,
+            FX::Callback callback)
+        : Flight("Missile", textures, from, to, duration, std::move(callback)), picture_(std::move(picture)) {}
     void draw(Renderer& renderer) override {
         if (!picture_.empty()) {
-            SpriteTextures::draw_at(renderer, picture_,
-                                    Vec2{32.0f - static_cast<float>(picture_.width()),
-                                         32.0f - static_cast<float>(picture_.height())});
+            textures_.draw_at(renderer, picture_,
+                              Vec2{32.0f - static_cast<float>(picture_.width()),
+                                   32.0f - static_cast<float>(picture_.height())});
         }
     }
 
@@ -157,13 +163,13 @@ private:
 
 class PackEffect final : public FrameAnimation {
 public:
-    PackEffect(TilePos tile, std::vector<SpriteView> frames, float scale, double delay)
-        : FrameAnimation("PackEffect", tile, std::move(frames), FX::PACK_FRAME, delay), scale_(scale) {}
+    PackEffect(SpriteTextures& textures, TilePos tile, std::vector<SpriteView> frames, float scale, double delay)
+        : FrameAnimation("PackEffect", textures, tile, std::move(frames), FX::PACK_FRAME, delay), scale_(scale) {}
     void draw(Renderer& renderer) override {
         if (const SpriteView* view = current_frame()) {
             const float w = static_cast<float>(view->width()) * scale_;
             const float h = static_cast<float>(view->height()) * scale_;
-            SpriteTextures::draw(renderer, *view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
+            textures_.draw(renderer, *view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
         }
     }
 
@@ -173,10 +179,12 @@ private:
 
 class PackMissile final : public Flight {
 public:
-    PackMissile(Node& parent, TilePos from, TilePos to, std::string name, std::vector<SpriteView> flight,
-                std::pair<int, int> impact, FX::Callback callback)
-        : Flight("PackMissile", from, to, FX::pack_missile_duration(from, to), std::move(callback)),
+    PackMissile(Node& parent, const Things& things, TilePos from, TilePos to, std::string name,
+                std::vector<SpriteView> flight, std::pair<int, int> impact, FX::Callback callback)
+        : Flight("PackMissile", things.sprite_cache().textures, from, to, FX::pack_missile_duration(from, to),
+                 std::move(callback)),
           parent_(parent),
+          things_(things),
           to_(to),
           name_(std::move(name)),
           flight_(std::move(flight)),
@@ -192,14 +200,15 @@ public:
         const SpriteView& view = flight_[f];
         const float w = static_cast<float>(view.width());
         const float h = static_cast<float>(view.height());
-        SpriteTextures::draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, angle_);
+        textures_.draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, angle_);
     }
 
 protected:
-    void on_arrival() override { FX::pack_effect(parent_, to_, name_, impact_); }
+    void on_arrival() override { FX::pack_effect(parent_, things_, to_, name_, impact_); }
 
 private:
     Node& parent_;
+    const Things& things_;
     TilePos to_;
     std::string name_;
     std::vector<SpriteView> flight_;
@@ -214,6 +223,21 @@ std::vector<SpriteView> frame_range(const std::vector<SpriteView>& frames, std::
         out.push_back(frames[static_cast<std::size_t>(i)]);
     }
     return out;
+}
+
+// The numbered pictures of one animation of the effect pack; a missing file is left out.
+std::vector<SpriteView> load_pack_frames(const PackFxDef& def) {
+    std::vector<SpriteView> frames;
+    const auto folder = data_dir() / std::string(pack_paths::EFFECT_PACK) / std::string(def.folder);
+    for (int i = 1; i <= def.frames; ++i) {
+        char file[16];
+        std::snprintf(file, sizeof file, "%03d.png", i);
+        if (auto image = Image::load_png(folder / file)) {
+            const IntRect whole{0, 0, image->width(), image->height()};
+            frames.push_back(SpriteView{std::make_shared<const Image>(std::move(*image)), whole});
+        }
+    }
+    return frames;
 }
 
 }  // namespace
@@ -247,35 +271,19 @@ double FX::pack_missile_duration(TilePos from, TilePos to) {
 }
 
 void FX::effect(Node& parent, const Things& things, TilePos tile, int id) {
-    static std::map<int, std::vector<SpriteView>> held;
-    static std::vector<std::shared_ptr<const Image>> seen;
-    if (SpriteTextures::catalogue_changed(seen, things)) {
-        held.clear();
-    }
-    auto it = held.find(id);
-    if (it == held.end()) {
-        it = held.emplace(id, things.effect_frames(id)).first;
-    }
-    parent.add_child(std::make_unique<Effect>(tile, it->second));
+    SpriteCache& cache = things.sprite_cache();
+    parent.add_child(std::make_unique<Effect>(cache.textures, tile,
+                                              cache.effect_frames.get(id, [&] { return things.effect_frames(id); })));
 }
 
 SpriteView FX::missile_texture(const Things& things, int id, int pattern_x, int pattern_y) {
-    static std::map<std::string, SpriteView> held;
-    static std::vector<std::shared_ptr<const Image>> seen;
-    if (SpriteTextures::catalogue_changed(seen, things)) {
-        held.clear();
-    }
-    char key[48];
-    std::snprintf(key, sizeof key, "%d_%d_%d", id, pattern_x, pattern_y);
-    if (const auto it = held.find(key); it != held.end()) {
-        return it->second;
-    }
-    SpriteView view;
-    if (const auto m = things.missiles().find(id); m != things.missiles().end()) {
-        view = things.region_view(m->second.rect(Things::rect_index(m->second, 0, pattern_x, pattern_y)));
-    }
-    held.emplace(key, view);
-    return view;
+    return things.sprite_cache().missile_views.get(std::tuple{id, pattern_x, pattern_y}, [&] {
+        SpriteView view;
+        if (const auto m = things.missiles().find(id); m != things.missiles().end()) {
+            view = things.region_view(m->second.rect(Things::rect_index(m->second, 0, pattern_x, pattern_y)));
+        }
+        return view;
+    });
 }
 
 void FX::missile(Node& parent, const Things& things, TilePos from, TilePos to, int id, Callback callback) {
@@ -287,48 +295,36 @@ void FX::missile(Node& parent, const Things& things, TilePos from, TilePos to, i
         return;
     }
     const auto [px, py] = missile_pattern(from, to, m->second.px, m->second.py);
-    parent.add_child(std::make_unique<Missile>(from, to, missile_texture(things, id, px, py),
+    parent.add_child(std::make_unique<Missile>(things.sprite_cache().textures, from, to,
+                                               missile_texture(things, id, px, py),
                                                missile_duration(from, to), std::move(callback)));
 }
 
-std::vector<SpriteView> FX::pack_frames(std::string_view name) {
-    static std::map<std::string, std::vector<SpriteView>, std::less<>> held;
-    if (const auto it = held.find(name); it != held.end()) {
-        return it->second;
-    }
+std::vector<SpriteView> FX::pack_frames(const Things& things, std::string_view name) {
     const PackFxDef* def = pack_def(name);
     if (def == nullptr) {
         return {};
     }
-    std::vector<SpriteView> frames;
-    const auto folder = data_dir() / std::string(pack_paths::EFFECT_PACK) / std::string(def->folder);
-    for (int i = 1; i <= def->frames; ++i) {
-        char file[16];
-        std::snprintf(file, sizeof file, "%03d.png", i);
-        if (auto image = Image::load_png(folder / file)) {
-            const IntRect whole{0, 0, image->width(), image->height()};
-            frames.push_back(SpriteView{std::make_shared<const Image>(std::move(*image)), whole});
-        }
-    }
-    held.emplace(std::string(name), frames);
-    return frames;
+    return things.sprite_cache().pack_frames.get(name, [def] { return load_pack_frames(*def); });
 }
 
-void FX::pack_effect(Node& parent, TilePos tile, std::string_view name, std::optional<std::pair<int, int>> range,
-                     float scale, double delay) {
-    std::vector<SpriteView> frames = pack_frames(name);
+void FX::pack_effect(Node& parent, const Things& things, TilePos tile, std::string_view name,
+                     std::optional<std::pair<int, int>> range, float scale, double delay) {
+    std::vector<SpriteView> frames = pack_frames(things, name);
     if (range) {
         frames = frame_range(frames, *range);
     }
     if (frames.empty()) {
         return;
     }
-    parent.add_child(std::make_unique<PackEffect>(tile, std::move(frames), scale, delay));
+    parent.add_child(std::make_unique<PackEffect>(things.sprite_cache().textures, tile, std::move(frames), scale,
+                                                  delay));
 }
 
-void FX::pack_missile(Node& parent, TilePos from, TilePos to, std::string_view name, Callback callback) {
+void FX::pack_missile(Node& parent, const Things& things, TilePos from, TilePos to, std::string_view name,
+                      Callback callback) {
     const PackFxDef* def = pack_def(name);
-    const std::vector<SpriteView> frames = pack_frames(name);
+    const std::vector<SpriteView> frames = pack_frames(things, name);
     std::vector<SpriteView> flight;
     if (def != nullptr && def->flight) {
         flight = frame_range(frames, *def->flight);
@@ -339,7 +335,7 @@ void FX::pack_missile(Node& parent, TilePos from, TilePos to, std::string_view n
         }
         return;
     }
-    parent.add_child(std::make_unique<PackMissile>(parent, from, to, std::string(name), std::move(flight),
+    parent.add_child(std::make_unique<PackMissile>(parent, things, from, to, std::string(name), std::move(flight),
                                                    def->impact.value_or(std::pair{0, -1}), std::move(callback)));
 }
 

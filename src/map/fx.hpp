@@ -11,6 +11,7 @@
 #include "engine/node.hpp"
 #include "map/sprite_view.hpp"
 #include "map/things.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 
 namespace quelmar {
@@ -28,7 +29,7 @@ struct PackFxDef {
 // tile to another and then call back. Each object removes itself when done.
 class FX {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int EFFECT_ORDER = 5;
     static constexpr int MISSILE_ORDER = 6;
     static constexpr double EFFECT_FRAME = 0.09;
@@ -40,18 +41,20 @@ public:
 
     static void effect(Node& parent, const Things& things, TilePos tile, int id);
     static void missile(Node& parent, const Things& things, TilePos from, TilePos to, int id, Callback callback = {});
-    static std::vector<SpriteView> pack_frames(std::string_view name);
-    static void pack_effect(Node& parent, TilePos tile, std::string_view name,
+    // The pictures of an effect-pack animation, read once and held in the catalogue's cache.
+    static std::vector<SpriteView> pack_frames(const Things& things, std::string_view name);
+    static void pack_effect(Node& parent, const Things& things, TilePos tile, std::string_view name,
                             std::optional<std::pair<int, int>> range = std::nullopt, float scale = 1.0f,
                             double delay = 0.0);
-    static void pack_missile(Node& parent, TilePos from, TilePos to, std::string_view name, Callback callback = {});
+    static void pack_missile(Node& parent, const Things& things, TilePos from, TilePos to, std::string_view name,
+                             Callback callback = {});
 
     static const PackFxDef* pack_def(std::string_view name);
     // The pattern (x, y) of a missile's picture for a flight between two tiles.
     static std::pair<int, int> missile_pattern(TilePos from, TilePos to, int px, int py);
     static double missile_duration(TilePos from, TilePos to);
     static double pack_missile_duration(TilePos from, TilePos to);
-    // The texture of a missile's pattern, held per "%d_%d_%d" key; empty without sprite.
+    // The picture of a missile's pattern, held per (id, pattern); empty without sprite.
     static SpriteView missile_texture(const Things& things, int id, int pattern_x, int pattern_y);
 };
 

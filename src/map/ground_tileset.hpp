@@ -6,6 +6,7 @@
 
 #include "engine/image.hpp"
 #include "map/things.hpp"
+#include "map/tile_geometry.hpp"
 
 namespace quelmar {
 
@@ -25,7 +26,7 @@ struct AtlasTile {
 
 // The tile set over the ground atlas that the renderer's tile layers use.
 struct GroundTileSet {
-    int tile_size = 32;
+    int tile_size = TILE_SIDE;
     Image atlas;
     std::vector<AtlasTile> tiles;
 };
@@ -34,7 +35,7 @@ struct GroundTileSet {
 // shared by every map renderer; maps (item id, tile) to the cell of the right pattern.
 class GroundTileset {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int COLS = 64;
     static constexpr double ANIM_MS = 0.45;  // seconds, despite the name
 

@@ -121,13 +121,16 @@ std::vector<MapData::Id> MapData::read_translation(const std::filesystem::path& 
 }
 
 std::unique_ptr<MapData> MapData::load_file(const std::filesystem::path& map_path,
-                                            const std::filesystem::path& translation_path) {
+                                            const std::filesystem::path& translation_path, const Progress& progress) {
     const auto start = std::chrono::steady_clock::now();
     if (auto cached = read_cache_file(map_path)) {
+        if (progress) {
+            progress(1.0f);
+        }
         std::printf("Mapa do cache em %d ms (%d tiles)\n", elapsed_ms(start), static_cast<int>(cached->tile_count()));
         return cached;
     }
-    auto map = read_otbm_file(map_path, translation_path);
+    auto map = read_otbm_file(map_path, translation_path, progress);
     if (!map) {
         return nullptr;
     }
@@ -145,7 +148,8 @@ std::unique_ptr<MapData> MapData::read_cache_file(const std::filesystem::path& m
 }
 
 std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& map_path,
-                                                 const std::filesystem::path& translation_path) {
+                                                 const std::filesystem::path& translation_path,
+                                                 const Progress& progress) {
     const std::vector<Id> translation = read_translation(translation_path);
     const auto bytes = read_file(map_path);
     if (!bytes || bytes->empty()) {
@@ -153,14 +157,14 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
         return nullptr;
     }
     auto map = std::make_unique<MapData>();
-    if (!map->read_otbm(*bytes, translation)) {
+    if (!map->read_otbm(*bytes, translation, progress)) {
         std::cerr << "Mapa ilegível: " << map_path.string() << " (sem nó raiz de " << ROOT_HEADER_BYTES << " bytes)\n";
         return nullptr;
     }
     return map;
 }
 
-bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translation) {
+bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translation, const Progress& progress) {
     tiles_.clear();
     towns_.clear();
     town_index_.clear();
@@ -184,7 +188,7 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
 
     for (const OtbNode& child : root->children) {
         if (child.type == NODE_MAP_DATA) {
-            _read_map_data(child, translation);
+            _read_map_data(child, translation, progress);
         }
     }
 
@@ -193,10 +197,20 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
     }
     tiles_.shrink_to_fit();
     _print_summary();
+    if (progress) {
+        progress(1.0f);
+    }
     return true;
 }
 
-void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& translation) {
+void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& translation, const Progress& progress) {
+    // The node tree is parsed first; the areas are the rest of the work.
+    constexpr float PARSED = 0.3f;
+    constexpr std::size_t REPORT_EVERY = 64;
+    if (progress) {
+        progress(PARSED);
+    }
+    std::size_t done = 0;
     const auto translate = [&translation](std::uint16_t file_id) -> Id {
         return file_id < translation.size() ? translation[file_id] : file_id;
     };
@@ -215,6 +229,9 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
 
     std::vector<Id> ids;
     for (const OtbNode& child : node.children) {
+        if (progress && ++done % REPORT_EVERY == 0) {
+            progress(PARSED + (1.0f - PARSED) * static_cast<float>(done) / static_cast<float>(node.children.size()));
+        }
         if (child.type == NODE_TILE_AREA) {
             FieldReader area(child.data);
             std::uint16_t base_x = 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/image.hpp"
 #include "map/item_flag_source.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 #include "map/tile_store.hpp"
 
@@ -51,12 +53,13 @@ public:
     static constexpr int CACHE_VERSION = 1;
     static constexpr int DEFAULT_GROUND_SPEED = 150;
     static constexpr std::uint32_t FLAG_PROTECTION_ZONE = 1;
-    static constexpr int SURFACE_FLOOR = 7;
     // The id translation file, in the sprite pack's folder of the packaged data.
     static constexpr std::string_view TRANSLATION_FILE = "server_to_client.json";
     static constexpr std::string_view SPRITE_PACK_FOLDER = "assets/sprites";
 
     using Id = TileStore::Id;
+    // Hears the share of a read done so far, 0 to 1, on the reading thread.
+    using Progress = std::function<void(float)>;
 
     struct Town {
         std::string name;
@@ -75,14 +78,15 @@ public:
     // when the map file is missing, empty or unusable; the reason is on standard error.
     static std::unique_ptr<MapData> load_file(
         const std::filesystem::path& map_path,
-        const std::filesystem::path& translation_path = default_translation_path());
+        const std::filesystem::path& translation_path = default_translation_path(), const Progress& progress = {});
     // Only the OTBM file, or only a valid cache of it; nothing otherwise. load_file's halves.
     static std::unique_ptr<MapData> read_otbm_file(const std::filesystem::path& map_path,
-                                                   const std::filesystem::path& translation_path);
+                                                   const std::filesystem::path& translation_path,
+                                                   const Progress& progress = {});
     static std::unique_ptr<MapData> read_cache_file(const std::filesystem::path& map_path);
     // The map in OTBM bytes, file ids translated through `translation` (index = file id; ids
     // beyond it keep their value). False, store empty, when there is no usable root.
-    bool read_otbm(std::string_view bytes, const std::vector<Id>& translation);
+    bool read_otbm(std::string_view bytes, const std::vector<Id>& translation, const Progress& progress = {});
     // The translation table of a file: identity where the file has no entry.
     static std::vector<Id> read_translation(const std::filesystem::path& path);
 
@@ -132,7 +136,7 @@ private:
     static CacheSignature _signature(const std::filesystem::path& map_path);
     static std::vector<std::filesystem::path> _cache_paths(const std::filesystem::path& map_path);
     bool _fill_from_cache(MapCache&& cache);
-    void _read_map_data(const OtbNode& node, const std::vector<Id>& translation);
+    void _read_map_data(const OtbNode& node, const std::vector<Id>& translation, const Progress& progress);
     void _add_town(std::string name, TilePos temple);
     void _print_summary() const;
     bool _blocks_missile(TilePos pos) const;

@@ -15,6 +15,7 @@
 #include "map/map_data.hpp"
 #include "map/roofs.hpp"
 #include "map/things.hpp"
+#include "map/tile_geometry.hpp"
 #include "map/tile_pos.hpp"
 
 namespace quelmar {
@@ -64,7 +65,7 @@ struct ChunkContent {
 // redrawn when they change, so a frame draws a few dozen textures.
 class MapView : public CanvasItem {
 public:
-    static constexpr int T = 32;
+    static constexpr int T = TILE_SIDE;
     static constexpr int CHUNK = 16;
     static constexpr int LOAD_RADIUS = 2;
     static constexpr int LOADS_PER_FRAME = 2;
@@ -72,7 +73,6 @@ public:
     static constexpr int LAYER_COUNT = 7;
     static constexpr int ELEVATION_CAP = 24;
     static constexpr int TOWER_ROOF = 177;
-    static constexpr int SURFACE_FLOOR = 7;
     static constexpr ChunkKey NO_CHUNK{1 << 20, 0};
 
     MapView(Things& things, GroundTileset& ground_tileset);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "engine/renderer.hpp"
-#include "map/sprite_textures.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
@@ -35,10 +34,36 @@ void draw_roof_sprite(Renderer& renderer, const Things& things, int id, Vec2 at,
     }
     const Vec2 top_left{at.x + 32.0f - static_cast<float>(sr.w + e.offset_x),
                         at.y + 32.0f - static_cast<float>(sr.h + e.offset_y)};
-    SpriteTextures::draw_at(renderer, view, top_left);
+    things.sprite_cache().textures.draw_at(renderer, view, top_left);
 }
 
 Color with_alpha(Color c, float a) { return Color{c.r, c.g, c.b, a}; }
+
+// The mean colour of the picture's solid pixels (every second pixel both ways), or the gable
+// colour when it has none.
+Color mean_opaque_color(const SpriteView& view) {
+    Color result = Roofs::GABLE;
+    if (!view.empty()) {
+        double r = 0, g = 0, b = 0;
+        int count = 0;
+        for (int y = 0; y < view.region.h; y += 2) {
+            for (int x = 0; x < view.region.w; x += 2) {
+                const Rgba8 p = view.image->get_pixel(view.region.x + x, view.region.y + y);
+                if (p.a > 0.9 * 255) {
+                    r += p.r;
+                    g += p.g;
+                    b += p.b;
+                    ++count;
+                }
+            }
+        }
+        if (count > 0) {
+            result = Color{static_cast<float>(r / count / 255.0), static_cast<float>(g / count / 255.0),
+                           static_cast<float>(b / count / 255.0), 1.0f};
+        }
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -66,37 +91,7 @@ std::optional<RoofCell> Roofs::gather(const MapData& map, int tx, int ty, int z,
 }
 
 Color Roofs::wall_color(const Things& things, int id) {
-    static std::unordered_map<int, Color> held;
-    static std::vector<std::shared_ptr<const Image>> seen;
-    if (SpriteTextures::catalogue_changed(seen, things)) {
-        held.clear();
-    }
-    if (const auto it = held.find(id); it != held.end()) {
-        return it->second;
-    }
-    Color result = GABLE;
-    const SpriteView view = things.item_texture(id);
-    if (!view.empty()) {
-        double r = 0, g = 0, b = 0;
-        int count = 0;
-        for (int y = 0; y < view.region.h; y += 2) {
-            for (int x = 0; x < view.region.w; x += 2) {
-                const Rgba8 p = view.image->get_pixel(view.region.x + x, view.region.y + y);
-                if (p.a > 0.9 * 255) {
-                    r += p.r;
-                    g += p.g;
-                    b += p.b;
-                    ++count;
-                }
-            }
-        }
-        if (count > 0) {
-            result = Color{static_cast<float>(r / count / 255.0), static_cast<float>(g / count / 255.0),
-                           static_cast<float>(b / count / 255.0), 1.0f};
-        }
-    }
-    held.emplace(id, result);
-    return result;
+    return things.sprite_cache().wall_colors.get(id, [&] { return mean_opaque_color(things.item_texture(id)); });
 }
 
 Color Roofs::darkened(Color c, float amount) {

@@ -1,40 +1,28 @@
 #include "map/sprite_textures.hpp"
 
-#include <unordered_map>
-
 namespace quelmar {
 
 namespace {
-struct Held {
-    std::weak_ptr<const Image> image;
-    std::shared_ptr<Texture> texture;
-};
-}  // namespace
+constexpr std::size_t SWEEP_ABOVE = 4096;
+}
 
 std::shared_ptr<Texture> SpriteTextures::of(const std::shared_ptr<const Image>& image) {
     if (!image || image->empty()) {
         return nullptr;
     }
-    // Keyed by address; a dead picture's slot is reused, so the weak pointer tells them apart.
-    static std::unordered_map<const Image*, Held> held;
-    auto& slot = held[image.get()];
-    if (slot.texture && slot.image.lock() == image) {
-        return slot.texture;
-    }
-    slot.image = image;
-    slot.texture = Texture::from_image(*image);
-    if (held.size() > 4096) {
-        std::erase_if(held, [](const auto& entry) { return entry.second.image.expired(); });
-    }
-    return slot.texture;
-}
-
-bool SpriteTextures::catalogue_changed(std::vector<std::shared_ptr<const Image>>& seen, const Things& things) {
-    if (seen == things.pages()) {
-        return false;
-    }
-    seen = things.pages();
-    return true;
+    return _held.with([&image](auto& held) {
+        Held& slot = held[image.get()];
+        if (slot.texture && slot.image.lock() == image) {
+            return slot.texture;
+        }
+        slot.image = image;
+        slot.texture = Texture::from_image(*image);
+        auto texture = slot.texture;
+        if (held.size() > SWEEP_ABOVE) {
+            std::erase_if(held, [](const auto& entry) { return entry.second.image.expired(); });
+        }
+        return texture;
+    });
 }
 
 void SpriteTextures::draw(Renderer& renderer, const SpriteView& view, const FRect& dest, Color modulate,

@@ -8,6 +8,7 @@
 
 #include "engine/files.hpp"
 #include "map/pack_paths.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
@@ -169,6 +170,10 @@ Json ThingEntry::to_json() const {
     return out;
 }
 
+Things::Things() : sprite_cache_(std::make_unique<SpriteCache>()) {}
+
+Things::~Things() = default;
+
 std::string Things::load(const std::filesystem::path& data_folder, bool load_images) {
     const std::filesystem::path file = data_folder / pack_paths::THINGS_FILE;
     std::string error;
@@ -240,6 +245,7 @@ std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
         const std::lock_guard lock(outfit_mutex_);
         outfit_cache_.clear();
     }
+    sprite_cache_->clear();
     _build_tables();
     return "";
 }
@@ -275,18 +281,6 @@ const ThingEntry& Things::item(int id) const {
         return EMPTY;
     }
     return *item_table_[static_cast<std::size_t>(id)];
-}
-
-bool Things::is_ground(int id) const {
-    return id >= 0 && id < static_cast<int>(lut_ground_.size()) && lut_ground_[static_cast<std::size_t>(id)] == 1;
-}
-
-bool Things::is_border(int id) const {
-    return id >= 0 && id < static_cast<int>(lut_border_.size()) && lut_border_[static_cast<std::size_t>(id)] == 1;
-}
-
-bool Things::id_blocks(int id) const {
-    return id >= 0 && id < static_cast<int>(lut_block_.size()) && lut_block_[static_cast<std::size_t>(id)] == 1;
 }
 
 int Things::rect_index(const ThingEntry& entry, int frame, int x, int y, int layer, int z) {

@@ -16,8 +16,11 @@
 #include "engine/signal.hpp"
 #include "map/item_flag_source.hpp"
 #include "map/sprite_view.hpp"
+#include "map/tile_geometry.hpp"
 
 namespace quelmar {
+
+struct SpriteCache;
 
 // One sprite rectangle of a sheet; page -1 marks a slot without a sprite.
 struct SpriteRect {
@@ -95,12 +98,17 @@ struct OutfitFrames {
 
 // The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
 // frames with colours and addons, and the shared 450 ms animation clock of map items.
-class Things : public SpriteFlags, public ItemFlagSource {
+class Things : public SpriteFlags {
 public:
-    static constexpr int TILE = 32;
+    static constexpr int TILE = TILE_SIDE;
     static constexpr double ANIM_MS = 450.0;
     // Colours of other players arrive over the network, so the outfit cache is bounded.
     static constexpr std::size_t OUTFIT_CACHE_LIMIT = 512;
+
+    Things();
+    ~Things() override;
+    Things(const Things&) = delete;
+    Things& operator=(const Things&) = delete;
 
     // Reads the catalogue from the packaged data folder; the server passes load_images false.
     // "" on success, else what failed (the catalogue then stays empty).
@@ -109,10 +117,6 @@ public:
     std::string load_json(const Json& catalogue, std::vector<Image> pages);
 
     const ThingEntry& item(int id) const;
-    bool is_ground(int id) const override;
-    bool id_blocks(int id) const;
-    bool is_border(int id) const override;
-    bool blocks(int id) const override { return id_blocks(id); }
 
     static int rect_index(const ThingEntry& entry, int frame, int x, int y, int layer = 0, int z = 0);
     static Color palette_color(int index);
@@ -141,6 +145,8 @@ public:
     const std::map<int, ThingEntry>& effects() const { return effects_; }
     const std::map<int, ThingEntry>& missiles() const { return missiles_; }
     const std::vector<std::shared_ptr<const Image>>& pages() const { return pages_; }
+    // What is made from this catalogue and kept; safe from any thread, emptied on every load.
+    SpriteCache& sprite_cache() const { return *sprite_cache_; }
 
     const std::vector<std::uint8_t>& lut_block() const { return lut_block_; }
     const std::vector<std::uint8_t>& lut_ground() const { return lut_ground_; }
@@ -154,6 +160,7 @@ public:
     // The same tables as the map's queries read them.
     std::span<const std::uint8_t> block_flags() const override { return lut_block_; }
     std::span<const std::uint8_t> ground_flags() const override { return lut_ground_; }
+    std::span<const std::uint8_t> border_flags() const override { return lut_border_; }
     std::span<const std::uint8_t> missile_block_flags() const override { return lut_blockmis_; }
     std::span<const std::int32_t> ground_speeds() const override { return lut_speed_; }
     std::span<const std::int32_t> minimap_colors() const override { return lut_minimap_; }
@@ -186,6 +193,7 @@ private:
     std::vector<int> lut_light_;
     std::vector<int> lut_light_color_;
 
+    std::unique_ptr<SpriteCache> sprite_cache_;
     std::mutex outfit_mutex_;
     std::map<std::string, CachedOutfit> outfit_cache_;
     std::uint64_t outfit_uses_ = 0;

@@ -4,6 +4,8 @@
 
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
+#include "engine/signal.hpp"
+#include "engine/tile_pos.hpp"
 
 namespace quelmar {
 
@@ -26,6 +28,9 @@ public:
     virtual void tick_houses() {}
     // Mail count and the house table, sent to a player who enters the world.
     virtual void send_mail_count(int /*peer*/) {}
+    // Whether the hero may step onto the tile as far as rented houses go; true while the
+    // server has sent no house table (offline, always).
+    virtual bool house_allows(const TilePos& /*tile*/) const { return true; }
 };
 
 class Realm : public NetService {
@@ -36,6 +41,9 @@ public:
     virtual void peer_left(int /*peer*/) {}
     // Stalls and siege state, sent to a player who enters the world.
     virtual void send_login_state(int /*peer*/) {}
+    // Client side: the stall list and the siege record the server sent.
+    Signal<Json> shops_changed;
+    Signal<Json> siege_changed;
 };
 
 class Pve : public NetService {

@@ -1,10 +1,11 @@
 #include "ui/ui_style.hpp"
 
 #include "data/items.hpp"
-#include "map/sprite_textures.hpp"
+#include "data/rarity.hpp"
+#include "engine/text.hpp"
+#include "map/sprite_cache.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -76,14 +77,6 @@ std::shared_ptr<StyleBoxFlat> flat(Color fill, float radius) {
     return s;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
 // A bold face of the family among the system's font files, by file name.
 std::filesystem::path find_system_face(std::string_view family) {
     static const std::pair<std::string_view, std::array<std::string_view, 3>> NAMES[] = {
@@ -110,8 +103,8 @@ std::filesystem::path find_system_face(std::string_view family) {
             }
             for (auto it = std::filesystem::recursive_directory_iterator(root, error);
                  !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-                const std::string file = lower(it->path().stem().string());
-                const std::string ext = lower(it->path().extension().string());
+                const std::string file = to_lower(it->path().stem().string());
+                const std::string ext = to_lower(it->path().extension().string());
                 if (ext != ".ttf" && ext != ".otf") {
                     continue;
                 }
@@ -478,25 +471,22 @@ std::unique_ptr<TextureRect> UIStyle::item_icon(int sprite_id, int size) {
 }
 
 std::string_view UIStyle::rarity_name(std::string_view type, int price) {
-    if (type == "quest" || price >= 4000) {
-        return "legend";
+    const int tier = Rarity::price_tier(type, price);
+    for (const auto& [name, named_tier] : RARITY_TIERS) {
+        if (named_tier == tier) {
+            return name;
+        }
     }
-    if (price >= 1400) {
-        return "epic";
-    }
-    if (price >= 400) {
-        return "rare";
-    }
-    return "common";
+    return RARITY_TIERS[0].first;
 }
 
 Color UIStyle::rarity_color(std::string_view name) {
-    for (const auto& [n, c] : RARITY) {
+    for (const auto& [n, tier] : RARITY_TIERS) {
         if (n == name) {
-            return c;
+            return Rarity::COLORS[static_cast<std::size_t>(tier)];
         }
     }
-    return RARITY[0].second;
+    return Rarity::COLORS[0];
 }
 
 Color UIStyle::rarity_of(std::string_view item_key) {
@@ -625,7 +615,7 @@ void UIStyle::set_things(const Things* things) {
             return ItemPicture{};
         }
         const IntRect& r = view.region;
-        return ItemPicture{SpriteTextures::of(view.image),
+        return ItemPicture{things->sprite_cache().textures.of(view.image),
                            FRect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                                  static_cast<float>(r.h)}};
     };

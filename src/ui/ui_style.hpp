@@ -48,11 +48,13 @@ public:
     static constexpr Color MP_B{0.1f, 0.2f, 0.6f, 1.0f};
     static constexpr Color XP_A{1.0f, 0.85f, 0.35f, 1.0f};
     static constexpr Color XP_B{0.75f, 0.5f, 0.1f, 1.0f};
-    static constexpr std::array<std::pair<std::string_view, Color>, 4> RARITY{{
-        {"common", {0.75f, 0.75f, 0.78f, 1.0f}},
-        {"rare", {0.4f, 0.65f, 1.0f, 1.0f}},
-        {"epic", {0.75f, 0.45f, 1.0f, 1.0f}},
-        {"legend", {1.0f, 0.7f, 0.25f, 1.0f}},
+    // The interface's names of the rarity tiers an item shows by its price; colours and the
+    // price rule are Rarity's.
+    static constexpr std::array<std::pair<std::string_view, int>, 4> RARITY_TIERS{{
+        {"common", 0},
+        {"rare", 2},
+        {"epic", 3},
+        {"legend", 4},
     }};
     static constexpr std::array<FrameKind, 13> FRAME_KINDS{
         "window", "hud",          "soft",          "card",          "card_on",       "slot",  "slot_hover",

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 #include "data/furniture.hpp"
 
@@ -9,15 +8,18 @@ namespace quelmar {
 namespace {
 
 // Ground 167 (floor) and 100 (grass), border 200; walls, beds, crates, barrels and tables block.
-class FixtureFlags final : public SpriteFlags {
-public:
-    bool is_ground(int id) const override { return id == 167 || id == 100; }
-    bool is_border(int id) const override { return id == 200; }
-    bool blocks(int id) const override {
-        static const std::set<int> blocking{1199, 1200, 1201, 1202, 1109, 1110, 1116};
-        return Furniture::is_wall_id(id) || blocking.contains(id);
+ItemFlagTables fixture_flags() {
+    ItemFlagTables flags(1300);
+    flags.ground[167] = flags.ground[100] = 1;
+    flags.border[200] = 1;
+    for (int id = 0; id < static_cast<int>(flags.block.size()); ++id) {
+        flags.block[static_cast<std::size_t>(id)] = Furniture::is_wall_id(id) ? 1 : 0;
     }
-};
+    for (const std::size_t id : {1199, 1200, 1201, 1202, 1109, 1110, 1116}) {
+        flags.block[id] = 1;
+    }
+    return flags;
+}
 
 // A stone house, walls on x 10 and 16 and y 10 and 15, the door at (13, 15), floor inside
 // x 11..15, y 11..14. The map furnishes it with a bed at (11, 11)-(11, 12), a tapestry on the
@@ -76,7 +78,7 @@ protected:
         return decor;
     }
 
-    FixtureFlags flags_;
+    const ItemFlagTables flags_ = fixture_flags();
     HouseDef house_;
     std::map<std::pair<int, int>, SpriteList> tiles_;
     BaseTiles base_;

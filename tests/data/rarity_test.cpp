@@ -29,6 +29,19 @@ std::vector<std::string> all_bonuses_but(std::string_view keep) {
     return others;
 }
 
+// The tier a catalogue item shows before any roll, at the edges of each price band.
+TEST(RarityPriceTier, TypeAndPriceGiveTheShownTier) {
+    struct Case {
+        std::string_view type;
+        int price;
+        int tier;
+    };
+    for (const Case c : {Case{"quest", 0, 4}, Case{"weapon", 4000, 4}, Case{"weapon", 3999, 3}, Case{"body", 1400, 3},
+                         Case{"body", 1399, 2}, Case{"loot", 400, 2}, Case{"loot", 399, 0}, Case{"potion", 0, 0}}) {
+        EXPECT_EQ(Rarity::price_tier(c.type, c.price), c.tier) << c.type << ' ' << c.price;
+    }
+}
+
 TEST(Rarity, ScriptedGeneratorDrawsWhatItWasTold) {
     for (const std::uint32_t draw : {0u, 1u, 12345678u, 0x80000000u, 0xffffffffu}) {
         Rng rng = test::rng_drawing_first(draw);

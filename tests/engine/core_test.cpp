@@ -1,8 +1,13 @@
 // Small engine utilities whose faults would hide: files, config, JSON, RNG, hashing, text, A*.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/astar_grid.hpp"
 #include "engine/color.hpp"
@@ -18,27 +23,81 @@
 namespace quelmar {
 namespace {
 
+// Names in a folder, to see that no temporary is left behind.
+std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     const test::TempDir dir;
     const auto path = dir / "save.json";
     ASSERT_EQ(write_file_atomic(path, "old"), "");
     ASSERT_EQ(write_file_atomic(path, "new contents"), "");
     EXPECT_EQ(read_file(path).value_or(""), "new contents");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"save.json"});
     EXPECT_EQ(file_size_bytes(path), 12);
     EXPECT_GT(modified_time(path), 0);
 }
 
-TEST(Files, FailedAtomicWriteReportsAndKeepsTheOldFile) {
-    // A folder in the way of the ".tmp" name fails even for root, who ignores permissions.
+TEST(Files, FailedAtomicWritesReportAndRemoveTheirTemporary) {
+    // Failures that hold even for root, who ignores permissions: no folder to write in, and a
+    // non-empty folder in the way of the rename.
     const test::TempDir dir;
+    const std::string missing = write_file_atomic(dir / "absent" / "save.json", "lost");
+    EXPECT_NE(missing.find("cannot create"), std::string::npos) << missing;
     const auto path = dir / "save.json";
-    ASSERT_EQ(write_file_atomic(path, "precious"), "");
-    std::filesystem::create_directory(path.string() + ".tmp");  // the temporary cannot be created
-    const std::string error = write_file_atomic(path, "replacement");
-    EXPECT_NE(error, "");
-    EXPECT_NE(error.find("save.json.tmp"), std::string::npos) << error;
-    EXPECT_EQ(read_file(path).value_or(""), "precious");
+    std::filesystem::create_directories(path / "inside");
+    const std::string blocked = write_file_atomic(path, "replacement");
+    EXPECT_NE(blocked.find("cannot rename"), std::string::npos) << blocked;
+    EXPECT_NE(blocked.find("save.json"), std::string::npos) << blocked;
+    EXPECT_TRUE(std::filesystem::is_directory(path / "inside")) << "what was there stays";
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"save.json"});
+}
+
+// Game clients started together write the same shared cache: every process's file is whole,
+// so a reader sees one writer's contents entire, never a mix or a cut.
+TEST(Files, WritersOfTheSameFileAtOnceEachLeaveItWhole) {
+    constexpr int WRITERS = 6;
+    constexpr int WRITES = 25;
+    constexpr std::size_t SIZE = 256 * 1024;
+    const test::TempDir dir;
+    const auto path = dir / "shared.cache";
+    std::vector<pid_t> children;
+    for (int w = 0; w < WRITERS; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0) << "fork failed";
+        if (pid == 0) {
+            const std::string contents(SIZE, static_cast<char>('a' + w));
+            int failures = 0;
+            for (int i = 0; i < WRITES; ++i) {
+                failures += write_file_atomic(path, contents).empty() ? 0 : 1;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    int torn = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (const auto text = read_file(path)) {
+            const bool whole = text->size() == SIZE && text->find_first_not_of(text->front()) == std::string::npos;
+            torn += whole ? 0 : 1;
+        }
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    EXPECT_EQ(torn, 0);
+    const std::string last = read_file(path).value_or("");
+    ASSERT_EQ(last.size(), SIZE);
+    EXPECT_EQ(last.find_first_not_of(last.front()), std::string::npos);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"shared.cache"});
 }
 
 TEST(Files, MissingFileReadsAsNothingWithAReason) {

@@ -29,6 +29,27 @@ TEST(Mixer, OneShotPlaysOnceThenStopsItsVoice) {
     EXPECT_FALSE(mixer.is_playing(3));
 }
 
+// The sum buffer is sized up front (the audio thread never allocates): a request longer than
+// it is mixed in pieces that join without a seam.
+TEST(Mixer, LongRequestsMatchTheSameFramesMixedInSmallBlocks) {
+    std::vector<std::int16_t> ramp(3 * Mixer::DEFAULT_BLOCK);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<std::int16_t>(i % 20000);
+    }
+    const AudioStreamPtr stream = make_audio_stream(ramp, 22050);
+    Mixer whole;
+    Mixer pieces;
+    whole.play(0, stream, -3.0, 0.73);
+    pieces.play(0, stream, -3.0, 0.73);
+    const auto long_block = render(whole, 2 * Mixer::DEFAULT_BLOCK + 77);
+    std::vector<std::int16_t> joined;
+    while (joined.size() < long_block.size()) {
+        const auto part = render(pieces, std::min<std::size_t>(500, long_block.size() - joined.size()));
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(long_block, joined);
+}
+
 TEST(Mixer, LevelInDecibelsScalesTheVoice) {
     struct Case {
         double db;

@@ -54,6 +54,10 @@ TEST(CatalogueCoverage, ForgeListsHoldEveryCatalogueId) {
         for (const int id : style.door_list()) {
             EXPECT_TRUE(doors.count(id)) << style.key << " door " << id;
         }
+        for (const int id : style.roofs) {
+            EXPECT_TRUE(CatalogueIds::is_roof_id(id)) << style.key << " roof " << id;
+        }
+        EXPECT_EQ(as_set({style.roofs.begin(), style.roofs.end()}).size(), style.roofs.size()) << style.key;
     }
     const std::set<int> looks = as_set(CatalogueIds::looks());
     const std::set<int> corpses = as_set(CatalogueIds::corpses());

@@ -120,21 +120,21 @@ TEST_F(ForgedPack, FlagsAreConsistent) {
         EXPECT_FALSE(things_->is_ground(id)) << "roof " << id << " is never a ground";
     }
     for (const int id : CatalogueIds::walls()) {
-        EXPECT_TRUE(things_->id_blocks(id)) << "wall " << id;
+        EXPECT_TRUE(things_->blocks(id)) << "wall " << id;
     }
     for (const int id : CatalogueIds::doors()) {
-        EXPECT_FALSE(things_->id_blocks(id)) << "door " << id << " must let people through";
+        EXPECT_FALSE(things_->blocks(id)) << "door " << id << " must let people through";
     }
     for (const int id : CatalogueIds::closed_doors()) {
         EXPECT_TRUE(CatalogueIds::is_door_id(id)) << id;
-        EXPECT_TRUE(things_->id_blocks(id)) << "closed door " << id << " must keep people out";
+        EXPECT_TRUE(things_->blocks(id)) << "closed door " << id << " must keep people out";
         EXPECT_TRUE(things_->item(id).blockmis) << "closed door " << id << " must stop missiles";
         EXPECT_FALSE(things_->is_ground(id)) << id;
     }
     for (const int id : CatalogueIds::lights()) {
         EXPECT_GT(things_->lut_light()[static_cast<std::size_t>(id)], 0) << id << " gives light";
     }
-    EXPECT_TRUE(things_->id_blocks(1138)) << "the stone seal blocks";
+    EXPECT_TRUE(things_->blocks(1138)) << "the stone seal blocks";
     EXPECT_GT(things_->lut_light()[1178], 0);
     EXPECT_EQ(things_->lut_light()[1177], 0) << "the unlit puzzle torch gives no light";
     for (const int id : {1628, 1629}) {

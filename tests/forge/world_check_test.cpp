@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <set>
 
 #include "data/furniture.hpp"
 #include "data/houses.hpp"
+#include "data/regions.hpp"
+#include "forge_ids.hpp"
 #include "engine/files.hpp"
 #include "map/map_data.hpp"
 #include "map/pack_paths.hpp"
@@ -14,7 +18,6 @@
 #include "world_check.hpp"
 #include "world_forge.hpp"
 #include "world_generator.hpp"
-#include "world_sprites.hpp"
 
 namespace quelmar::forge {
 namespace {
@@ -24,6 +27,7 @@ class ForgedWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<test::TempDir>();
+        flags_ = pack_flags();
         const ForgedWorld world = WorldGenerator(flags_).generate();
         ASSERT_EQ(WorldGenerator::write(world, dir_->path()), "");
         ASSERT_EQ(write_file_atomic(dir_->path() / "s2c.json", "{}"), "");
@@ -42,11 +46,20 @@ protected:
     WorldInfo read_info() const { return WorldInfo::load(WorldInfo::path_for_map(map_path())); }
     std::vector<SpawnPoint> read_spawns() const { return SpawnFile::load(SpawnFile::path_for_map(map_path())); }
     static std::string check(const MapData& map, const WorldInfo& info, const std::vector<SpawnPoint>& spawns) {
-        return WorldCheck::run(map, info, spawns, {world_sprites::CHEST, world_sprites::IRON_CHEST},
-                               world_sprites::PRESSURE_PLATE);
+        return WorldCheck::run(map, info, spawns, {forge_ids::CHEST, forge_ids::IRON_CHEST},
+                               forge_ids::PRESSURE_PLATE);
     }
 
-    static inline const ItemFlagTables flags_ = world_sprites::flag_tables();
+    // The flags of the pack the build drew, as the forge reads them.
+    static ItemFlagTables pack_flags() {
+        Things things;
+        if (const std::string error = things.load(data_dir(), false); !error.empty()) {
+            ADD_FAILURE() << error;
+        }
+        return WorldForge::flags_of(things);
+    }
+
+    static inline ItemFlagTables flags_{std::size_t{0}};
     static inline std::unique_ptr<test::TempDir> dir_;
     static inline std::size_t groups_ = 0;
 };
@@ -79,19 +92,19 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
     auto map = MapData::read_otbm_file(map_path, data_dir() / pack_paths::SERVER_TO_CLIENT_FILE);
     ASSERT_NE(map, nullptr);
     map->set_item_flags(&flags);
-    const int plate = things.item(world_sprites::PRESSURE_PLATE).empty() ? world_sprites::PEBBLES
-                                                                          : world_sprites::PRESSURE_PLATE;
+    const int plate = things.item(forge_ids::PRESSURE_PLATE).empty() ? forge_ids::PEBBLES
+                                                                          : forge_ids::PRESSURE_PLATE;
     EXPECT_EQ(WorldCheck::run(*map, WorldInfo::load(WorldInfo::path_for_map(map_path)),
                               SpawnFile::load(SpawnFile::path_for_map(map_path)),
-                              {world_sprites::CHEST, world_sprites::IRON_CHEST}, plate),
+                              {forge_ids::CHEST, forge_ids::IRON_CHEST}, plate),
               "");
     EXPECT_EQ(map->towns().size(), 9u);
     // The pack draws the vault's closed door, so every puzzle is shut by it, not by a stand-in.
-    ASSERT_TRUE(things.id_blocks(world_sprites::VAULT_DOOR));
+    ASSERT_TRUE(things.blocks(forge_ids::VAULT_DOOR));
     const WorldInfo packaged = WorldInfo::load(WorldInfo::path_for_map(map_path));
     ASSERT_FALSE(packaged.puzzles().empty());
     for (const PuzzleRecord& p : packaged.puzzles()) {
-        EXPECT_EQ(p.door_id, world_sprites::VAULT_DOOR) << p.door.x << "," << p.door.y;
+        EXPECT_EQ(p.door_id, forge_ids::VAULT_DOOR) << p.door.x << "," << p.door.y;
     }
 
     // The house catalogue reads the same houses, and its furnishing rule finds each one open
@@ -119,7 +132,7 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
         {"guard post of Aurora",
          [](MapData& map, const WorldInfo&) {
              const TilePos t = *map.town_temple("Aurora");
-             map.set_tile({t.x - 7, t.y + 3, 7}, {world_sprites::CITY_PAVING, world_sprites::BOULDER});
+             map.set_tile({t.x - 7, t.y + 3, 7}, {forge_ids::CITY_PAVING, forge_ids::BOULDER});
          }},
         {"protection zone outside every town", [](MapData& map, const WorldInfo&) { map.set_tile_flags({500, 40, 7}, 1); }},
         {"house casa_1_1",
@@ -130,7 +143,7 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
         {"entrance hole for toca_ratos",
          [](MapData& map, const WorldInfo& info) {
              const DungeonRecord& d = info.dungeons().front();
-             map.set_tile({d.entrance_x, d.entrance_y, 7}, {world_sprites::STONE_GROUND});
+             map.set_tile({d.entrance_x, d.entrance_y, 7}, {forge_ids::STONE_GROUND});
          }},
         {"seal of esgotos",
          [](MapData& map, const WorldInfo& info) {
@@ -144,7 +157,7 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
              const TilePos door = info.puzzles().front().door;
              map.set_tile(door, {map.get_tile(door).front()});
          }},
-        {"rift's square", [](MapData& map, const WorldInfo&) { map.set_tile({1520, 1520, 10}, {world_sprites::ASH}); }},
+        {"rift's square", [](MapData& map, const WorldInfo&) { map.set_tile({1520, 1520, 10}, {forge_ids::ASH}); }},
     };
     for (const Breakage& c : cases) {
         auto map = read_map();
@@ -153,6 +166,46 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
         c.apply(*map, info);
         const std::string fault = check(*map, info, read_spawns());
         EXPECT_NE(fault.find(c.expected), std::string::npos) << "wanted " << c.expected << ", got: " << fault;
+    }
+}
+
+// A carriage or a carpet caravan between two towns runs on a road: from one temple the other is
+// reached over road, bridge and town ground alone.
+TEST_F(ForgedWorldTest, EveryLandRouteHasItsRoad) {
+    const auto map = read_map();
+    ASSERT_NE(map, nullptr);
+    auto on_way = [&](TilePos p) {
+        const auto ids = map->get_tile(p);
+        if (ids.empty() || !map->is_walkable(p)) {
+            return false;
+        }
+        const int ground = ids.front();
+        return map->is_protection_zone(p) || ground == forge_ids::ROAD || ground == forge_ids::BRIDGE_WE ||
+               ground == forge_ids::BRIDGE_NS;
+    };
+    for (const Regions::Routes* table : {&Regions::CARRIAGES, &Regions::CARPETS}) {
+        for (const RouteList& list : *table) {
+            for (const TravelRoute& route : list.routes) {
+                const auto from = map->town_temple(list.from);
+                const auto to = map->town_temple(route.destination);
+                ASSERT_TRUE(from && to) << list.from << " - " << route.destination;
+                std::set<std::pair<int, int>> seen{{from->x, from->y}};
+                std::deque<TilePos> queue{*from};
+                bool reached = false;
+                while (!queue.empty() && !reached) {
+                    const TilePos p = queue.front();
+                    queue.pop_front();
+                    reached = p.x == to->x && p.y == to->y;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        const TilePos q{p.x + dx, p.y + dy, p.z};
+                        if (on_way(q) && seen.insert({q.x, q.y}).second) {
+                            queue.push_back(q);
+                        }
+                    }
+                }
+                EXPECT_TRUE(reached) << "no road from " << list.from << " to " << route.destination;
+            }
+        }
     }
 }
 

@@ -54,7 +54,7 @@ TEST(FxRules, PackTableRanges) {
     EXPECT_EQ(fire->impact, (std::pair{5, 9}));
     EXPECT_FALSE(FX::pack_def("explosion")->flight.has_value());
     EXPECT_EQ(FX::pack_def("nothing"), nullptr);
-    EXPECT_TRUE(FX::pack_frames("nothing").empty());
+    EXPECT_TRUE(FX::pack_frames(Things{}, "nothing").empty());
 }
 
 class FxTree : public ::testing::Test {
@@ -87,7 +87,7 @@ TEST_F(FxTree, UnknownMissileAndFlightlessPackCallBackAtOnce) {
     int calls = 0;
     FX::missile(*world, things, TilePos{0, 0, 7}, TilePos{4, 0, 7}, 999, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
-    FX::pack_missile(*world, TilePos{0, 0, 7}, TilePos{4, 0, 7}, "explosion", [&] { ++calls; });
+    FX::pack_missile(*world, things, TilePos{0, 0, 7}, TilePos{4, 0, 7}, "explosion", [&] { ++calls; });
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(live_children(), 0u);
 }
@@ -136,10 +136,10 @@ TEST_F(FxTree, EffectLivesItsFrames) {
 }
 
 TEST_F(FxTree, PackEffectsKeepTheirDelayAndRange) {
-    if (FX::pack_frames("portal").empty() || FX::pack_frames("fireball").size() < 10) {
+    if (FX::pack_frames(things, "portal").empty() || FX::pack_frames(things, "fireball").size() < 10) {
         GTEST_SKIP() << "no forged effect pack";
     }
-    FX::pack_effect(*world, TilePos{2, 2, 7}, "portal", std::nullopt, 1.0f, 0.3);  // 0.3 + 10 x 0.07 s
+    FX::pack_effect(*world, things, TilePos{2, 2, 7}, "portal", std::nullopt, 1.0f, 0.3);  // 0.3 + 10 x 0.07 s
     for (int i = 0; i < 19; ++i) {
         frame(0.05);
     }
@@ -148,7 +148,7 @@ TEST_F(FxTree, PackEffectsKeepTheirDelayAndRange) {
     frame(0.05);
     EXPECT_EQ(live_children(), 0u);
 
-    FX::pack_effect(*world, TilePos{2, 2, 7}, "fireball", std::pair{5, 9});  // five frames: 0.35 s
+    FX::pack_effect(*world, things, TilePos{2, 2, 7}, "fireball", std::pair{5, 9});  // five frames: 0.35 s
     for (int i = 0; i < 6; ++i) {
         frame(0.05);
     }
@@ -159,11 +159,11 @@ TEST_F(FxTree, PackEffectsKeepTheirDelayAndRange) {
 }
 
 TEST_F(FxTree, PackMissileLandsWithItsImpactAndOneCallback) {
-    if (FX::pack_frames("fireball").size() < 10) {
+    if (FX::pack_frames(things, "fireball").size() < 10) {
         GTEST_SKIP() << "no forged effect pack";
     }
     int calls = 0;
-    FX::pack_missile(*world, TilePos{0, 0, 7}, TilePos{10, 0, 7}, "fireball", [&] { ++calls; });  // 0.4 s
+    FX::pack_missile(*world, things, TilePos{0, 0, 7}, TilePos{10, 0, 7}, "fireball", [&] { ++calls; });  // 0.4 s
     for (int i = 0; i < 7; ++i) {
         frame(0.05);
     }

@@ -130,7 +130,7 @@ TEST_F(ThingsFixture, EmptyRecordsForMissingIds) {
     for (const int id : {-1, 41, 100000, 15, 0}) {
         EXPECT_TRUE(things.item(id).empty()) << id;
         EXPECT_FALSE(things.is_ground(id));
-        EXPECT_FALSE(things.id_blocks(id));
+        EXPECT_FALSE(things.blocks(id));
         EXPECT_EQ(drawn_level(id, 0, 0), 0) << "nothing is drawn for " << id;
         EXPECT_TRUE(things.item_texture(id).empty());
     }
@@ -138,8 +138,8 @@ TEST_F(ThingsFixture, EmptyRecordsForMissingIds) {
 
 TEST_F(ThingsFixture, FlagTables) {
     ASSERT_EQ(things.lut_block().size(), 41u);
-    EXPECT_TRUE(things.id_blocks(30));
-    EXPECT_FALSE(things.id_blocks(20));
+    EXPECT_TRUE(things.blocks(30));
+    EXPECT_FALSE(things.blocks(20));
     EXPECT_TRUE(things.is_ground(20));
     EXPECT_EQ(things.lut_speed()[20], 120);
     EXPECT_EQ(things.lut_minimap()[20], 24);

@@ -282,6 +282,7 @@ inline ItemFlagTables flags_of(const Things& things) {
     for (std::size_t i = 0; i < t.block.size(); ++i) {
         t.block[i] = things.lut_block()[i];
         t.ground[i] = things.lut_ground()[i];
+        t.border[i] = things.lut_border()[i];
         t.missile_block[i] = things.lut_blockmis()[i];
         t.speed[i] = things.lut_speed()[i];
         t.minimap[i] = things.lut_minimap()[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,7 +9,8 @@
 namespace quelmar::forge {
 
 // Smooth value noise that repeats every `period` pixels, so that ground tiles cut from it join
-// without seams; and a stable hash for placing details.
+// without seams; the same noise unrepeated for the world's fields; and a stable hash for
+// placing details.
 class ArtNoise {
 public:
     static std::uint32_t hash(int x, int y, std::uint32_t seed) {
@@ -39,12 +41,22 @@ public:
         return 0.65 * value(x, y, cell, period, seed) + 0.35 * value(x, y, std::max(1, cell / 2), period, seed + 7);
     }
 
+    // Noise that never repeats within a map of a few thousand tiles, for the world's fields.
+    static double open(double x, double y, int cell, std::uint32_t seed) {
+        return value(x, y, cell, cell * OPEN_CELLS, seed);
+    }
+    // Three octaves of open noise in 0..1, mean about 0.5: coasts, biome patches, woods.
+    static double terrain(int x, int y, std::uint32_t seed) {
+        return 0.55 * open(x, y, 70, seed) + 0.3 * open(x, y, 23, seed + 1) + 0.15 * open(x, y, 8, seed + 2);
+    }
+
     static int wrap(int v, int n) {
         const int m = v % n;
         return m < 0 ? m + n : m;
     }
 
 private:
+    static constexpr int OPEN_CELLS = 1 << 12;
     static double smooth(double t) { return t * t * (3 - 2 * t); }
 };
 

@@ -148,7 +148,7 @@ public:
     void arch(int x0, int y0, int w) {
         for (int x = x0; x < x0 + w; ++x) {
             const double t = (x - x0 + 0.5) / w;
-            const int lift = static_cast<int>(std::sin(t * 3.14159) * 4);
+            const int lift = static_cast<int>(std::sin(t * std::numbers::pi) * 4);
             for (int y = y0 - lift; y < y0; ++y) {
                 image_.set_pixel(x, y, tone(Ramp::BLACK_IRON, 0));
             }

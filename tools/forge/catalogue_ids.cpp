@@ -1,5 +1,9 @@
 #include "catalogue_ids.hpp"
 
+#include <iterator>
+
+#include "forge_ids.hpp"
+
 namespace quelmar::forge {
 
 namespace {
@@ -38,8 +42,12 @@ std::vector<int> CatalogueIds::corpses() {
 std::vector<int> CatalogueIds::menu_icons() { return {2099, 1905, 1899, 1904, 2273, 1938, 1921, 2119}; }
 
 std::vector<int> CatalogueIds::map_objects() {
-    return {996, 1009, 1138, 1111, 1113, 1169, 1151, 1197, 1116, 1167, 1199, 1200, 1271, 1272, 1273, 1274,
-            1177, 1178, 1628, 1629, 1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};
+    using namespace forge_ids;
+    std::vector<int> out = {HOLE, LADDER,  SEAL,      CHEST,     IRON_CHEST, TORCH_STAND, FOUNTAIN, BENCH,
+                            TABLE, LAMP,   BED_TOP,   BED_BOTTOM, 1271,      1272,        1273,     1274,
+                            TORCH_OFF, TORCH_LIT, 1628, 1629};
+    out.insert(out.end(), std::begin(TREES), std::end(TREES));
+    return out;
 }
 
 std::vector<int> CatalogueIds::herbs() {
@@ -62,7 +70,7 @@ std::vector<int> CatalogueIds::walls() {
 
 std::vector<int> CatalogueIds::doors() { return {1015, 1016, 1017, 1055, 1056, 1057, 1072, 1073, 1074, 1075}; }
 
-std::vector<int> CatalogueIds::closed_doors() { return {1060}; }
+std::vector<int> CatalogueIds::closed_doors() { return {forge_ids::VAULT_DOOR}; }
 
 std::vector<int> CatalogueIds::grounds() {
     // 177..190 are roofs, so 183 and 190 never serve as grounds.

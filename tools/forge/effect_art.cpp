@@ -1,6 +1,7 @@
 #include "effect_art.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <functional>
 
@@ -14,7 +15,6 @@ namespace quelmar::forge {
 
 namespace {
 
-constexpr double PI = 3.14159265358979;
 
 // Additive-looking glow: a soft disc blended over the picture.
 void glow(Image& img, double cx, double cy, double r, Rgba8 colour, double strength = 1.0) {
@@ -69,7 +69,7 @@ Image burst(int size, double t, Ramp ramp, std::uint32_t seed, int particles, do
         glow(img, c, c, size * (0.2 + t), col(ramp, 4, 230), 1.2 - t * 2);
     }
     for (int k = 0; k < particles; ++k) {
-        const double a = ArtNoise::unit(k, 1, seed) * 2 * PI;
+        const double a = ArtNoise::unit(k, 1, seed) * 2 * std::numbers::pi;
         const double speed = 0.5 + 0.5 * ArtNoise::unit(k, 2, seed);
         const double r = reach * speed * std::sqrt(t);
         const double x = c + std::cos(a) * r, y = c + std::sin(a) * r - (sparkle ? 0 : t * 3);
@@ -91,7 +91,7 @@ Image effect_frame(int id, int f, int frames) {
             return burst(s, t, Ramp::SAND, 3, 12, 12, false);
         case 4: {  // a physical hit: a white slash with a star
             Image img(s, s);
-            const double a = -PI / 4 + t * PI * 0.9;
+            const double a = -std::numbers::pi / 4 + t * std::numbers::pi * 0.9;
             const double len = 12 * std::min(1.0, t * 2.5);
             line(img, 16 - std::cos(a) * len, 16 - std::sin(a) * len, 16 + std::cos(a) * len, 16 + std::sin(a) * len,
                  3 * (1 - t) + 1, col(Ramp::SNOW, 4, static_cast<int>(255 * (1 - t * 0.7))));
@@ -111,7 +111,7 @@ Image effect_frame(int id, int f, int frames) {
             Image img(s, s);
             glow(img, 16, 16, 8 + 6 * t, col(Ramp::CRYSTAL, 4, 200), 1 - t);
             for (int k = 0; k < 8; ++k) {
-                const double a = k * PI / 4 + 0.3;
+                const double a = k * std::numbers::pi / 4 + 0.3;
                 const double r0 = 3 + t * 6, r1 = r0 + 6 * (1 - t * 0.5);
                 line(img, 16 + std::cos(a) * r0, 16 + std::sin(a) * r0, 16 + std::cos(a) * r1, 16 + std::sin(a) * r1, 2.2,
                      col(Ramp::CRYSTAL, 3 + k % 2, static_cast<int>(255 * (1 - t * 0.8))));
@@ -131,7 +131,7 @@ Image effect_frame(int id, int f, int frames) {
             glow(img, 16, 18, 10 + t * 5, col(Ramp::LAVA, 3, 220), 1.1 - t);
             for (int k = 0; k < 7; ++k) {
                 const double x = 6 + k * 3.3 + std::sin(k * 2.1 + t * 6) * 1.5;
-                const double h = (6 + 8 * ArtNoise::unit(k, 4, 11)) * std::sin(std::min(1.0, t * 1.3) * PI);
+                const double h = (6 + 8 * ArtNoise::unit(k, 4, 11)) * std::sin(std::min(1.0, t * 1.3) * std::numbers::pi);
                 for (int i = 0; i < static_cast<int>(h); ++i) {
                     const double r = 2.4 * (1 - i / std::max(h, 1.0)) + 0.5;
                     disc(img, x, 24 - i, r, col(Ramp::LAVA, std::min(4, 2 + i * 3 / static_cast<int>(std::max(h, 1.0)) + 1)));
@@ -142,7 +142,7 @@ Image effect_frame(int id, int f, int frames) {
         case 12: {  // blood splash
             Image img(s, s);
             for (int k = 0; k < 9; ++k) {
-                const double a = ArtNoise::unit(k, 1, 12) * 2 * PI;
+                const double a = ArtNoise::unit(k, 1, 12) * 2 * std::numbers::pi;
                 const double r = 11 * std::sqrt(t) * (0.4 + 0.6 * ArtNoise::unit(k, 2, 12));
                 disc(img, 16 + std::cos(a) * r, 16 + std::sin(a) * r + t * t * 6, 2.4 * (1 - t * 0.6), col(Ramp::RED, 2));
             }
@@ -218,7 +218,7 @@ Image missile(int id, int dx, int dy) {
             return img;
         case 9:  // a spinning blade: the same star every way
             for (int k = 0; k < 4; ++k) {
-                const double a = k * PI / 2 + 0.4;
+                const double a = k * std::numbers::pi / 2 + 0.4;
                 line(img, 16, 16, 16 + std::cos(a) * 9, 16 + std::sin(a) * 9, 2.2, col(Ramp::STEEL, 3 + k % 2));
             }
             disc(img, 16, 16, 2.5, col(Ramp::IRON, 2));
@@ -297,13 +297,13 @@ Image pack_frame(const std::string& folder, int f, int frames) {
         img.blend(b, IntRect{0, 0, S, S}, 0, 0);
         ring(img, 32, 32, 4 + t * 26, 3, col(Ramp::ORANGE, 4, static_cast<int>(230 * (1 - t))));
     } else if (folder == "Portal") {
-        const double open = std::sin(std::min(1.0, t * 1.2) * PI * 0.5 + (t > 0.8 ? (t - 0.8) * 5 * PI / 2 : 0));
+        const double open = std::sin(std::min(1.0, t * 1.2) * std::numbers::pi * 0.5 + (t > 0.8 ? (t - 0.8) * 5 * std::numbers::pi / 2 : 0));
         glow(img, 32, 34, 22 * open + 2, col(Ramp::PURPLE, 4, 200));
         for (int k = 0; k < 3; ++k) {
             ring(img, 32, 34, (8 + k * 6) * open, 1.6, col(k == 1 ? Ramp::CRYSTAL : Ramp::PURPLE, 4, 230));
         }
         for (int k = 0; k < 10; ++k) {
-            const double a = k * 2 * PI / 10 + t * 4;
+            const double a = k * 2 * std::numbers::pi / 10 + t * 4;
             disc(img, 32 + std::cos(a) * 20 * open, 34 + std::sin(a) * 20 * open, 1.4, col(Ramp::SNOW, 4, 220));
         }
     } else if (folder == "Molten_Spear") {
@@ -315,7 +315,7 @@ Image pack_frame(const std::string& folder, int f, int frames) {
         glow(img, 32, top + 4, 10, col(Ramp::LAVA, 4, 200), 1 - fade);
         glow(img, 32, 58, 14, col(Ramp::LAVA, 3, 180), 1 - t);
     } else if (folder == "Earth_Spike") {
-        const double up = std::sin(std::min(1.0, t * 1.1) * PI);
+        const double up = std::sin(std::min(1.0, t * 1.1) * std::numbers::pi);
         for (int k = -2; k <= 2; ++k) {
             const double h = (22 - std::abs(k) * 6) * up;
             const double x = 32 + k * 8;
@@ -326,7 +326,7 @@ Image pack_frame(const std::string& folder, int f, int frames) {
         Image dust = burst(S, t, Ramp::SAND, 41, 10, 20, false);
         img.blend(dust, IntRect{0, 0, S, S}, 0, 6);
     } else if (folder == "Water_Geyser") {
-        const double h = 50 * std::sin(std::min(1.0, t * 1.15) * PI);
+        const double h = 50 * std::sin(std::min(1.0, t * 1.15) * std::numbers::pi);
         for (int i = 0; i < static_cast<int>(h); ++i) {
             const double w = 5 + std::sin(i * 0.4 + t * 10) * 1.5;
             disc(img, 32 + std::sin(i * 0.3 + t * 8) * 1.5, 60 - i, w, col(Ramp::WATER, 2 + (i % 6 < 2 ? 2 : 1), 230));
@@ -377,7 +377,7 @@ Image spell_icon(int k) {
         case 2:  // ice
             bg(Ramp::BLUE);
             for (int a = 0; a < 6; ++a) {
-                const double t = a * PI / 3;
+                const double t = a * std::numbers::pi / 3;
                 line(img, 24, 24, 24 + std::cos(t) * 16, 24 + std::sin(t) * 16, 3, col(Ramp::CRYSTAL, 4));
                 line(img, 24 + std::cos(t) * 9, 24 + std::sin(t) * 9, 24 + std::cos(t + 0.5) * 13, 24 + std::sin(t + 0.5) * 13, 1.5, col(Ramp::SNOW, 4));
             }
@@ -390,7 +390,7 @@ Image spell_icon(int k) {
         case 5:  // strike burst
             bg(Ramp::ORANGE);
             for (int a = 0; a < 8; ++a) {
-                const double t = a * PI / 4;
+                const double t = a * std::numbers::pi / 4;
                 line(img, 24, 24, 24 + std::cos(t) * (a % 2 ? 12 : 18), 24 + std::sin(t) * (a % 2 ? 12 : 18), 3, col(Ramp::GOLD, 4));
             }
             disc(img, 24, 24, 5, col(Ramp::SNOW, 4));
@@ -416,7 +416,7 @@ Image spell_icon(int k) {
         default:  // 9: blade whirlwind
             bg(Ramp::STEEL);
             for (int a = 0; a < 4; ++a) {
-                const double t = a * PI / 2 + 0.5;
+                const double t = a * std::numbers::pi / 2 + 0.5;
                 for (int i = 0; i < 10; ++i) {
                     const double r = 4 + i * 1.6, u = t + i * 0.12;
                     disc(img, 24 + std::cos(u) * r, 24 + std::sin(u) * r, 2.2 - i * 0.12, col(Ramp::SNOW, 4 - i / 4));

@@ -1,19 +1,19 @@
 #include "ground_art.hpp"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <functional>
 
 #include "art_noise.hpp"
 #include "catalogue_ids.hpp"
 #include "palette.hpp"
-#include "world_ids.hpp"
+#include "forge_ids.hpp"
 
 namespace quelmar::forge {
 
 namespace {
 
-constexpr double PI = 3.14159265358979;
 
 enum class Kind { GRASS, DIRT, MUD, SAND, SANDSTONE, SNOW, ICE_BRICK, ASH, BASALT, ABYSS, PLANKS, COBBLE,
                   FLAGSTONE, CAVE, GROTTO, SANCTUARY, CRYPT, SEWER, MARBLE, WATER, SHALLOW, LAVA, ICE, ROAD };
@@ -101,8 +101,8 @@ Rgba8 ground_pixel(const GroundLook& g, int x, int y, int period, int frame) {
         }
         case Kind::SAND: {
             Rgba8 c = pick(g.ramp, n);
-            const double ripple = std::sin((x + ArtNoise::value(x, y, 16, period, g.seed) * 10) * 2 * PI / 8 +
-                                           y * 2 * PI / period * 2);
+            const double ripple = std::sin((x + ArtNoise::value(x, y, 16, period, g.seed) * 10) * 2 * std::numbers::pi / 8 +
+                                           y * 2 * std::numbers::pi / period * 2);
             if (ripple > 0.85) c = tone(g.ramp, b + 1);
             if (fine > 0.97) c = tone(g.ramp, b - 1);
             return c;
@@ -186,9 +186,9 @@ Rgba8 ground_pixel(const GroundLook& g, int x, int y, int period, int frame) {
         }
         case Kind::WATER:
         case Kind::SHALLOW: {
-            const double phase = frame * 2 * PI / 4;
-            const double w = std::sin(x * 2 * PI / period * 2 + ArtNoise::value(x, y, 16, period, g.seed) * 6 + phase) *
-                             std::sin(y * 2 * PI / period * 3 - phase);
+            const double phase = frame * 2 * std::numbers::pi / 4;
+            const double w = std::sin(x * 2 * std::numbers::pi / period * 2 + ArtNoise::value(x, y, 16, period, g.seed) * 6 + phase) *
+                             std::sin(y * 2 * std::numbers::pi / period * 3 - phase);
             const int base = g.kind == Kind::SHALLOW ? 3 : 2;
             Rgba8 c = tone(Ramp::WATER, base - (n < 0.35 ? 1 : 0));
             if (w > 0.75) c = tone(Ramp::WATER, base + 1);
@@ -197,7 +197,7 @@ Rgba8 ground_pixel(const GroundLook& g, int x, int y, int period, int frame) {
             return c;
         }
         case Kind::LAVA: {
-            const double phase = frame * 2 * PI / 4;
+            const double phase = frame * 2 * std::numbers::pi / 4;
             const double v = ArtNoise::fbm(x + std::sin(phase) * 2, y + std::cos(phase) * 2, 16, period, g.seed);
             const double glow = 0.5 + 0.5 * std::sin(v * 9 + phase);
             if (v < 0.36) return tone(Ramp::ASH, 1 + (glow > 0.7));  // cooled crust
@@ -319,7 +319,7 @@ void GroundArt::add_all(SpritePack& pack) {
         const GroundLook g = look_of(id);
         add_ground(pack, id, g, id == 106 ? 4 : 2, g.kind == Kind::BASALT ? 2 : 1, ThingEntry{}, "ground");
     }
-    using namespace world_ids;
+    using namespace forge_ids;
     ThingEntry water;
     water.block = true;
     water.blockmis = false;
@@ -332,7 +332,7 @@ void GroundArt::add_all(SpritePack& pack) {
     lava.light_color = 36 * 5 + 6 * 2;
     add_ground(pack, LAVA, {Kind::LAVA, Ramp::LAVA, 0, 903}, 2, 4, lava, "lava");
     add_ground(pack, ICE, {Kind::ICE, Ramp::CRYSTAL, 0, 904}, 2, 1, ThingEntry{}, "ice");
-    add_ground(pack, ROAD_STONES, {Kind::ROAD, Ramp::STONE, 1, 905}, 2, 1, ThingEntry{}, "road");
+    add_ground(pack, ROAD, {Kind::ROAD, Ramp::STONE, 1, 905}, 2, 1, ThingEntry{}, "road");
     add_ground(pack, DIRT_PATH, {Kind::DIRT, Ramp::DIRT, 1, 906}, 2, 1, ThingEntry{}, "path");
     // Bridges: planks over water with dark gaps at the sides.
     for (const int id : {BRIDGE_WE, BRIDGE_NS}) {

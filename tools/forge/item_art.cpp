@@ -1,6 +1,7 @@
 #include "item_art.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,7 +14,6 @@ namespace quelmar::forge {
 namespace {
 
 using P = PixelCanvas;
-constexpr double PI = 3.14159265358979;
 
 // The pale gold-and-rose shimmer of the aurora pieces and the faint glow of magic gear.
 void aurora_glow(P& c, double cx, double cy, double r) {
@@ -42,7 +42,7 @@ void mace(P& c, Ramp head, Ramp handle) {
     c.line(7, 26, 18, 13, handle, 2, 2.5);
     c.ball(21, 10, 6, 6, head, 2);
     for (int k = 0; k < 8; ++k) {
-        const double a = k * PI / 4;
+        const double a = k * std::numbers::pi / 4;
         c.line(21 + std::cos(a) * 5, 10 + std::sin(a) * 5, 21 + std::cos(a) * 8.5, 10 + std::sin(a) * 8.5, head, 3,
                1.6);
     }
@@ -56,9 +56,9 @@ void bow(P& c, Ramp wood, Ramp string_ramp, double depth, bool recurve) {
     for (int i = 1; i <= 24; ++i) {
         const double t = static_cast<double>(i) / 24;
         const double y = top + (bottom - top) * t;
-        double bulge = std::sin(t * PI) * depth;
+        double bulge = std::sin(t * std::numbers::pi) * depth;
         if (recurve) {
-            bulge -= std::sin(t * 2 * PI) * 0.0 + (t < 0.12 || t > 0.88 ? 2.0 * (0.12 - std::min(t, 1 - t)) * 10 : 0);
+            bulge -= std::sin(t * 2 * std::numbers::pi) * 0.0 + (t < 0.12 || t > 0.88 ? 2.0 * (0.12 - std::min(t, 1 - t)) * 10 : 0);
         }
         const double x = x0 + bulge;
         c.line(last_x, last_y, x, y, wood, 2, 2.4);
@@ -75,7 +75,7 @@ void crossbow(P& c, Ramp metal, Ramp wood) {
     for (int i = 1; i <= 16; ++i) {
         const double t = static_cast<double>(i) / 16;
         const double x = 4 + 24 * t;
-        const double y = 12 - std::sin(t * PI) * 5;
+        const double y = 12 - std::sin(t * std::numbers::pi) * 5;
         c.line(lx, ly, x, y, metal, 2, 2.2);
         lx = x;
         ly = y;
@@ -221,7 +221,7 @@ void boots(P& c, Ramp leather, Ramp trim) {
 void amulet(P& c, Ramp chain, Ramp pendant, Ramp gem) {
     for (int i = 0; i <= 16; ++i) {
         const double t = static_cast<double>(i) / 16;
-        const double a = PI * (0.1 + 0.8 * t);
+        const double a = std::numbers::pi * (0.1 + 0.8 * t);
         c.dot(static_cast<int>(16 + std::cos(a) * 11), static_cast<int>(4 + std::sin(a) * 14), chain, 3);
     }
     c.ball(16, 22, 6, 6, pendant, 2);
@@ -323,7 +323,7 @@ void pickaxe(P& c) {
     c.line(8, 28, 20, 8, Ramp::WOOD, 2, 2.5);
     for (int i = 0; i <= 12; ++i) {
         const double t = static_cast<double>(i) / 12;
-        const double a = PI * (1.1 + 0.8 * t);
+        const double a = std::numbers::pi * (1.1 + 0.8 * t);
         c.ellipse(19 + std::cos(a) * 12 + 6, 16 + std::sin(a) * 9 + 0, 1.5, 1.5, Ramp::IRON, 3);
     }
 }
@@ -332,7 +332,7 @@ void sickle(P& c) {
     c.line(8, 29, 13, 20, Ramp::WOOD, 2, 2.6);
     for (int i = 0; i <= 20; ++i) {
         const double t = static_cast<double>(i) / 20;
-        const double a = PI * (0.55 + 1.25 * t);
+        const double a = std::numbers::pi * (0.55 + 1.25 * t);
         c.ellipse(18 + std::cos(a) * 8, 12 + std::sin(a) * 8, 1.6 * (1.2 - t * 0.7), 1.6 * (1.2 - t * 0.7),
                   Ramp::STEEL, 3);
     }
@@ -360,7 +360,7 @@ void herb(P& c, Ramp leaf, Ramp flower) {
     c.ellipse(20, 23, 4, 2, leaf, 2);
     if (flower != Ramp::NONE) {
         for (int k = 0; k < 5; ++k) {
-            const double a = k * 2 * PI / 5 - PI / 2;
+            const double a = k * 2 * std::numbers::pi / 5 - std::numbers::pi / 2;
             c.ellipse(16 + std::cos(a) * 4, 9 + std::sin(a) * 4, 2.6, 2.6, flower, 3);
         }
         c.ball(16, 9, 1.8, 1.8, Ramp::GOLD, 3);
@@ -395,7 +395,7 @@ void spool(P& c) {
 void stinger(P& c) {
     for (int i = 0; i <= 20; ++i) {
         const double t = static_cast<double>(i) / 20;
-        const double x = 8 + t * 18, y = 24 - t * 14 - std::sin(t * PI) * 4;
+        const double x = 8 + t * 18, y = 24 - t * 14 - std::sin(t * std::numbers::pi) * 4;
         const double r = 4.2 * (1 - t) + 0.6;
         c.ellipse(x, y, r, r, i % 7 < 3 && t < 0.7 ? Ramp::BLACK_IRON : Ramp::GOLD, 2);
     }
@@ -415,7 +415,7 @@ void feather(P& c) {
     for (int i = 0; i <= 14; ++i) {
         const double t = static_cast<double>(i) / 14;
         const double x = 9 + t * 14, y = 25 - t * 18;
-        c.ellipse(x, y, 4.2 * std::sin(t * PI) + 1, 2.2, Ramp::BLACK_IRON, 2 + (i % 3 == 0));
+        c.ellipse(x, y, 4.2 * std::sin(t * std::numbers::pi) + 1, 2.2, Ramp::BLACK_IRON, 2 + (i % 3 == 0));
     }
     c.line(7, 28, 24, 5, Ramp::PURPLE, 2, 1.0);
 }
@@ -435,7 +435,7 @@ void essence(P& c) {
 
 void gear(P& c, Ramp metal) {
     for (int k = 0; k < 8; ++k) {
-        const double a = k * PI / 4;
+        const double a = k * std::numbers::pi / 4;
         c.rect(static_cast<int>(16 + std::cos(a) * 10.5) - 2, static_cast<int>(16 + std::sin(a) * 10.5) - 2, 4, 4,
                metal, 2);
     }

@@ -1,20 +1,20 @@
 #include "object_art.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <string>
 
 #include "art_noise.hpp"
 #include "catalogue_ids.hpp"
 #include "pixel_canvas.hpp"
-#include "world_ids.hpp"
+#include "forge_ids.hpp"
 
 namespace quelmar::forge {
 
 namespace {
 
 using P = PixelCanvas;
-constexpr double PI = 3.14159265358979;
 enum Facing { SOUTH, WEST, NORTH, EAST };
 
 // A soft shadow to the bottom right, under the finished object.
@@ -295,7 +295,7 @@ Image potted(int kind) {
     c.rect(9, 19, 14, 3, Ramp::ORANGE, 3);
     if (kind == 0) {  // a leafy plant
         for (int k = 0; k < 6; ++k) {
-            const double a = PI * (0.9 + k * 0.24);
+            const double a = std::numbers::pi * (0.9 + k * 0.24);
             c.ellipse(16 + std::cos(a) * 7, 13 + std::sin(a) * 6, 4, 2.4, Ramp::LEAF, 2 + k % 2);
         }
         c.ball(16, 12, 5, 5, Ramp::LEAF, 2);
@@ -488,7 +488,7 @@ Image stone_seal() {
     c.ball(16, 17, 13, 12, Ramp::STONE, 2);
     c.ellipse(16, 16, 8, 7, Ramp::STONE, 1);
     for (int k = 0; k < 6; ++k) {
-        const double a = k * PI / 3;
+        const double a = k * std::numbers::pi / 3;
         c.dot(static_cast<int>(16 + std::cos(a) * 10), static_cast<int>(17 + std::sin(a) * 9), Ramp::CRYSTAL, 4);
     }
     c.line(12, 12, 20, 20, Ramp::PURPLE, 3, 1.5);
@@ -514,12 +514,30 @@ Image fountain() {
     return finish(c, true, 24);
 }
 
+Image well() {
+    // A round stone well with a little shingled roof on two posts and a bucket on its rope.
+    P c(32, 48);
+    c.ellipse(16, 38, 12, 6, Ramp::STONE, 2);
+    c.rect(4, 32, 25, 7, Ramp::STONE, 2);
+    for (int x = 5; x < 29; x += 5) c.rect(x, 33, 1, 5, Ramp::STONE, 1);
+    c.ellipse(16, 32, 12, 5, Ramp::STONE, 3);
+    c.ellipse(16, 32, 9, 3, Ramp::WATER, 1);
+    c.rect(5, 12, 2, 21, Ramp::WOOD, 1);
+    c.rect(25, 12, 2, 21, Ramp::WOOD, 2);
+    c.rect(6, 17, 20, 1, Ramp::WOOD, 3);
+    c.line(16, 18, 16, 26, Ramp::LEATHER, 1, 1.0);
+    c.rect(14, 26, 5, 4, Ramp::WOOD, 2);
+    c.poly({{2.0, 14.0}, {16.0, 5.0}, {30.0, 14.0}}, Ramp::RED, 2);
+    c.poly({{2.0, 14.0}, {16.0, 5.0}, {16.0, 14.0}}, Ramp::RED, 3);
+    return finish(c, true, 10);
+}
+
 Image cobweb(int corner) {
     Image out(32, 32);
     const double cx = (corner == 1 || corner == 3) ? 31 : 0, cy = corner >= 2 ? 31 : 0;
     const Rgba8 silk{236, 236, 240, 190};
     for (int k = 0; k < 5; ++k) {
-        const double a = (PI / 2) * (k + 0.5) / 5 + (corner == 1 ? PI / 2 : corner == 2 ? -PI / 2 : corner == 3 ? PI : 0);
+        const double a = (std::numbers::pi / 2) * (k + 0.5) / 5 + (corner == 1 ? std::numbers::pi / 2 : corner == 2 ? -std::numbers::pi / 2 : corner == 3 ? std::numbers::pi : 0);
         for (int r = 0; r < 24; ++r) {
             out.set_pixel(static_cast<int>(cx + std::cos(a) * r * ((corner == 1 || corner == 3) ? 1 : 1)),
                           static_cast<int>(cy + std::sin(a) * r), silk);
@@ -527,7 +545,7 @@ Image cobweb(int corner) {
     }
     for (int ring = 6; ring < 24; ring += 6) {
         for (int i = 0; i < 40; ++i) {
-            const double a = (PI / 2) * i / 40;
+            const double a = (std::numbers::pi / 2) * i / 40;
             const double x = (corner == 1 || corner == 3) ? cx - std::cos(a) * ring : cx + std::cos(a) * ring;
             const double y = corner >= 2 ? cy - std::sin(a) * ring : cy + std::sin(a) * ring;
             out.set_pixel(static_cast<int>(x), static_cast<int>(y), silk);
@@ -581,7 +599,7 @@ Image tree(int kind) {
                 c.ellipse(tx - 6 + std::sin(i * 0.12) * 8, 60 - i * 1.5, 3, 2, Ramp::WOOD, 2 + (i % 4 == 0));
             }
             for (int k = 0; k < 6; ++k) {
-                const double a = PI * (1.0 + k * 0.2) - 0.1;
+                const double a = std::numbers::pi * (1.0 + k * 0.2) - 0.1;
                 c.line(tx - 4, 18, tx - 4 + std::cos(a) * 22, 18 + std::sin(a) * 10 + 8, Ramp::LEAF, 2, 3.0);
             }
             break;
@@ -644,7 +662,7 @@ Image plant(int id) {
         for (int k = 0; k < 3; ++k) {
             const double x = 9 + k * 7, y = 12 + (k % 2) * 5;
             for (int p = 0; p < 5; ++p) {
-                const double a = p * 2 * PI / 5;
+                const double a = p * 2 * std::numbers::pi / 5;
                 c.ball(x + std::cos(a) * 2.6, y + std::sin(a) * 2.6, 1.9, 1.9, petal, 3);
             }
             c.ball(x, y, 1.3, 1.3, Ramp::GOLD, 4);
@@ -811,7 +829,7 @@ void add_piece(SpritePack& pack, const Piece& p, bool block_default) {
 void ObjectArt::add_all(SpritePack& pack) {
     const Ramp TAPESTRY[] = {Ramp::RED, Ramp::ORANGE, Ramp::BLUE};
     std::vector<Piece> pieces = {
-        {1091, [] { return chair(SOUTH, Ramp::WOOD, false); }, "chair"},
+        {forge_ids::CHAIR, [] { return chair(SOUTH, Ramp::WOOD, false); }, "chair"},
         {1090, [] { return chair(WEST, Ramp::WOOD, false); }, "chair"},
         {1092, [] { return chair(NORTH, Ramp::WOOD, false); }, "chair"},
         {1093, [] { return chair(EAST, Ramp::WOOD, false); }, "chair"},
@@ -825,7 +843,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1101, [] { return chair(EAST, Ramp::SAND, true); }, "slat chair"},
         {1102, [] { return armchair(SOUTH); }, "armchair"},
         {1103, [] { return armchair(WEST); }, "armchair"},
-        {1116, [] { return table(0); }, "walnut table"},
+        {forge_ids::TABLE, [] { return table(0); }, "walnut table"},
         {1104, [] { return table(2); }, "side table"},
         {1105, [] { return table(1); }, "side table"},
         {1106, [] { return table(3); }, "side table"},
@@ -833,54 +851,54 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1108, [] { return table(5); }, "side table"},
         {1181, [] { return desk(false); }, "desk"},
         {1182, [] { return desk(true); }, "desk"},
-        {1189, [] { return counter(0); }, "counter"},
+        {forge_ids::COUNTER, [] { return counter(0); }, "counter"},
         {1190, [] { return counter(1); }, "counter"},
         {1191, [] { return counter(2); }, "counter"},
-        {1192, [] { return counter(3); }, "counter"},
-        {1199, [] { return bed(0); }, "bed"},
-        {1200, [] { return bed(1); }, "bed"},
+        {forge_ids::COUNTER_END, [] { return counter(3); }, "counter"},
+        {forge_ids::BED_TOP, [] { return bed(0); }, "bed"},
+        {forge_ids::BED_BOTTOM, [] { return bed(1); }, "bed"},
         {1201, [] { return bed(2); }, "bed"},
         {1202, [] { return bed(3); }, "bed"},
         {1125, [] { return wardrobe(false); }, "wardrobe", 1, 2},
         {1126, [] { return wardrobe(true); }, "wardrobe", 1, 2},
-        {1209, [] { return bookshelf(false); }, "bookshelf", 1, 2},
+        {forge_ids::BOOKCASE, [] { return bookshelf(false); }, "bookshelf", 1, 2},
         {1210, [] { return bookshelf(true); }, "bookshelf", 1, 2},
-        {1111, [] { return chest(false, Ramp::RED, Ramp::GOLD); }, "red chest"},
+        {forge_ids::CHEST, [] { return chest(false, Ramp::RED, Ramp::GOLD); }, "red chest"},
         {1112, [] { return chest(true, Ramp::RED, Ramp::GOLD); }, "red chest"},
-        {1113, [] { return chest(false, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
+        {forge_ids::IRON_CHEST, [] { return chest(false, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
         {1114, [] { return chest(true, Ramp::IRON, Ramp::BLACK_IRON); }, "iron chest"},
-        {1109, [] { return crate(); }, "crate"},
-        {1110, [] { return barrel(false, Ramp::WOOD, false); }, "barrel"},
+        {forge_ids::CRATE, [] { return crate(); }, "crate"},
+        {forge_ids::BARREL, [] { return barrel(false, Ramp::WOOD, false); }, "barrel"},
         {1185, [] { return barrel(true, Ramp::LEATHER, true); }, "wine barrel"},
         {1186, [] { return barrel(false, Ramp::LEATHER, true); }, "wine barrel"},
         {1207, [] { return stove(true); }, "stove", 1, 2},
         {1208, [] { return stove(false); }, "stove", 1, 2},
         {1211, [] { return bathtub(false); }, "bathtub"},
         {1212, [] { return bathtub(true); }, "bathtub"},
-        {1088, [] { return potted(0); }, "plant"},
+        {forge_ids::PLANT_POT, [] { return potted(0); }, "plant"},
         {1089, [] { return potted(1); }, "sapling"},
-        {1120, [] { return potted(2); }, "roses"},
-        {1118, [] { return hay(false); }, "hay"},
+        {forge_ids::ROSES, [] { return potted(2); }, "roses"},
+        {forge_ids::HAY, [] { return hay(false); }, "hay"},
         {1119, [] { return hay(true); }, "hay"},
-        {1140, [] { return firewood(false); }, "firewood"},
+        {forge_ids::FIREWOOD, [] { return firewood(false); }, "firewood"},
         {1141, [] { return firewood(true); }, "firewood"},
-        {1167, [] { return lamp_post(true); }, "lamp post", 1, 2, true, 6},
+        {forge_ids::LAMP, [] { return lamp_post(true); }, "lamp post", 1, 2, true, 6},
         {1168, [] { return lamp_post(false); }, "lamp post", 1, 2, true, 6},
-        {1169, [] { return candlestick(true); }, "torch stand", 1, 2, true, 5},
+        {forge_ids::TORCH_STAND, [] { return candlestick(true); }, "torch stand", 1, 2, true, 5},
         {1170, [] { return candlestick(false); }, "candlestick", 1, 2, true, 4},
-        {1179, [] { return banner(false); }, "banner", 1, 2},
+        {forge_ids::BANNER, [] { return banner(false); }, "banner", 1, 2},
         {1180, [] { return banner(true); }, "banner", 1, 2},
-        {1155, [] { return statue(Ramp::STONE, 0, false); }, "knight statue", 1, 2},
+        {forge_ids::KNIGHT_STATUE, [] { return statue(Ramp::STONE, 0, false); }, "knight statue", 1, 2},
         {1156, [] { return statue(Ramp::STONE, 0, true); }, "knight statue", 1, 2},
         {1157, [] { return statue(Ramp::GREEN, 1, false); }, "goblin statue", 1, 2},
         {1158, [] { return statue(Ramp::GREEN, 1, true); }, "goblin statue", 1, 2},
-        {1159, [] { return statue(Ramp::STONE, 2, false); }, "stone statue", 1, 2},
+        {forge_ids::STONE_STATUE, [] { return statue(Ramp::STONE, 2, false); }, "stone statue", 1, 2},
         {1160, [] { return statue(Ramp::STONE, 2, true); }, "stone statue", 1, 2},
-        {1161, [] { return statue(Ramp::SAND, 2, false); }, "sandstone statue", 1, 2},
+        {forge_ids::SANDSTONE_STATUE, [] { return statue(Ramp::SAND, 2, false); }, "sandstone statue", 1, 2},
         {1162, [] { return statue(Ramp::SAND, 2, true); }, "sandstone statue", 1, 2},
-        {1163, [] { return statue(Ramp::BLACK_IRON, 0, false); }, "obsidian statue", 1, 2},
+        {forge_ids::OBSIDIAN_STATUE, [] { return statue(Ramp::BLACK_IRON, 0, false); }, "obsidian statue", 1, 2},
         {1164, [] { return statue(Ramp::BLACK_IRON, 0, true); }, "obsidian statue", 1, 2},
-        {1217, [] { return snowman(false); }, "snowman", 1, 2},
+        {forge_ids::SNOWMAN, [] { return snowman(false); }, "snowman", 1, 2},
         {1218, [] { return snowman(true); }, "snowman", 1, 2},
         {1221, [] { return ornament(1, Ramp::GOLD, false); }, "mirror"},
         {1223, [] { return ornament(1, Ramp::GOLD, true); }, "mirror"},
@@ -888,13 +906,14 @@ void ObjectArt::add_all(SpritePack& pack) {
         {1227, [] { return ornament(2, Ramp::GOLD, true); }, "landscape"},
         {1229, [] { return ornament(3, Ramp::WOOD, false); }, "grove"},
         {1231, [] { return ornament(3, Ramp::WOOD, true); }, "grove"},
-        {1240, [] { return ornament(4, Ramp::BLACK_IRON, false); }, "wall lantern", 1, 1, true, 5},
+        {forge_ids::WALL_LANTERN, [] { return ornament(4, Ramp::BLACK_IRON, false); }, "wall lantern", 1, 1, true, 5},
         {1239, [] { return ornament(4, Ramp::BLACK_IRON, true); }, "wall lantern", 1, 1, true, 5},
         {1244, [] { return ornament(5, Ramp::GOLD, false); }, "oil lamp", 1, 1, true, 4},
         {1243, [] { return ornament(5, Ramp::GOLD, true); }, "oil lamp", 1, 1, true, 4},
-        {1197, [] { return bench(); }, "bench"},
-        {1138, [] { return stone_seal(); }, "stone seal"},
-        {1151, [] { return fountain(); }, "fountain", 2, 2},
+        {forge_ids::BENCH, [] { return bench(); }, "bench"},
+        {forge_ids::SEAL, [] { return stone_seal(); }, "stone seal"},
+        {forge_ids::FOUNTAIN, [] { return fountain(); }, "fountain", 2, 2},
+        {forge_ids::WELL, [] { return well(); }, "well", 1, 2},
     };
     for (int k = 0; k < 3; ++k) {
         const Ramp r = TAPESTRY[k];
@@ -907,18 +926,18 @@ void ObjectArt::add_all(SpritePack& pack) {
 
     // Map objects that do not block.
     const std::vector<Piece> open = {
-        {996, [] { return hole(false); }, "hole", 1, 1, false},
-        {world_ids::STAIRS_DOWN, [] { return hole(true); }, "stairs", 1, 1, false},
-        {1009, [] { return ladder(); }, "ladder", 1, 2, false},
+        {forge_ids::HOLE, [] { return hole(false); }, "hole", 1, 1, false},
+        {forge_ids::STAIRS_DOWN, [] { return hole(true); }, "stairs", 1, 1, false},
+        {forge_ids::LADDER, [] { return ladder(); }, "ladder", 1, 2, false},
         {1271, [] { return cobweb(0); }, "cobweb", 1, 1, false},
         {1272, [] { return cobweb(1); }, "cobweb", 1, 1, false},
         {1273, [] { return cobweb(2); }, "cobweb", 1, 1, false},
         {1274, [] { return cobweb(3); }, "cobweb", 1, 1, false},
-        {world_ids::FLOWERS_RED, [] { return flowers(Ramp::RED); }, "flowers", 1, 1, false},
-        {world_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
-        {world_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
-        {world_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
-        {world_ids::PRESSURE_PLATE, [] {
+        {forge_ids::FLOWERS_RED, [] { return flowers(Ramp::RED); }, "flowers", 1, 1, false},
+        {forge_ids::FLOWERS_YELLOW, [] { return flowers(Ramp::GOLD); }, "flowers", 1, 1, false},
+        {forge_ids::FLOWERS_BLUE, [] { return flowers(Ramp::CRYSTAL); }, "flowers", 1, 1, false},
+        {forge_ids::TALL_GRASS, [] { return tall_grass(); }, "tall grass", 1, 1, false},
+        {forge_ids::PRESSURE_PLATE, [] {
              P c(32, 32);
              c.rect(7, 9, 18, 16, Ramp::STONE, 3);
              c.rect(7, 23, 18, 3, Ramp::STONE, 1);
@@ -926,7 +945,7 @@ void ObjectArt::add_all(SpritePack& pack) {
              c.line(19, 19, 22, 21, Ramp::STONE, 2);
              return c.finish();
          }, "pressure plate", 1, 1, false},
-        {world_ids::PEBBLES, [] {
+        {forge_ids::PEBBLES, [] {
              P c(32, 32);
              for (int k = 0; k < 5; ++k) c.ball(7 + k * 5, 20 + (k % 2) * 4, 2.2, 1.6, Ramp::STONE, 2);
              return c.finish();
@@ -941,15 +960,14 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.h = 2;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(1177, e, {puzzle_torch(false, 0)}, "torch unlit");
+        pack.add_item(forge_ids::TORCH_OFF, e, {puzzle_torch(false, 0)}, "torch unlit");
         e.frames = 3;
         e.has_light = true;
         e.light_intensity = 6;
         e.light_color = 36 * 5 + 6 * 3 + 1;
-        pack.add_item(1178, e, {puzzle_torch(true, 0), puzzle_torch(true, 1), puzzle_torch(true, 2)}, "torch lit");
+        pack.add_item(forge_ids::TORCH_LIT, e, {puzzle_torch(true, 0), puzzle_torch(true, 1), puzzle_torch(true, 2)}, "torch lit");
     }
     // Trees of the title backdrop and the world: tall, blocking.
-    const int trees[] = {1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};
     for (int k = 0; k < 9; ++k) {
         ThingEntry e;
         e.w = 2;
@@ -958,7 +976,7 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.blockmis = true;
         Image sprite = tree(k);
         e.minimap = cube_index(Palette::colour(k == 4 ? Ramp::HAIR : Ramp::LEAF, 1));
-        pack.add_item(trees[k], e, {sprite}, "tree");
+        pack.add_item(forge_ids::TREES[k], e, {sprite}, "tree");
     }
     for (const int id : CatalogueIds::herbs()) {
         pack.add_item(id, ThingEntry{}, {plant(id)}, "herb");
@@ -969,11 +987,11 @@ void ObjectArt::add_all(SpritePack& pack) {
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
         pack.add_item(id, e, {rock(true, id)}, "ore rock");
     }
-    for (const int id : {1628, 1629, world_ids::BOULDER, world_ids::BOULDER_MOSS}) {
+    for (const int id : {1628, 1629, forge_ids::BOULDER, forge_ids::BOULDER_MOSS}) {
         ThingEntry e;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(id, e, {rock(false, id == world_ids::BOULDER_MOSS ? 1629 : id)}, "rock");
+        pack.add_item(id, e, {rock(false, id == forge_ids::BOULDER_MOSS ? 1629 : id)}, "rock");
     }
     {
         ThingEntry e;
@@ -983,13 +1001,13 @@ void ObjectArt::add_all(SpritePack& pack) {
         c.poly({{9, 45}, {23, 45}, {17, 6}}, Ramp::STONE, 2);
         c.poly({{9, 45}, {17, 6}, {14, 45}}, Ramp::STONE, 3);
         e.minimap = cube_index(Palette::colour(Ramp::STONE, 2));
-        pack.add_item(world_ids::STALAGMITE, e, {finish(c, true, 8)}, "stalagmite");
+        pack.add_item(forge_ids::STALAGMITE, e, {finish(c, true, 8)}, "stalagmite");
     }
     for (int k = 0; k < 3; ++k) {
         ThingEntry e;
         e.block = true;
         e.minimap = cube_index(Palette::colour(Ramp::GRASS, 1));
-        pack.add_item(world_ids::BUSH + k, e, {bush(k)}, "bush");
+        pack.add_item(forge_ids::BUSH + k, e, {bush(k)}, "bush");
     }
     for (const int id : CatalogueIds::corpses()) {
         pack.add_item(id, ThingEntry{}, {corpse(id)}, "corpse");

@@ -1,6 +1,7 @@
 #include "outfit_art.hpp"
 
 #include <algorithm>
+#include <numbers>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,6 @@ namespace quelmar::forge {
 namespace {
 
 using P = PixelCanvas;
-constexpr double PI = 3.14159265358979;
 enum Dir { NORTH = 0, EAST = 1, SOUTH = 2, WEST = 3 };
 
 Image mirrored(const Image& in) {
@@ -111,7 +111,7 @@ void recolour(Image& picture, const P& c, const Hues& hues, double darkness) {
 // ---- people ----------------------------------------------------------------------------------
 
 enum class Garment { TUNIC, ROBE, ARMOUR, PLATE, DRESS, LEAVES, LEATHER, MANTLE };
-enum class Headgear { NONE, HOOD, HELM, BANDANA, CROWN };
+enum class Headgear { NONE, HOOD, HELM, BANDANA };
 
 struct Person {
     Ramp skin = Ramp::SKIN;
@@ -237,8 +237,22 @@ void person(P& c, const Person& p, Dir d, int f, int addon) {
                 c.rect(hx0, static_cast<int>(hy) - 4, hx1 - hx0 + 1, 3, hair, 3);
                 if (d != SOUTH) c.rect(d == WEST ? hx1 - 1 : hx0 - 1, static_cast<int>(hy) - 2, 2, 4, hair, 2);
                 break;
-            case Headgear::HELM:
-            case Headgear::CROWN:
+            case Headgear::HELM: {
+                // A steel dome open at the face, its brow, nasal and comb in the armour's trim.
+                const Ramp trim = p.trim == Ramp::NONE ? Ramp::STEEL : p.trim;
+                c.ball(cx + 0.5, hy - 1.2, hr + 1.0, hr + 0.4, Ramp::STEEL, 2);
+                c.rect(hx0 - 1, static_cast<int>(hy) - 3, hx1 - hx0 + 3, 1, trim, 4);
+                c.rect(cx, static_cast<int>(hy) - 6, 1, 3, trim, 3);  // the comb
+                if (d == SOUTH) {
+                    c.ellipse(cx + 0.5, hy + 1.3, 2.7, 2.5, p.skin, 2);
+                    c.rect(cx, static_cast<int>(hy) - 2, 1, 3, trim, 3);  // the nasal
+                }
+                if (d == EAST) c.ellipse(cx + 2.5, hy + 1, 1.8, 2.3, p.skin, 2);
+                if (d == WEST) c.ellipse(cx - 1.5, hy + 1, 1.8, 2.3, p.skin, 2);
+                c.rect(cx - 1, static_cast<int>(hy) - 8, 3, 3, Ramp::RED, 3);  // the crest
+                c.rect(cx, static_cast<int>(hy) - 9, 1, 1, Ramp::RED, 4);
+                break;
+            }
             case Headgear::NONE:
                 c.ellipse(cx + 0.5, hy - 2.5, hr + 0.3, 2.6, hair, 2);
                 if (d == NORTH) c.ellipse(cx + 0.5, hy, hr, hr - 0.5, hair, 2);
@@ -250,10 +264,6 @@ void person(P& c, const Person& p, Dir d, int f, int addon) {
                     c.rect(hx1, static_cast<int>(hy) - 1, 2, 6, hair, 2);
                 }
                 break;
-        }
-        if (p.head == Headgear::CROWN) {
-            c.rect(hx0, static_cast<int>(hy) - 6, hx1 - hx0 + 1, 2, Ramp::GOLD, 3);
-            for (int x = hx0; x <= hx1; x += 3) c.dot(x, static_cast<int>(hy) - 7, Ramp::GOLD, 4);
         }
         // A face: eyes on the south, one eye in profile.
         if (d == SOUTH && p.head != Headgear::HOOD) {
@@ -281,7 +291,7 @@ void person(P& c, const Person& p, Dir d, int f, int addon) {
             const int bx = d == WEST ? cx - half - 4 : cx + half + 3;
             for (int i = 0; i < 12; ++i) {
                 const double t = i / 11.0;
-                c.dot(bx + static_cast<int>(std::sin(t * PI) * 2) * (d == WEST ? -1 : 1), Y(11) + i, Ramp::WOOD, 2);
+                c.dot(bx + static_cast<int>(std::sin(t * std::numbers::pi) * 2) * (d == WEST ? -1 : 1), Y(11) + i, Ramp::WOOD, 2);
             }
         }
         return;
@@ -323,7 +333,7 @@ Person look_person(int look) {
         case 19: p.garment = Garment::ARMOUR; p.long_hair = true; p.bow = true; p.trim = Ramp::IRON; break;
         case 20: p.garment = Garment::DRESS; p.long_hair = true; p.trim = Ramp::BONE; break;
         case 21: p.garment = Garment::LEAVES; p.long_hair = true; p.staff = true; p.accessory = Ramp::GREEN; break;
-        case 22: p.garment = Garment::PLATE; p.head = Headgear::CROWN; p.trim = Ramp::GOLD; break;
+        case 22: p.garment = Garment::PLATE; p.head = Headgear::HELM; p.trim = Ramp::GOLD; break;  // a noble, not a king
         case 23: p.garment = Garment::PLATE; p.trim = Ramp::GOLD; break;
         case 32: p.garment = Garment::ROBE; p.head = Headgear::HOOD; p.trim = Ramp::LEATHER; break;
         case 33: p.garment = Garment::ROBE; p.long_hair = true; p.staff = true; p.trim = Ramp::GOLD; break;

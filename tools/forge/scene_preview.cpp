@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "world_ids.hpp"
+#include "forge_ids.hpp"
 
 namespace quelmar::forge {
 
@@ -19,15 +19,15 @@ struct Figure {
 }  // namespace
 
 Image ScenePreview::draw(Things& things, int roof_id) {
-    using namespace world_ids;
+    using namespace forge_ids;
     std::map<std::pair<int, int>, std::vector<int>> tiles;
     auto put = [&tiles](int x, int y, int id) { tiles[{x, y}].push_back(id); };
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const bool water = x + y > 27 || (x > 17 && y > 8);
             const bool sand = !water && x + y > 24;
-            put(x, y, water ? WATER : sand ? 126 : 106);
-            if (y == 7 && x < 14) tiles[{x, y}].back() = ROAD_STONES;
+            put(x, y, water ? WATER : sand ? SAND : GRASS_PLAINS);
+            if (y == 7 && x < 14) tiles[{x, y}].back() = ROAD;
         }
     }
     // Edges: sand over the water beside it, grass over the sand; sides first, then the corners
@@ -61,8 +61,8 @@ Image ScenePreview::draw(Things& things, int roof_id) {
         }
         for (const auto& [x, y, id] : edges) put(x, y, id);
     };
-    edge_over(WATER, 126, COAST_N);
-    edge_over(126, 106, GRASS_EDGE_N);
+    edge_over(WATER, SAND, COAST_N);
+    edge_over(SAND, GRASS_PLAINS, GRASS_EDGE_N);
     // A stone house: posts and walls hug the south and east edges of their tiles.
     const int hx = 2, hy = 1, hw = 7, hh = 5;
     for (int y = hy; y <= hy + hh; ++y) {
@@ -70,7 +70,7 @@ Image ScenePreview::draw(Things& things, int roof_id) {
             const bool north = y == hy, south = y == hy + hh, west = x == hx, east = x == hx + hw;
             // West and north walls stand on the outside ground, east and south walls on the floor.
             if (!west && !north) {
-                tiles[{x, y}].front() = 167;
+                tiles[{x, y}].front() = STONE_FLOOR;
             }
             if (!(north || south || west || east)) {
                 continue;
@@ -81,24 +81,24 @@ Image ScenePreview::draw(Things& things, int roof_id) {
             else put(x, y, y == hy + 2 ? 539 : 534);
         }
     }
-    put(hx + 2, hy, 1233);  // a tapestry on the back wall
-    put(hx + 4, hy, 1240);
-    put(hx + 2, hy + 2, 1116);
+    put(hx + 2, hy, TAPESTRY);  // a tapestry on the back wall
+    put(hx + 4, hy, WALL_LANTERN);
+    put(hx + 2, hy + 2, TABLE);
     put(hx + 1, hy + 2, 1093);
     put(hx + 3, hy + 2, 1090);
-    put(hx + 6, hy + 1, 1199);
-    put(hx + 6, hy + 2, 1200);
-    put(hx + 1, hy + 1, 1209);
-    put(hx + 5, hy + 4, 1111);
-    put(hx + 1, hy + 4, 1169);
-    put(hx + 4, hy + 3, 1110);
+    put(hx + 6, hy + 1, BED_TOP);
+    put(hx + 6, hy + 2, BED_BOTTOM);
+    put(hx + 1, hy + 1, BOOKCASE);
+    put(hx + 5, hy + 4, CHEST);
+    put(hx + 1, hy + 4, TORCH_STAND);
+    put(hx + 4, hy + 3, BARREL);
     // Outside.
     for (const auto& [x, y, id] : std::vector<std::tuple<int, int, int>>{
-             {12, 2, 1505}, {15, 1, 1531}, {18, 3, 1509}, {20, 1, 1529}, {13, 5, 1504}, {1, 10, 1522},
-             {4, 12, 1563}, {16, 6, 1508}, {11, 1, BUSH}, {10, 4, BUSH_BERRY}, {6, 9, 1400}, {7, 10, 1337},
+             {12, 2, OAK}, {15, 1, PINE}, {18, 3, BIRCH}, {20, 1, SNOWY_FIR}, {13, 5, FRUIT_TREE}, {1, 10, TREES[8]},
+             {4, 12, WILLOW}, {16, 6, DEAD_TREE}, {11, 1, BUSH}, {10, 4, BUSH_BERRY}, {6, 9, 1400}, {7, 10, 1337},
              {8, 9, 1386}, {2, 8, FLOWERS_RED}, {3, 9, FLOWERS_YELLOW}, {12, 9, 1624}, {13, 10, 1628},
-             {10, 12, 1151}, {9, 8, 1167}, {14, 8, 1630}, {5, 13, BOULDER}, {16, 10, 2227}, {17, 4, 1197},
-             {0, 6, TALL_GRASS}, {18, 12, 1009}, {11, 6, 996}}) {
+             {10, 12, FOUNTAIN}, {9, 8, LAMP}, {14, 8, 1630}, {5, 13, BOULDER}, {16, 10, 2227}, {17, 4, BENCH},
+             {0, 6, TALL_GRASS}, {18, 12, LADDER}, {11, 6, HOLE}}) {
         put(x, y, id);
     }
     const std::vector<Figure> figures = {

@@ -12,12 +12,13 @@
 #include "data/monster_db.hpp"
 #include "data/npcs.hpp"
 #include "data/regions.hpp"
+#include "forge_ids.hpp"
 
 namespace quelmar::forge {
 
 namespace {
 
-constexpr int SURFACE = 7;
+constexpr int SURFACE = SURFACE_FLOOR;
 
 std::string at(TilePos p) {
     char text[48];
@@ -231,7 +232,7 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
             return "the record of " + key + " disagrees with the dungeon catalogue";
         }
         const TilePos entrance{d.entrance_x, d.entrance_y, SURFACE};
-        if (!holds(map, entrance, WorldCheck::HOLE) || !map.is_walkable(entrance)) {
+        if (!holds(map, entrance, forge_ids::HOLE) || !map.is_walkable(entrance)) {
             return "no walkable entrance hole for " + key + " at " + at(entrance);
         }
         if (&info.dungeon_at(entrance) != &d) {
@@ -251,7 +252,7 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
             return key + " has no seal";
         }
         const TilePos lock = *d.lock;
-        if (lock.z != 8 || !holds(map, lock, WorldCheck::SEAL) || !holds(map, lock, WorldCheck::HOLE)) {
+        if (lock.z != 8 || !holds(map, lock, forge_ids::SEAL) || !holds(map, lock, forge_ids::HOLE)) {
             return "the seal of " + key + " at " + at(lock) + " is not a seal over a hole on floor 8";
         }
         if (map.is_walkable(lock)) {
@@ -269,7 +270,7 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         for (int dy = -3; dy <= 3 && !ladder_up; ++dy) {
             for (int dx = -3; dx <= 3 && !ladder_up; ++dx) {
                 const TilePos q{below.x + dx, below.y + dy, 8};
-                ladder_up = holds(map, q, WorldCheck::LADDER) && first.reaches_beside(q);
+                ladder_up = holds(map, q, forge_ids::LADDER) && first.reaches_beside(q);
             }
         }
         if (!ladder_up) {
@@ -287,7 +288,7 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         if (std::string f = arrival_fault(map, deep, "the seal of " + key); !f.empty()) {
             return f;
         }
-        if (!holds(map, deep, WorldCheck::LADDER)) {
+        if (!holds(map, deep, forge_ids::LADDER)) {
             return "no ladder up under the seal of " + key;
         }
         if (d.boss.z != 9 || !map.is_walkable(d.boss) || !Reach(map, WorldCheck::walkable_near(map, deep, {deep})).reaches(d.boss)) {
@@ -306,8 +307,8 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         if (!fault.empty()) {
             return;
         }
-        const bool hole = std::find(ids.begin(), ids.end(), WorldCheck::HOLE) != ids.end();
-        const bool ladder = std::find(ids.begin(), ids.end(), WorldCheck::LADDER) != ids.end();
+        const bool hole = std::find(ids.begin(), ids.end(), forge_ids::HOLE) != ids.end();
+        const bool ladder = std::find(ids.begin(), ids.end(), forge_ids::LADDER) != ids.end();
         if (hole) {
             if (pos.z > SURFACE && info.dungeon_at(pos).empty()) {
                 fault = "a hole of no dungeon at " + at(pos);
@@ -354,7 +355,7 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
             return "the puzzle at " + at(p.door) + " names no dungeon";
         }
         for (const TilePos& part : p.parts) {
-            if (!holds(map, part, p.type == "torches" ? WorldCheck::TORCH_OFF : plate_id)) {
+            if (!holds(map, part, p.type == "torches" ? forge_ids::TORCH_OFF : plate_id)) {
                 return "a puzzle part is missing at " + at(part);
             }
         }
@@ -376,12 +377,12 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         }
     }
     for (const TilePos& ladder : info.towers()) {
-        if (!holds(map, ladder, WorldCheck::LADDER) || !map.has_tile({ladder.x, ladder.y, ladder.z - 1})) {
+        if (!holds(map, ladder, forge_ids::LADDER) || !map.has_tile({ladder.x, ladder.y, ladder.z - 1})) {
             return "the tower ladder at " + at(ladder) + " has nothing above it";
         }
     }
     for (const TilePos& cave : info.caves()) {
-        if (!holds(map, cave, WorldCheck::HOLE) || !info.dungeon_at(cave).empty()) {
+        if (!holds(map, cave, forge_ids::HOLE) || !info.dungeon_at(cave).empty()) {
             return "the cave at " + at(cave) + " has no hole of its own";
         }
     }
@@ -476,7 +477,7 @@ std::string check_regions(const MapData& map, const WorldInfo& info) {
 }  // namespace
 
 bool WorldCheck::has_floor_change(const MapData& map, TilePos pos) {
-    return holds(map, pos, HOLE) || holds(map, pos, LADDER);
+    return holds(map, pos, forge_ids::HOLE) || holds(map, pos, forge_ids::LADDER);
 }
 
 TilePos WorldCheck::walkable_near(const MapData& map, TilePos point, const std::vector<TilePos>& avoid, int bound) {

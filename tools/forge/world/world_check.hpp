@@ -15,11 +15,6 @@ namespace quelmar::forge {
 // the rift's empty square and the region centres. Answers "" or the first broken fact.
 class WorldCheck {
 public:
-    static constexpr int HOLE = 996;
-    static constexpr int LADDER = 1009;
-    static constexpr int SEAL = 1138;
-    static constexpr int TORCH_OFF = 1177;
-
     // The map must carry the sprite catalogue's flags. Chest and plate ids are those the world
     // description's secrets, key chests and plate puzzles stand on.
     static std::string run(const MapData& map, const WorldInfo& info, const std::vector<SpawnPoint>& spawns,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "forge_ids.hpp"
 #include "map/map_data.hpp"
 #include "map/pack_paths.hpp"
 #include "map/spawn_file.hpp"
@@ -11,7 +12,6 @@
 #include "world_check.hpp"
 #include "world_generator.hpp"
 #include "world_preview.hpp"
-#include "world_sprites.hpp"
 
 namespace quelmar::forge {
 
@@ -21,8 +21,6 @@ template <typename T, typename U>
 void copy_table(const std::vector<T>& from, std::vector<U>& to) {
     to.assign(from.begin(), from.end());
 }
-
-std::uint8_t flag_at(std::span<const std::uint8_t> table, std::size_t id) { return id < table.size() ? table[id] : 0; }
 
 }  // namespace
 
@@ -36,25 +34,15 @@ ItemFlagTables WorldForge::flags_of(const Things& things) {
     return tables;
 }
 
-std::string WorldForge::flag_mismatches(const ItemFlagSource& catalogue) {
-    const ItemFlagTables assumed = world_sprites::flag_tables();
-    std::string out;
-    for (std::size_t id = 0; id < assumed.ground.size(); ++id) {
-        const bool used = assumed.ground[id] != 0 || assumed.block[id] != 0 || assumed.minimap[id] >= 0;
-        // The vault door and the plate have stand-ins when the pack lacks them.
-        if (!used || id == static_cast<std::size_t>(world_sprites::VAULT_DOOR) ||
-            id == static_cast<std::size_t>(world_sprites::PRESSURE_PLATE)) {
-            continue;
-        }
-        if (flag_at(catalogue.ground_flags(), id) != assumed.ground[id] ||
-            flag_at(catalogue.block_flags(), id) != assumed.block[id]) {
-            if (!out.empty()) {
-                out.push_back(' ');
-            }
-            out.append(std::to_string(id));
-        }
+WorldChoices WorldForge::choices_for(const Things& things) {
+    WorldChoices choices;
+    if (things.item(choices.vault_door).empty() || !things.item(choices.vault_door).block) {
+        choices.vault_door = forge_ids::SEAL;
     }
-    return out;
+    if (things.item(choices.plate).empty()) {
+        choices.plate = forge_ids::PEBBLES;
+    }
+    return choices;
 }
 
 std::string WorldForge::run(const std::filesystem::path& data_folder, const std::filesystem::path& preview_folder) {
@@ -66,20 +54,13 @@ std::string WorldForge::run(const std::filesystem::path& data_folder, const std:
         return "the world needs the sprite pack: " + error;
     }
     const ItemFlagTables flags = flags_of(things);
-    if (const std::string odd = flag_mismatches(flags); !odd.empty()) {
-        std::fprintf(stderr, "quelmar-forge: the sprite pack flags these world ids otherwise than the world expects: %s\n",
-                     odd.c_str());
+    const WorldChoices choices = choices_for(things);
+    WorldGenerator generator(flags, choices);
+    generator.show_progress(true);
+    const ForgedWorld world = generator.generate();
+    if (!world.error.empty()) {
+        return "the world: " + world.error;
     }
-    // Should the pack lack a blocking vault door or the pressure plate, a stone seal and loose
-    // stones stand in for them.
-    WorldChoices choices;
-    if (things.item(choices.vault_door).empty() || !things.item(choices.vault_door).block) {
-        choices.vault_door = world_sprites::SEAL;
-    }
-    if (things.item(choices.plate).empty()) {
-        choices.plate = world_sprites::PEBBLES;
-    }
-    const ForgedWorld world = WorldGenerator(flags, choices).generate();
     if (std::string error = WorldGenerator::write(world, data_folder); !error.empty()) {
         return error;
     }
@@ -92,7 +73,7 @@ std::string WorldForge::run(const std::filesystem::path& data_folder, const std:
     const std::string fault =
         WorldCheck::run(*map, WorldInfo::load(WorldInfo::path_for_map(map_path)),
                         SpawnFile::load(SpawnFile::path_for_map(map_path)),
-                        {world_sprites::CHEST, world_sprites::IRON_CHEST}, choices.plate);
+                        {forge_ids::CHEST, forge_ids::IRON_CHEST}, choices.plate);
     if (!fault.empty()) {
         return "world check: " + fault;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/item_flag_source.hpp"
+#include "world_generator.hpp"
 
 namespace quelmar {
 class Things;
@@ -19,10 +20,12 @@ public:
     // folder, the minimap pictures go there.
     static std::string run(const std::filesystem::path& data_folder, const std::filesystem::path& preview_folder = {});
 
-    // The sprite catalogue's flag tables, copied.
+    // The sprite catalogue's flag tables, copied: the world lays its pieces by the flags of the
+    // pack that draws them.
     static ItemFlagTables flags_of(const Things& things);
-    // Ids whose ground or block flag in the catalogue differs from what the generator assumes.
-    static std::string flag_mismatches(const ItemFlagSource& catalogue);
+    // The stand-ins for the pieces a pack may lack: a stone seal for the vault door, loose
+    // stones for the pressure plate.
+    static WorldChoices choices_for(const Things& things);
 };
 
 }  // namespace quelmar::forge

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/json_util.hpp"
+#include "forge_ids.hpp"
 #include "map/item_flag_source.hpp"
 #include "map/tile_pos.hpp"
 #include "world_model.hpp"
@@ -29,22 +30,26 @@ struct SpawnGroup {
     std::vector<SpawnMonster> monsters;
 };
 
-// Everything the forge writes into the data folder's "maps/".
+// Everything the forge writes into the data folder's "maps/"; or, when a phase failed, what
+// failed and no model.
 struct ForgedWorld {
     std::unique_ptr<WorldModel> model;
     std::vector<SpawnGroup> spawns;
     Json info = Json::object();
+    std::string error;
 };
 
 // Sprites the sprite pack may lack: the sealed vault door and the pressure plate.
 struct WorldChoices {
-    int vault_door = 1060;
-    int plate = 4671;
+    int vault_door = forge_ids::VAULT_DOOR;
+    int plate = forge_ids::PRESSURE_PLATE;
 };
 
-// Lays out the archipelago of Quelmar from the regions' and cities' layout columns: land and
-// sea, biomes, rivers and roads, the towns with their houses, the dungeons below, the secrets,
-// and the spawn list. The same seed always gives the same world.
+// Lays out the archipelago of Quelmar from the layout columns of the region, city, dungeon and
+// wall catalogues and the world layout table, phase by phase (the order is written once, in
+// world_generator.cpp): land and biomes, rivers and roads, the towns with their houses, the
+// dungeons below, the secrets, the spawn list and the description. The same seed always gives
+// the same world; an unknown name in a catalogue fails it, naming the name.
 class WorldGenerator {
 public:
     static constexpr int SIZE = 1024;
@@ -56,6 +61,8 @@ public:
     explicit WorldGenerator(const ItemFlagSource& flags, WorldChoices choices = {}, std::uint64_t seed = SEED);
 
     ForgedWorld generate() const;
+    // Prints each phase as it starts.
+    void show_progress(bool on) { progress_ = on; }
 
     static std::string spawn_xml(const std::vector<SpawnGroup>& spawns);
     // Writes the map, the spawn list and the world description into folder/"maps"; "" or what failed.
@@ -65,6 +72,7 @@ private:
     const ItemFlagSource& flags_;
     WorldChoices choices_;
     std::uint64_t seed_;
+    bool progress_ = false;
 };
 
 }  // namespace quelmar::forge

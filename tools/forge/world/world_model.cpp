@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "map/tile_geometry.hpp"
+
 namespace quelmar::forge {
 
 namespace {
-constexpr int SURFACE = 7;
+constexpr int SURFACE = SURFACE_FLOOR;
 }
 
 WorldModel::WorldModel(int width, int height, const ItemFlagSource& flags)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/walls.hpp"
 #include "engine/files.hpp"
 #include "engine/image.hpp"
 #include "map/map_data.hpp"
@@ -71,9 +72,10 @@ std::string WorldPreview::write(const ForgedWorld& world, const ItemFlagSource& 
 
 namespace {
 
-// Draws the tiles of a rectangle of one floor, row by row, every id in stack order.
+// Draws the tiles of a rectangle of one floor, row by row, every id in stack order; without the
+// gables' wall pieces, which the game draws as the gable of the roof and not over it.
 void draw_floor(Image& canvas, const WorldModel& model, const Things& things, int left, int top, int z, int cols,
-                int rows) {
+                int rows, bool gables = true) {
     for (int row = 0; row < rows + 2; ++row) {
         for (int col = 0; col < cols + 2; ++col) {
             const TilePos pos{left + col, top + row, z};
@@ -82,6 +84,9 @@ void draw_floor(Image& canvas, const WorldModel& model, const Things& things, in
                 continue;
             }
             for (const std::uint16_t id : tile->ids) {
+                if (!gables && Walls::is_back_wall(id)) {
+                    continue;
+                }
                 things.draw_item(canvas, id, col * Things::TILE, row * Things::TILE, pos.x, pos.y);
             }
         }
@@ -101,7 +106,7 @@ std::string WorldPreview::write_views(const ForgedWorld& world, const Things& th
         int y;
     };
     std::vector<View> views;
-    for (std::size_t i = 0; i < otbm.towns.size(); i += 3) {
+    for (std::size_t i = 0; i < otbm.towns.size(); ++i) {
         views.push_back({"view-town-" + std::to_string(i + 1), otbm.towns[i].temple.x - 20, otbm.towns[i].temple.y - 14});
     }
     for (std::size_t i = 0; i < world.info["dungeons"].size(); i += 4) {
@@ -149,7 +154,7 @@ std::string WorldPreview::write_views(const ForgedWorld& world, const Things& th
         // Roofs: the floor above drawn one tile left and half a tile up, as the game lays them.
         Image roofed = canvas;
         Image roofs(COLS * Things::TILE, ROWS * Things::TILE, {0, 0, 0, 0});
-        draw_floor(roofs, *world.model, things, v.x, v.y, 6, COLS, ROWS);
+        draw_floor(roofs, *world.model, things, v.x, v.y, 6, COLS, ROWS, false);
         roofed.blend(roofs, {0, 0, roofs.width(), roofs.height()}, -32, -16);
         if (std::string error = roofed.save_png(folder / (v.name + "-roofs.png")); !error.empty()) {
             return error;

@@ -1,0 +1,174 @@
+// The world scene on the forged map, without a window: start-up with a warm map cache to the end
+// of the first frame, and a frame's cost with the whole spawn list near the hero, first all alive,
+// then all ready (one spawns a frame).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/files.hpp"
+#include "world/world.hpp"
+#include "world/world_loader.hpp"
+#include "world/world_rig.hpp"
+
+namespace {
+
+using namespace quelmar;
+
+// Start-up prints its report lines; the benchmark's own table should stay readable.
+class QuietStdout {
+public:
+    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        if (FILE* null = std::fopen("/dev/null", "w")) {
+            dup2(fileno(null), STDOUT_FILENO);
+            std::fclose(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+// The six services the world stands on, made once for the whole program.
+struct Stage {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quelmar-bench-world-" + std::to_string(getpid()));
+    std::unique_ptr<test::WorldRig> rig;
+    bool ok = false;
+
+    Stage() {
+        if (std::getenv("QUELMAR_DATA") == nullptr) {
+            const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+            setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
+        }
+        setenv("QUELMAR_USER_DIR", (dir / "user").c_str(), 1);
+        std::filesystem::create_directories(dir);
+        rig = std::make_unique<test::WorldRig>(dir);
+        ok = rig->things.load(data_dir()).empty();
+        // Warm the map cache once.
+        const QuietStdout quiet;
+        ok = ok && WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things)->map != nullptr;
+    }
+    ~Stage() {
+        rig.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    std::unique_ptr<WorldBundle> bundle() { return WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things); }
+    World* enter(std::unique_ptr<WorldBundle> bundle) {
+        rig->game.new_game("Bench", "guerreiro");
+        rig->game.seen_intro = true;
+        return rig->enter(std::move(bundle));
+    }
+    void frame(double dt = 1.0 / 60.0) { rig->advance(dt); }
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    double spawn_ms = 0.0;
+    for (auto _ : state) {
+        const QuietStdout quiet;
+        World* world = s.enter(s.bundle());
+        s.frame();
+        // The spawn step on its own: reading the points and spawning those near the hero.
+        spawn_ms = std::max(spawn_ms, world->spawn_startup_ms());
+        state.PauseTiming();
+        s.rig->leave(world);
+        state.ResumeTiming();
+    }
+    state.counters["spawns_ms"] = spawn_ms;
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A world whose every spawn point is moved onto the surface within 40 tiles of the hero (at the
+// temple), each out of the hero's sight; after one frame.
+World* enter_crowded(Stage& s) {
+    const QuietStdout quiet;
+    auto bundle = s.bundle();
+    const TilePos hero = bundle->map->town_temple("Porto Alvorada").value_or(TilePos{512, 512, 7});
+    Rng rng(5);
+    for (SpawnPoint& point : bundle->spawns) {
+        for (int tries = 0; tries < 20; ++tries) {
+            const TilePos at{hero.x + static_cast<int>(rng.randi_range(-40, 40)),
+                             hero.y + static_cast<int>(rng.randi_range(-40, 40)), hero.z};
+            if (std::abs(at.x - hero.x) > 9 || std::abs(at.y - hero.y) > 9) {
+                point.pos = at;
+                if (bundle->map->is_walkable(at) && !bundle->map->is_protection_zone(at)) {
+                    break;
+                }
+            }
+        }
+    }
+    World* world = s.enter(std::move(bundle));
+    s.frame();
+    return world;
+}
+
+// Kills every living monster of the spawn points and makes each point ready at once.
+void make_all_ready(World& world) {
+    for (LiveSpawn& point : world.spawns) {
+        if (Creature* mob = point.mob.get()) {
+            mob->take_damage(1 << 24, nullptr);
+        }
+        point.timer = 0.0;
+    }
+}
+
+void BM_FrameAllAlive(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = enter_crowded(s);
+    for (auto _ : state) {
+        s.frame();
+    }
+    state.counters["monsters"] = static_cast<double>(world->monsters.size());
+    state.counters["points"] = static_cast<double>(world->spawns.size());
+    s.rig->leave(world);
+}
+BENCHMARK(BM_FrameAllAlive)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameAllReady(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = enter_crowded(s);
+    make_all_ready(*world);
+    s.frame(0.0);
+    make_all_ready(*world);
+    for (auto _ : state) {
+        s.frame();
+        state.PauseTiming();
+        // Keep every point ready: the one that just spawned dies again at once.
+        make_all_ready(*world);
+        state.ResumeTiming();
+    }
+    s.rig->leave(world);
+}
+BENCHMARK(BM_FrameAllReady)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "world/floating_text.hpp"
+
+#include <algorithm>
+
+#include "engine/font.hpp"
+#include "engine/renderer.hpp"
+
+namespace quelmar {
+
+FloatingText::FloatingText(std::string text, Color color, Vec2 start)
+    : CanvasItem("FloatingText"), text_(std::move(text)), color_(color), start_(start) {
+    set_z_index(ORDER);
+    set_position(start_);
+}
+
+void FloatingText::process(double dt) {
+    age_ += dt;
+    const double t = std::min(age_ / RISE_TIME, 1.0);
+    const double eased = 1.0 - (1.0 - t) * (1.0 - t);
+    set_position(Vec2{start_.x, start_.y - static_cast<float>(RISE * eased)});
+    const double fade = std::clamp((age_ - FADE_DELAY) / FADE_TIME, 0.0, 1.0);
+    Color m = modulate();
+    m.a = static_cast<float>(1.0 - fade);
+    set_modulate(m);
+    if (age_ >= FADE_DELAY + FADE_TIME) {
+        queue_free();
+    }
+}
+
+void FloatingText::draw(Renderer& renderer) {
+    const auto font = Font::sans();
+    if (!font || !font->ok()) {
+        return;
+    }
+    TextStyle style;
+    style.size = SIZE;
+    style.color = color_;
+    style.outline_size = OUTLINE;
+    style.outline_color = Color{0, 0, 0, 1};
+    renderer.draw_text(*font, text_, Vec2{}, style);
+}
+
+}  // namespace quelmar

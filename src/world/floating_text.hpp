@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/canvas_item.hpp"
+#include "engine/color.hpp"
+
+namespace quelmar {
+
+// A short text that rises over the spot where it appeared and fades, then frees itself. It
+// belongs to the world, not to the creature, so it stays behind when the creature walks on.
+class FloatingText : public CanvasItem {
+public:
+    static constexpr int SIZE = 9;
+    static constexpr int OUTLINE = 3;
+    static constexpr int ORDER = 10;
+    static constexpr float RISE = 20.0f;
+    static constexpr double RISE_TIME = 0.9;
+    static constexpr double FADE_DELAY = 0.45;
+    static constexpr double FADE_TIME = 0.9;
+
+    FloatingText(std::string text, Color color, Vec2 start);
+
+    const std::string& text() const { return text_; }
+    Color color() const { return color_; }
+    double age() const { return age_; }
+    void draw(Renderer& renderer) override;
+
+protected:
+    void process(double dt) override;
+
+private:
+    std::string text_;
+    Color color_;
+    Vec2 start_;
+    double age_ = 0.0;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,106 @@
+// Developer options of the world scene: placing the hero, the zoom, the automatic walk and
+// the screenshot.
+#include <iostream>
+#include <optional>
+
+#include "engine/camera.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
+#include "engine/viewport.hpp"
+#include "map/map_view.hpp"
+#include "world/world.hpp"
+
+namespace quelmar {
+
+namespace {
+
+constexpr double DEFAULT_SHOT_DELAY = 2.5;
+constexpr int AT_RADIUS = 12;
+
+// "x,y" or "x,y,z" (z defaults to the surface).
+std::optional<TilePos> tile_of(const std::string& text) {
+    std::vector<int> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        const auto part = parse_number<int>(
+            std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (!part) {
+            return std::nullopt;
+        }
+        parts.push_back(*part);
+        if (comma == std::string::npos) {
+            break;
+        }
+        from = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) {
+        return std::nullopt;
+    }
+    return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
+}
+
+}  // namespace
+
+void World::_debug_args() {
+    for (const std::string& arg : services_.args.all()) {
+        if (arg.starts_with("--at=")) {
+            const std::string value = arg.substr(5);
+            const auto at = tile_of(value);
+            if (!at) {
+                std::cerr << "quelmar: --at= wants x,y or x,y,z in whole numbers, not \"" << value << "\"\n";
+                continue;
+            }
+            view->set_floor(at->z);
+            change_floor(_walkable_near(*at, {}, AT_RADIUS));
+        } else if (arg.starts_with("--zoom=")) {
+            const std::string value = arg.substr(7);
+            const auto zoom = parse_number<double>(value);
+            if (!zoom || *zoom <= 0.0) {
+                std::cerr << "quelmar: --zoom= wants a number above 0, not \"" << value << "\"\n";
+                continue;
+            }
+            debug_zoom = *zoom;
+            _cam->set_zoom(Vec2{static_cast<float>(*zoom), static_cast<float>(*zoom)});
+        } else if (arg == "--autowalk") {
+            _autowalk = true;
+        }
+    }
+}
+
+void World::_debug_screenshot() {
+    const std::string shot = services_.args.value("--shot=");
+    if (shot.empty()) {
+        return;
+    }
+    double delay = DEFAULT_SHOT_DELAY;
+    if (const std::string text = services_.args.value("--delay="); !text.empty()) {
+        if (const auto value = parse_number<double>(text); value && *value >= 0.0) {
+            delay = *value;
+        } else {
+            std::cerr << "quelmar: --delay= wants seconds, not \"" << text << "\"; waiting " << delay << " s\n";
+        }
+    }
+    tree()->create_timer(
+        delay,
+        [this, shot] {
+            SceneTree* scene_tree = tree();
+            Viewport* vp = viewport();
+            if (vp == nullptr) {
+                std::cerr << "quelmar: screenshot " << shot << " not taken: nothing is drawn in this run\n";
+                scene_tree->quit(1);
+                return;
+            }
+            vp->capture_next_frame([scene_tree, shot](const Image& image) {
+                if (const std::string error = image.save_png(shot); !error.empty()) {
+                    std::cerr << "quelmar: screenshot not written to " << shot << ": " << error << '\n';
+                    scene_tree->quit(1);
+                    return;
+                }
+                scene_tree->quit(0);
+            });
+        },
+        this);
+}
+
+}  // namespace quelmar

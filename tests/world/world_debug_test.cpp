@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera.hpp"
+#include "map/map_view.hpp"
+#include "world_fixture.hpp"
+
+namespace quelmar::test::world {
+namespace {
+
+class DebugTest : public WorldTest {
+protected:
+    World& start_with(std::vector<std::string> options) {
+        rig.args = UserArgs(std::move(options));
+        return start();
+    }
+};
+
+TEST_F(DebugTest, AtPlacesTheHeroNearTheTileOnItsFloor) {
+    struct Case {
+        std::string option;
+        TilePos expected;
+    };
+    const std::vector<Case> cases{
+        {"--at=60,40", TilePos{60, 40, 7}},
+        {"--at=60,40,8", TilePos{60, 40, 8}},
+        {"--at=40,30", TilePos{39, 29, 7}},  // the wall's tile: its top-left neighbour
+    };
+    for (const Case& c : cases) {
+        World& w = start_with({c.option});
+        EXPECT_EQ(w.player->tile, c.expected) << c.option;
+        EXPECT_EQ(w.view->floor_z(), c.expected.z);
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+}
+
+TEST_F(DebugTest, AMalformedValueIsReportedAndChangesNothing) {
+    for (const std::string option : {"--at=60", "--at=60,40,8,1", "--at=a,b", "--at=", "--zoom=abc", "--zoom=-1"}) {
+        testing::internal::CaptureStderr();
+        World& w = start_with({option});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(option.substr(0, option.find('=') + 1)), std::string::npos) << option;
+        EXPECT_EQ(w.player->tile, ALVORADA) << option;
+        EXPECT_DOUBLE_EQ(w.debug_zoom, 0.0);
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+}
+
+TEST_F(DebugTest, ZoomSetsTheCameraAndIsKept) {
+    World& w = start_with({"--zoom=1.5", "--atx=1,2", "--autowalkx"});
+    EXPECT_DOUBLE_EQ(w.debug_zoom, 1.5);
+    EXPECT_FLOAT_EQ(w._cam->zoom().x, 1.5f);
+    EXPECT_FLOAT_EQ(w._cam->zoom().y, 1.5f);
+    EXPECT_FALSE(w._autowalk) << "an option with something appended is no option";
+    EXPECT_EQ(w.player->tile, ALVORADA);
+}
+
+TEST_F(DebugTest, TheAutomaticWalkTurnsAtObstaclesAndReportsEveryThreeHundredFrames) {
+    game.pos = TilePos{WALL_TILE.x - 3, WALL_TILE.y, 7};
+    World& w = start_with({"--autowalk"});
+    ASSERT_TRUE(w._autowalk);
+    testing::internal::CaptureStdout();
+    std::vector<TilePos> visited{w.player->tile};
+    for (int i = 0; i < 600; ++i) {
+        rig.advance(1.0 / 60.0);
+        if (!(visited.back() == w.player->tile)) {
+            visited.push_back(w.player->tile);
+        }
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("PERF frames=300 "), std::string::npos) << out;
+    EXPECT_NE(out.find("PERF frames=600 "), std::string::npos);
+    EXPECT_NE(out.find(" monstros=0 paradas="), std::string::npos);
+    ASSERT_GE(visited.size(), 4u);
+    EXPECT_EQ(visited[1], (TilePos{WALL_TILE.x - 2, WALL_TILE.y, 7})) << "east first";
+    EXPECT_EQ(visited[2], (TilePos{WALL_TILE.x - 1, WALL_TILE.y, 7}));
+    EXPECT_EQ(visited[3], (TilePos{WALL_TILE.x - 1, WALL_TILE.y + 1, 7})) << "the wall turns it south";
+}
+
+TEST_F(DebugTest, AShotWithNothingDrawnEndsWithStatusOne) {
+    start_with({"--shot=x.png", "--delay=0.5"});
+    testing::internal::CaptureStderr();
+    run(0.6);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(tree.quit_requested());
+    EXPECT_EQ(tree.exit_status(), 1);
+    EXPECT_NE(err.find("x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quelmar::test::world

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/otbm_writer.hpp"
+#include "map/view_fixture.hpp"
+#include "net/net.hpp"
+#include "net/recording_sink.hpp"
+#include "support/temp_dir.hpp"
+#include "world/world.hpp"
+#include "world/world_loader.hpp"
+#include "world_rig.hpp"
+
+namespace quelmar {
+
+// The world's one-class members, for the tests.
+struct WorldTestAccess {
+    static void tick_spawn(World& w, LiveSpawn& p, double dt) { w._tick_spawn(p, dt); }
+    static Creature* make_creature(World& w, int look) { return w._make_creature(look); }
+    static void guards_think(World& w, double dt) { w._guards_think(dt); }
+    static void npcs_think(World& w, double dt) { w._npcs_think(dt); }
+    static bool refusal_never_shown(const World& w) { return !w.last_refusal_ms_.has_value(); }
+};
+
+namespace test::world {
+
+using view::GRASS;
+using view::WALL;
+
+inline constexpr TilePos ALVORADA{20, 20, 7};
+inline constexpr TilePos AURORA{70, 20, 7};
+inline constexpr TilePos HOLE_TILE{30, 30, 7};
+inline constexpr TilePos LADDER_TILE{31, 30, 7};
+inline constexpr TilePos WALL_TILE{40, 30, 7};
+inline constexpr int WIDTH = 100;
+inline constexpr int HEIGHT = 50;
+
+// Grass on floors 7 and 8, a protection zone round each temple, a hole, a ladder and a wall.
+inline OtbmMap fixture_map(std::vector<OtbmTown> towns = {{1, "Porto Alvorada", ALVORADA}, {2, "Aurora", AURORA}}) {
+    OtbmMap m;
+    m.width = 1024;
+    m.height = 1024;
+    const auto in_zone = [&towns](int x, int y) {
+        for (const OtbmTown& t : towns) {
+            if (std::abs(x - t.temple.x) <= 4 && std::abs(y - t.temple.y) <= 4) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int z : {7, 8}) {
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                OtbmTile tile;
+                tile.pos = TilePos{x, y, z};
+                tile.ground = GRASS;
+                if (z == 7 && in_zone(x, y)) {
+                    tile.flags = MapData::FLAG_PROTECTION_ZONE;
+                }
+                const TilePos p{x, y, z};
+                if (p == HOLE_TILE) {
+                    tile.items.push_back(World::HOLE);
+                } else if (p == LADDER_TILE) {
+                    tile.items.push_back(World::LADDER);
+                } else if (p == WALL_TILE) {
+                    tile.items.push_back(WALL);
+                }
+                m.tiles.push_back(tile);
+            }
+        }
+    }
+    m.towns = std::move(towns);
+    return m;
+}
+
+// Records what the world asks of its interface.
+class RecordingHud final : public Node, public HudPort, public GameWindowsPort {
+public:
+    RecordingHud() : Node("HUD") {}
+    void setup(World& world) override { setups.push_back(&world); }
+    void reveal(TilePos tile) override { reveals.push_back(tile); }
+    void set_zone(const std::string& name) override { zones.push_back(name); }
+    void add_message(const std::string& text, Color /*color*/) override { messages.push_back(text); }
+    void banner(const std::string& text) override { banners.push_back(text); }
+    void show_story(const std::string& title, const std::string& /*rich_text*/) override { stories.push_back(title); }
+    bool story_shown() const override { return !stories.empty(); }
+    void close_story() override {}
+    void set_conditions(const std::vector<ConditionChip>& /*chips*/) override {}
+    void refresh_portrait() override {}
+    void rebuild_class_ui() override {}
+    void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
+    void open_dialog(const std::string& /*npc_id*/, const DialogView& /*view*/) override {}
+    void open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) override {}
+    void forget_minimap(int /*floor*/) override {}
+    void toggle_inventory() override {}
+    void toggle_quests() override {}
+    void toggle_map() override {}
+    void press_bag_cell(int /*bag_index*/) override {}
+    bool hot_can_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override { return false; }
+    void hot_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override {}
+    void open_stall(const std::string& /*owner*/) override {}
+    void toggle_realm(const std::string& /*tab*/) override {}
+    Json guild_data() const override { return Json::object(); }
+    GameWindowsPort& windows() override { return *this; }
+    void open_loot(TilePos /*tile*/) override {}
+    void toggle_cosmetics() override {}
+    void toggle_trainer() override {}
+    void toggle_enchant() override {}
+    void toggle_crafting() override {}
+    void toggle_bestiary() override {}
+    void toggle_book() override {}
+    void toggle_settings() override {}
+    void toggle_friends() override {}
+    void toggle_keys() override {}
+    void toggle_factions() override {}
+    void add_friend(const std::string& /*name*/) override {}
+    void block(const std::string& /*name*/) override {}
+
+    std::vector<World*> setups;
+    std::vector<TilePos> reveals;
+    std::vector<std::string> zones;
+    std::vector<std::string> messages;
+    std::vector<std::string> banners;
+    std::vector<std::string> stories;
+};
+
+// A world on the fixture map with the six services, a manual clock and a recording transport.
+class WorldTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    WorldRig rig{dir.path()};
+    ManualClock& clock = rig.clock;
+    SceneTree& tree = rig.tree;
+    Things& things = rig.things;
+    Game& game = rig.game;
+    Settings& settings = rig.settings;
+    Net& net = rig.net;
+    RecordingSink sink;
+    Node* scene = nullptr;
+    World* world = nullptr;
+    RecordingHud* hud = nullptr;
+
+    OtbmMap map_layout = fixture_map();
+    std::vector<SpawnPoint> spawn_points;
+    Json description = Json::object();
+    bool with_hud = true;
+
+    void SetUp() override {
+        view::load(things);
+        net.set_sink(&sink);
+        game.new_game("Teste", "aprendiz");
+        game.seen_intro = true;
+    }
+
+    void TearDown() override {
+        if (scene != nullptr) {
+            tree.root().remove_child(scene);
+        }
+    }
+
+    std::unique_ptr<WorldBundle> bundle() {
+        auto b = std::make_unique<WorldBundle>();
+        b->map = std::make_unique<MapData>();
+        const auto bytes = OtbmWriter::encode(map_layout);
+        EXPECT_TRUE(bytes.has_value());
+        EXPECT_TRUE(b->map->read_otbm(*bytes, {}));
+        b->map->set_item_flags(&things);
+        b->info = WorldInfo(description);
+        b->spawns = spawn_points;
+        return b;
+    }
+
+    // Builds the scene (the recording HUD beside the world when asked) and enters it.
+    World& start() {
+        auto recording = with_hud ? std::make_unique<RecordingHud>() : nullptr;
+        hud = recording.get();
+        world = rig.enter(bundle(), std::move(recording));
+        scene = world->parent();
+        world->rng.seed(11);
+        return *world;
+    }
+
+    // Frames of `step` seconds for `seconds` of tree time.
+    void run(double seconds, double step = 0.1) {
+        const auto steps = static_cast<int>(seconds / step + 0.5);
+        for (int i = 0; i < steps; ++i) {
+            rig.advance(step);
+        }
+    }
+    void frame() { tree.frame(); }
+
+    std::size_t sent_named(const std::string& name) const {
+        std::size_t n = 0;
+        for (const Sent& s : sink.sent) {
+            n += s.call.name == name ? 1 : 0;
+        }
+        return n;
+    }
+
+    Creature* creature_at(TilePos tile, bool npc = false) {
+        Creature* c = WorldTestAccess::make_creature(*world, view::GOBLIN_LOOK);
+        c->is_npc = npc;
+        world->place_creature(*c, tile);
+        return c;
+    }
+};
+
+}  // namespace test::world
+}  // namespace quelmar

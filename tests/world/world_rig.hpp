@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "audio/music.hpp"
+#include "audio/sfx.hpp"
+#include "engine/clock.hpp"
+#include "engine/mixer.hpp"
+#include "engine/scene_tree.hpp"
+#include "engine/thread_pool.hpp"
+#include "engine/user_args.hpp"
+#include "game/game.hpp"
+#include "game/settings.hpp"
+#include "map/things.hpp"
+#include "net/net.hpp"
+#include "world/world.hpp"
+
+namespace quelmar::test {
+
+// The services a world stands on, with a manual clock, keeping their files in one folder. The
+// sprite catalogue is left for the user to load.
+struct WorldRig {
+    explicit WorldRig(const std::filesystem::path& folder) : dir(folder) {}
+
+    std::filesystem::path dir;
+    ManualClock clock;
+    SceneTree tree{clock};
+    Things things;
+    Mixer mixer;
+    Sfx sfx{mixer, clock, Rng(3), dir / "sounds"};
+    ThreadPool pool{1};
+    Music music{mixer, clock, tree.main_queue(), Music::pool_spawn(pool, tree.main_queue()), dir / "music"};
+    Game game{UserArgs(), dir};
+    Settings settings{dir / "settings.cfg"};
+    Net net{UserArgs(), clock, &game, &settings};
+    UserArgs args;
+
+    WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args}; }
+    // A scene holding the world (and `hud` beside it, first), entered at once.
+    World* enter(std::unique_ptr<WorldBundle> bundle, std::unique_ptr<Node> hud = nullptr) {
+        auto scene = std::make_unique<Node>("WorldScene");
+        if (hud) {
+            scene->add_child(std::move(hud));
+        }
+        World* world = scene->add<World>(services(), std::move(bundle));
+        tree.root().add_child(std::move(scene));
+        return world;
+    }
+    void leave(World* world) { tree.root().remove_child(world->parent()); }
+    void advance(double seconds) {
+        clock.advance_ms(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+        tree.frame();
+    }
+};
+
+}  // namespace quelmar::test
