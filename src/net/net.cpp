@@ -8,58 +8,6 @@
 
 namespace quelmar {
 
-namespace {
-
-bool is_account_record(const Json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
-    for (const char* key : {"salt", "hash"}) {
-        if (const auto it = record.find(key); it != record.end() && !it->is_string()) {
-            return false;
-        }
-    }
-    const auto character = record.find("char");
-    return character == record.end() || character->is_object();
-}
-
-bool is_guild_record(const Json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
-    const auto members = record.find("members");
-    return members == record.end() || members->is_array();
-}
-
-// Moves the records that are not of their kind out of play, naming each.
-void set_aside(const char* file, Json& records, Json& aside, bool (*fits)(const Json&)) {
-    aside = Json::object();
-    for (auto it = records.begin(); it != records.end();) {
-        if (fits(*it)) {
-            ++it;
-            continue;
-        }
-        std::cerr << "SERVIDOR " << file << ": registro \"" << it.key()
-                  << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
-        aside[it.key()] = std::move(*it);
-        it = records.erase(it);
-    }
-}
-
-// The records in play with those set aside, which never override a live one.
-std::string snapshot_of(const Json& records, const Json& aside) {
-    if (aside.empty()) {
-        return to_compact_json(records);
-    }
-    Json all = records;
-    for (const auto& [key, value] : aside.items()) {
-        all.emplace(key, value);
-    }
-    return to_compact_json(all);
-}
-
-}  // namespace
-
 Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
 
 Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
@@ -72,12 +20,15 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     pve_ = add<Pve>();
     gm_ = add<Gm>();
     host_.set_timeouts(64, 20000, 45000);
-    register_net_calls();
+    server_ = std::make_unique<NetServer>(*this);
+    client_ = std::make_unique<NetClient>(*this);
+    server_->register_calls();
+    client_->register_calls();
 }
 
 // The writer, a member, then finishes every file still waiting before it goes.
 Net::~Net() {
-    if (persist_due_) {
+    if (server_->persist_due()) {
         _persist();
     }
 }
@@ -181,44 +132,23 @@ std::optional<Json> Net::_load_json(const std::string& file, std::string* error)
     return value->is_object() ? *value : Json::object();
 }
 
-FileWriter& Net::writer() {
-    if (!writer_) {
-        writer_ = std::make_unique<FileWriter>();
-    }
-    return *writer_;
+bool Net::_save_json(const std::string& file, const Json& data) { return server_->save_json(file, data); }
+
+void Net::persist_soon() { server_->persist_soon(); }
+
+void Net::flush_files() { server_->flush_files(); }
+
+std::uint64_t Net::write_failures() const { return server_->write_failures(); }
+
+void Net::_persist() { server_->persist(); }
+
+std::string Net::connect_to(const std::string& host, int port) { return client_->connect_to(host, port); }
+
+void Net::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
+    client_->login(host, port, acc, pw, create);
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) {
-    FileWriter::Snapshot snapshot{save_dir_ / file, file == "accounts.json"  ? snapshot_of(data, damaged_accounts_)
-                                                    : file == "guilds.json" ? snapshot_of(data, damaged_guilds_)
-                                                                            : to_compact_json(data)};
-    if (staging_) {
-        staging_->push_back(std::move(snapshot));
-    } else {
-        writer().submit({std::move(snapshot)});
-    }
-    return true;
-}
-
-void Net::report_write_failures() {
-    if (!writer_) {
-        return;
-    }
-    for (const std::string& failure : writer_->take_failures()) {
-        ++write_failures_;
-        std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
-    }
-}
-
-void Net::flush_files() {
-    if (persist_due_) {
-        _persist();
-    }
-    if (writer_) {
-        writer_->flush();
-        report_write_failures();
-    }
-}
+void Net::disconnect_from_server() { client_->disconnect(); }
 
 std::string Net::start_server(int port) {
     is_server_ = true;
@@ -227,22 +157,10 @@ std::string Net::start_server(int port) {
         is_server_ = false;
         return e;
     }
-    // A data file that exists but is damaged stops the start: loading it as empty would let
-    // the next write erase every account.
-    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &accounts},
-                                       std::pair<const char*, Json*>{"guilds.json", &guilds}}) {
-        std::string error;
-        auto loaded = _load_json(file, &error);
-        if (!loaded) {
-            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
-                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
-            is_server_ = false;
-            return error;
-        }
-        *target = std::move(*loaded);
+    if (const std::string e = server_->load_files(); !e.empty()) {
+        is_server_ = false;
+        return e;
     }
-    set_aside("accounts.json", accounts, damaged_accounts_, is_account_record);
-    set_aside("guilds.json", guilds, damaged_guilds_, is_guild_record);
     name_owner.clear();
     for (const auto& [acc, record] : accounts.items()) {
         const std::string name = json_text(json_object(record, "char"), "name");
@@ -272,9 +190,9 @@ std::string Net::start_server(int port) {
         return e;
     }
     host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
-    links_.push_back(host_.peer_connected.connect([this](int peer) { awaiting_login_[peer] = _now(); }));
+    links_.push_back(host_.peer_connected.connect([this](int peer) { server_->peer_connected(peer); }));
     links_.push_back(host_.peer_disconnected.connect([this](int peer) {
-        awaiting_login_.erase(peer);
+        server_->peer_disconnected(peer);
         _on_peer_left(peer);
     }));
     std::cout << "SERVIDOR Quelmar aberto na porta " << host_.bound_port() << " (" << (pacific_ ? "Pacífico" : "Aberto") << "), "
@@ -292,46 +210,20 @@ void Net::stop_server() {
     }
 }
 
-void Net::_persist() {
-    persist_due_ = false;
-    staging_.emplace();
-    _save_json("accounts.json", accounts);
-    _save_json("guilds.json", guilds);
-    eco_->persist();
-    realm_->persist();
-    std::vector<FileWriter::Snapshot> set = std::move(*staging_);
-    staging_.reset();
-    writer().submit(std::move(set));
-}
-
-void Net::drop_idle_connections() {
-    const double now = _now();
-    for (auto it = awaiting_login_.begin(); it != awaiting_login_.end();) {
-        if (players.contains(it->first)) {
-            it = awaiting_login_.erase(it);
-        } else if (now - it->second >= LOGIN_DEADLINE) {
-            host_.disconnect_peer(it->first);
-            it = awaiting_login_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void Net::update(double dt) {
     host_.poll(0, is_server_ ? CALL_BUDGET_MS : 0.0);
-    report_write_failures();
+    server_->report_write_failures();
     if (!is_server_) {
         return;
     }
-    drop_idle_connections();
+    server_->drop_idle_connections();
     _save_cd -= dt;
     if (_save_cd <= 0.0) {
         _save_cd = SAVE_INTERVAL;
         eco_->tick_houses();
         _persist();
     }
-    if (persist_due_) {
+    if (server_->persist_due()) {
         _persist();
     }
 }

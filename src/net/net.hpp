@@ -20,6 +20,8 @@
 #include "game/appearance.hpp"
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
+#include "net/net_client.hpp"
+#include "net/net_server.hpp"
 #include "net/protocol.hpp"
 #include "net/services.hpp"
 #include "net/world_port.hpp"
@@ -46,7 +48,8 @@ struct PeerRecord {
 };
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
-// client's connection and its mirror of what the server says. Runs on the main loop only.
+// client's connection and its mirror of what the server says. Each role's work lives in a
+// half it owns (NetServer, NetClient); the names the Parts give stay here. Main loop only.
 class Game;
 class Settings;
 
@@ -104,11 +107,11 @@ public:
     // joins that call's set.
     bool _save_json(const std::string& file, const Json& data);
     // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
-    void persist_soon() { persist_due_ = true; }
+    void persist_soon();
     // Takes a snapshot still due, waits until every snapshot taken so far is on disk, and tells
     // the failures.
     void flush_files();
-    std::uint64_t write_failures() const { return write_failures_; }
+    std::uint64_t write_failures() const;
     int _sender() const { return sender_; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -239,20 +242,11 @@ private:
         Entry run;
     };
     void register_entry(const protocol::CallInfo& info, Entry entry);
-    void register_net_calls();
-    void c_login(const protocol::Login& call);
-    void c_enter(const protocol::Enter& call);
-    void c_save(const protocol::Save& call);
-    void c_move(const protocol::Move& call);
-    void c_look(const protocol::Look& call);
-    void send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data);
-    std::string free_name_for(const std::string& wanted, const std::string& acc) const;
-    void on_connected();
-    void drop_idle_connections();
-    void report_write_failures();
+    // The two halves of the service reach its transport and state directly.
+    friend class NetServer;
+    friend class NetClient;
     // Counts the call being handled as refused (a value outside what the call allows).
     void refuse_call() { ++dropped_calls_; }
-    FileWriter& writer();
 
     // Sends a client request only while online.
     template <typename Call>
@@ -282,27 +276,12 @@ private:
     std::unordered_map<std::string, Registered> handlers_;  // "Service.name"
     std::uint64_t dropped_calls_ = 0;
     std::uint64_t failed_calls_ = 0;
-    // Records of the server's files that are not of their kind: left out of play, written back
-    // as they were so that a person can mend them.
-    Json damaged_accounts_ = Json::object();
-    Json damaged_guilds_ = Json::object();
-    std::unique_ptr<FileWriter> writer_;
-    std::optional<std::vector<FileWriter::Snapshot>> staging_;
-    std::uint64_t write_failures_ = 0;
-    bool persist_due_ = false;
+    // The two halves; declared after the transport, so that the writer finishes first.
+    std::unique_ptr<NetServer> server_;
+    std::unique_ptr<NetClient> client_;
     static constexpr int HASH_ROUNDS = 2000;
-    std::map<int, double> awaiting_login_;  // peer -> when it connected
     std::vector<Connection> links_;
-    bool client_links_made_ = false;
-    std::set<int> in_view_;  // client: the players the server has told us about
     bool online_ = false;
-
-    struct PendingLogin {
-        std::string acc;
-        std::string pw;
-        bool create = false;
-    };
-    std::optional<PendingLogin> _pending_login;
 };
 
 }  // namespace quelmar

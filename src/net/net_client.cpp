@@ -1,4 +1,5 @@
-// The client's connection, and the calls both roles register.
+#include "net/net_client.hpp"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 
@@ -36,176 +37,172 @@ std::string resolve_ipv4(const std::string& host) {
 
 }  // namespace
 
-std::string Net::connect_to(const std::string& host, int port) {
-    is_server_ = false;
+NetClient::NetClient(Net& net) : net_(net) {}
+
+std::string NetClient::connect_to(const std::string& host, int port) {
+    net_.is_server_ = false;
     std::string target = host;
     if (!is_ip_address(host)) {
         std::string resolved = resolve_ipv4(host);
         if (resolved.empty()) {
-            resolved = fallback_ip;
+            resolved = net_.fallback_ip;
         }
         if (!resolved.empty()) {
             target = resolved;
         }
     }
-    if (const std::string e = host_.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
+    if (const std::string e = net_.host_.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
         return e;
     }
-    host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
-    if (!client_links_made_) {
-        client_links_made_ = true;
-        links_.push_back(host_.connected.connect([this] { on_connected(); }));
-        links_.push_back(host_.connection_failed.connect([this] {
-            host_.close();
-            login_result.emit(false, "Servidor não respondeu.", Json::object());
+    net_.host_.on_call = [this](int sender, const RpcCall& call) { net_.dispatch(sender, call); };
+    if (!links_made_) {
+        links_made_ = true;
+        net_.links_.push_back(net_.host_.connected.connect([this] { on_connected(); }));
+        net_.links_.push_back(net_.host_.connection_failed.connect([this] {
+            net_.host_.close();
+            net_.login_result.emit(false, "Servidor não respondeu.", Json::object());
         }));
-        links_.push_back(host_.disconnected.connect([this] {
-            std::cout << "NET conexão perdida em " << clock_.ticks_ms() << " ms" << std::endl;
-            online_ = false;
-            host_.close();
+        net_.links_.push_back(net_.host_.disconnected.connect([this] {
+            std::cout << "NET conexão perdida em " << net_.clock_.ticks_ms() << " ms" << std::endl;
+            net_.online_ = false;
+            net_.host_.close();
             in_view_.clear();
-            connection_lost.emit();
+            net_.connection_lost.emit();
         }));
     }
     return "";
 }
 
-void Net::on_connected() {
-    my_id = host_.my_id();
-    if (_pending_login) {
-        const PendingLogin pending = std::move(*_pending_login);
-        _pending_login.reset();
-        send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, PROTOCOL_VERSION});
+void NetClient::on_connected() {
+    net_.my_id = net_.host_.my_id();
+    if (pending_login_) {
+        const PendingLogin pending = std::move(*pending_login_);
+        pending_login_.reset();
+        net_.send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, Net::PROTOCOL_VERSION});
     }
 }
 
-void Net::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
-    _pending_login = PendingLogin{acc, pw, create};
+void NetClient::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
+    pending_login_ = PendingLogin{acc, pw, create};
     if (!connect_to(host, port).empty()) {
-        _pending_login.reset();
-        login_result.emit(false, "Não foi possível conectar.", Json::object());
+        pending_login_.reset();
+        net_.login_result.emit(false, "Não foi possível conectar.", Json::object());
     }
 }
 
-void Net::disconnect_from_server() {
-    online_ = false;
+void NetClient::disconnect() {
+    net_.online_ = false;
     in_view_.clear();
-    if (!is_server_) {
-        host_.close();
+    if (!net_.is_server_) {
+        net_.host_.close();
     }
 }
 
-void Net::register_net_calls() {
+void NetClient::register_calls() {
     using namespace protocol;
-    on<Login>([this](const Login& c) { c_login(c); });
-    on<Enter>([this](const Enter& c) { c_enter(c); });
-    on<Save>([this](const Save& c) { c_save(c); });
-    on<Move>([this](const Move& c) { c_move(c); });
-    on<Look>([this](const Look& c) { c_look(c); });
-
-    on<LoginResult>([this](const LoginResult& c) { login_result.emit(c.ok, c.msg, c.character.value); });
-    on<Renamed>([this](const Renamed& c) {
-        if (game_ != nullptr) {
-            game_->char_name = c.name;
+    net_.on<LoginResult>([this](const LoginResult& c) { net_.login_result.emit(c.ok, c.msg, c.character.value); });
+    net_.on<Renamed>([this](const Renamed& c) {
+        if (net_.game_ != nullptr) {
+            net_.game_->char_name = c.name;
         }
-        char_renamed.emit(c.name);
+        net_.char_renamed.emit(c.name);
     });
-    on<Player>([this](const Player& c) {
+    net_.on<Player>([this](const Player& c) {
         in_view_.insert(c.peer);
-        if (world != nullptr) {
-            world->net_player(c.peer, c.info.value);
+        if (net_.world != nullptr) {
+            net_.world->net_player(c.peer, c.info.value);
         }
     });
-    on<PlayerMove>([this](const PlayerMove& c) {
+    net_.on<PlayerMove>([this](const PlayerMove& c) {
         // A move can overtake the player's own record, or outlive it: only known players move.
-        if (world != nullptr && in_view_.contains(c.peer)) {
-            world->net_move(c.peer, c.tile.pos, c.dir);
+        if (net_.world != nullptr && in_view_.contains(c.peer)) {
+            net_.world->net_move(c.peer, c.tile.pos, c.dir);
         }
     });
-    on<PlayerGone>([this](const PlayerGone& c) {
+    net_.on<PlayerGone>([this](const PlayerGone& c) {
         in_view_.erase(c.peer);
-        if (world != nullptr) {
-            world->net_gone(c.peer);
+        if (net_.world != nullptr) {
+            net_.world->net_gone(c.peer);
         }
     });
-    on<SkullSelf>([this](const SkullSelf& c) {
-        my_skull = c.skull;
-        my_guild = c.guild;
-        if (world != nullptr) {
-            world->set_player_mark(my_skull, my_guild);
+    net_.on<SkullSelf>([this](const SkullSelf& c) {
+        net_.my_skull = c.skull;
+        net_.my_guild = c.guild;
+        if (net_.world != nullptr) {
+            net_.world->set_player_mark(net_.my_skull, net_.my_guild);
         }
     });
-    on<ChatLine>([this](const ChatLine& c) {
-        chat.emit(c.channel, c.from, c.text);
-        if (c.channel == "local" && world != nullptr && !(game_ != nullptr && game_->is_blocked(c.from))) {
-            world->net_say(c.from_peer, settings_ != nullptr ? settings_->filter_text(c.text) : c.text);
+    net_.on<ChatLine>([this](const ChatLine& c) {
+        net_.chat.emit(c.channel, c.from, c.text);
+        if (c.channel == "local" && net_.world != nullptr && !(net_.game_ != nullptr && net_.game_->is_blocked(c.from))) {
+            net_.world->net_say(c.from_peer, net_.settings_ != nullptr ? net_.settings_->filter_text(c.text) : c.text);
         }
     });
-    on<Notice>([this](const Notice& c) { notice.emit(c.text); });
-    on<StopAttack>([this](const StopAttack& c) {
-        if (world != nullptr && world->target_peer() == c.peer) {
-            world->clear_target();
+    net_.on<Notice>([this](const Notice& c) { net_.notice.emit(c.text); });
+    net_.on<StopAttack>([this](const StopAttack& c) {
+        if (net_.world != nullptr && net_.world->target_peer() == c.peer) {
+            net_.world->clear_target();
         }
     });
-    on<Damage>([this](const Damage& c) {
-        if (world != nullptr) {
-            world->net_damage(c.from_peer, c.dmg, c.missile);
+    net_.on<Damage>([this](const Damage& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_damage(c.from_peer, c.dmg, c.missile);
         }
     });
-    on<PlayerHurt>([this](const PlayerHurt& c) {
-        if (world != nullptr) {
-            world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
+    net_.on<PlayerHurt>([this](const PlayerHurt& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
         }
     });
-    on<Death>([this](const Death& c) {
-        if (world != nullptr) {
-            world->net_death_penalty(c.penalty, c.killer);
+    net_.on<Death>([this](const Death& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_death_penalty(c.penalty, c.killer);
         }
     });
-    on<DuelRequest>([this](const DuelRequest& c) { duel_request.emit(c.peer, c.name); });
-    on<Duel>([this](const Duel& c) {
-        if (c.other == 0 && duel_with != 0 && world != nullptr && world->target_peer() == duel_with) {
-            world->clear_target();
+    net_.on<DuelRequest>([this](const DuelRequest& c) { net_.duel_request.emit(c.peer, c.name); });
+    net_.on<Duel>([this](const Duel& c) {
+        if (c.other == 0 && net_.duel_with != 0 && net_.world != nullptr && net_.world->target_peer() == net_.duel_with) {
+            net_.world->clear_target();
         }
-        duel_with = c.other;
-        notice.emit(c.text);
+        net_.duel_with = c.other;
+        net_.notice.emit(c.text);
     });
-    on<Party>([this](const Party& c) {
-        party_info = c.info.value;
-        party_changed.emit(party_info);
+    net_.on<Party>([this](const Party& c) {
+        net_.party_info = c.info.value;
+        net_.party_changed.emit(net_.party_info);
     });
-    on<PartyInvite>([this](const PartyInvite& c) { party_invite.emit(c.peer, c.name); });
-    on<PartyXp>([this](const PartyXp& c) {
-        if (world == nullptr) {
+    net_.on<PartyInvite>([this](const PartyInvite& c) { net_.party_invite.emit(c.peer, c.name); });
+    net_.on<PartyXp>([this](const PartyXp& c) {
+        if (net_.world == nullptr) {
             return;
         }
         if (!c.monster.empty()) {
-            world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
+            net_.world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
                                 Color(0.7f, 0.9f, 1.0f));
         }
-        world->gain_xp(c.amount);
+        net_.world->gain_xp(c.amount);
     });
-    on<GuildInfo>([this](const GuildInfo& c) {
+    net_.on<GuildInfo>([this](const GuildInfo& c) {
         const Json& info = c.info.value;
-        my_guild = json_text(info, "name");
-        guild_level = !my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
-        guild_fortress = json_bool(info, "fortress");
-        if (world != nullptr) {
-            world->set_player_guild(my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), my_guild);
+        net_.my_guild = json_text(info, "name");
+        net_.guild_level = !net_.my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
+        net_.guild_fortress = json_bool(info, "fortress");
+        if (net_.world != nullptr) {
+            net_.world->set_player_guild(net_.my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), net_.my_guild);
         }
-        guild_info.emit(info);
+        net_.guild_info.emit(info);
     });
-    on<GuildInvite>([this](const GuildInvite& c) { guild_invite.emit(c.guild, c.from); });
-    on<GuildCreated>([this](const GuildCreated& c) {
-        if (game_ != nullptr) {
-            game_->gold = std::max<std::int64_t>(0, game_->gold - GUILD_COST);
-            game_->stats_changed.emit();
+    net_.on<GuildInvite>([this](const GuildInvite& c) { net_.guild_invite.emit(c.guild, c.from); });
+    net_.on<GuildCreated>([this](const GuildCreated& c) {
+        if (net_.game_ != nullptr) {
+            net_.game_->gold = std::max<std::int64_t>(0, net_.game_->gold - Net::GUILD_COST);
+            net_.game_->stats_changed.emit();
         }
-        notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(GUILD_COST) + " de ouro)");
+        net_.notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(Net::GUILD_COST) + " de ouro)");
     });
-    on<TradeRequest>([this](const TradeRequest& c) { trade_request.emit(c.peer, c.name); });
-    on<TradeState>([this](const TradeState& c) { trade_state.emit(c.state.value); });
-    on<TradeDone>([this](const TradeDone& c) { trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
+    net_.on<TradeRequest>([this](const TradeRequest& c) { net_.trade_request.emit(c.peer, c.name); });
+    net_.on<TradeState>([this](const TradeState& c) { net_.trade_state.emit(c.state.value); });
+    net_.on<TradeDone>([this](const TradeDone& c) { net_.trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
 }
 
 }  // namespace quelmar

@@ -1,137 +1,15 @@
-// Entering the world and relaying the players to each other.
+// Relaying the players in the world to each other.
 #include <cstdlib>
-#include <optional>
 
-#include "engine/text.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
 
-// The record's tile; nothing when it names one outside the map.
-std::optional<TilePos> pos_of(const Json& record) {
-    const Json& pos = json_list(record, "pos");
-    if (pos.size() != 3 || !pos[0].is_number() || !pos[1].is_number() || !pos[2].is_number()) {
-        return TilePos{0, 0, 7};
-    }
-    const std::int64_t x = as_int(pos[0], -1);
-    const std::int64_t y = as_int(pos[1], -1);
-    const std::int64_t z = as_int(pos[2], -1);
-    if (!in_map_range(x, y, z)) {
-        return std::nullopt;
-    }
-    return TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
-}
-
 std::int64_t distance(int a, int b) { return std::abs(static_cast<std::int64_t>(a) - b); }
 
 }  // namespace
-
-std::string Net::free_name_for(const std::string& wanted, const std::string& acc) const {
-    auto free = [&](const std::string& name) {
-        const auto it = name_owner.find(name);
-        return it == name_owner.end() || it->second == acc;
-    };
-    if (free(wanted)) {
-        return wanted;
-    }
-    for (int n = 2;; ++n) {
-        const std::string candidate = wanted + " " + std::to_string(n);
-        if (free(candidate)) {
-            return candidate;
-        }
-    }
-}
-
-void Net::c_enter(const protocol::Enter& call) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr) {
-        return;
-    }
-    Json d = call.character.value;
-    const std::optional<TilePos> pos = pos_of(d);
-    if (!pos) {
-        refuse_call();
-        return;
-    }
-    const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
-    const std::string name = free_name_for(wanted, record->acc);
-    d["name"] = name;
-    if (name != wanted) {
-        send(peer, protocol::Renamed{name});
-    }
-    name_owner[name] = record->acc;
-    Json& account = accounts[record->acc];
-    account["char"] = d;
-
-    record->name = name;
-    record->in_world = true;
-    record->cls = json_text(d, "cls", "guerreiro");
-    record->level = json_int(d, "level", 1);
-    record->pos = *pos;
-    record->dir = 2;
-    record->hp = json_int(d, "hp", 100);
-    record->max_hp = record->hp;
-    record->app = Json::object();
-    record->guild.clear();
-    for (const auto& [guild_name, guild] : guilds.items()) {
-        const Json& members = json_list(guild, "members");
-        if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
-            record->guild = guild_name;
-            break;
-        }
-    }
-    record->skull = static_cast<int>(json_int(account, "skull", 0));
-    record->white_until = 0.0;
-    record->attacked.clear();
-
-    send(peer, protocol::GuildInfo{});
-    eco_->send_mail_count(peer);
-    realm_->send_login_state(peer);
-    send(peer, protocol::SkullSelf{record->skull, record->guild});
-    _update_vis(peer);
-    _broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
-}
-
-void Net::c_save(const protocol::Save& call) {
-    PeerRecord* record = _p(_sender());
-    if (record == nullptr || !record->in_world) {
-        return;
-    }
-    Json d = call.character.value;
-    d["name"] = record->name;
-    record->level = json_int(d, "level", record->level);
-    accounts[record->acc]["char"] = std::move(d);
-}
-
-void Net::c_move(const protocol::Move& call) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr || !record->in_world) {
-        return;
-    }
-    record->pos = call.tile.pos;
-    record->dir = call.dir;
-    _update_vis(peer);
-}
-
-void Net::c_look(const protocol::Look& call) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr) {
-        return;
-    }
-    record->app = call.app.value;
-    record->level = call.level;
-    record->hp = call.hp;
-    record->max_hp = call.max_hp;
-    const protocol::Player news{peer, {_public(peer)}};
-    for (const int other : known[peer]) {
-        send(other, news);
-    }
-}
 
 Json Net::_public(int peer) const {
     const PeerRecord* r = _p(peer);
