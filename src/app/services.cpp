@@ -76,6 +76,10 @@ Services::Services(const UserArgs& args, const Clock& clock, SceneTree& tree)
     tree.call_deferred([this] { settings_.apply(); });
 }
 
+void Services::attach_platform(PlatformPort* platform) {
+    settings_.attach(sfx_link_.get(), music_link_.get(), platform);
+}
+
 Services::~Services() {
     // Scenes lean on the services, so every scene goes first, then the service nodes: also a
     // scene whose entry threw, which is a child of the root without being the current one yet.

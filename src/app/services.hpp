@@ -10,6 +10,7 @@
 #include "engine/thread_pool.hpp"
 #include "engine/user_args.hpp"
 #include "game/game.hpp"
+#include "game/platform_port.hpp"
 #include "game/settings.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
@@ -34,6 +35,8 @@ public:
     Things& things() { return things_; }
     Net& net() { return *net_; }
     ThreadPool& pool() { return pool_; }
+    // The window's platform link for the settings (null: a plain desktop).
+    void attach_platform(PlatformPort* platform);
 
 private:
     class SfxLink;

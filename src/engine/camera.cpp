@@ -35,7 +35,7 @@ void Camera::exit_tree() {
 Vec2 Camera::center() const { return local_to_layer().apply(Vec2{}) + offset_; }
 
 Transform2D Camera::world_transform(Vec2 screen_size) const {
-    const Vec2 c = center();
+    const Vec2 c = snapped_center();
     return Transform2D{zoom_, Vec2{screen_size.x / 2 - c.x * zoom_.x, screen_size.y / 2 - c.y * zoom_.y}};
 }
 

@@ -23,6 +23,9 @@ public:
 
     // The world point at the screen centre.
     Vec2 center() const;
+    // The centre on whole world pixels, as the world is drawn: figures sliding between pixels
+    // and the ground under them move together, so nothing shimmers.
+    Vec2 snapped_center() const { return center().floor(); }
     // World to interface coordinates for a screen of that size, and back.
     Transform2D world_transform(Vec2 screen_size) const;
     Vec2 world_to_screen(Vec2 world, Vec2 screen_size) const { return world_transform(screen_size).apply(world); }

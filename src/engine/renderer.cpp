@@ -436,7 +436,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     // a copy at the drawn size is made once and then copied plainly.
     const float dw = std::round(d.w);
     const float dh = std::round(d.h);
-    if (!texture.image().empty() && angle_degrees == 0.0f && blend == BlendMode::alpha && dw > 0 && dh > 0 &&
+    if (!texture.image().empty() && angle_degrees == 0.0f && blend != BlendMode::none && dw > 0 && dh > 0 &&
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
         source.w == std::floor(source.w) && source.h == std::floor(source.h) && core_->vertex_bias > 0) {
@@ -1000,6 +1000,85 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     draw_texture(*entry.texture, {0, 0, w, h}, {at.x, at.y, w, h});
     transform_ = saved;
     return entry.advance;
+}
+
+void Renderer::draw_over_world(std::function<void(Renderer&)> draw) {
+    if (collecting_) {
+        waiting_.push_back(WaitingDraw{transform_, modulate_, std::move(draw)});
+        return;
+    }
+    draw(*this);
+}
+
+void Renderer::begin_world() {
+    waiting_.clear();
+    collecting_ = true;
+}
+
+void Renderer::end_world(const Transform2D& to_screen) {
+    collecting_ = false;
+    const Transform2D saved = transform_;
+    const Color saved_modulate = modulate_;
+    for (WaitingDraw& w : waiting_) {
+        transform_ = to_screen * w.transform;
+        modulate_ = w.modulate;
+        w.draw(*this);
+    }
+    waiting_.clear();
+    transform_ = saved;
+    modulate_ = saved_modulate;
+}
+
+void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width, int height) {
+    const Vec2 size = output_size();
+    const int w = static_cast<int>(size.x);
+    const int h = static_cast<int>(size.y);
+    if (width != w || height != h || w <= 0 || h <= 0 ||
+        factors.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        std::cerr << "renderer: a " << width << "x" << height << " light map for a " << w << "x" << h
+                  << " picture; left out\n";
+        return;
+    }
+    if (core_->vertex_bias <= 0 || !target_) {
+        // A drawing card multiplies for free.
+        Image image(w, h);
+        for (std::size_t i = 0; i < factors.size(); ++i) {
+            const std::uint32_t k = factors[i];
+            image.bytes()[i * 4] = static_cast<std::uint8_t>(k >> 16);
+            image.bytes()[i * 4 + 1] = static_cast<std::uint8_t>(k >> 8);
+            image.bytes()[i * 4 + 2] = static_cast<std::uint8_t>(k);
+            image.bytes()[i * 4 + 3] = 255;
+        }
+        const auto texture = Texture::from_image(std::move(image));
+        const Transform2D saved = transform_;
+        const Color saved_modulate = modulate_;
+        transform_ = {};
+        modulate_ = Color{1, 1, 1, 1};
+        draw_texture(*texture, FRect{0, 0, size.x, size.y}, FRect{0, 0, size.x, size.y}, Color{1, 1, 1, 1}, 0.0f, false,
+                     false, BlendMode::multiply);
+        transform_ = saved;
+        modulate_ = saved_modulate;
+        return;
+    }
+    scratch_.resize(factors.size());
+    SDL_RenderSetClipRect(core_->handle, nullptr);
+    if (SDL_RenderReadPixels(core_->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), w * 4) != 0) {
+        std::cerr << "renderer: reading a picture to multiply failed: " << SDL_GetError() << '\n';
+        apply_clip();
+        return;
+    }
+    // Byte by byte over words of the same layout: plain enough to run wide. Alpha meets 255.
+    auto* __restrict out = reinterpret_cast<std::uint8_t*>(scratch_.data());
+    const auto* __restrict by = reinterpret_cast<const std::uint8_t*>(factors.data());
+    const std::size_t bytes = scratch_.size() * 4;
+    for (std::size_t j = 0; j < bytes; ++j) {
+        const unsigned v = out[j] * by[j] + 128u;  // x / 255, rounded
+        out[j] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+    }
+    if (SDL_UpdateTexture(target_->handle(*this), nullptr, scratch_.data(), w * 4) != 0) {
+        std::cerr << "renderer: writing a multiplied picture back failed: " << SDL_GetError() << '\n';
+    }
+    apply_clip();
 }
 
 Image Renderer::read_pixels() {

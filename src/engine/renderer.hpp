@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -118,6 +119,20 @@ public:
     // One line of text; `position` is the top-left of its line box. Returns the advance.
     float draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style);
 
+    // Drawings that must keep the screen's resolution (names and bars over figures) while the
+    // world is drawn at its own size into a picture that is then scaled up: between begin_world
+    // and end_world they wait, with the transform and modulate of the moment, and are drawn by
+    // end_world over the world once it is on screen. Outside that they are drawn at once.
+    void draw_over_world(std::function<void(Renderer&)> draw);
+    void begin_world();
+    // `to_screen` places the world picture's pixels on the current target.
+    void end_world(const Transform2D& to_screen);
+
+    // Multiplies every pixel drawn into the current target by the factor at the same place (a
+    // light map), given as words 0xAARRGGBB with the alpha at 255. The software renderer has no
+    // fast multiplying blit, so it is done here on the pixels in one pass.
+    void multiply_target(std::span<const std::uint32_t> factors, int width, int height);
+
     // The pixels drawn so far into the current target (the window by default).
     Image read_pixels();
 
@@ -145,6 +160,14 @@ private:
     std::vector<FRect> clips_;  // in pixels
     std::shared_ptr<Texture> target_;
     std::vector<TargetState> target_stack_;
+    struct WaitingDraw {
+        Transform2D transform;
+        Color modulate;
+        std::function<void(Renderer&)> draw;
+    };
+    bool collecting_ = false;
+    std::vector<WaitingDraw> waiting_;
+    std::vector<std::uint32_t> scratch_;  // the target's pixels while they are multiplied
     std::uint64_t frames_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -589,6 +590,86 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
     }
 }
 
+void Viewport::draw_world(Renderer& renderer, const Transform2D& world, Vec2 pixels) {
+    const Color white{1, 1, 1, 1};
+    for (CanvasItem* item : world_items()) {
+        if (!item->is_top_level_item()) {
+            item->draw_tree(renderer, world, white);
+        }
+    }
+    if (world_tint_ != white) {
+        renderer.set_transform({});
+        renderer.set_modulate(white);
+        renderer.fill_rect({0, 0, pixels.x, pixels.y}, world_tint_, BlendMode::multiply);
+    }
+    std::vector<PointLight*> lights;
+    collect_lights(tree_.root(), lights);
+    for (PointLight* light : lights) {
+        light->draw_light(renderer, world);
+    }
+}
+
+bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
+    if (camera_ == nullptr) {
+        return false;
+    }
+    // The world at its own size, whole world pixels about the camera's (snapped) centre, rounded
+    // out to cover the screen; one nearest copy scales it. Scaled blended pictures are what the
+    // software renderer draws slowest, so nothing of the world is scaled but this copy.
+    const Vec2 screen = renderer.output_size();
+    const Vec2 k{content_scale_ * camera_->zoom().x, content_scale_ * camera_->zoom().y};
+    if (screen.x <= 0 || screen.y <= 0 || k.x <= 0 || k.y <= 0) {
+        return false;
+    }
+    const Vec2 c = camera_->snapped_center();
+    const float left = std::floor(c.x - screen.x / 2 / k.x);
+    const float top = std::floor(c.y - screen.y / 2 / k.y);
+    const int w = static_cast<int>(std::ceil(c.x + screen.x / 2 / k.x) - left);
+    const int h = static_cast<int>(std::ceil(c.y + screen.y / 2 / k.y) - top);
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+        return false;
+    }
+    if (!world_picture_ || world_picture_->width() != w || world_picture_->height() != h) {
+        world_picture_ = renderer.create_target(w, h);
+        if (!world_picture_) {
+            std::fprintf(stderr, "Viewport: no %d x %d render target for the world; drawing it scaled\n", w, h);
+            return false;
+        }
+    }
+    const Color white{1, 1, 1, 1};
+    renderer.push_target(world_picture_);
+    renderer.set_modulate(white);
+    // Layers below the world show through where nothing of it is drawn.
+    renderer.clear(below_world ? Color{0, 0, 0, 0} : clear_color_);
+    renderer.begin_world();
+    draw_world(renderer, Transform2D{{1, 1}, {-left, -top}}, Vec2{static_cast<float>(w), static_cast<float>(h)});
+    renderer.pop_target();
+    // Whole screen pixels for the copy, so its scale and the camera's agree to the pixel. A
+    // fractional zoom shows uneven pixels anyway: there the picture is fitted to the screen, a
+    // scale off by under a pixel across it, since a copy reaching past the screen is clipped
+    // on the software renderer's slow road.
+    const bool whole_zoom = k.x == std::floor(k.x) && k.y == std::floor(k.y);
+    float x0 = 0;
+    float y0 = 0;
+    float x1 = screen.x;
+    float y1 = screen.y;
+    if (whole_zoom) {
+        x0 = std::round((left - c.x) * k.x + screen.x / 2);
+        y0 = std::round((top - c.y) * k.y + screen.y / 2);
+        x1 = std::round((left + static_cast<float>(w) - c.x) * k.x + screen.x / 2);
+        y1 = std::round((top + static_cast<float>(h) - c.y) * k.y + screen.y / 2);
+    }
+    renderer.set_transform({});
+    renderer.set_modulate(white);
+    renderer.draw_texture(*world_picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                          FRect{x0, y0, x1 - x0, y1 - y0}, white, 0.0f, false, false,
+                          below_world ? BlendMode::alpha : BlendMode::none);
+    renderer.end_world(Transform2D{{(x1 - x0) / static_cast<float>(w), (y1 - y0) / static_cast<float>(h)}, {x0, y0}});
+    renderer.set_transform({});
+    renderer.set_modulate(white);
+    return true;
+}
+
 void Viewport::draw(Renderer& renderer) {
     const double now = tree_.time();
     advance_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
@@ -619,22 +700,10 @@ void Viewport::draw(Renderer& renderer) {
             draw_layer(l);
         }
     }
-    const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
-    for (CanvasItem* item : world_items()) {
-        if (!item->is_top_level_item()) {
-            item->draw_tree(renderer, world, white);
-        }
-    }
-    if (world_tint_ != white) {
-        renderer.set_transform({});
-        renderer.set_modulate(white);
-        const Vec2 px = renderer.output_size();
-        renderer.fill_rect({0, 0, px.x, px.y}, world_tint_, BlendMode::multiply);
-    }
-    std::vector<PointLight*> lights;
-    collect_lights(tree_.root(), lights);
-    for (PointLight* light : lights) {
-        light->draw_light(renderer, world);
+    const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
+    if (!draw_world_picture(renderer, below_world)) {
+        const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
+        draw_world(renderer, world, renderer.output_size());
     }
     for (const LayerRef& l : all) {
         if (l.layer >= 0) {

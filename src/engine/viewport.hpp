@@ -110,6 +110,11 @@ private:
     void update_hover(Control* now);
     void finish_drag(Vec2 point);
     void draw_overlay(Renderer& renderer, const Transform2D& base);
+    // Items outside the layers, the tint and the lights, through `world`, onto `pixels`.
+    void draw_world(Renderer& renderer, const Transform2D& world, Vec2 pixels);
+    // The world drawn unscaled into one picture and copied scaled to the screen; false when
+    // there is no camera or no render target, and the world is to be drawn straight.
+    bool draw_world_picture(Renderer& renderer, bool below_world);
     std::vector<Control*> top_level_controls() const;
     void deliver_captures(Renderer& renderer);
 
@@ -120,6 +125,7 @@ private:
     Camera* camera_ = nullptr;
     Color world_tint_{1, 1, 1, 1};
     Color clear_color_{0, 0, 0, 1};
+    std::shared_ptr<Texture> world_picture_;
     Vec2 mouse_{};
 
     Control* focus_ = nullptr;

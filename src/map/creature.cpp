@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 
 #include "engine/font.hpp"
 #include "engine/renderer.hpp"
+#include "map/map_view.hpp"
 #include "map/sprite_cache.hpp"
 
 namespace quelmar {
@@ -25,6 +27,45 @@ void fill_squashed_disc(Renderer& renderer, Vec2 center, float radius, float squ
     renderer.set_transform(saved * Transform2D{{1.0f, squash}, center});
     renderer.fill_circle(Vec2{}, radius, color, false);  // soft shadows need no smoothing
     renderer.set_transform(saved);
+}
+
+// Black discs squashed to 0.4 of their height, stacked about one centre and drawn once into a
+// picture: a figure's shadow is then one plain copy instead of three shapes rasterised.
+struct ShadowDisc {
+    float radius;
+    float alpha;
+};
+
+ShadowPicture make_shadow(std::initializer_list<ShadowDisc> discs, float key) {
+    constexpr float SQUASH = 0.4f;
+    float reach = 1.0f;
+    for (const ShadowDisc& d : discs) {
+        reach = std::max(reach, d.radius);
+    }
+    const int w = 2 * static_cast<int>(std::ceil(reach)) + 2;
+    const int h = 2 * static_cast<int>(std::ceil(reach * SQUASH)) + 2;
+    const Vec2 centre{static_cast<float>(w) / 2, static_cast<float>(h) / 2};
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre.x;
+            const float dy = (static_cast<float>(y) + 0.5f - centre.y) / SQUASH;
+            float clear = 1.0f;  // what the stacked discs let through
+            for (const ShadowDisc& d : discs) {
+                if (d.radius > 0 && dx * dx + dy * dy <= d.radius * d.radius) {
+                    clear *= 1.0f - d.alpha;
+                }
+            }
+            image.set_pixel(x, y, Rgba8{0, 0, 0, static_cast<std::uint8_t>(std::lround((1.0f - clear) * 255))});
+        }
+    }
+    return ShadowPicture{key, Texture::from_image(std::move(image)), centre};
+}
+
+void draw_shadow(Renderer& renderer, const ShadowPicture& shadow, Vec2 at) {
+    if (shadow.texture) {
+        renderer.draw_texture(*shadow.texture, at - shadow.centre);
+    }
 }
 
 void fill_outlined_polygon(Renderer& renderer, const std::vector<Vec2>& points, Color color) {
@@ -337,8 +378,10 @@ void Creature::_draw_mount(Renderer& renderer, const OutfitFrames& frames) {
         _draw_aura(renderer, at);
     }
     const float r = (frames.foot_w > 0 ? frames.foot_w : 12.0f) + 4.0f;
-    fill_squashed_disc(renderer, at, r + 2, 0.4f, Color{0, 0, 0, 0.14f});
-    fill_squashed_disc(renderer, at, r, 0.4f, Color{0, 0, 0, 0.26f});
+    if (mount_shadow_.key != r) {
+        mount_shadow_ = make_shadow({{r + 2, 0.14f}, {r, 0.26f}}, r);
+    }
+    draw_shadow(renderer, mount_shadow_, at);
     const Vec2 top_left = Vec2{32.0f - static_cast<float>(view->width()), -static_cast<float>(view->height())} -
                           Vec2{frames.offset_x, frames.offset_y} + shift;
     things_.sprite_cache().textures.draw_at(renderer, *view, top_left, mount_tint);
@@ -358,9 +401,11 @@ void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2
         if (aura.a > 0.0f) {
             _draw_aura(renderer, feet);
         }
-        fill_squashed_disc(renderer, feet, frames.foot_w + 2, 0.4f, Color{0, 0, 0, 0.14f});
-        fill_squashed_disc(renderer, feet, frames.foot_w, 0.4f, Color{0, 0, 0, 0.26f});
-        fill_squashed_disc(renderer, feet, frames.foot_w * 0.55f, 0.4f, Color{0, 0, 0, 0.18f});
+        const float r = frames.foot_w;
+        if (shadow_.key != r) {
+            shadow_ = make_shadow({{r + 2, 0.14f}, {r, 0.26f}, {r * 0.55f, 0.18f}}, r);
+        }
+        draw_shadow(renderer, shadow_, feet);
     }
     things_.sprite_cache().textures.draw_at(renderer, *view, top_left, tint);
 }
@@ -384,7 +429,12 @@ void Creature::draw(Renderer& renderer) {
     if (targeted) {
         renderer.draw_rect(FRect{0.5f, -31.5f, 31, 31}, Color{1, 0, 0, 1}, 1.0f);
     }
-    _draw_status(renderer, Vec2{outfit->offset_x, outfit->offset_y}, lift);
+    // Names and bars keep the screen's resolution; a roof over the figure hides them too.
+    if (const auto* view = dynamic_cast<const MapView*>(parent()); view != nullptr && view->roof_covers(tile.x, tile.y)) {
+        return;
+    }
+    const Vec2 offset{outfit->offset_x, outfit->offset_y};
+    renderer.draw_over_world([this, offset, lift](Renderer& r) { _draw_status(r, offset, lift); });
 }
 
 void Creature::_draw_status(Renderer& renderer, Vec2 offset, float lift) {

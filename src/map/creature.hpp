@@ -18,6 +18,14 @@
 namespace quelmar {
 
 class Creature;
+class Texture;
+
+// A figure's shadow drawn once: the size it was made for, the picture, its centre in it.
+struct ShadowPicture {
+    float key = -1.0f;
+    std::shared_ptr<Texture> texture;
+    Vec2 centre;
+};
 
 enum class Dir { NORTH = 0, EAST = 1, SOUTH = 2, WEST = 3 };
 
@@ -135,6 +143,8 @@ private:
 
     Things& things_;
     std::shared_ptr<const OutfitFrames> mount_;
+    ShadowPicture shadow_;
+    ShadowPicture mount_shadow_;
     Vec2 start_offset_{};
     double elapsed_ = 0.0;
     double duration_ = 0.5;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/renderer.hpp"
 #include "map/creature.hpp"
@@ -62,11 +63,11 @@ float DayNight::darkness_of(Color c) {
 
 Color DayNight::sky_color() const { return sky_at(hour(world_.world_minutes())); }
 
-Image DayNight::make_light_image() {
-    Image image(LIGHT_TEXTURE_SIZE, LIGHT_TEXTURE_SIZE);
-    const double radius = LIGHT_TEXTURE_SIZE / 2.0;
-    for (int y = 0; y < LIGHT_TEXTURE_SIZE; ++y) {
-        for (int x = 0; x < LIGHT_TEXTURE_SIZE; ++x) {
+Image DayNight::make_light_image(int size) {
+    Image image(size, size);
+    const double radius = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
             double a = 0.0;
             if (d < 0.45) {
@@ -87,7 +88,6 @@ void DayNight::start() {
         return;
     }
     started_ = true;
-    light_texture_ = Texture::from_image(make_light_image());
     if (Creature* player = world_.player()) {
         auto light = std::make_unique<LightSpot>("PlayerLight");
         light->color = PLAYER_LIGHT;
@@ -231,46 +231,78 @@ void DayNight::draw(Renderer& renderer) {
         return;
     }
     const Vec2 size = renderer.output_size();
-    const int w = static_cast<int>(std::ceil(size.x / LIGHT_MAP_SCALE));
-    const int h = static_cast<int>(std::ceil(size.y / LIGHT_MAP_SCALE));
+    const int w = static_cast<int>(size.x);
+    const int h = static_cast<int>(size.y);
     if (w <= 0 || h <= 0) {
-        return;
-    }
-    if (!light_map_ || light_map_->width() != w || light_map_->height() != h) {
-        light_map_ = renderer.create_target(w, h);
-        if (!light_map_) {
-            std::fprintf(stderr, "DayNight: no render target for the light map (%d x %d); the night goes untinted\n", w,
-                         h);
-        }
-    }
-    if (!light_map_ || !light_texture_) {
         return;
     }
     const Transform2D world = renderer.transform();
     const Color saved_modulate = renderer.modulate();
     renderer.set_modulate(Color{1, 1, 1, 1});
-    renderer.push_target(light_map_);
-    renderer.clear(tint_);
-    const float k = 1.0f / LIGHT_MAP_SCALE;
-    const FRect source{0, 0, static_cast<float>(LIGHT_TEXTURE_SIZE), static_cast<float>(LIGHT_TEXTURE_SIZE)};
-    for (const LightSpot* l : lights) {
-        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{}))) * k;
-        const float side = static_cast<float>(LIGHT_TEXTURE_SIZE) * l->texture_scale * world.scale.x * k;
-        const FRect dest{centre.x - side / 2, centre.y - side / 2, side, side};
-        if (dest.x > static_cast<float>(w) || dest.y > static_cast<float>(h) || dest.x + side < 0 || dest.y + side < 0) {
-            continue;
-        }
-        const float e = l->energy;
-        renderer.draw_texture(*light_texture_, source, dest, Color{l->color.r * e, l->color.g * e, l->color.b * e, 1.0f},
-                              0.0f, false, false, BlendMode::add);
-    }
-    renderer.pop_target();
     renderer.set_transform(Transform2D{});
-    renderer.draw_texture(*light_map_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
-                          FRect{0, 0, static_cast<float>(w) * LIGHT_MAP_SCALE, static_cast<float>(h) * LIGHT_MAP_SCALE},
-                          Color{1, 1, 1, 1}, 0.0f, false, false, BlendMode::multiply);
+    // out = base x clamp(tint + sum of lights): the map starts as the tint, each light in view
+    // adds its disc (saturating), and the map multiplies the world in one pass.
+    bool lit = false;
+    for (const LightSpot* l : lights) {
+        const Vec2 centre = world.apply(to_local(l->local_to_layer().apply(Vec2{})));
+        const int side = static_cast<int>(std::lround(LIGHT_TEXTURE_SIZE * l->texture_scale * world.scale.x));
+        const int x0 = static_cast<int>(std::lround(centre.x - static_cast<float>(side) / 2));
+        const int y0 = static_cast<int>(std::lround(centre.y - static_cast<float>(side) / 2));
+        if (side < 1 || side > 4096 || x0 >= w || y0 >= h || x0 + side <= 0 || y0 + side <= 0) {
+            continue;  // lights off the picture cost nothing
+        }
+        if (!lit) {
+            lit = true;
+            light_map_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), _word(tint_));
+        }
+        const Image& disc = _disc(side);
+        const float e = l->energy;
+        // Per channel of the map's words (blue, green, red from the lowest byte up).
+        const std::array<int, 3> k{static_cast<int>(std::lround(std::max(l->color.b * e, 0.0f) * 256)),
+                                   static_cast<int>(std::lround(std::max(l->color.g * e, 0.0f) * 256)),
+                                   static_cast<int>(std::lround(std::max(l->color.r * e, 0.0f) * 256))};
+        const int left = std::max(x0, 0);
+        const int right = std::min(x0 + side, w);
+        for (int y = std::max(y0, 0); y < std::min(y0 + side, h); ++y) {
+            const std::uint8_t* src = disc.bytes().data() + (static_cast<std::size_t>(y - y0) * side + (left - x0)) * 4;
+            std::uint32_t* dst = light_map_.data() + static_cast<std::size_t>(y) * w + left;
+            for (int x = left; x < right; ++x, src += 4, ++dst) {
+                const int a = src[3];
+                std::uint32_t word = 0xff000000u;
+                for (int c = 0; c < 3; ++c) {
+                    const int was = static_cast<int>((*dst >> (8 * c)) & 0xffu);
+                    const int now = std::min(255, was + ((a * k[static_cast<std::size_t>(c)]) >> 8));
+                    word |= static_cast<std::uint32_t>(now) << (8 * c);
+                }
+                *dst = word;
+            }
+        }
+    }
+    if (lit) {
+        renderer.multiply_target(light_map_, w, h);
+    } else if (!white) {
+        renderer.fill_rect(FRect{0, 0, size.x, size.y}, tint_, BlendMode::multiply);  // no light in view: the tint alone
+    }
     renderer.set_transform(world);
     renderer.set_modulate(saved_modulate);
+}
+
+std::uint32_t DayNight::_word(Color c) {
+    const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return 0xff000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+const Image& DayNight::_disc(int side) {
+    for (const auto& [size, image] : discs_) {
+        if (size == side) {
+            return image;
+        }
+    }
+    if (discs_.size() >= 16) {
+        discs_.clear();  // light sizes follow the zoom; only the few of now are kept
+    }
+    discs_.emplace_back(side, make_light_image(side));
+    return discs_.back().second;
 }
 
 }  // namespace quelmar

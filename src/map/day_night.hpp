@@ -71,9 +71,6 @@ public:
     static constexpr double TINT_INTERVAL = 0.25;
     static constexpr int LIGHT_TEXTURE_SIZE = 128;
     static constexpr int ORDER = 100;  // over everything the world draws
-    // The light map is drawn at a quarter of the screen's size and stretched: lights are soft,
-    // and the software renderer pays for every pixel it blends.
-    static constexpr float LIGHT_MAP_SCALE = 4.0f;
     static constexpr std::array<SkyKey, 8> SKY{{
         {0.0, Color{0.24f, 0.26f, 0.4f}},
         {4.5, Color{0.25f, 0.27f, 0.41f}},
@@ -94,7 +91,8 @@ public:
     static float darkness_of(Color tint);
     // The scan's candidates around a tile, nearest first (the first light item of each tile).
     static std::vector<LightCandidate> scan_candidates(const class MapData& map, const Things& things, TilePos p);
-    static Image make_light_image();
+    // The soft disc of a light, `size` pixels across.
+    static Image make_light_image(int size = LIGHT_TEXTURE_SIZE);
 
     Color sky_color() const;
     void refresh();
@@ -117,6 +115,9 @@ protected:
 
 private:
     void _scan(TilePos p);
+    // The disc of a light at a size, made once per size in use.
+    const Image& _disc(int side);
+    static std::uint32_t _word(Color c);
 
     DayNightWorld& world_;
     Color tint_{1, 1, 1, 1};
@@ -131,8 +132,8 @@ private:
     double accumulator_ = 0.0;
     bool started_ = false;
     int scans_ = 0;
-    std::shared_ptr<Texture> light_texture_;
-    std::shared_ptr<Texture> light_map_;
+    std::vector<std::pair<int, Image>> discs_;
+    std::vector<std::uint32_t> light_map_;  // 0xAARRGGBB words, as the renderer multiplies by
 };
 
 }  // namespace quelmar

@@ -503,6 +503,11 @@ void MapView::update_roof(TilePos player) {
 
 bool MapView::roofs_shown() const { return roof_node_->is_visible(); }
 
+bool MapView::roof_covers(int x, int y) const {
+    return roofs_shown() && map_ != nullptr && floor_z_ >= 1 && floor_z_ <= SURFACE_FLOOR &&
+           map_->has_tile(TilePos{x, y, floor_z_ - 1}) && map_->has_tile(TilePos{x, y, floor_z_});
+}
+
 void MapView::set_roofs_enabled(bool enabled) {
     roofs_enabled_ = enabled;
     roof_node_->set_visible(roofs_enabled_ && roofs_wanted_);

@@ -87,6 +87,8 @@ public:
     // Roofs show unless the player stands under the floor above.
     void update_roof(TilePos player);
     bool roofs_shown() const;
+    // Whether a shown roof lies over a tile of this floor.
+    bool roof_covers(int x, int y) const;
     // The second renderer of the surface floor keeps its roofs hidden for good.
     void set_roofs_enabled(bool enabled);
 

@@ -96,7 +96,7 @@ public:
     const ItemFlagSource* item_flags = nullptr;
 
     // --- server
-    std::string start_server(int port = PORT);
+    [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
     // Takes the snapshot of every server file here and hands it to the writer thread as one set.
     void _persist();

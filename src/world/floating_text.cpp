@@ -37,7 +37,8 @@ void FloatingText::draw(Renderer& renderer) {
     style.color = color_;
     style.outline_size = OUTLINE;
     style.outline_color = Color{0, 0, 0, 1};
-    renderer.draw_text(*font, text_, Vec2{}, style);
+    // Text keeps the screen's resolution over the world, which is drawn small and scaled up.
+    renderer.draw_over_world([this, font, style](Renderer& r) { r.draw_text(*font, text_, Vec2{}, style); });
 }
 
 }  // namespace quelmar

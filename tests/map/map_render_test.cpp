@@ -2,6 +2,9 @@
 // a few pixels. The pictures are written to "artifacts/" beside the test for people to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/files.hpp"
 #include "map/fx.hpp"
 #include "render_scene.hpp"
@@ -178,6 +181,57 @@ TEST_P(MapRender, TownByDayByNightAndFromInside) {
     const Image upstairs = scene.shoot(prefix + "house_floor6.png");
     const Rgba8 temple_from_above = scene.pixel_at_world(upstairs, roof_spot);
     EXPECT_FALSE(temple_from_above.r > temple_from_above.g + 40) << "roof tiles of floor 6 are not drawn there";
+}
+
+// The world is drawn at its own size and copied scaled to the screen in one go: a marker tile
+// must land where the camera puts it, to the pixel at zoom 2 and within the copy's rounding at a
+// fractional zoom, with the camera between pixels.
+TEST(MapRenderPlacement, AMarkerTileLandsWhereTheCameraSaysAtZoom2And1_5) {
+    Things things;
+    load(things);
+    ItemFlagTables flags = flags_of(things);
+    MapData map;
+    map.set_item_flags(&flags);
+    for (int y = 88; y <= 120; ++y) {
+        for (int x = 86; x <= 134; ++x) {
+            put(map, x, y, 7, {GRASS});
+        }
+    }
+    put(map, 110, 104, 7, {WATER});
+    RenderScene scene;
+    if (!scene.open(things, map, HERO_LOOK)) {
+        GTEST_SKIP() << "no offscreen video driver";
+    }
+    scene.place_hero(TilePos{100, 96, 7});  // well away from the marker
+    scene.set_minutes(12 * 60);
+    const auto is_marker = [](Rgba8 p) { return p.b > p.r + 60 && p.b > p.g + 30; };
+    struct Case {
+        float zoom;
+        int margin;  // pixels kept from the tile's edges
+        const char* picture;
+    };
+    for (const Case& c : {Case{2.0f, 0, "marker_zoom2.png"}, Case{1.5f, 2, "marker_zoom1_5.png"}}) {
+        SCOPED_TRACE(c.picture);
+        scene.camera->set_zoom(Vec2{c.zoom, c.zoom});
+        scene.look_at(Vec2{32.0f * 110 + 7.4f, 32.0f * 104 + 21.7f});
+        const Image shot = scene.shoot(c.picture);
+        const Vec2 top_left = scene.screen_of(Vec2{32.0f * 110, 32.0f * 104});
+        const Vec2 bottom_right = scene.screen_of(Vec2{32.0f * 111, 32.0f * 105});
+        const int left = static_cast<int>(std::ceil(top_left.x));
+        const int top = static_cast<int>(std::ceil(top_left.y));
+        const int right = static_cast<int>(std::ceil(bottom_right.x)) - 1;
+        const int bottom = static_cast<int>(std::ceil(bottom_right.y)) - 1;
+        const int m = c.margin;
+        for (const int x : {left + m, (left + right) / 2, right - m}) {
+            for (const int y : {top + m, (top + bottom) / 2, bottom - m}) {
+                EXPECT_TRUE(is_marker(shot.get_pixel(x, y))) << "inside the marker at " << x << ", " << y;
+            }
+        }
+        for (const auto& [x, y] : {std::pair{left - 1 - m, (top + bottom) / 2}, std::pair{right + 1 + m, (top + bottom) / 2},
+                                   std::pair{(left + right) / 2, top - 1 - m}, std::pair{(left + right) / 2, bottom + 1 + m}}) {
+            EXPECT_FALSE(is_marker(shot.get_pixel(x, y))) << "grass beside the marker at " << x << ", " << y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, MapRender, ::testing::Values(false, true),

@@ -242,5 +242,17 @@ TEST_F(MapViewTest, RoofsHideUnderTheFloorAbove) {
     EXPECT_FALSE(view->roofs_shown());
 }
 
+// Names over figures are drawn above the world, so a shown roof must say what it covers.
+TEST_F(MapViewTest, AShownRoofCoversOnlyTheTilesUnderIt) {
+    put(map, 4, 4, 6, {ROOF});
+    put(map, 4, 4, 7, {GRASS});
+    put(map, 9, 9, 7, {GRASS});
+    view->update_roof(TilePos{9, 9, 7});
+    EXPECT_TRUE(view->roof_covers(4, 4));
+    EXPECT_FALSE(view->roof_covers(5, 4));
+    view->update_roof(TilePos{4, 4, 7});  // the player under it: roofs hide
+    EXPECT_FALSE(view->roof_covers(4, 4));
+}
+
 }  // namespace
 }  // namespace quelmar

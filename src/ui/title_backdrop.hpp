@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/geometry.hpp"
+#include "engine/texture.hpp"
+#include "engine/ui/control.hpp"
+#include "map/things.hpp"
+
+namespace quelmar {
+
+// The title screen's night landscape, drawn afresh every frame: banded sky, stars, moon,
+// three scrolling ridges, trees, grass, the four class heroes walking on the spot, fireflies
+// and a vignette. It lets every pointer event through.
+class TitleBackdrop : public Control {
+public:
+    struct Star {
+        float x, y, size, phase;
+    };
+    struct Fly {
+        float x, y, phase, speed;
+    };
+    static constexpr int STAR_COUNT = 180;
+    static constexpr int FLY_COUNT = 26;
+    static constexpr std::array<int, 9> TREE_IDS{1505, 1531, 1509, 1564, 1508, 1529, 1563, 1504, 1522};
+    static constexpr int GRASS_ID = 106;
+
+    explicit TitleBackdrop(Things& things);
+
+    // Seconds since the title started.
+    double t = 0.0;
+    std::vector<Star> stars;
+    std::vector<Fly> flies;
+    // One per class of the catalogue's order; null where the outfit could not be built.
+    std::vector<std::shared_ptr<const OutfitFrames>> bg_chars;
+
+    // Height of a ridge line at a scrolled x.
+    static float _ridge(double x, double seed, double amplitude, double base);
+    // Where things stand at time t on a surface `width` wide (kept apart so they can be checked).
+    static float tree_left(int i, double t);
+    static float grass_first_x(double t);
+    static float hero_left(int i, float width);
+    // The moon with its halo, shading and craters, centred in a square picture.
+    static constexpr int MOON_REACH = 120;
+    static std::shared_ptr<Texture> moon_picture();
+
+    void draw(Renderer& renderer) override;
+
+protected:
+    void process(double dt) override;
+
+private:
+    void _draw_sky(Renderer& r, float w, float h, float hidden_below) const;
+    void _ridge_lines(float w, float h);
+    bool _grass_is_opaque() const;
+    void _draw_moon(Renderer& r, float w, float h);
+    void _draw_ridges(Renderer& r, float h, float y0) const;
+    void _draw_trees(Renderer& r, float w, float y0) const;
+    void _draw_grass(Renderer& r, float w, float h, float y0) const;
+    void _draw_heroes(Renderer& r, float w, float h) const;
+    void _draw_flies(Renderer& r, float w, float h) const;
+    void _draw_vignette(Renderer& r, float w, float h);
+
+    Things& things_;
+    std::shared_ptr<Texture> moon_tex_;
+    std::array<std::vector<float>, 3> ridge_lines_;
+    bool grass_opaque_ = false;
+    std::shared_ptr<Texture> vignette_left_;
+    std::shared_ptr<Texture> vignette_right_;
+    std::shared_ptr<Texture> vignette_bottom_;
+};
+
+}  // namespace quelmar
