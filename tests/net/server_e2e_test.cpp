@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -50,9 +51,14 @@ struct Bot {
 
 class ServerProcess {
 public:
-    ServerProcess(const std::filesystem::path& user, const std::filesystem::path& data, int port) {
+    // Standard error goes to `errors` when one is named.
+    ServerProcess(const std::filesystem::path& user, const std::filesystem::path& data, int port,
+                  const std::filesystem::path& errors = {}) {
         pid_ = fork();
         if (pid_ == 0) {
+            if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) {
+                _exit(126);
+            }
             setenv("QUELMAR_USER_DIR", user.c_str(), 1);
             setenv("QUELMAR_DATA", data.c_str(), 1);
             const std::string port_arg = "--port=" + std::to_string(port);
@@ -95,6 +101,54 @@ bool pump(std::vector<Bot*> bots, Done done, int max_ms = 10000) {
     return true;
 }
 
+// The server may still be starting: retry a login that goes unanswered.
+bool log_in(Bot& bot, int port, const std::string& acc) {
+    for (int attempt = 0; attempt < 20 && !bot.logged_in; ++attempt) {
+        bot.answered = false;
+        bot.net.disconnect_from_server();
+        bot.net.login("127.0.0.1", port, acc, "senha123", true);
+        pump({&bot}, [&] { return bot.answered; }, 3000);
+        if (bot.answered && !bot.logged_in && bot.message != "Servidor não respondeu.") {
+            break;
+        }
+    }
+    return bot.logged_in;
+}
+
+TEST(ServerEndToEnd, DamagedRecordsAreSkippedToldAndKeptWhileTwoBotsPlay) {
+    const test::TempDir user;
+    const test::TempDir data;
+    ASSERT_EQ(test::write_flat_map(data / "maps" / "quelmar.otbm", 40, TilePos{10, 10, 7}), "");
+    const auto save = user / "server_test";
+    ASSERT_EQ(make_dirs(save), "");
+    ASSERT_EQ(write_file_atomic(save / "accounts.json", R"({"velha": 1})"), "");
+    ASSERT_EQ(write_file_atomic(save / "guilds.json", R"({"Lobos": 5, "Ursos": {"members": ["Ana"], "level": 1}})"),
+              "");
+
+    const int port = free_udp_port();
+    ServerProcess server(user.path(), data.path(), port, user / "server.err");
+    const SystemClock clock;
+    Bot ana(clock);
+    Bot bia(clock);
+    ASSERT_TRUE(log_in(ana, port, "ana")) << ana.message;
+    ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
+    ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
+    bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({12, 10, 7})}}}));
+    EXPECT_TRUE(pump({&ana, &bia}, [&] { return ana.net.my_guild == "Ursos" && !bia.world.players.empty(); }));
+
+    EXPECT_EQ(server.stop(), 0);
+    const std::string errors = read_file(user / "server.err").value_or("");
+    EXPECT_NE(errors.find("accounts.json: registro \"velha\""), std::string::npos) << errors;
+    EXPECT_NE(errors.find("guilds.json: registro \"Lobos\""), std::string::npos) << errors;
+    const auto accounts = parse_json(read_file(save / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts.has_value());
+    EXPECT_EQ((*accounts)["velha"], 1);
+    EXPECT_EQ((*accounts)["bia"]["char"]["name"], "Bia");
+    const auto guilds = parse_json(read_file(save / "guilds.json").value_or(""));
+    ASSERT_TRUE(guilds.has_value());
+    EXPECT_EQ((*guilds)["Lobos"], 5);
+}
+
 TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     const test::TempDir user;
     const test::TempDir data;
@@ -106,21 +160,8 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     Bot ana(clock);
     Bot bia(clock);
 
-    // The server may still be starting: retry a login that goes unanswered.
-    auto log_in = [&](Bot& bot, const std::string& acc) {
-        for (int attempt = 0; attempt < 20 && !bot.logged_in; ++attempt) {
-            bot.answered = false;
-            bot.net.disconnect_from_server();
-            bot.net.login("127.0.0.1", port, acc, "senha123", true);
-            pump({&bot}, [&] { return bot.answered; }, 3000);
-            if (bot.answered && !bot.logged_in && bot.message != "Servidor não respondeu.") {
-                break;
-            }
-        }
-        return bot.logged_in;
-    };
-    ASSERT_TRUE(log_in(ana, "ana")) << ana.message;
-    ASSERT_TRUE(log_in(bia, "bia")) << bia.message;
+    ASSERT_TRUE(log_in(ana, port, "ana")) << ana.message;
+    ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
     EXPECT_NE(ana.net.my_id, bia.net.my_id);
 
     ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
