@@ -63,6 +63,8 @@ public:
     virtual std::string final_busy_for_me() const { return ""; }
     // Client: the hero hit a server monster for that real damage; the server decides its death.
     void hit(int sid, std::int64_t dmg);
+    // Client: the server's last "final_room" event, as the world handed it over.
+    Json final_room = Json::object();
 };
 
 class Gm : public NetService {

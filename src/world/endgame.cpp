@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <random>
 
+#include "audio/sfx.hpp"
+#include "data/items.hpp"
 #include "data/monster_db.hpp"
+#include "data/regions.hpp"
+#include "data/world_events.hpp"
 #include "engine/clock.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
 #include "map/map_view.hpp"
 #include "net/net.hpp"
 #include "world/rift_layout.hpp"
+#include "world/world_text.hpp"
 
 namespace quelmar {
 
@@ -21,11 +27,423 @@ constexpr std::int64_t WEEK_SECONDS = 7 * 86400;
 constexpr int EVENT_RADIUS = 3;
 constexpr int EVENT_RESPAWN = 999999;
 
+constexpr double MINUTE = 60.0;
+constexpr double BOSS_LIFE = 1200.0;
+constexpr double INVASION_LIFE = 900.0;
+constexpr std::size_t MAX_OUTSIDE_TEXT = 64;
+
+// Outside text: control characters dropped and the length bounded (never inside a character);
+// the interface escapes it before it meets rich text.
+std::string clean_text(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool continues = (byte & 0xc0) == 0x80;
+        if (out.size() >= MAX_OUTSIDE_TEXT && !continues) {
+            break;
+        }
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string text_field(const Json& event, const char* key) {
+    const auto it = event.find(key);
+    return it != event.end() && it->is_string() ? clean_text(it->get_ref<const std::string&>()) : "";
+}
+
+// A record is well formed when every field it carries has its type; a missing field reads as its default.
+bool well_formed(const Json& event) {
+    if (!event.is_object()) {
+        return false;
+    }
+    const auto is_tile = [](const Json& v) {
+        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number_integer(); });
+    };
+    const auto is_names = [](const Json& v) {
+        return v.is_array() && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_string(); });
+    };
+    for (const char* key : {"type", "name", "region", "city"}) {
+        if (const auto it = event.find(key); it != event.end() && !it->is_string()) {
+            return false;
+        }
+    }
+    for (const char* key : {"quiet", "killed", "won", "helped"}) {
+        if (const auto it = event.find(key); it != event.end() && !it->is_boolean()) {
+            return false;
+        }
+    }
+    const auto left = event.find("left");
+    const auto pos = event.find("pos");
+    const auto by = event.find("by");
+    return (left == event.end() || left->is_number_integer()) && (pos == event.end() || is_tile(*pos)) &&
+           (by == event.end() || is_names(*by));
+}
+
+bool bool_field(const Json& event, const char* key) {
+    const auto it = event.find(key);
+    return it != event.end() && it->is_boolean() && it->get<bool>();
+}
+
+int int_field(const Json& event, const char* key) {
+    const auto it = event.find(key);
+    if (it == event.end() || !it->is_number_integer()) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, 1'000'000));
+}
+
+TilePos tile_field(const Json& event, const char* key) {
+    const auto it = event.find(key);
+    if (it == event.end() || !it->is_array() || it->size() != 3) {
+        return Endgame::NO_TILE;
+    }
+    std::array<int, 3> v{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!(*it)[i].is_number_integer()) {
+            return Endgame::NO_TILE;
+        }
+        v[i] = static_cast<int>(std::clamp<std::int64_t>((*it)[i].get<std::int64_t>(), -1, 1'000'000));
+    }
+    return TilePos{v[0], v[1], v[2]};
+}
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
 }  // namespace
 
-Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), world_(world) {}
+Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), world_(world) {
+    boss_timer = rng.randf_range(25.0, 45.0) * MINUTE;
+    invasion_timer = rng.randf_range(15.0, 30.0) * MINUTE;
+}
+
+bool Endgame::_alive(const NodeRef<Creature>& monster) const {
+    const Creature* c = monster.get();
+    return c != nullptr && !c->dead &&
+           std::find(world_.monsters.begin(), world_.monsters.end(), c) != world_.monsters.end();
+}
+
+void Endgame::_remove(const NodeRef<Creature>& monster) {
+    if (_alive(monster)) {
+        world_.remove_monster(*monster.get());
+    }
+}
+
+void Endgame::process(double dt) {
+    if (world_.net().online() || world_.player == nullptr) {
+        return;
+    }
+    const int level = world_.game().level;
+    // 1.
+    if (!_alive(boss_mob)) {
+        boss_mob.reset();
+        boss_pos = NO_TILE;
+        if (level >= WorldEvents::BOSS_LEVEL) {
+            boss_timer -= dt;
+            if (boss_timer <= 0.0) {
+                spawn_world_boss();
+            }
+        }
+    } else {
+        // 2.
+        boss_life -= dt;
+        if (boss_life <= 0.0) {
+            world_.msg(fmt("%s voltou para as sombras.", boss_name.c_str()), GONE_COLOR);
+            _remove(boss_mob);
+            boss_mob.reset();
+            boss_pos = NO_TILE;
+        }
+    }
+    // 3.
+    if (invasion_city.empty()) {
+        if (level >= WorldEvents::INVASION_LEVEL) {
+            invasion_timer -= dt;
+            if (invasion_timer <= 0.0) {
+                start_invasion();
+            }
+        }
+        return;
+    }
+    // 4.
+    invasion_life -= dt;
+    std::erase_if(invasion_mobs, [this](const NodeRef<Creature>& m) { return !_alive(m); });
+    if (invasion_mobs.empty() || invasion_life <= 0.0) {
+        _end_invasion(invasion_mobs.empty());
+    }
+}
+
+TilePos Endgame::_region_spot(int region, int z) {
+    const auto& centres = world_._rinfo.region_centers();
+    if (region < 0 || static_cast<std::size_t>(region) >= centres.size()) {
+        return NO_TILE;
+    }
+    const auto [cx, cy] = centres[static_cast<std::size_t>(region)];
+    const MapData& map = *world_.map;
+    for (int i = 0; i < WorldEvents::SPOT_TRIES; ++i) {
+        const TilePos t{cx + static_cast<int>(rng.randi_range(-WorldEvents::SPOT_SPREAD, WorldEvents::SPOT_SPREAD)),
+                        cy + static_cast<int>(rng.randi_range(-WorldEvents::SPOT_SPREAD, WorldEvents::SPOT_SPREAD)), z};
+        if (world_.region_at(t) == region && world_.can_enter(t, nullptr) && !map.is_protection_zone(t)) {
+            return t;
+        }
+    }
+    return NO_TILE;
+}
+
+void Endgame::spawn_world_boss(std::string_view name) {
+    // 1.
+    const auto& rows = WorldEvents::WORLD_BOSSES;
+    const WorldBossDef* row = &rows[static_cast<std::size_t>(rng.randi_range(0, rows.size() - 1))];
+    for (const WorldBossDef& r : rows) {
+        if (!name.empty() && r.name == name) {
+            row = &r;
+        }
+    }
+    // 2.
+    const int region = row->regions[static_cast<std::size_t>(rng.randi_range(0, row->regions.size() - 1))];
+    // 3. Reset first: a failed attempt waits a whole new period.
+    boss_timer = rng.randf_range(40.0, 70.0) * MINUTE;
+    const TilePos spot = _region_spot(region);
+    // 4.
+    if (spot.x < 0) {
+        return;
+    }
+    Creature* boss = _make(row->name, spot);
+    if (boss == nullptr) {
+        return;
+    }
+    // 5.
+    if (MonsterMeta* meta = world_.meta_of(*boss)) {
+        meta->aggro = false;
+    }
+    boss_mob = NodeRef<Creature>(boss);
+    boss_name = std::string(row->name);
+    boss_pos = boss->tile;
+    boss_life = BOSS_LIFE;
+    // 6.
+    const std::string region_name =
+        static_cast<std::size_t>(region) < Regions::REGIONS.size() ? std::string(Regions::REGIONS[region].name) : "";
+    world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Chame amigos: ele é muito forte.",
+                   boss_name.c_str(), region_name.c_str()),
+               BOSS_COLOR);
+    if (world_.hud != nullptr) {
+        world_.hud->banner(fmt("%s surgiu!", boss_name.c_str()));
+    }
+    world_.sfx().play("portal");
+    std::printf("CHEFE MUNDIAL %s em %d,%d,%d\n", boss_name.c_str(), boss_pos.x, boss_pos.y, boss_pos.z);
+}
+
+std::string Endgame::_invasion_town() {
+    std::vector<MapData::Town> towns = world_.map->towns();
+    rng.shuffle(towns);
+    std::string best = towns.empty() ? "" : towns.front().name;
+    const int level = world_.game().level;
+    int best_distance = -1;
+    for (const CityDef& city : Regions::CITIES) {
+        const bool on_map = std::any_of(towns.begin(), towns.end(), [&city](const MapData::Town& t) { return t.name == city.name; });
+        if (!on_map || city.region < 0 || static_cast<std::size_t>(city.region) >= Regions::REGIONS.size()) {
+            continue;
+        }
+        const auto& band = Regions::REGIONS[static_cast<std::size_t>(city.region)].lv;
+        const int distance = std::abs((band[0] + band[1]) / 2 - level);
+        if (best_distance < 0 || distance < best_distance) {
+            best_distance = distance;
+            best = std::string(city.name);
+        }
+    }
+    return best;
+}
+
+void Endgame::start_invasion(std::string_view town) {
+    // 1.
+    const std::string city = town.empty() ? _invasion_town() : std::string(town);
+    // 2. Reset before any check.
+    invasion_timer = rng.randf_range(45.0, 90.0) * MINUTE;
+    const auto& towns = world_.map->towns();
+    const auto found = std::find_if(towns.begin(), towns.end(), [&city](const MapData::Town& t) { return t.name == city; });
+    if (found == towns.end()) {
+        std::fprintf(stderr, "Endgame: no town named %s for an invasion\n", city.c_str());
+        return;
+    }
+    // 3.
+    const TilePos centre = found->temple;
+    const int lvl = std::clamp(world_.game().level, 10, 140);
+    const auto kinds = WorldEvents::invaders(lvl);
+    const double mult = std::clamp(lvl / 40.0, 0.6, 3.5);
+    // 4.
+    const MapData& map = *world_.map;
+    const auto unfit = [&](TilePos t) { return !world_.can_enter(t, nullptr) || map.is_protection_zone(t); };
+    std::vector<NodeRef<Creature>> placed;
+    for (int attempt = 0; attempt < WorldEvents::INVASION_ATTEMPTS; ++attempt) {
+        const double angle = rng.randf_range(0.0, 2.0 * std::numbers::pi);
+        const double radius = rng.randf_range(20.0, 30.0);
+        TilePos t{centre.x + static_cast<int>(std::lround(std::cos(angle) * radius)),
+                  centre.y + static_cast<int>(std::lround(std::sin(angle) * radius)), centre.z};
+        for (int nudge = 0; nudge < WorldEvents::INVASION_NUDGES && unfit(t); ++nudge) {
+            t.x += static_cast<int>(rng.randi_range(-2, 2));
+            t.y += static_cast<int>(rng.randi_range(-2, 2));
+        }
+        if (unfit(t)) {
+            continue;
+        }
+        const std::string_view kind = kinds[static_cast<std::size_t>(rng.randi_range(0, kinds.size() - 1))];
+        Creature* mob = _make(kind, t, mult, mult, mult, 1.5);
+        if (mob == nullptr) {
+            continue;
+        }
+        mob->display_name = "Invasor do Véu";
+        if (MonsterMeta* meta = world_.meta_of(*mob)) {
+            meta->invader = true;
+        }
+        placed.emplace_back(mob);
+    }
+    // 5.
+    if (placed.empty()) {
+        return;
+    }
+    // 6.
+    invasion_mobs = std::move(placed);
+    invasion_city = city;
+    invasion_left = static_cast<int>(invasion_mobs.size());
+    invasion_life = INVASION_LIFE;
+    // 7.
+    world_.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio: Insígnias "
+                   "do Véu para a loja de cosméticos).",
+                   city.c_str(), invasion_left),
+               INVASION_COLOR);
+    if (world_.hud != nullptr) {
+        world_.hud->banner(fmt("Invasão em %s!", city.c_str()));
+    }
+    std::printf("INVASAO em %s invasores=%d\n", city.c_str(), invasion_left);
+}
+
+int Endgame::_give_tokens(int count) {
+    Game& hero = world_.game();
+    int entered = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!hero.add_item(WorldEvents::TOKEN)) {
+            break;
+        }
+        ++entered;
+    }
+    if (entered < count) {
+        world_.msg(fmt("Mochila cheia! %s foi perdido.", Items::get_item(WorldEvents::TOKEN).name.data()));
+    }
+    return entered;
+}
+
+int Endgame::_invasion_reward() {
+    Game& hero = world_.game();
+    const int tokens = _give_tokens(3 + hero.level / 20);
+    world_.gain_xp(static_cast<std::int64_t>(static_cast<double>(Game::xp_for(hero.level + 1)) * 0.04), false);
+    return tokens;
+}
+
+void Endgame::_end_invasion(bool won) {
+    for (const NodeRef<Creature>& mob : invasion_mobs) {
+        _remove(mob);
+    }
+    invasion_mobs.clear();
+    if (won) {
+        const int tokens = _invasion_reward();
+        world_.msg(fmt("A invasão em %s foi repelida! Você ganhou %d Insígnias do Véu.", invasion_city.c_str(), tokens),
+                   WIN_COLOR);
+        if (world_.hud != nullptr) {
+            world_.hud->banner("Invasão repelida!");
+        }
+    } else {
+        world_.msg(fmt("Os invasores do Véu recuaram de %s.", invasion_city.c_str()), GONE_COLOR);
+    }
+    invasion_city.clear();
+}
+
+void Endgame::on_server_event(const Json& event) {
+    if (!well_formed(event)) {
+        std::fprintf(stderr, "Endgame: a malformed server event was ignored\n");
+        return;
+    }
+    const std::string type = text_field(event, "type");
+    const bool quiet = bool_field(event, "quiet");
+    const bool loud = !quiet;
+    if (type == "wb_start") {
+        boss_name = text_field(event, "name");
+        boss_pos = tile_field(event, "pos");
+        const std::string region = text_field(event, "region");
+        if (quiet) {
+            world_.msg(fmt("%s está solto em %s (marcado no minimapa).", boss_name.c_str(), region.c_str()),
+                       BOSS_QUIET_COLOR);
+            return;
+        }
+        world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Junte gente: ele é muito forte.",
+                       boss_name.c_str(), region.c_str()),
+                   BOSS_COLOR);
+        if (world_.hud != nullptr) {
+            world_.hud->banner(fmt("%s surgiu!", boss_name.c_str()));
+        }
+        world_.sfx().play("portal");
+    } else if (type == "wb_end") {
+        boss_pos = NO_TILE;
+        const std::string name = text_field(event, "name");
+        if (!bool_field(event, "killed")) {
+            world_.msg(fmt("%s voltou para as sombras.", name.c_str()), GONE_COLOR);
+            return;
+        }
+        std::string by;
+        const auto list = event.find("by");
+        if (list != event.end() && list->is_array()) {
+            for (const Json& who : *list) {
+                by += (by.empty() ? " por " : ", ") + clean_text(who.get_ref<const std::string&>());
+            }
+        }
+        world_.msg(fmt("%s foi derrotado%s!", name.c_str(), by.c_str()), WIN_COLOR);
+        if (world_.hud != nullptr && loud) {
+            world_.hud->banner(fmt("%s caiu!", name.c_str()));
+        }
+    } else if (type == "inv_start") {
+        invasion_city = text_field(event, "city");
+        invasion_left = int_field(event, "left");
+        if (quiet) {
+            world_.msg(fmt("A Ordem do Véu está invadindo %s: faltam %d invasores.", invasion_city.c_str(), invasion_left),
+                       INVASION_COLOR);
+            return;
+        }
+        world_.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio para "
+                       "quem ajudar: Insígnias do Véu para a loja de cosméticos).",
+                       invasion_city.c_str(), invasion_left),
+                   INVASION_COLOR);
+        if (world_.hud != nullptr) {
+            world_.hud->banner(fmt("Invasão em %s!", invasion_city.c_str()));
+        }
+    } else if (type == "inv_progress") {
+        const std::string city = text_field(event, "city");
+        invasion_left = int_field(event, "left");
+        if (invasion_left <= 5 || invasion_left % 5 == 0) {
+            world_.msg(invasion_left == 1 ? fmt("Invasão em %s: falta 1 invasor.", city.c_str())
+                                          : fmt("Invasão em %s: faltam %d invasores.", city.c_str(), invasion_left),
+                       PROGRESS_COLOR);
+        }
+    } else if (type == "inv_end") {
+        invasion_city.clear();
+        const std::string city = text_field(event, "city");
+        if (!bool_field(event, "won")) {
+            world_.msg(fmt("Os invasores do Véu recuaram de %s.", city.c_str()), GONE_COLOR);
+            return;
+        }
+        if (bool_field(event, "helped")) {
+            const int tokens = _invasion_reward();
+            world_.msg(fmt("A invasão em %s foi repelida! Pela sua ajuda: %d Insígnias do Véu.", city.c_str(), tokens),
+                       WIN_COLOR);
+        } else {
+            world_.msg(fmt("A invasão em %s foi repelida por outros aventureiros.", city.c_str()), WON_BY_OTHERS_COLOR);
+        }
+        if (world_.hud != nullptr && loud) {
+            world_.hud->banner("Invasão repelida!");
+        }
+    } else if (type == "final_room") {
+        world_.net().pve().final_room = event;
+    }
+}
 
 const Endgame::Modifier& Endgame::modifier(std::int64_t unix_seconds) {
     const std::int64_t week = floor_div(unix_seconds, WEEK_SECONDS);
@@ -63,6 +481,9 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
         def.gold = {static_cast<int>(def.gold[0] * gold), static_cast<int>(def.gold[1] * gold)};
         monster->hp = def.hp;
         monster->max_hp = def.hp;
+    }
+    if (meta != nullptr) {
+        meta->aggro = true;
     }
     return monster;
 }
@@ -113,6 +534,9 @@ void Endgame::next_rift_floor() {
         Creature* mob = _make(kind, t, s * mod.health, s * mod.damage, s * mod.experience, mod.gold);
         if (mob == nullptr) {
             continue;
+        }
+        if (MonsterMeta* meta = world_.meta_of(*mob)) {
+            meta->aggro = false;  // invisibility hides the hero from rift monsters
         }
         // The announced doubled loot: every row's chance doubled in the monster's own copy.
         if (mod.key == "riqueza") {
@@ -168,6 +592,14 @@ bool Endgame::on_step(TilePos tile) {
 
 void Endgame::on_monster_died(Creature& monster) {
     rift_mobs.erase(std::remove(rift_mobs.begin(), rift_mobs.end(), &monster), rift_mobs.end());
+    const MonsterMeta* meta = world_.meta_of(monster);
+    if (meta == nullptr || !meta->invader || invasion_city.empty()) {
+        return;
+    }
+    --invasion_left;
+    if (rng.chance(0.35)) {
+        _give_tokens(1);
+    }
 }
 
 void Endgame::_clear_rift() {
