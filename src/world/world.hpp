@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "game/appearance.hpp"
+#include "world/dev_options.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -366,7 +368,9 @@ private:
     void _on_siege(const Json& record);
 
     // ---- developer options (world_debug.cpp)
+    static std::span<const DevOption> _dev_options();
     void _debug_args();
+    void _validate();
     void _debug_screenshot();
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.
