@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -52,7 +53,10 @@ struct World {
         map_path = dir / "bench.otbm";
         cache_path = dir / "bench.cache";
         translation_path = dir / "server_to_client.json";
-        quelmar::write_file_atomic(translation_path, "{}");
+        if (const std::string error = quelmar::write_file_atomic(translation_path, "{}"); !error.empty()) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
+            std::exit(1);
+        }
 
         quelmar::Rng rng(1234);
         quelmar::OtbmMap otbm;
@@ -78,7 +82,10 @@ struct World {
         for (int i = 0; i < 12; ++i) {
             otbm.towns.push_back({static_cast<std::uint32_t>(i), "Cidade " + std::to_string(i), {i * 80, i * 80, 7}});
         }
-        quelmar::OtbmWriter::save(otbm, map_path);
+        if (const std::string error = quelmar::OtbmWriter::save(otbm, map_path); !error.empty()) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
+            std::exit(1);
+        }
         map = MapData::load_file(map_path, translation_path);
         map->set_item_flags(&flags);
     }

@@ -52,7 +52,7 @@ constinit const ConstTable<BonusDef, &BonusDef::key> Rarity::BONUSES{BONUS_ROWS}
 constinit const ConstTable<UniqueDef, &UniqueDef::key> Rarity::UNIQUES{UNIQUE_ROWS};
 
 int ItemExtra::bonus(std::string_view key) const {
-    for (const Bonus& entry : b) {
+    for (const Bonus& entry : bonuses) {
         if (entry.key == key) {
             return entry.value;
         }
@@ -64,11 +64,11 @@ Json ItemExtra::to_json() const {
     if (empty()) {
         return Json::object();
     }
-    Json bonuses = Json::object();
-    for (const Bonus& entry : b) {
-        bonuses[entry.key] = entry.value;
+    Json by_key = Json::object();
+    for (const Bonus& entry : bonuses) {
+        by_key[entry.key] = entry.value;
     }
-    return Json{{"r", r}, {"b", bonuses}};
+    return Json{{"r", tier}, {"b", by_key}};
 }
 
 ItemExtra ItemExtra::from_json(const Json& value) {
@@ -80,12 +80,12 @@ ItemExtra ItemExtra::from_json(const Json& value) {
         return {};
     }
     ItemExtra extra;
-    extra.r = static_cast<int>(tier);
+    extra.tier = static_cast<int>(tier);
     const auto bonuses = value.find("b");
     if (bonuses != value.end() && bonuses->is_object()) {
         for (const auto& [key, amount] : bonuses->items()) {
             if (amount.is_number()) {
-                extra.b.push_back({key, static_cast<int>(as_int(amount))});
+                extra.bonuses.push_back({key, static_cast<int>(as_int(amount))});
             }
         }
     }
@@ -154,7 +154,7 @@ ItemExtra Rarity::make(std::string_view key, int tier, Rng& rng) {
     // A tier above the top would index past the tables; it means the top.
     tier = std::min(tier, TIERS - 1);
     ItemExtra extra;
-    extra.r = tier;
+    extra.tier = tier;
     std::vector<std::string> rolled;
     for (int i = 0; i < BONUS_COUNT[static_cast<std::size_t>(tier)]; ++i) {
         Bonus bonus = roll_bonus(key, rng, rolled);
@@ -162,23 +162,23 @@ ItemExtra Rarity::make(std::string_view key, int tier, Rng& rng) {
             break;
         }
         rolled.push_back(bonus.key);
-        extra.b.push_back(std::move(bonus));
+        extra.bonuses.push_back(std::move(bonus));
     }
     if (tier == TIERS - 1) {
         const auto pick =
             static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(UNIQUES.size()) - 1));
-        extra.b.push_back({std::string(UNIQUES[pick].key), 1});
+        extra.bonuses.push_back({std::string(UNIQUES[pick].key), 1});
     }
     return extra;
 }
 
 std::string Rarity::describe(const ItemExtra& extra) {
-    if (!valid_tier(extra.r)) {
+    if (!valid_tier(extra.tier)) {
         return "";
     }
     std::string text = "[";
-    text.append(NAMES[static_cast<std::size_t>(extra.r)]).append("]");
-    for (const Bonus& entry : extra.b) {
+    text.append(NAMES[static_cast<std::size_t>(extra.tier)]).append("]");
+    for (const Bonus& entry : extra.bonuses) {
         if (const UniqueDef* unique = UNIQUES.find(entry.key)) {
             text.append("\n★ ").append(unique->text);
         } else if (const BonusDef* bonus = BONUSES.find(entry.key)) {
@@ -189,7 +189,7 @@ std::string Rarity::describe(const ItemExtra& extra) {
 }
 
 Color Rarity::color(const ItemExtra& extra) {
-    return COLORS[valid_tier(extra.r) ? static_cast<std::size_t>(extra.r) : 0];
+    return COLORS[valid_tier(extra.tier) ? static_cast<std::size_t>(extra.tier) : 0];
 }
 
 }  // namespace quelmar

@@ -23,10 +23,10 @@ struct Bonus {
 // The rolled rarity of one item instance: tier 1 to 4 and its bonuses in the order they were
 // rolled. The empty record (tier 0, no bonuses) is a plain item.
 struct ItemExtra {
-    int r = 0;
-    std::vector<Bonus> b;
+    int tier = 0;
+    std::vector<Bonus> bonuses;
 
-    bool empty() const { return r <= 0; }
+    bool empty() const { return tier <= 0; }
     // The value of a bonus, 0 when the item lacks it.
     int bonus(std::string_view key) const;
     // {"r": tier, "b": {key: value}}; an empty object for the empty record.

@@ -49,9 +49,9 @@ public:
     std::string to_text() const;
 
     // "" on success, else what failed. A missing file is an error; the contents stay empty.
-    std::string load(const std::filesystem::path& path);
+    [[nodiscard]] std::string load(const std::filesystem::path& path);
     // Written whole (write_file_atomic).
-    std::string save(const std::filesystem::path& path) const;
+    [[nodiscard]] std::string save(const std::filesystem::path& path) const;
 
     bool has(std::string_view section, std::string_view key) const;
     void set(std::string_view section, std::string_view key, ConfigValue value);

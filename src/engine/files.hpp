@@ -19,10 +19,10 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
 // Writes to a temporary file of its own beside the path (so writers of the same file at once
 // never share one), flushes it to disk and renames it over the old file. Returns "" on
 // success, else what failed; on failure the old file is left as it was and no temporary stays.
-std::string write_file_atomic(const std::filesystem::path& path, std::string_view contents);
+[[nodiscard]] std::string write_file_atomic(const std::filesystem::path& path, std::string_view contents);
 
 // Creates the folder and its parents; "" on success, else what failed.
-std::string make_dirs(const std::filesystem::path& path);
+[[nodiscard]] std::string make_dirs(const std::filesystem::path& path);
 
 // Size in bytes, or -1 when the file is missing.
 std::int64_t file_size_bytes(const std::filesystem::path& path);

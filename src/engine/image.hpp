@@ -56,9 +56,9 @@ public:
     Image scaled_nearest(int width, int height) const;
 
     // PNG through SDL2_image (no window needed). "" on success, else what failed.
-    static std::optional<Image> load_png(const std::filesystem::path& path, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Image> load_png(const std::filesystem::path& path, std::string* error = nullptr);
     // Written whole (write_file_atomic).
-    std::string save_png(const std::filesystem::path& path) const;
+    [[nodiscard]] std::string save_png(const std::filesystem::path& path) const;
 
 private:
     int width_ = 0;
@@ -67,7 +67,7 @@ private:
 };
 
 // A 16-bit mono PCM WAV file, written whole. "" on success, else what failed.
-std::string write_wav_mono16(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+[[nodiscard]] std::string write_wav_mono16(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
                              int sample_rate);
 
 }  // namespace quelmar

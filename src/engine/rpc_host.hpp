@@ -36,9 +36,9 @@ public:
     RpcHost& operator=(const RpcHost&) = delete;
 
     // "" on success, else what failed. `bind_address` empty means every interface.
-    std::string listen(std::uint16_t port, std::size_t max_clients = MAX_CLIENTS, const std::string& bind_address = "");
+    [[nodiscard]] std::string listen(std::uint16_t port, std::size_t max_clients = MAX_CLIENTS, const std::string& bind_address = "");
     // Starts connecting; `connected` or `connection_failed` follows from poll(). "" or what failed.
-    std::string connect(const std::string& host, std::uint16_t port);
+    [[nodiscard]] std::string connect(const std::string& host, std::uint16_t port);
     void close();
 
     // Services the transport, fires signals and hands every decoded call to `on_call`.

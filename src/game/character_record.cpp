@@ -3,19 +3,17 @@
 #include <cmath>
 
 #include "engine/text.hpp"
+#include "game/game.hpp"
 
 namespace quelmar {
 
-const std::array<std::string_view, CharacterRecord::KEY_COUNT> CharacterRecord::KEYS = {
-    "name",     "cls",        "level",    "xp",      "hp",         "mana",      "gold",        "bag",
-    "equip",    "quests",     "main_stage", "story_v", "bosses",   "story_kills", "home",      "v",
-    "guide",    "colors",     "robe",     "pos",     "intro",      "finished",  "time",        "skills",
-    "skill_tries", "ammo",    "clock",    "kills",   "buffs",      "rift",      "blessed",     "rested",
-    "boss_daily", "learned",  "hotbar",   "promoted", "equip_extra", "explored", "planned",    "title",
-    "cosm",     "cosm_look",  "opened",   "dkeys",   "rep",        "mounts",    "mount",       "titles",
-    "friends",  "loot_marks", "blocked",
-};
-
+const std::array<std::string_view, CharacterRecord::KEY_COUNT> CharacterRecord::KEYS = [] {
+    std::array<std::string_view, KEY_COUNT> keys{};
+    for (std::size_t i = 0; i < KEY_COUNT; ++i) {
+        keys[i] = Game::RECORD_FIELDS[i].key;
+    }
+    return keys;
+}();
 std::string CharacterRecord::color_text(const Color& color) { return color.to_hex(); }
 
 std::optional<Color> CharacterRecord::read_color(std::string_view text) { return Color::parse(text); }

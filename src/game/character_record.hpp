@@ -18,7 +18,7 @@ class CharacterRecord {
 public:
     static constexpr int FORMAT_VERSION = 2;
     static constexpr std::size_t KEY_COUNT = 51;
-    // The keys in the order the record is built.
+    // The record's keys, from the hero's field table (Game::RECORD_FIELDS), in its order.
     static const std::array<std::string_view, KEY_COUNT> KEYS;
 
     // Eight lower-case hexadecimal digits, red, green, blue, alpha, each held within 0 to 255.

@@ -106,7 +106,9 @@ void Game::_apply_user_args(const UserArgs& args) {
                 std::cerr << "Game: --lvl= needs a whole number, got \"" << text.substr(6) << "\"\n";
             }
         } else if (text == "--load") {
-            load_game();
+            if (!load_game()) {
+                std::cerr << "Game: --load found no save to load; a new hero starts\n";
+            }
         } else if (text == "--nointro") {
             seen_intro = true;
         } else if (text.starts_with("--hour=")) {
@@ -166,8 +168,8 @@ void Game::new_game(std::string_view name, std::string_view cls_key) {
             if (item.type == "ammo") {
                 ammo_count = entry.count;
             }
-        } else {
-            add_item(entry.key, entry.count, false);
+        } else if (!add_item(entry.key, entry.count, false)) {
+            std::cerr << "Game: the start item " << entry.key << " of " << cls << " does not fit the bag\n";
         }
     }
     hp = max_hp();
@@ -296,7 +298,7 @@ void Game::default_hotbar() {
 
 int Game::enchant_cost(std::string_view slot) const {
     const ItemExtra* extra = _worn_extra(slot);
-    return 2 + 2 * (extra != nullptr ? extra->r : 0);
+    return 2 + 2 * (extra != nullptr ? extra->tier : 0);
 }
 
 std::string Game::enchant(std::string_view slot) {
@@ -311,24 +313,26 @@ std::string Game::enchant(std::string_view slot) {
     }
     ItemExtra& extra = it->second;
     std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < extra.b.size(); ++i) {
-        if (!Rarity::UNIQUES.contains(extra.b[i].key)) {
+    for (std::size_t i = 0; i < extra.bonuses.size(); ++i) {
+        if (!Rarity::UNIQUES.contains(extra.bonuses[i].key)) {
             candidates.push_back(i);
         }
     }
     if (candidates.empty()) {
         return "Esse item não tem bônus para trocar.";
     }
-    remove_item("essencia", cost);
+    if (!remove_item("essencia", cost)) {
+        return "Faltam essências espectrais (precisa de " + std::to_string(cost) + ").";
+    }
     const auto pick = static_cast<std::size_t>(rng_->randi_range(0, static_cast<std::int64_t>(candidates.size()) - 1));
-    extra.b.erase(extra.b.begin() + static_cast<std::ptrdiff_t>(candidates[pick]));
+    extra.bonuses.erase(extra.bonuses.begin() + static_cast<std::ptrdiff_t>(candidates[pick]));
     std::vector<std::string> remaining;
-    for (const Bonus& bonus : extra.b) {
+    for (const Bonus& bonus : extra.bonuses) {
         remaining.push_back(bonus.key);
     }
     Bonus fresh = Rarity::roll_bonus(key, *rng_, remaining);
     if (!fresh.key.empty()) {
-        extra.b.push_back(std::move(fresh));
+        extra.bonuses.push_back(std::move(fresh));
     }
     hp = std::min(hp, max_hp());
     mana = std::min(mana, max_mana());

@@ -21,6 +21,7 @@
 #include "engine/user_args.hpp"
 #include "game/appearance.hpp"
 #include "game/bag_entry.hpp"
+#include "game/character_record.hpp"
 #include "game/explored_cells.hpp"
 #include "game/quest_progress.hpp"
 
@@ -75,12 +76,12 @@ public:
     std::string class_title() const;
     // "" when done or not for this hero; "Bolsa cheia." (and nothing changes) when the bag
     // cannot take the old weapon or the potions.
-    std::string choose_class(std::string_view cls_key);
+    [[nodiscard]] std::string choose_class(std::string_view cls_key);
     void learn(std::string_view spell_key);
     bool knows(std::string_view spell_key) const;
     void default_hotbar();
     int enchant_cost(std::string_view slot) const;
-    std::string enchant(std::string_view slot);
+    [[nodiscard]] std::string enchant(std::string_view slot);
 
     // --- statistics and looks
     // The class's record; a class the catalogue lacks reads as the apprentice's.
@@ -105,16 +106,16 @@ public:
     bool can_use_class(std::string_view key) const;
     // Places all the pieces or none: false (nothing placed) when the key is unknown or the
     // pieces do not all fit.
-    bool add_item(std::string_view key, std::int64_t count = 1, bool notify = true, const ItemExtra& extra = {});
+    [[nodiscard]] bool add_item(std::string_view key, std::int64_t count = 1, bool notify = true, const ItemExtra& extra = {});
     std::int64_t count_item(std::string_view key) const;
-    bool remove_item(std::string_view key, std::int64_t count = 1);
+    [[nodiscard]] bool remove_item(std::string_view key, std::int64_t count = 1);
     int free_slots() const;
-    std::string equip_from_bag(int cell);
-    std::string move_bag(int from, int to);
-    std::string equip_to(int cell, std::string_view slot);
-    std::string unequip_to(std::string_view slot, int cell);
-    std::string unequip(std::string_view slot);
-    std::string use_item_key(std::string_view key);
+    [[nodiscard]] std::string equip_from_bag(int cell);
+    [[nodiscard]] std::string move_bag(int from, int to);
+    [[nodiscard]] std::string equip_to(int cell, std::string_view slot);
+    [[nodiscard]] std::string unequip_to(std::string_view slot, int cell);
+    [[nodiscard]] std::string unequip(std::string_view slot);
+    [[nodiscard]] std::string use_item_key(std::string_view key);
 
     // --- growth: skills, rest, bestiary, buffs, reputation, crafting, quests
     std::string weapon_skill() const;
@@ -133,21 +134,30 @@ public:
     int rank_of(std::string_view faction) const;
     std::vector<std::string> add_rep(std::string_view faction, std::int64_t amount);
     std::string can_craft(std::string_view recipe_id) const;
-    std::string craft(std::string_view recipe_id);
+    [[nodiscard]] std::string craft(std::string_view recipe_id);
     std::string quest_state(std::string_view quest_id) const;
     void on_monster_killed(std::string_view monster);
     std::int64_t quest_progress(std::string_view quest_id) const;
     int fragments_count() const;
 
     // --- the character record and the save file
+    // One field of the character record: its key, how it is written and how it is read back
+    // from the whole record (null when another field's reading takes it).
+    struct RecordField {
+        std::string_view key;
+        Json (*write)(const Game& game);
+        void (*read)(Game& game, const Json& record, std::string_view key);
+    };
+    // Every field, in the order they are read back; the record's keys are these.
+    static const std::array<RecordField, CharacterRecord::KEY_COUNT> RECORD_FIELDS;
     Json to_dict() const;
-    bool from_dict(const Json& record);
+    [[nodiscard]] bool from_dict(const Json& record);
     bool has_save() const;
     // "" when saved (or handed to the server online), else what failed; a failed write leaves
     // the previous save as it was.
-    std::string save_game() const;
+    [[nodiscard]] std::string save_game() const;
     // False, with the hero untouched, when the file is missing, unreadable or not a record.
-    bool load_game();
+    [[nodiscard]] bool load_game();
 
     // The save file, fixed when the service is created.
     const std::filesystem::path SAVE_PATH;

@@ -234,19 +234,25 @@ std::string Game::unequip(std::string_view slot_name) {
         }
     }
 
+    // What does not fit stays worn.
     if (slot == "backpack") {
         equip[slot] = "";
-        add_item(worn, 1, false);
+        if (!add_item(worn, 1, false)) {
+            equip[slot] = worn;
+            return "Bolsa cheia.";
+        }
     } else if (slot == "ammo") {
-        if (ammo_count > 0) {
-            add_item(worn, ammo_count, false);
+        if (ammo_count > 0 && !add_item(worn, ammo_count, false)) {
+            return "Bolsa cheia.";
         }
         ammo_count = 0;
         equip[slot] = "";
     } else {
         const auto it = equip_extra.find(slot);
         const ItemExtra extra = it != equip_extra.end() ? it->second : ItemExtra{};
-        add_item(worn, 1, false, extra);
+        if (!add_item(worn, 1, false, extra)) {
+            return "Bolsa cheia.";
+        }
         equip[slot] = "";
         equip_extra.erase(slot);
     }
@@ -286,10 +292,9 @@ std::string Game::use_item_key(std::string_view key) {
     if (item.empty() || count_item(key) <= 0) {
         return "";
     }
-    if (item.type != "potion" && item.type != "food") {
+    if ((item.type != "potion" && item.type != "food") || !remove_item(key, 1)) {
         return "";
     }
-    remove_item(key, 1);
     if (!item.buff.empty()) {
         buffs[std::string(item.buff)] = item.buff_min * 60.0;
     }

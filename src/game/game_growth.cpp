@@ -202,7 +202,10 @@ std::string Game::craft(std::string_view recipe_id) {
     const RecipeDef& recipe = Crafting::recipe(recipe_id);
     const auto before = bag;
     for (const ItemCount& need : recipe.need_list()) {
-        remove_item(need.key, need.count);
+        if (!remove_item(need.key, need.count)) {
+            bag = before;  // can_craft counted them; nothing is taken if one is short after all
+            return can_craft(recipe_id);
+        }
     }
     const ItemDef& product = Items::get_item(recipe.out.key);
     ItemExtra extra;

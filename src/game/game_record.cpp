@@ -118,80 +118,274 @@ std::optional<BagEntry> read_bag_cell(const Json& cell) {
 
 }  // namespace
 
-Json Game::to_dict() const {
-    Json bag_json = Json::array();
-    for (const auto& cell : bag) {
-        bag_json.push_back(cell ? bag_cell(*cell) : Json());
-    }
-    Json equip_json = Json::object();
-    for (const std::string_view slot : Items::SLOTS) {
-        equip_json[std::string(slot)] = _worn(slot);
-    }
-    Json quests_json = Json::object();
-    for (const auto& [id, progress] : quests) {
-        quests_json[id] = {{"state", progress.state}, {"progress", progress.progress}};
-    }
-    Json colors = Json::array();
-    for (const Color& color : custom_colors) {
-        colors.push_back(CharacterRecord::color_text(color));
-    }
-    Json extras = Json::object();
-    for (const auto& [slot, extra] : equip_extra) {
-        extras[slot] = extra.to_json();
-    }
+// Read in this order: a field comes after every field its reading looks at (the maxima of hp and
+// mana need everything else). "story_v" and "skill_tries" are read with "main_stage" and "skills".
+constinit const std::array<Game::RecordField, CharacterRecord::KEY_COUNT> Game::RECORD_FIELDS{{
+    {"name", [](const Game& g) -> Json { return g.char_name; },
+     [](Game& g, const Json& r, std::string_view k) { g.char_name = json_text(r, k, "Aventureiro"); }},
+    {"cls", [](const Game& g) -> Json { return g.cls; },
+     [](Game& g, const Json& r, std::string_view k) { g.cls = json_text(r, k, "guerreiro"); }},
+    {"level", [](const Game& g) -> Json { return g.level; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.level = static_cast<int>(std::clamp<std::int64_t>(json_int(r, k, 1), 1, LEVEL_MAX));
+     }},
+    {"xp", [](const Game& g) -> Json { return g.xp; },
+     [](Game& g, const Json& r, std::string_view k) { g.xp = json_int(r, k, 0); }},
+    {"gold", [](const Game& g) -> Json { return g.gold; },
+     [](Game& g, const Json& r, std::string_view k) { g.gold = json_int(r, k, 0); }},
+    {"bag",
+     [](const Game& g) -> Json {
+         Json bag_json = Json::array();
+         for (const auto& cell : g.bag) {
+             bag_json.push_back(cell ? bag_cell(*cell) : Json());
+         }
+         return bag_json;
+     },
+     [](Game& g, const Json& r, std::string_view k) {
+         if (const Json& bag_json = field(r, k); bag_json.is_array()) {
+             for (std::size_t i = 0; i < g.bag.size() && i < bag_json.size(); ++i) {
+                 g.bag[i] = read_bag_cell(bag_json[i]);
+             }
+         }
+     }},
+    {"equip",
+     [](const Game& g) -> Json {
+         Json equip_json = Json::object();
+         for (const std::string_view slot : Items::SLOTS) {
+             equip_json[std::string(slot)] = g._worn(slot);
+         }
+         return equip_json;
+     },
+     [](Game& g, const Json& r, std::string_view k) {
+         const Json& equip_json = field(r, k);
+         for (const std::string_view slot : Items::SLOTS) {
+             g.equip[std::string(slot)] = json_text(equip_json, slot, "");
+         }
+         if (!equip_json.is_object() || !equip_json.contains("backpack")) {
+             g.equip["backpack"] = "mochila";
+         }
+     }},
+    // Arrows without a quiver worn are none.
+    {"ammo", [](const Game& g) -> Json { return g.ammo_count; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.ammo_count = g._worn("ammo").empty() ? 0 : std::max<std::int64_t>(0, json_int(r, k, 0));
+     }},
+    {"clock", [](const Game& g) -> Json { return g.world_minutes; },
+     [](Game& g, const Json& r, std::string_view k) { g.world_minutes = json_real(r, k, 480.0); }},
+    {"rift", [](const Game& g) -> Json { return g.rift_best; },
+     [](Game& g, const Json& r, std::string_view k) { g.rift_best = static_cast<int>(json_int(r, k, 0)); }},
+    {"blessed", [](const Game& g) -> Json { return g.blessed; },
+     [](Game& g, const Json& r, std::string_view k) { g.blessed = json_bool(r, k, false); }},
+    {"rested", [](const Game& g) -> Json { return g.rested_xp; },
+     [](Game& g, const Json& r, std::string_view k) { g.rested_xp = json_real(r, k, 0.0); }},
+    {"boss_daily", [](const Game& g) -> Json { return write_table(g.boss_daily); },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.boss_daily.clear();
+         if (const Json& daily = field(r, k); daily.is_object()) {
+             for (const auto& [name, date] : daily.items()) {
+                 g.boss_daily[name] = any_text(date);
+             }
+         }
+     }},
+    // A record from before spells were learned one by one knows the old spells of its level.
+    {"learned", [](const Game& g) -> Json { return g.learned; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.learned = text_list(field(r, k));
+         if (g.learned.empty()) {
+             for (const SpellDef& spell : g.class_data().spells) {
+                 const bool legacy =
+                     std::find(LEGACY_SPELLS.begin(), LEGACY_SPELLS.end(), spell.key) != LEGACY_SPELLS.end();
+                 if (legacy && spell.lvl <= g.level) {
+                     g.learned.emplace_back(spell.key);
+                 }
+             }
+         }
+     }},
+    {"promoted", [](const Game& g) -> Json { return g.promoted; },
+     [](Game& g, const Json& r, std::string_view k) { g.promoted = json_bool(r, k, false); }},
+    {"explored", [](const Game& g) -> Json { return CharacterRecord::write_explored(g.explored); },
+     [](Game& g, const Json& r, std::string_view k) { g.explored = CharacterRecord::read_explored(field(r, k)); }},
+    {"equip_extra",
+     [](const Game& g) -> Json {
+         Json extras = Json::object();
+         for (const auto& [slot, extra] : g.equip_extra) {
+             extras[slot] = extra.to_json();
+         }
+         return extras;
+     },
+     [](Game& g, const Json& r, std::string_view k) {
+         if (const Json& extras = field(r, k); extras.is_object()) {
+             for (const auto& [slot, extra] : extras.items()) {
+                 g.equip_extra[slot] = ItemExtra::from_json(extra);
+             }
+         }
+     }},
+    {"planned", [](const Game& g) -> Json { return g.planned_class; },
+     [](Game& g, const Json& r, std::string_view k) { g.planned_class = any_text(field(r, k)); }},
+    {"hotbar", [](const Game& g) -> Json { return g.hotbar; },
+     [](Game& g, const Json& r, std::string_view k) {
+         const Json& hotbar_json = field(r, k);
+         if (hotbar_json.is_array() && hotbar_json.size() == HOTBAR_SIZE) {
+             for (std::size_t i = 0; i < g.hotbar.size(); ++i) {
+                 g.hotbar[i] = hotbar_json[i].is_string() ? hotbar_json[i].get<std::string>() : "";
+             }
+         } else {
+             g.default_hotbar();
+         }
+     }},
+    {"title", [](const Game& g) -> Json { return g.title; },
+     [](Game& g, const Json& r, std::string_view k) { g.title = any_text(field(r, k)); }},
+    {"cosm", [](const Game& g) -> Json { return g.owned_cosmetics; },
+     [](Game& g, const Json& r, std::string_view k) { g.owned_cosmetics = text_list(field(r, k)); }},
+    {"cosm_look", [](const Game& g) -> Json { return g.cosmetic_look; },
+     [](Game& g, const Json& r, std::string_view k) { g.cosmetic_look = static_cast<int>(json_int(r, k, 0)); }},
+    {"opened", [](const Game& g) -> Json { return true_map(g.opened); },
+     [](Game& g, const Json& r, std::string_view k) { g.opened = key_set(field(r, k)); }},
+    {"dkeys", [](const Game& g) -> Json { return g.dungeon_keys; },
+     [](Game& g, const Json& r, std::string_view k) { g.dungeon_keys = text_list(field(r, k)); }},
+    {"rep", [](const Game& g) -> Json { return write_table(g.rep); },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.rep = read_table<std::int64_t>(field(r, k), [](const Json& v) { return as_int(v); });
+     }},
+    {"mounts", [](const Game& g) -> Json { return g.mounts; },
+     [](Game& g, const Json& r, std::string_view k) { g.mounts = text_list(field(r, k)); }},
+    // Only a mount the hero owns can be ridden.
+    {"mount", [](const Game& g) -> Json { return g.mount; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.mount = any_text(field(r, k));
+         if (std::find(g.mounts.begin(), g.mounts.end(), g.mount) == g.mounts.end()) {
+             g.mount.clear();
+         }
+     }},
+    {"titles", [](const Game& g) -> Json { return g.titles; },
+     [](Game& g, const Json& r, std::string_view k) { g.titles = text_list(field(r, k)); }},
+    {"friends", [](const Game& g) -> Json { return g.friends; },
+     [](Game& g, const Json& r, std::string_view k) { g.friends = text_list(field(r, k)); }},
+    {"loot_marks", [](const Game& g) -> Json { return g.loot_marks; },
+     [](Game& g, const Json& r, std::string_view k) { g.loot_marks = text_list(field(r, k)); }},
+    {"blocked", [](const Game& g) -> Json { return g.blocked; },
+     [](Game& g, const Json& r, std::string_view k) { g.blocked = text_list(field(r, k)); }},
+    {"kills", [](const Game& g) -> Json { return write_table(g.kills); },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.kills = read_table<std::int64_t>(field(r, k), [](const Json& v) { return as_int(v); });
+     }},
+    {"buffs", [](const Game& g) -> Json { return write_table(g.buffs); },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.buffs = read_table<double>(field(r, k), [](const Json& v) { return as_real(v); });
+     }},
+    {"quests",
+     [](const Game& g) -> Json {
+         Json quests_json = Json::object();
+         for (const auto& [id, progress] : g.quests) {
+             quests_json[id] = {{"state", progress.state}, {"progress", progress.progress}};
+         }
+         return quests_json;
+     },
+     [](Game& g, const Json& r, std::string_view k) {
+         if (const Json& quests_json = field(r, k); quests_json.is_object()) {
+             for (const auto& [id, entry] : quests_json.items()) {
+                 if (Quests::has(id)) {
+                     g.quests[id] = QuestProgress{json_text(entry, "state", ""), json_int(entry, "progress", 0)};
+                 }
+             }
+         }
+     }},
+    // A stage of an older story is moved to where that point now lies.
+    {"main_stage", [](const Game& g) -> Json { return g.main_stage; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.main_stage = static_cast<int>(std::max<std::int64_t>(0, json_int(r, k, 0)));
+         if (json_int(r, "story_v", 1) < MainStory::STORY_VERSION) {
+             g.main_stage = MainStory::migrate_stage(g.main_stage);
+         }
+     }},
+    {"story_v", [](const Game&) -> Json { return MainStory::STORY_VERSION; }, nullptr},
+    {"bosses", [](const Game& g) -> Json { return true_map(g.bosses_killed); },
+     [](Game& g, const Json& r, std::string_view k) { g.bosses_killed = key_set(field(r, k)); }},
+    {"story_kills", [](const Game& g) -> Json { return true_map(g.story_kills); },
+     [](Game& g, const Json& r, std::string_view k) { g.story_kills = key_set(field(r, k)); }},
+    {"home", [](const Game& g) -> Json { return g.home_city; },
+     [](Game& g, const Json& r, std::string_view k) { g.home_city = json_text(r, k, DEFAULT_HOME); }},
+    {"guide", [](const Game& g) -> Json { return g.guide_on; },
+     [](Game& g, const Json& r, std::string_view k) { g.guide_on = json_bool(r, k, true); }},
+    {"colors",
+     [](const Game& g) -> Json {
+         Json colors = Json::array();
+         for (const Color& color : g.custom_colors) {
+             colors.push_back(CharacterRecord::color_text(color));
+         }
+         return colors;
+     },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.custom_colors.clear();
+         if (const Json& colors = field(r, k); colors.is_array()) {
+             for (const Json& text : colors) {
+                 if (const auto color =
+                         text.is_string() ? CharacterRecord::read_color(text.get<std::string>()) : std::nullopt) {
+                     g.custom_colors.push_back(*color);
+                 }
+             }
+         }
+     }},
+    {"robe", [](const Game& g) -> Json { return g.robe_look; },
+     [](Game& g, const Json& r, std::string_view k) { g.robe_look = static_cast<int>(json_int(r, k, 0)); }},
+    // A record of the first format keeps its hero but starts the story over.
+    {"v", [](const Game&) -> Json { return CharacterRecord::FORMAT_VERSION; },
+     [](Game& g, const Json& r, std::string_view k) {
+         if (json_int(r, k, 1) < CharacterRecord::FORMAT_VERSION) {
+             g.main_stage = 0;
+             g.story_kills.clear();
+             g.home_city = DEFAULT_HOME;
+         }
+     }},
+    {"pos", [](const Game& g) -> Json { return Json::array({g.pos.x, g.pos.y, g.pos.z}); },
+     [](Game& g, const Json& r, std::string_view k) {
+         if (json_int(r, "v", 1) < CharacterRecord::FORMAT_VERSION) {
+             g.pos = TilePos{-1, -1, -1};
+         } else if (const Json& where = field(r, k); where.is_array() && where.size() == 3) {
+             g.pos = TilePos{static_cast<int>(as_int(where[0], -1)), static_cast<int>(as_int(where[1], -1)),
+                             static_cast<int>(as_int(where[2], -1))};
+         }
+     }},
+    {"intro", [](const Game& g) -> Json { return g.seen_intro; },
+     [](Game& g, const Json& r, std::string_view k) { g.seen_intro = json_bool(r, k, true); }},
+    {"finished", [](const Game& g) -> Json { return g.finished; },
+     [](Game& g, const Json& r, std::string_view k) { g.finished = json_bool(r, k, false); }},
+    {"time", [](const Game& g) -> Json { return g.play_time; },
+     [](Game& g, const Json& r, std::string_view k) { g.play_time = json_real(r, k, 0.0); }},
+    // A skill the record lacks starts where a hero of that level would have it.
+    {"skills", [](const Game& g) -> Json { return write_table(g.skills); },
+     [](Game& g, const Json& r, std::string_view k) {
+         const Json& skills_json = field(r, k);
+         const Json& tries_json = field(r, "skill_tries");
+         for (std::size_t i = 0; i < SKILLS.size(); ++i) {
+             const std::string skill(SKILLS[i]);
+             if (skills_json.is_object() && skills_json.contains(skill) && skills_json[skill].is_number()) {
+                 g.skills[skill] =
+                     static_cast<int>(std::clamp<std::int64_t>(as_int(skills_json[skill]), 0, SKILL_MAX));
+                 g.skill_tries[skill] = std::max(0.0, json_real(tries_json, skill, 0.0));
+             } else {
+                 g.skills[skill] = SKILL_START[i] + static_cast<int>(g.level * 0.8 / g._skill_rate(skill));
+                 g.skill_tries[skill] = 0.0;
+             }
+         }
+     }},
+    {"skill_tries", [](const Game& g) -> Json { return write_table(g.skill_tries); }, nullptr},
+    // The maxima are known only now that class, level, promotion and equipment are set.
+    {"hp", [](const Game& g) -> Json { return g.hp; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.hp = std::clamp<std::int64_t>(json_int(r, k, 1), 1, std::max<std::int64_t>(1, g.max_hp()));
+     }},
+    {"mana", [](const Game& g) -> Json { return g.mana; },
+     [](Game& g, const Json& r, std::string_view k) {
+         g.mana = std::clamp<std::int64_t>(json_int(r, k, 0), 0, std::max<std::int64_t>(0, g.max_mana()));
+     }},
+}};
 
+Json Game::to_dict() const {
     Json record = Json::object();
-    record["name"] = char_name;
-    record["cls"] = cls;
-    record["level"] = level;
-    record["xp"] = xp;
-    record["hp"] = hp;
-    record["mana"] = mana;
-    record["gold"] = gold;
-    record["bag"] = std::move(bag_json);
-    record["equip"] = std::move(equip_json);
-    record["quests"] = std::move(quests_json);
-    record["main_stage"] = main_stage;
-    record["story_v"] = MainStory::STORY_VERSION;
-    record["bosses"] = true_map(bosses_killed);
-    record["story_kills"] = true_map(story_kills);
-    record["home"] = home_city;
-    record["v"] = CharacterRecord::FORMAT_VERSION;
-    record["guide"] = guide_on;
-    record["colors"] = std::move(colors);
-    record["robe"] = robe_look;
-    record["pos"] = Json::array({pos.x, pos.y, pos.z});
-    record["intro"] = seen_intro;
-    record["finished"] = finished;
-    record["time"] = play_time;
-    record["skills"] = write_table(skills);
-    record["skill_tries"] = write_table(skill_tries);
-    record["ammo"] = ammo_count;
-    record["clock"] = world_minutes;
-    record["kills"] = write_table(kills);
-    record["buffs"] = write_table(buffs);
-    record["rift"] = rift_best;
-    record["blessed"] = blessed;
-    record["rested"] = rested_xp;
-    record["boss_daily"] = write_table(boss_daily);
-    record["learned"] = learned;
-    record["hotbar"] = hotbar;
-    record["promoted"] = promoted;
-    record["equip_extra"] = std::move(extras);
-    record["explored"] = CharacterRecord::write_explored(explored);
-    record["planned"] = planned_class;
-    record["title"] = title;
-    record["cosm"] = owned_cosmetics;
-    record["cosm_look"] = cosmetic_look;
-    record["opened"] = true_map(opened);
-    record["dkeys"] = dungeon_keys;
-    record["rep"] = write_table(rep);
-    record["mounts"] = mounts;
-    record["mount"] = mount;
-    record["titles"] = titles;
-    record["friends"] = friends;
-    record["loot_marks"] = loot_marks;
-    record["blocked"] = blocked;
+    for (const RecordField& f : RECORD_FIELDS) {
+        record[std::string(f.key)] = f.write(*this);
+    }
     return record;
 }
 
@@ -200,143 +394,11 @@ bool Game::from_dict(const Json& record) {
         return false;
     }
     _reset();
-    char_name = json_text(record, "name", "Aventureiro");
-    cls = json_text(record, "cls", "guerreiro");
-    level = static_cast<int>(std::clamp<std::int64_t>(json_int(record, "level", 1), 1, LEVEL_MAX));
-    xp = json_int(record, "xp", 0);
-    gold = json_int(record, "gold", 0);
-
-    const Json& bag_json = field(record, "bag");
-    if (bag_json.is_array()) {
-        for (std::size_t i = 0; i < bag.size() && i < bag_json.size(); ++i) {
-            bag[i] = read_bag_cell(bag_json[i]);
+    for (const RecordField& f : RECORD_FIELDS) {
+        if (f.read != nullptr) {
+            f.read(*this, record, f.key);
         }
     }
-
-    const Json& equip_json = field(record, "equip");
-    for (const std::string_view slot : Items::SLOTS) {
-        equip[std::string(slot)] = json_text(equip_json, slot, "");
-    }
-    if (!equip_json.is_object() || !equip_json.contains("backpack")) {
-        equip["backpack"] = "mochila";
-    }
-
-    ammo_count = std::max<std::int64_t>(0, json_int(record, "ammo", 0));
-    world_minutes = json_real(record, "clock", 480.0);
-    rift_best = static_cast<int>(json_int(record, "rift", 0));
-    blessed = json_bool(record, "blessed", false);
-    rested_xp = json_real(record, "rested", 0.0);
-    boss_daily.clear();
-    if (const Json& daily = field(record, "boss_daily"); daily.is_object()) {
-        for (const auto& [name, date] : daily.items()) {
-            boss_daily[name] = any_text(date);
-        }
-    }
-    learned = text_list(field(record, "learned"));
-    promoted = json_bool(record, "promoted", false);
-    explored = CharacterRecord::read_explored(field(record, "explored"));
-
-    if (const Json& extras = field(record, "equip_extra"); extras.is_object()) {
-        for (const auto& [slot, extra] : extras.items()) {
-            equip_extra[slot] = ItemExtra::from_json(extra);
-        }
-    }
-
-    planned_class = any_text(field(record, "planned"));
-    if (learned.empty()) {
-        for (const SpellDef& spell : class_data().spells) {
-            const bool legacy = std::find(LEGACY_SPELLS.begin(), LEGACY_SPELLS.end(), spell.key) != LEGACY_SPELLS.end();
-            if (legacy && spell.lvl <= level) {
-                learned.emplace_back(spell.key);
-            }
-        }
-    }
-
-    const Json& hotbar_json = field(record, "hotbar");
-    if (hotbar_json.is_array() && hotbar_json.size() == HOTBAR_SIZE) {
-        for (std::size_t i = 0; i < hotbar.size(); ++i) {
-            hotbar[i] = hotbar_json[i].is_string() ? hotbar_json[i].get<std::string>() : "";
-        }
-    } else {
-        default_hotbar();
-    }
-    title = any_text(field(record, "title"));
-    owned_cosmetics = text_list(field(record, "cosm"));
-    cosmetic_look = static_cast<int>(json_int(record, "cosm_look", 0));
-    opened = key_set(field(record, "opened"));
-    dungeon_keys = text_list(field(record, "dkeys"));
-    rep = read_table<std::int64_t>(field(record, "rep"), [](const Json& v) { return as_int(v); });
-    mounts = text_list(field(record, "mounts"));
-    mount = any_text(field(record, "mount"));
-    if (std::find(mounts.begin(), mounts.end(), mount) == mounts.end()) {
-        mount.clear();
-    }
-    titles = text_list(field(record, "titles"));
-    friends = text_list(field(record, "friends"));
-    loot_marks = text_list(field(record, "loot_marks"));
-    blocked = text_list(field(record, "blocked"));
-    kills = read_table<std::int64_t>(field(record, "kills"), [](const Json& v) { return as_int(v); });
-    buffs = read_table<double>(field(record, "buffs"), [](const Json& v) { return as_real(v); });
-    if (_worn("ammo").empty()) {
-        ammo_count = 0;
-    }
-
-    if (const Json& quests_json = field(record, "quests"); quests_json.is_object()) {
-        for (const auto& [id, entry] : quests_json.items()) {
-            if (Quests::has(id)) {
-                quests[id] = QuestProgress{json_text(entry, "state", ""), json_int(entry, "progress", 0)};
-            }
-        }
-    }
-
-    main_stage = static_cast<int>(std::max<std::int64_t>(0, json_int(record, "main_stage", 0)));
-    if (json_int(record, "story_v", 1) < MainStory::STORY_VERSION) {
-        main_stage = MainStory::migrate_stage(main_stage);
-    }
-
-    bosses_killed = key_set(field(record, "bosses"));
-    story_kills = key_set(field(record, "story_kills"));
-    home_city = json_text(record, "home", DEFAULT_HOME);
-    guide_on = json_bool(record, "guide", true);
-    custom_colors.clear();
-    if (const Json& colors = field(record, "colors"); colors.is_array()) {
-        for (const Json& text : colors) {
-            if (const auto color = text.is_string() ? CharacterRecord::read_color(text.get<std::string>()) : std::nullopt) {
-                custom_colors.push_back(*color);
-            }
-        }
-    }
-    robe_look = static_cast<int>(json_int(record, "robe", 0));
-    if (json_int(record, "v", 1) < CharacterRecord::FORMAT_VERSION) {
-        // A record of the first format keeps its hero but starts the story over.
-        main_stage = 0;
-        story_kills.clear();
-        home_city = DEFAULT_HOME;
-        pos = TilePos{-1, -1, -1};
-    } else if (const Json& where = field(record, "pos"); where.is_array() && where.size() == 3) {
-        pos = TilePos{static_cast<int>(as_int(where[0], -1)), static_cast<int>(as_int(where[1], -1)),
-                      static_cast<int>(as_int(where[2], -1))};
-    }
-    seen_intro = json_bool(record, "intro", true);
-    finished = json_bool(record, "finished", false);
-    play_time = json_real(record, "time", 0.0);
-
-    const Json& skills_json = field(record, "skills");
-    const Json& tries_json = field(record, "skill_tries");
-    for (std::size_t i = 0; i < SKILLS.size(); ++i) {
-        const std::string skill(SKILLS[i]);
-        if (skills_json.is_object() && skills_json.contains(skill) && skills_json[skill].is_number()) {
-            skills[skill] = static_cast<int>(std::clamp<std::int64_t>(as_int(skills_json[skill]), 0, SKILL_MAX));
-            skill_tries[skill] = std::max(0.0, json_real(tries_json, skill, 0.0));
-        } else {
-            skills[skill] = SKILL_START[i] + static_cast<int>(level * 0.8 / _skill_rate(skill));
-            skill_tries[skill] = 0.0;
-        }
-    }
-
-    // The maxima are known only now that class, level, promotion and equipment are set.
-    hp = std::clamp<std::int64_t>(json_int(record, "hp", 1), 1, std::max<std::int64_t>(1, max_hp()));
-    mana = std::clamp<std::int64_t>(json_int(record, "mana", 0), 0, std::max<std::int64_t>(0, max_mana()));
     return true;
 }
 

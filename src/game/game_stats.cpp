@@ -315,9 +315,9 @@ Color Game::gear_aura() const {
             ++epic;
         }
         if (const ItemExtra* extra = _worn_extra(slot)) {
-            if (extra->r == 4) {
+            if (extra->tier == 4) {
                 ++legendary;
-            } else if (extra->r == 3) {
+            } else if (extra->tier == 3) {
                 ++epic;
             }
         }

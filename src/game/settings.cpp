@@ -231,7 +231,7 @@ void Settings::set_key(std::string_view action, int key_code) {
         }
     }
     it->second = key_code;
-    save();
+    static_cast<void>(save());  // a failure is told on standard error; the change holds for this run
     changed.emit();
 }
 
@@ -239,7 +239,7 @@ void Settings::reset_keys() {
     for (const Action& action : ACTIONS) {
         keys[std::string(action.key)] = action.default_key;
     }
-    save();
+    static_cast<void>(save());  // a failure is told on standard error; the change holds for this run
     changed.emit();
 }
 

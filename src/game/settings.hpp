@@ -51,7 +51,7 @@ public:
     void attach(SfxPort* sfx, MusicPort* music, PlatformPort* platform);
 
     // "" on success, else what failed (also reported on standard error).
-    std::string save() const;
+    [[nodiscard]] std::string save() const;
     void apply();
     bool touch_enabled() const;
     std::string action_of(int key_code) const;

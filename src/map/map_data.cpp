@@ -601,13 +601,22 @@ void MapData::_save_cache(const std::filesystem::path& map_path) const {
     cache.bounds = bounds_;
 
     const std::string bytes = cache.encode(_signature(map_path));
-    make_dirs(user_dir() / "map_cache");
+    // The map's own folder is often read-only; the user's folder is the fallback. Only when
+    // neither takes the cache is it a failure, and then every reason is told.
+    std::string failures;
+    if (std::string error = make_dirs(user_dir() / "map_cache"); !error.empty()) {
+        failures += "\n  " + error;
+    }
     for (const auto& path : _cache_paths(map_path)) {
-        if (write_file_atomic(path, bytes).empty()) {
+        const std::string error = write_file_atomic(path, bytes);
+        if (error.empty()) {
             std::printf("Cache do mapa salvo em %s\n", path.string().c_str());
             return;
         }
+        failures += "\n  " + error;
     }
+    std::cerr << "MapData: the map cache of " << map_path.string() << " was not saved (the next start reads the map "
+              << "again):" << failures << '\n';
 }
 
 }  // namespace quelmar

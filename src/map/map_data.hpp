@@ -85,7 +85,8 @@ public:
     static std::unique_ptr<MapData> read_cache_file(const std::filesystem::path& map_path);
     // The map in OTBM bytes, file ids translated through `translation` (index = file id; ids
     // beyond it keep their value). False, store empty, when there is no usable root.
-    bool read_otbm(std::string_view bytes, const std::vector<Id>& translation, const Progress& progress = {});
+    [[nodiscard]] bool read_otbm(std::string_view bytes, const std::vector<Id>& translation,
+                                 const Progress& progress = {});
     // The translation table of a file: identity where the file has no entry.
     static std::vector<Id> read_translation(const std::filesystem::path& path);
 

@@ -47,9 +47,9 @@ public:
 
     // The file's bytes; nothing, with the reason in *error, when a position or text does not fit.
     // Tiles are grouped into 256 x 256 areas in order of first appearance, keeping their order.
-    static std::optional<std::string> encode(const OtbmMap& map, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> encode(const OtbmMap& map, std::string* error = nullptr);
     // Encodes and writes the file whole; "" on success, else what failed.
-    static std::string save(const OtbmMap& map, const std::filesystem::path& path);
+    [[nodiscard]] static std::string save(const OtbmMap& map, const std::filesystem::path& path);
 };
 
 }  // namespace quelmar

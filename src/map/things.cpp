@@ -187,10 +187,7 @@ std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
     for (Image& page : pages) {
         pages_.push_back(std::make_shared<const Image>(std::move(page)));
     }
-    {
-        const std::lock_guard lock(outfit_mutex_);
-        outfit_cache_.clear();
-    }
+    outfit_cache_.clear();
     sprite_cache_->clear();
     _build_tables();
     return "";
@@ -371,33 +368,39 @@ std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::ve
     key += '|';
     key += std::to_string(addons);
 
-    {
-        const std::lock_guard lock(outfit_mutex_);
-        if (const auto cached = outfit_cache_.find(key); cached != outfit_cache_.end()) {
-            cached->second.last_use = ++outfit_uses_;
-            return cached->second.frames;
+    // The frames are made outside the lock (they take a while); the use counter is kept under it.
+    const auto held = outfit_cache_.with([&](auto& cache) -> std::shared_ptr<const OutfitFrames> {
+        const auto cached = cache.find(key);
+        if (cached == cache.end()) {
+            return nullptr;
         }
+        cached->second.last_use = ++outfit_uses_;
+        return cached->second.frames;
+    });
+    if (held) {
+        return held;
     }
     const ThingEntry& entry = it->second;
     const bool all_white = std::all_of(four.begin(), four.end(), is_white);
     const bool colouring = entry.layers > 1 && !all_white;
     std::shared_ptr<const OutfitFrames> made = _make_outfit(entry, four, colouring, addons);
 
-    const std::lock_guard lock(outfit_mutex_);
-    if (const auto cached = outfit_cache_.find(key); cached != outfit_cache_.end()) {
-        return cached->second.frames;  // another thread made it meanwhile
-    }
-    if (outfit_cache_.size() >= OUTFIT_CACHE_LIMIT) {
-        auto oldest = outfit_cache_.begin();
-        for (auto c = outfit_cache_.begin(); c != outfit_cache_.end(); ++c) {
-            if (c->second.last_use < oldest->second.last_use) {
-                oldest = c;
-            }
+    return outfit_cache_.with([&](auto& cache) {
+        if (const auto cached = cache.find(key); cached != cache.end()) {
+            return cached->second.frames;  // another thread made it meanwhile
         }
-        outfit_cache_.erase(oldest);
-    }
-    outfit_cache_[key] = CachedOutfit{made, ++outfit_uses_};
-    return made;
+        if (cache.size() >= OUTFIT_CACHE_LIMIT) {
+            auto oldest = cache.begin();
+            for (auto c = cache.begin(); c != cache.end(); ++c) {
+                if (c->second.last_use < oldest->second.last_use) {
+                    oldest = c;
+                }
+            }
+            cache.erase(oldest);
+        }
+        cache[key] = CachedOutfit{made, ++outfit_uses_};
+        return made;
+    });
 }
 
 std::shared_ptr<OutfitFrames> Things::_make_outfit(const ThingEntry& entry, const std::array<Color, 4>& colors,

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/color.hpp"
 #include "engine/image.hpp"
 #include "engine/json_util.hpp"
+#include "engine/locked_cache.hpp"
 #include "engine/signal.hpp"
 #include "map/item_flag_source.hpp"
 #include "map/sprite_view.hpp"
@@ -85,8 +85,9 @@ struct OutfitFrames {
     bool empty() const { return dirs.empty(); }
 };
 
-// The process-wide sprite catalogue: appearances, per-id item flags, item drawing, outfit
-// frames with colours and addons, and the shared 450 ms animation clock of map items.
+// The sprite catalogue (a service: one for the program's life): appearances, per-id item
+// flags, item drawing, outfit frames with colours and addons, the shared 450 ms animation
+// clock of map items, and the cache of what is made from its sheets.
 class Things : public SpriteFlags {
 public:
     static constexpr int TILE = TILE_SIDE;
@@ -101,9 +102,9 @@ public:
 
     // Reads the catalogue from the packaged data folder; the server passes load_images false.
     // "" on success, else what failed (the catalogue then stays empty).
-    std::string load(const std::filesystem::path& data_folder, bool load_images = true);
+    [[nodiscard]] std::string load(const std::filesystem::path& data_folder, bool load_images = true);
     // The same from a parsed catalogue with its pages already in memory (tests, the forge).
-    std::string load_json(const Json& catalogue, std::vector<Image> pages);
+    [[nodiscard]] std::string load_json(const Json& catalogue, std::vector<Image> pages);
 
     const ThingEntry& item(int id) const;
 
@@ -183,9 +184,8 @@ private:
     std::vector<int> lut_light_color_;
 
     std::unique_ptr<SpriteCache> sprite_cache_;
-    std::mutex outfit_mutex_;
-    std::map<std::string, CachedOutfit> outfit_cache_;
-    std::uint64_t outfit_uses_ = 0;
+    LockedCache<std::string, CachedOutfit> outfit_cache_;
+    std::uint64_t outfit_uses_ = 0;  // counted under the outfit cache's lock
 
     double anim_accum_ms_ = 0.0;
     std::int64_t anim_tick_ = 0;

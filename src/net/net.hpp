@@ -89,7 +89,7 @@ public:
     const ItemFlagSource* item_flags = nullptr;
 
     // --- server
-    std::string start_server(int port = PORT);
+    [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
     void _persist();
     // A missing file is an empty record; a file that is not JSON gives nothing and *error.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 namespace quelmar {
 
@@ -135,16 +134,9 @@ Color UIStyle::mixed(Color a, Color b, float f) {
 
 // ---- Generated textures
 
-namespace {
 // The cache is reached from the world load as well as the main loop.
-std::mutex& cache_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-}  // namespace
-
-std::map<std::string, std::shared_ptr<Texture>, std::less<>>& UIStyle::_tex_cache() {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
+LockedCache<std::string, std::shared_ptr<Texture>>& UIStyle::_tex_cache() {
+    static LockedCache<std::string, std::shared_ptr<Texture>> cache;
     return cache;
 }
 
@@ -201,38 +193,27 @@ std::shared_ptr<Texture> UIStyle::_frame_tex(Color top, Color bottom, Color line
                                              Color outline) {
     const std::string key = top.to_hex() + "|" + bottom.to_hex() + "|" + line.to_hex() + "|" +
                             std::to_string(radius) + "|" + (studs ? "1" : "0") + "|" + outline.to_hex();
-    const std::lock_guard lock(cache_mutex());
-    auto& cache = _tex_cache();
-    if (const auto found = cache.find(key); found != cache.end()) {
-        return found->second;
-    }
-    auto texture = Texture::from_image(_frame_image(top, bottom, line, radius, studs, outline));
-    cache.emplace(key, texture);
-    return texture;
+    return _tex_cache().get(
+        key, [&] { return Texture::from_image(_frame_image(top, bottom, line, radius, studs, outline)); });
 }
 
 std::shared_ptr<Texture> UIStyle::_knob(bool hot) {
     const std::string key = hot ? "knob:hot" : "knob";
-    const std::lock_guard lock(cache_mutex());
-    auto& cache = _tex_cache();
-    if (const auto found = cache.find(key); found != cache.end()) {
-        return found->second;
-    }
-    Image image(16, 16);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - 8, static_cast<float>(y) + 0.5f - 8);
-            if (d >= 7.5f) {
-                continue;
+    return _tex_cache().get(key, [hot] {
+        Image image(16, 16);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const float d = std::hypot(static_cast<float>(x) + 0.5f - 8, static_cast<float>(y) + 0.5f - 8);
+                if (d >= 7.5f) {
+                    continue;
+                }
+                Color c = d < 5.5f ? (hot ? Color{1, 0.97f, 0.8f, 1} : Color{1, 0.9f, 0.62f, 1}) : Color{0.45f, 0.3f, 0.1f, 1};
+                c.a = std::clamp(7.5f - d, 0.0f, 1.0f);
+                image.set_pixel(x, y, to_rgba8(c));
             }
-            Color c = d < 5.5f ? (hot ? Color{1, 0.97f, 0.8f, 1} : Color{1, 0.9f, 0.62f, 1}) : Color{0.45f, 0.3f, 0.1f, 1};
-            c.a = std::clamp(7.5f - d, 0.0f, 1.0f);
-            image.set_pixel(x, y, to_rgba8(c));
         }
-    }
-    auto texture = Texture::from_image(std::move(image));
-    cache.emplace(key, texture);
-    return texture;
+        return Texture::from_image(std::move(image));
+    });
 }
 
 // ---- Styles

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "audio/sfx.hpp"
 #include "engine/color.hpp"
 #include "engine/font.hpp"
+#include "engine/locked_cache.hpp"
 #include "engine/sound_player.hpp"
 #include "engine/texture.hpp"
 #include "engine/ui/button.hpp"
@@ -109,7 +109,7 @@ private:
     static std::shared_ptr<Texture> _frame_tex(Color top, Color bottom, Color line, float radius, bool studs,
                                                Color outline = DEFAULT_OUTLINE);
     static std::shared_ptr<Texture> _knob(bool hot);
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>>& _tex_cache();
+    static LockedCache<std::string, std::shared_ptr<Texture>>& _tex_cache();
     static Image _frame_image(Color top, Color bottom, Color line, float radius, bool studs, Color outline);
 };
 

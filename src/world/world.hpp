@@ -440,6 +440,7 @@ private:
 
     // ---- Developer scenarios
     Task _input_test();
+    Task _press_for(int keycode, double hold, double after);
     void _gather_test();
 };
 

@@ -37,6 +37,18 @@ void World::_mouse(Vec2 screen, bool pressed) {
     }
 }
 
+// Holds a key for `hold` seconds, then waits `after` seconds.
+Task World::_press_for(int keycode, double hold, double after) {
+    const NodeRef<World> self(this);
+    _key(keycode, true);
+    co_await wait(hold);
+    if (self.get() == nullptr) {
+        co_return;
+    }
+    _key(keycode, false);
+    co_await wait(after);
+}
+
 Task World::_input_test() {
     const NodeRef<World> self(this);
     co_await wait(1.5);
@@ -46,10 +58,7 @@ Task World::_input_test() {
     const auto began = std::chrono::steady_clock::now();
 
     TilePos from = player->tile;
-    _key('D', true);
-    co_await wait(1.0);
-    _key('D', false);
-    co_await wait(0.4);
+    co_await _press_for('D', 1.0, 0.4);
     if (self.get() == nullptr) {
         co_return;
     }
@@ -57,14 +66,8 @@ Task World::_input_test() {
          std::to_string(static_cast<int>(player->dir)) + ")");
 
     from = player->tile;
-    _key('S', true);
-    co_await wait(0.05);
-    _key('S', false);
-    co_await wait(0.08);
-    _key('A', true);
-    co_await wait(0.05);
-    _key('A', false);
-    co_await wait(0.8);
+    co_await _press_for('S', 0.05, 0.08);
+    co_await _press_for('A', 0.05, 0.8);
     if (self.get() == nullptr) {
         co_return;
     }
@@ -72,10 +75,7 @@ Task World::_input_test() {
          " (esperado (-1,1))");
 
     from = player->tile;
-    _key('E', true);
-    co_await wait(0.7);
-    _key('E', false);
-    co_await wait(0.5);
+    co_await _press_for('E', 0.7, 0.5);
     if (self.get() == nullptr) {
         co_return;
     }

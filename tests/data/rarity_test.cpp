@@ -146,42 +146,42 @@ TEST(Rarity, MakeRollsDistinctBonusesPerTier) {
         EXPECT_TRUE(Rarity::make("espada_longa", 0, rng).empty());
         EXPECT_TRUE(Rarity::make("espada_longa", -2, rng).empty());
         const ItemExtra one = Rarity::make("espada_longa", 1, rng);
-        EXPECT_EQ(one.r, 1);
-        EXPECT_EQ(one.b.size(), 1u);
+        EXPECT_EQ(one.tier, 1);
+        EXPECT_EQ(one.bonuses.size(), 1u);
 
         for (const int tier : {4, 9}) {  // above the top reads as the top
             const ItemExtra top = Rarity::make("espada_longa", tier, rng);
-            ASSERT_EQ(top.r, 4);
-            ASSERT_EQ(top.b.size(), 4u);
+            ASSERT_EQ(top.tier, 4);
+            ASSERT_EQ(top.bonuses.size(), 4u);
             std::set<std::string> rollable;
             for (std::size_t i = 0; i < 3; ++i) {
-                EXPECT_TRUE(Rarity::BONUSES.contains(top.b[i].key));
-                rollable.insert(top.b[i].key);
+                EXPECT_TRUE(Rarity::BONUSES.contains(top.bonuses[i].key));
+                rollable.insert(top.bonuses[i].key);
             }
             EXPECT_EQ(rollable.size(), 3u) << "seed " << seed;
-            EXPECT_TRUE(Rarity::UNIQUES.contains(top.b[3].key));
-            EXPECT_EQ(top.b[3].value, 1);
+            EXPECT_TRUE(Rarity::UNIQUES.contains(top.bonuses[3].key));
+            EXPECT_EQ(top.bonuses[3].value, 1);
         }
     }
 }
 
 TEST(Rarity, DescribeAndColorOfTheRolledRecord) {
     EXPECT_EQ(Rarity::describe({}), "");
-    EXPECT_EQ(Rarity::describe({.r = 2, .b = {{"hp", 40}, {"crit", 5}}}),
+    EXPECT_EQ(Rarity::describe({.tier = 2, .bonuses = {{"hp", 40}, {"crit", 5}}}),
               "[Raro]\n+40 Vida\n+5 Chance de crítico %");
-    EXPECT_EQ(Rarity::describe({.r = 4, .b = {{"speed", 9}, {"velho", 3}, {"u_xp", 1}}}),
+    EXPECT_EQ(Rarity::describe({.tier = 4, .bonuses = {{"speed", 9}, {"velho", 3}, {"u_xp", 1}}}),
               "[Lendário]\n+9 Velocidade\n★ Sabedoria Antiga: +10% de XP");
-    EXPECT_EQ(Rarity::describe({.r = 7, .b = {{"hp", 1}}}), "");
+    EXPECT_EQ(Rarity::describe({.tier = 7, .bonuses = {{"hp", 1}}}), "");
 
     EXPECT_EQ(Rarity::color({}), Rarity::COLORS[0]);
-    EXPECT_EQ(Rarity::color({.r = 3, .b = {}}), Rarity::COLORS[3]);
-    EXPECT_EQ(Rarity::color({.r = 12, .b = {}}), Rarity::COLORS[0]);
+    EXPECT_EQ(Rarity::color({.tier = 3, .bonuses = {}}), Rarity::COLORS[3]);
+    EXPECT_EQ(Rarity::color({.tier = 12, .bonuses = {}}), Rarity::COLORS[0]);
 }
 
 TEST(Rarity, ExtraSurvivesJsonAndRejectsNonsense) {
-    const ItemExtra extra{.r = 3, .b = {{"mana", 12}, {"res_gelo", 7}, {"crit", 4}}};
+    const ItemExtra extra{.tier = 3, .bonuses = {{"mana", 12}, {"res_gelo", 7}, {"crit", 4}}};
     const ItemExtra back = ItemExtra::from_json(extra.to_json());
-    EXPECT_EQ(back.r, 3);
+    EXPECT_EQ(back.tier, 3);
     EXPECT_EQ(back.bonus("mana"), 12);
     EXPECT_EQ(back.bonus("res_gelo"), 7);
     EXPECT_EQ(back.bonus("crit"), 4);
@@ -193,7 +193,7 @@ TEST(Rarity, ExtraSurvivesJsonAndRejectsNonsense) {
         EXPECT_TRUE(ItemExtra::from_json(value).empty()) << value.dump();
     }
     const ItemExtra odd = ItemExtra::from_json(Json{{"r", 1}, {"b", {{"hp", "muito"}, {"mana", 9}}}});
-    EXPECT_EQ(odd.b, (std::vector<Bonus>{{"mana", 9}}));
+    EXPECT_EQ(odd.bonuses, (std::vector<Bonus>{{"mana", 9}}));
 }
 
 }  // namespace

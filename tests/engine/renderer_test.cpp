@@ -98,7 +98,7 @@ TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
     r().draw_gradient_quad({120, 0, 40, 10}, {1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1});
     const Image img = frame();
     if (const char* dump = std::getenv("QUELMAR_DUMP")) {
-        img.save_png(std::string(dump) + "/shapes.png");
+        EXPECT_EQ(img.save_png(std::string(dump) + "/shapes.png"), "");
     }
     EXPECT_EQ(img.get_pixel(20, 20).r, 255);
     EXPECT_EQ(img.get_pixel(20, 32).r, 0);
@@ -176,7 +176,7 @@ TEST_F(RendererTest, TintDarkensTheWorldOnlyAndLightsAddBack) {
     viewport.draw(r());
     const Image img = frame();
     if (const char* dump = std::getenv("QUELMAR_DUMP")) {
-        img.save_png(std::string(dump) + "/tint.png");
+        EXPECT_EQ(img.save_png(std::string(dump) + "/tint.png"), "");
     }
     EXPECT_EQ(img.get_pixel(81, 61).g, 0);           // the marker, at the screen centre, zoomed
     EXPECT_NEAR(channel(img.get_pixel(81, 61).r), 128, 2);

@@ -124,7 +124,7 @@ TEST_F(HeroTest, CraftingChecksLevelAndMaterials) {
     EXPECT_EQ(game.can_craft("armadura_placas"), "Exige nível 35.");
     EXPECT_EQ(game.can_craft("pocao_vida"), "Faltam materiais.");
     EXPECT_EQ(game.craft("nada"), "Receita desconhecida.");
-    game.add_item("erva", 7);
+    ASSERT_TRUE(game.add_item("erva", 7));
     EXPECT_EQ(game.craft("pocao_vida"), "");
     EXPECT_EQ(game.count_item("erva"), 4);
     EXPECT_EQ(game.count_item("pocao_vida"), 2);
@@ -134,8 +134,8 @@ TEST_F(HeroTest, CraftingChecksLevelAndMaterials) {
 TEST_F(HeroTest, CraftingIntoAFullBagKeepsTheMaterials) {
     game.bag.fill(std::nullopt);
     game.level = 40;
-    game.add_item("barra_ferro", 15);
-    game.add_item("escama", 5);
+    ASSERT_TRUE(game.add_item("barra_ferro", 15));
+    ASSERT_TRUE(game.add_item("escama", 5));
     fill_bag();
     const auto before = game.bag;
     EXPECT_EQ(game.craft("armadura_placas"), "Bolsa cheia.");
@@ -147,13 +147,13 @@ TEST_F(HeroTest, CraftingHighLevelArmourCanRollRarity) {
     int rolled = 0;
     for (int i = 0; i < 40; ++i) {
         game.bag.fill(std::nullopt);
-        game.add_item("barra_ferro", 14);
-        game.add_item("escama", 4);
+        ASSERT_TRUE(game.add_item("barra_ferro", 14));
+        ASSERT_TRUE(game.add_item("escama", 4));
         ASSERT_EQ(game.craft("armadura_placas"), "");
         ASSERT_EQ(game.count_item("armadura_placas"), 1);
         for (const auto& cell : game.bag) {
             if (cell && cell->key == "armadura_placas" && cell->rolled()) {
-                EXPECT_LE(cell->extra.r, 3);
+                EXPECT_LE(cell->extra.tier, 3);
                 ++rolled;
             }
         }
@@ -176,9 +176,9 @@ TEST_F(HeroTest, QuestProgress) {
     EXPECT_EQ(game.quest_progress("q_aldric1"), 25);
     EXPECT_EQ(changes, 1);
 
-    game.add_item("erva", 9);
+    ASSERT_TRUE(game.add_item("erva", 9));
     EXPECT_EQ(game.quest_progress("q_ervas"), 6);
-    game.remove_item("erva", 5);
+    ASSERT_TRUE(game.remove_item("erva", 5));
     EXPECT_EQ(game.quest_progress("q_ervas"), 4);
     EXPECT_EQ(game.quest_progress("q_nenhuma"), 0);
     EXPECT_EQ(game.quest_state("q_ervas"), "active");
@@ -186,9 +186,9 @@ TEST_F(HeroTest, QuestProgress) {
 
 TEST_F(HeroTest, FragmentsCount) {
     EXPECT_EQ(game.fragments_count(), 0);
-    game.add_item("frag_costa");
-    game.add_item("frag_costa");
-    game.add_item("frag_pantano");
+    ASSERT_TRUE(game.add_item("frag_costa"));
+    ASSERT_TRUE(game.add_item("frag_costa"));
+    ASSERT_TRUE(game.add_item("frag_pantano"));
     EXPECT_EQ(game.fragments_count(), 2);
 }
 

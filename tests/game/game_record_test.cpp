@@ -29,13 +29,13 @@ struct FakeNet : NetPort {
 void make_rich(Game& game) {
     game.new_game("Ana Clara", "aprendiz");
     game.level = 9;
-    game.choose_class("druida");
+    ASSERT_EQ(game.choose_class("druida"), "");
     game.level = 42;
     game.xp = 600000;
     game.gold = 9876543210LL;
     game.promoted = true;
-    game.add_item("espada_longa", 1, false, ItemExtra{3, {{"crit", 4}, {"hp", 40}, {"mana", 11}}});
-    game.add_item("erva", 17, false);
+    ASSERT_TRUE(game.add_item("espada_longa", 1, false, ItemExtra{3, {{"crit", 4}, {"hp", 40}, {"mana", 11}}}));
+    ASSERT_TRUE(game.add_item("erva", 17, false));
     game.bag[33] = BagEntry{"osso", 2, {}};
     game.equip["ring"] = "anel_prata";
     game.equip_extra["ring"] = ItemExtra{4, {{"res_fogo", 9}, {"speed", 7}, {"u_regen", 1}}};
@@ -120,7 +120,7 @@ TEST_F(HeroTest, RichHeroSurvivesWriteParseAndRead) {
     EXPECT_EQ(other->custom_colors[0], game.custom_colors[0]);
     EXPECT_TRUE(other->equip_extra.contains("body"));
     EXPECT_TRUE(other->equip_extra["body"].empty());
-    EXPECT_EQ(other->equip_extra["ring"].r, 4);
+    EXPECT_EQ(other->equip_extra["ring"].tier, 4);
     EXPECT_EQ(other->hp, game.hp);
     EXPECT_EQ(other->pos, (TilePos{512, 300, 7}));
 }
@@ -200,7 +200,7 @@ TEST_F(HeroTest, DamagedPartsAreRepaired) {
     ASSERT_TRUE(game.from_dict(record));
     EXPECT_EQ(*game.bag[2], (BagEntry{"pocao_vida", 4, {}}));
     EXPECT_FALSE(game.bag[3]);
-    EXPECT_EQ(game.bag[5]->extra.r, 2);
+    EXPECT_EQ(game.bag[5]->extra.tier, 2);
     EXPECT_EQ(game.bag[5]->extra.bonus("hp"), 12);
     EXPECT_FALSE(game.bag[6]);
     EXPECT_EQ(game.count_item("osso"), 0);

@@ -120,7 +120,7 @@ TEST_F(HeroTest, ChooseClassAtLevelEight) {
 TEST_F(HeroTest, ChooseClassKeepsTheOldWeaponWithItsRarity) {
     game.new_game("Ana", "aprendiz");
     game.equip_extra["weapon"] = ItemExtra{2, {{"hp", 10}, {"crit", 3}}};
-    game.choose_class("arqueiro");
+    ASSERT_EQ(game.choose_class("arqueiro"), "");
     EXPECT_EQ(game.equip["weapon"], "arco_curto");
     EXPECT_FALSE(game.equip_extra.contains("weapon"));
     EXPECT_EQ(game.equip["ammo"], "flechas");
@@ -128,7 +128,7 @@ TEST_F(HeroTest, ChooseClassKeepsTheOldWeaponWithItsRarity) {
     EXPECT_EQ(game.equip["legs"], "");
     ASSERT_TRUE(game.bag[1]);
     EXPECT_EQ(game.bag[1]->key, "espada_curta");
-    EXPECT_EQ(game.bag[1]->extra.r, 2);
+    EXPECT_EQ(game.bag[1]->extra.tier, 2);
 }
 
 TEST_F(HeroTest, ChooseClassIntoAFullBagLosesNothing) {
@@ -190,7 +190,7 @@ TEST_F(HeroTest, EnchantRefusals) {
     game.equip_extra["body"] = ItemExtra{4, {{"u_dmg", 1}}};
     EXPECT_EQ(game.enchant_cost("body"), 10);
     EXPECT_EQ(game.enchant("body"), "Faltam essências espectrais (precisa de 10).");
-    game.add_item("essencia", 10);
+    ASSERT_TRUE(game.add_item("essencia", 10));
     EXPECT_EQ(game.enchant("body"), "Esse item não tem bônus para trocar.");
     EXPECT_EQ(game.count_item("essencia"), 10);
 }
@@ -199,14 +199,14 @@ TEST_F(HeroTest, EnchantSwapsOneBonusAndKeepsTheUnique) {
     game.equip["body"] = "armadura_dourada";
     for (int round = 0; round < 20; ++round) {
         game.equip_extra["body"] = ItemExtra{4, {{"hp", 50}, {"mana", 40}, {"speed", 10}, {"u_xp", 1}}};
-        game.add_item("essencia", 10);
+        ASSERT_TRUE(game.add_item("essencia", 10));
         ASSERT_EQ(game.enchant("body"), "");
         const ItemExtra& extra = game.equip_extra["body"];
-        ASSERT_EQ(extra.b.size(), 4u);
+        ASSERT_EQ(extra.bonuses.size(), 4u);
         EXPECT_EQ(extra.bonus("u_xp"), 1);
-        EXPECT_EQ(extra.b.back().key == "u_xp", false);
+        EXPECT_EQ(extra.bonuses.back().key == "u_xp", false);
         std::set<std::string> keys;
-        for (const Bonus& bonus : extra.b) {
+        for (const Bonus& bonus : extra.bonuses) {
             keys.insert(bonus.key);
         }
         EXPECT_EQ(keys.size(), 4u);

@@ -153,6 +153,22 @@ TEST_F(MapFiles, ReadsTheOtbmFixture) {
     EXPECT_EQ(map->flag_count(), 2u);
 }
 
+// Neither cache place takes the cache (a folder in the way beside the map, a file where the
+// user's cache folder should be): the map still loads, and the failure is told with each reason.
+TEST_F(MapFiles, ACacheThatNoPlaceTakesIsReported) {
+    std::filesystem::create_directories(beside_cache() / "in_the_way");
+    ASSERT_EQ(write_file_atomic(user_dir() / "map_cache", "not a folder"), "");
+    std::string printed;
+    std::string errors;
+    const auto map = load(&printed, &errors);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(printed.find("Cache do mapa salvo"), std::string::npos) << printed;
+    EXPECT_NE(errors.find("map cache of " + map_path().string() + " was not saved"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cannot create folder " + (user_dir() / "map_cache").string()), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cannot rename"), std::string::npos) << errors;
+    std::filesystem::remove(user_dir() / "map_cache");
+}
+
 TEST_F(MapFiles, CacheGivesBackTheSameStore) {
     std::string printed;
     const auto from_file = load(&printed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,7 +275,10 @@ inline void load(Things& things) {
     const Json doc = catalogue(sheet);
     std::vector<Image> pages;
     pages.push_back(sheet.page);
-    things.load_json(doc, std::move(pages));
+    if (const std::string error = things.load_json(doc, std::move(pages)); !error.empty()) {
+        std::fprintf(stderr, "the fixture catalogue does not load: %s\n", error.c_str());
+        std::abort();  // every test and benchmark on it would measure nothing
+    }
 }
 
 // The map's flag tables, copied from the catalogue.

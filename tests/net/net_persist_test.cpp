@@ -23,7 +23,7 @@ TEST(NetPersist, SigkillDuringPersistenceNeverLeavesATruncatedFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             Net net(UserArgs({"--testserver"}), clock);
-            make_dirs(net.save_dir());
+            EXPECT_EQ(make_dirs(net.save_dir()), "");
             for (int generation = 0;; ++generation) {
                 net.accounts = Json::object();
                 for (int a = 0; a < 300; ++a) {

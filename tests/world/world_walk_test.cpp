@@ -249,6 +249,7 @@ TEST_F(WalkTest, ARefusedPathStepClearsThePath) {
 TEST_F(WalkTest, ClicksPickCreaturesNeverThePlayer) {
     World& w = start();
     Creature* foe = creature_at(TilePos{OPEN.x + 3, OPEN.y + 3, 7});
+    foe->display_name = "Goblin";
     click(TilePos{OPEN.x + 2, OPEN.y + 2, 7});  // up and left of the monster
     EXPECT_EQ(w.target.get(), foe);
     w.set_target(nullptr);
@@ -256,6 +257,13 @@ TEST_F(WalkTest, ClicksPickCreaturesNeverThePlayer) {
     EXPECT_EQ(w.target.get(), nullptr);
     click(OPEN);
     EXPECT_EQ(w.target.get(), nullptr);
+
+    key(keys::SHIFT, true);  // Shift looks instead
+    click(TilePos{OPEN.x + 2, OPEN.y + 2, 7});
+    key(keys::SHIFT, false);
+    EXPECT_EQ(w.target.get(), nullptr);
+    ASSERT_FALSE(hud->messages.empty());
+    EXPECT_EQ(hud->messages.back().rfind("Você vê Goblin", 0), 0u) << hud->messages.back();
 }
 
 TEST_F(WalkTest, AClickedNpcIsWalkedToAndReachedWithinTwo) {

@@ -1,29 +1,26 @@
-// Draws a sample game window offscreen with the shared look, saves it for people to look at
-// and checks a few of its pixels.
-#include <gtest/gtest.h>
+#include "sample_window.hpp"
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <iostream>
 
 #include "engine/canvas_layer.hpp"
 #include "engine/clock.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/grid_container.hpp"
+#include "engine/ui/h_slider.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/margin_container.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/progress_bar.hpp"
 #include "engine/ui/rich_text_label.hpp"
+#include "engine/ui/separator.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "ui/ui_style.hpp"
-#include "engine/ui/progress_bar.hpp"
-#include "engine/ui/h_slider.hpp"
-#include "engine/ui/separator.hpp"
 
-namespace quelmar {
+namespace quelmar::preview {
+
 namespace {
 
 // A small potion picture in the game's pixel style.
@@ -74,18 +71,23 @@ std::unique_ptr<PanelContainer> item_cell(std::shared_ptr<Texture> icon, bool ho
     return cell;
 }
 
-TEST(SampleWindow, DrawsAPolishedWindow) {
+}  // namespace
+
+std::optional<SampleWindow> draw_sample_window() {
     Window::Options options;
-    options.width = 720;
-    options.height = 480;
+    options.width = SampleWindow::WIDTH;
+    options.height = SampleWindow::HEIGHT;
     options.software = true;
     const auto window = Window::open(options);
-    ASSERT_NE(window, nullptr);
+    if (!window) {
+        std::cerr << "preview: no window to draw the sample window in\n";
+        return std::nullopt;
+    }
 
     ManualClock clock;
     SceneTree tree(clock);
     Viewport viewport(tree);
-    viewport.set_size({720, 480});
+    viewport.set_size({SampleWindow::WIDTH, SampleWindow::HEIGHT});
     viewport.set_clear_color({0.03f, 0.035f, 0.05f, 1});
     auto* layer = tree.root().add<CanvasLayer>(1);
     auto* root = layer->add<Control>("Root");
@@ -169,40 +171,14 @@ TEST(SampleWindow, DrawsAPolishedWindow) {
     panel->set_position(((viewport.size() - panel->size()) / 2).floor());
     viewport.layout();
     viewport.draw(window->renderer());
-    const Image shot = window->renderer().read_pixels();
 
-    const char* dir = std::getenv("QUELMAR_ARTIFACTS");
-    const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / "sample_window.png";
-    std::filesystem::create_directories(out.parent_path());
-    ASSERT_EQ(shot.save_png(out), "");
-
-    // Outside the window: the background fill.
-    EXPECT_EQ(shot.get_pixel(3, 3), (Rgba8{8, 9, 13, 255}));
-    // The primary button is gold-brown, the others blue-grey.
-    const Vec2 bc = buy->global_rect().center();
-    const Rgba8 gold = shot.get_pixel(static_cast<int>(bc.x) - 20, static_cast<int>(bc.y) + 6);
-    EXPECT_GT(gold.r, gold.b + 40);
-    // The title is drawn in gold somewhere in its box.
-    const FRect tr = title->global_rect();
-    int gold_pixels = 0;
-    for (int y = static_cast<int>(tr.y); y < static_cast<int>(tr.y + tr.h); ++y) {
-        for (int x = static_cast<int>(tr.x); x < static_cast<int>(tr.x + tr.w); ++x) {
-            const Rgba8 p = shot.get_pixel(x, y);
-            gold_pixels += std::abs(p.r - 219) < 25 && std::abs(p.g - 176) < 25 && std::abs(p.b - 97) < 30;
-        }
-    }
-    EXPECT_GT(gold_pixels, 40);
-    // The field is dark inside, the health bar red where it is filled and dark past it.
-    const Vec2 nc = name->global_rect().position();
-    const Rgba8 field = shot.get_pixel(static_cast<int>(nc.x) + name->size().x - 12, static_cast<int>(nc.y) + 10);
-    EXPECT_LT(field.r + field.g + field.b, 90);
-    const auto* hp = static_cast<Control*>(bars->child_controls()[1]);
-    const FRect hr = hp->global_rect();
-    const Rgba8 filled = shot.get_pixel(static_cast<int>(hr.x + hr.w * 0.3f), static_cast<int>(hr.y + hr.h / 2));
-    const Rgba8 empty = shot.get_pixel(static_cast<int>(hr.x + hr.w * 0.9f), static_cast<int>(hr.y + hr.h / 2));
-    EXPECT_GT(filled.r, filled.g + 80);
-    EXPECT_LT(empty.r, 60);
+    SampleWindow out;
+    out.shot = window->renderer().read_pixels();
+    out.buy_button = buy->global_rect();
+    out.title = title->global_rect();
+    out.name_field = name->global_rect();
+    out.health_bar = static_cast<Control*>(bars->child_controls()[1])->global_rect();
+    return out;
 }
 
-}  // namespace
-}  // namespace quelmar
+}  // namespace quelmar::preview
