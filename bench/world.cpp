@@ -1,6 +1,6 @@
 // The world scene on the forged map, without a window: start-up with a warm map cache to the end
 // of the first frame, and a frame's cost with the whole spawn list near the hero, first all alive,
-// then all ready (one spawns a frame).
+// then all ready (one spawns a frame); and the content validator.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +15,14 @@
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_rig.hpp"
+
+namespace quelmar {
+
+struct WorldBenchAccess {
+    static void validate(World& w) { w._validate(); }
+};
+
+}  // namespace quelmar
 
 namespace {
 
@@ -170,5 +178,25 @@ void BM_FrameAllReady(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_FrameAllReady)->Unit(benchmark::kMicrosecond);
+
+// The content validator over the forged catalogues, map and houses, as --validate runs it.
+void BM_Validate(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = nullptr;
+    {
+        const QuietStdout quiet;
+        world = s.enter(s.bundle());
+    }
+    for (auto _ : state) {
+        const QuietStdout quiet;
+        WorldBenchAccess::validate(*world);
+    }
+    s.rig->leave(world);
+}
+BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -321,6 +321,7 @@ protected:
 private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
+    friend struct WorldBenchAccess;
     class CreatureLink;
     class ClockLink;
 
