@@ -29,6 +29,9 @@ struct Scenario {
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
 };
 
+// Test listings name the row rather than dumping its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 constexpr double SHOT_DELAY = 2.0;
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
