@@ -136,7 +136,9 @@ void World::_gather_test() {
     });
     line("COLETA ervas=" + std::to_string(herbs) + " rochas=" + std::to_string(rocks) +
          " mais_perto=" + to_text(nearest.value_or(TilePos{-1, -1, -1})));
-    game().add_item("picareta", 1, false);
+    if (!game().add_item("picareta", 1, false)) {
+        std::fprintf(stderr, "quelmar: --gathertest: no room in the bag for the pickaxe\n");
+    }
     if (!nearest) {
         return;
     }

@@ -105,7 +105,7 @@ TEST_F(GuideTest, FourFragmentsLeadBackToTheNpc) {
     const std::string npc(MainStory::stage(stage).npc);
     post_npc(npc, TilePos{HERO.x - 10, HERO.y, 7});
     for (const std::string_view f : MainStory::FRAGMENTS) {
-        game.add_item(f, 1, false);
+        ASSERT_TRUE(game.add_item(f, 1, false));
     }
     ASSERT_GE(game.fragments_count(), QuestGuide::FRAGMENTS_NEEDED);
     const auto objective = w.guide->current_objective();

@@ -305,7 +305,7 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     put_item(map_layout, herb, HERB);
     put_item(map_layout, rock, ROCK);
     World& w = start();
-    game.add_item("foice", 1, false);
+    ASSERT_TRUE(game.add_item("foice", 1, false));
     WalkTestAccess::gather(w, herb);
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 2) << "a sickle doubles the herb";
     EXPECT_EQ(w.player->dir, Dir::EAST);
@@ -317,7 +317,7 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     EXPECT_EQ(said("Você precisa de uma picareta"), 1u);
     EXPECT_EQ(WalkTestAccess::gathered(w).count(rock), 0u) << "a refused rock stays whole";
 
-    game.add_item("picareta", 1, false);
+    ASSERT_TRUE(game.add_item("picareta", 1, false));
     while (game.free_slots() > 0) {
         ASSERT_TRUE(game.add_item("espada_longa", 1, false));
     }
