@@ -14,6 +14,7 @@
 #include "engine/files.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
+#include "support/bench_env.hpp"
 #include "world/world_rig.hpp"
 
 namespace quelmar {
@@ -28,26 +29,6 @@ namespace {
 
 using namespace quelmar;
 
-// Start-up prints its report lines; the benchmark's own table should stay readable.
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        if (FILE* null = std::fopen("/dev/null", "w")) {
-            dup2(fileno(null), STDOUT_FILENO);
-            std::fclose(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
 // The six services the world stands on, made once for the whole program.
 struct Stage {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quelmar-bench-world-" + std::to_string(getpid()));
@@ -55,16 +36,12 @@ struct Stage {
     bool ok = false;
 
     Stage() {
-        if (std::getenv("QUELMAR_DATA") == nullptr) {
-            const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-            setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
-        }
-        setenv("QUELMAR_USER_DIR", (dir / "user").c_str(), 1);
+        test::use_bench_folders(dir / "user");
         std::filesystem::create_directories(dir);
         rig = std::make_unique<test::WorldRig>(dir);
         ok = rig->things.load(data_dir()).empty();
         // Warm the map cache once.
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         ok = ok && WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things)->map != nullptr;
     }
     ~Stage() {
@@ -95,7 +72,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     }
     double spawn_ms = 0.0;
     for (auto _ : state) {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         World* world = s.enter(s.bundle());
         s.frame();
         // The spawn step on its own: reading the points and spawning those near the hero.
@@ -111,7 +88,7 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 // A world whose every spawn point is moved onto the surface within 40 tiles of the hero (at the
 // temple), each out of the hero's sight; after one frame.
 World* enter_crowded(Stage& s) {
-    const QuietStdout quiet;
+    const test::QuietStdout quiet;
     auto bundle = s.bundle();
     const TilePos hero = bundle->map->town_temple("Porto Alvorada").value_or(TilePos{512, 512, 7});
     Rng rng(5);

@@ -10,7 +10,9 @@
 #include "engine/version.hpp"
 #include "net/server_main.hpp"
 #include "app/world_scene.hpp"
+#include "ui/hud.hpp"
 #include "ui/menu.hpp"
+#include "ui/skill_icons.hpp"
 #include "ui/ui_style.hpp"
 
 namespace quelmar {
@@ -42,6 +44,7 @@ App::~App() {
         services_->attach_platform(nullptr);
         UIStyle::set_sfx(nullptr);
         UIStyle::set_things(nullptr);
+        SkillIcons::set_things(nullptr);
     }
     // A load still running reads into the services; then the scene goes before the services
     // it leans on (Services' destructor removes it), and the viewport after the scene.
@@ -72,6 +75,7 @@ std::string App::start() {
     click_ = std::make_shared<ClickSound>(services_->sfx());
     UIStyle::set_sound_player(click_);
     UIStyle::set_things(&services_->things());
+    SkillIcons::set_things(&services_->things());
     tree_.change_scene(make_title());
     return "";
 }
@@ -145,7 +149,7 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
     const WorldServices world{services_->game(),   services_->settings(), services_->sfx(),
                               services_->music(),  services_->things(),   services_->net(), args_,
                               &services_->pool()};
-    return std::make_unique<WorldScene>(world, std::move(bundle));
+    return std::make_unique<WorldScene>(world, std::move(bundle), std::make_unique<HUD>());
 }
 
 void App::frame() {

@@ -100,13 +100,19 @@ void CanvasItem::draw_tree(Renderer& renderer, const Transform2D& parent_transfo
     renderer.set_transform(t);
     renderer.set_modulate(inherited);
     begin_children(renderer);
-    for (CanvasItem* child : canvas_children()) {
-        if (!child->is_top_level_item()) {
-            child->draw_tree(renderer, t, inherited);
-        }
+    if (!draw_children_instead(renderer, t, inherited)) {
+        draw_children(renderer, t, inherited);
     }
     renderer.set_transform(t);
     end_children(renderer);
+}
+
+void CanvasItem::draw_children(Renderer& renderer, const Transform2D& transform, Color modulate) {
+    for (CanvasItem* child : canvas_children()) {
+        if (!child->is_top_level_item()) {
+            child->draw_tree(renderer, transform, modulate);
+        }
+    }
 }
 
 }  // namespace quelmar

@@ -67,6 +67,8 @@ public:
     void draw_tree(Renderer& renderer, const Transform2D& parent, Color parent_modulate);
     // Canvas children (looking through plain nodes) in draw order.
     std::vector<CanvasItem*> canvas_children() const;
+    // Draws the children (not the top-level ones) as draw_tree does, under that transform.
+    void draw_children(Renderer& renderer, const Transform2D& transform, Color modulate);
 
     // Own drawing, before the children; the default runs the draw callback.
     virtual void draw(Renderer& renderer);
@@ -79,6 +81,11 @@ protected:
     virtual void visibility_changed() {}
     // Around the children (clip rectangles).
     virtual void begin_children(Renderer& /*renderer*/) {}
+    // An item that shows its children some other way (a picture it keeps) draws them here and
+    // returns true; by default they are drawn in place.
+    virtual bool draw_children_instead(Renderer& /*renderer*/, const Transform2D& /*transform*/, Color /*modulate*/) {
+        return false;
+    }
     virtual void end_children(Renderer& /*renderer*/) {}
     virtual Transform2D own_transform() const { return Transform2D{scale_, position_}; }
 

@@ -258,6 +258,16 @@ std::shared_ptr<Texture> Texture::from_image(Image image) {
     return texture;
 }
 
+void Texture::set_image(Image image) {
+    if (target_) {
+        return;
+    }
+    width_ = image.width();
+    height_ = image.height();
+    image_ = std::move(image);
+    ++version_;
+}
+
 Texture::~Texture() {
     if (gpu_ && gpu_->handle != nullptr && !owner_.expired()) {
         SDL_DestroyTexture(gpu_->handle);
@@ -265,10 +275,27 @@ Texture::~Texture() {
     }
 }
 
+void Texture::_upload(SDL_Texture* sdl) const {
+    std::vector<std::uint8_t> argb(image_.bytes().size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, image_.bytes().data(), width_ * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
+    SDL_UpdateTexture(sdl, nullptr, argb.data(), width_ * 4);
+    uploaded_version_ = version_;
+}
+
 SDL_Texture* Texture::handle(Renderer& renderer) const {
     const auto core = owner_.lock();
     if (gpu_ && core == renderer.core_ && gpu_->handle != nullptr) {
-        return gpu_->handle;
+        if (uploaded_version_ == version_ || target_) {
+            return gpu_->handle;
+        }
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(gpu_->handle, nullptr, nullptr, &w, &h);
+        if (w == width_ && h == height_ && !image_.empty()) {
+            _upload(gpu_->handle);
+            return gpu_->handle;
+        }
     }
     if (image_.empty()) {
         return nullptr;
@@ -284,10 +311,7 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
                   << '\n';
         return nullptr;
     }
-    std::vector<std::uint8_t> argb(image_.bytes().size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, image_.bytes().data(), width_ * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(sdl, nullptr, argb.data(), width_ * 4);
+    _upload(sdl);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
     gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
@@ -440,7 +464,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
         source.w == std::floor(source.w) && source.h == std::floor(source.h) && core_->vertex_bias > 0) {
-        std::string key = "scaled:" + std::to_string(texture.id()) + ':' + std::to_string(static_cast<int>(source.x)) +
+        std::string key = "scaled:" + std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(static_cast<int>(source.x)) +
                           ',' + std::to_string(static_cast<int>(source.y)) + ',' +
                           std::to_string(static_cast<int>(source.w)) + ',' + std::to_string(static_cast<int>(source.h)) +
                           ':' + std::to_string(static_cast<int>(dw)) + 'x' + std::to_string(static_cast<int>(dh));
@@ -574,7 +598,7 @@ void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float 
     const float sx = transform_.scale.x;
     const float sy = transform_.scale.y;
     if (!texture.image().empty() && static_cast<float>(pw) * static_cast<float>(ph) <= PATCH_AREA_LIMIT) {
-        std::string key = std::to_string(texture.id()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
+        std::string key = std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
                           std::to_string(left * sx) + ',' + std::to_string(top * sy) + ',' + std::to_string(right * sx) +
                           ',' + std::to_string(bottom * sy) + (draw_center ? "" : ":hollow");
         auto& entry = text_cache_->patches[key];

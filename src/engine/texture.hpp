@@ -39,17 +39,26 @@ public:
     const Image& image() const { return image_; }
     bool is_render_target() const { return target_; }
 
+    // New pixels for a picture made from an Image (the fog): kept now and uploaded on the next
+    // draw. Ignored for a render target.
+    void set_image(Image image);
+    // Counts set_image calls, so callers can tell whether a picture changed.
+    std::uint64_t version() const { return version_; }
+
     // The renderer's copy, uploaded on first use; null when that fails.
     SDL_Texture* handle(Renderer& renderer) const;
 
 private:
     friend class Renderer;
+    void _upload(SDL_Texture* sdl) const;
 
     std::uint64_t id_;
     Image image_;
     int width_ = 0;
     int height_ = 0;
     bool target_ = false;
+    std::uint64_t version_ = 0;
+    mutable std::uint64_t uploaded_version_ = 0;
     mutable std::shared_ptr<detail::GpuTexture> gpu_;
     mutable std::weak_ptr<detail::RendererCore> owner_;
 };

@@ -52,6 +52,24 @@ public:
     virtual void block(const std::string& name) = 0;
 };
 
+// Game windows that open nothing: the stand-in until the windows exist, and for tests.
+class NoGameWindows : public GameWindowsPort {
+public:
+    void open_loot(TilePos /*tile*/) override {}
+    void toggle_cosmetics() override {}
+    void toggle_trainer() override {}
+    void toggle_enchant() override {}
+    void toggle_crafting() override {}
+    void toggle_bestiary() override {}
+    void toggle_book() override {}
+    void toggle_settings() override {}
+    void toggle_friends() override {}
+    void toggle_keys() override {}
+    void toggle_factions() override {}
+    void add_friend(const std::string& /*name*/) override {}
+    void block(const std::string& /*name*/) override {}
+};
+
 // What the world asks of the interface layer standing beside it. The world works without one;
 // every text handed over is plain, and the interface escapes it before it enters rich text.
 class HudPort {

@@ -107,10 +107,17 @@ void World::_validate() {
     out_line(format("CASAS total=%d com_problema=%d", report.houses, report.problem_houses));
 
     Game& g = game();
-    g.add_item("minerio", 3, false);
+    // Materials that find no room show as the craft's own error in the line.
+    const auto add = [&g](std::string_view key, std::int64_t count) {
+        if (!g.add_item(key, count, false)) {
+            std::fprintf(stderr, "quelmar: --validate: no room in the bag for %lld %s\n",
+                         static_cast<long long>(count), std::string(key).c_str());
+        }
+    };
+    add("minerio", 3);
     const std::string bar_error = g.craft("barra_ferro");
-    g.add_item("carne", 3, false);
-    g.add_item("erva", 1, false);
+    add("carne", 3);
+    add("erva", 1);
     const std::string pie_error = g.craft("torta_carne");
     g.use_item_key("torta_carne");
     const auto buff = g.buffs.find("xp");

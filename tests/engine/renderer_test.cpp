@@ -49,6 +49,32 @@ TEST_F(RendererTest, FillsReadBackAsRealPixels) {
     EXPECT_NEAR(channel(mixed.b), 128, 2);
 }
 
+// The fog changes single pixels of a drawn picture: the next draw shows them, also when the
+// picture changes size.
+TEST_F(RendererTest, ReplacedPixelsShowOnTheNextDraw) {
+    const auto tex = Texture::from_image(Image(2, 2, Rgba8{255, 0, 0, 255}));
+    const FRect src{0, 0, 2, 2};
+    const FRect dst{0, 0, 20, 20};
+    r().clear({0, 0, 0, 1});
+    r().draw_texture(*tex, src, dst);
+    EXPECT_EQ(frame().get_pixel(5, 5), (Rgba8{255, 0, 0, 255}));
+
+    Image changed = tex->image();
+    changed.set_pixel(0, 0, Rgba8{0, 0, 255, 255});
+    const std::uint64_t before = tex->version();
+    tex->set_image(std::move(changed));
+    EXPECT_EQ(tex->version(), before + 1);
+    r().draw_texture(*tex, src, dst);
+    Image img = frame();
+    EXPECT_EQ(img.get_pixel(5, 5), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(img.get_pixel(15, 15), (Rgba8{255, 0, 0, 255}));
+
+    tex->set_image(Image(4, 4, Rgba8{0, 255, 0, 255}));
+    r().draw_texture(*tex, FRect{0, 0, 4, 4}, dst);
+    EXPECT_EQ(frame().get_pixel(5, 5), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(tex->width(), 4);
+}
+
 TEST_F(RendererTest, ModulateAboveOneBrightens) {
     Image grey(4, 4, Rgba8{100, 100, 100, 255});
     const auto tex = Texture::from_image(grey);

@@ -78,7 +78,7 @@ inline OtbmMap fixture_map(std::vector<OtbmTown> towns = {{1, "Porto Alvorada", 
 }
 
 // Records what the world asks of its interface.
-class RecordingHud final : public Node, public HudPort, public GameWindowsPort {
+class RecordingHud final : public Node, public HudPort, public NoGameWindows {
 public:
     RecordingHud() : Node("HUD") {}
     void setup(World& world) override { setups.push_back(&world); }
@@ -106,19 +106,6 @@ public:
     void toggle_realm(const std::string& /*tab*/) override {}
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
-    void open_loot(TilePos /*tile*/) override {}
-    void toggle_cosmetics() override {}
-    void toggle_trainer() override {}
-    void toggle_enchant() override {}
-    void toggle_crafting() override {}
-    void toggle_bestiary() override {}
-    void toggle_book() override {}
-    void toggle_settings() override {}
-    void toggle_friends() override {}
-    void toggle_keys() override {}
-    void toggle_factions() override {}
-    void add_friend(const std::string& /*name*/) override {}
-    void block(const std::string& /*name*/) override {}
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;

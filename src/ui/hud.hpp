@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/classes.hpp"
+#include "engine/canvas_layer.hpp"
+#include "engine/node_ref.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/signal.hpp"
+#include "engine/tween.hpp"
+#include "engine/ui/box_container.hpp"
+#include "engine/ui/cached_panel.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/panel_container.hpp"
+#include "engine/ui/progress_bar.hpp"
+#include "engine/ui/rich_text_label.hpp"
+#include "ui/fog_cache.hpp"
+#include "ui/hot_slot.hpp"
+#include "ui/mini_map.hpp"
+#include "ui/portrait_ring.hpp"
+#include "ui/world_map.hpp"
+#include "map/creature.hpp"
+#include "world/hud_port.hpp"
+
+namespace quelmar {
+
+class Creature;
+class World;
+
+// The in-game interface layer, beside the world on a layer above the map: the player and
+// target frames, the minimap with its fog and menu buttons, the quest tracker, the hotbar, the
+// message log and the banner, and the world map window. The world hands itself over with
+// setup; every frame the HUD refreshes what it shows and tells the world whether input is
+// locked. Split by duty: hud, hud_log, hud_hotbar, hud_minimap, hud_tracker.
+class HUD : public CanvasLayer, public HudPort, public InputReceiver {
+public:
+    static constexpr int LAYER = 10;
+    static constexpr int FOG_CELL = FogCache::FOG_CELL;
+    static constexpr int FOG_RADIUS = FogCache::FOG_RADIUS;
+    static constexpr std::size_t LOG_LINES = 60;
+    static constexpr double MINIMAP_CLOCK = 0.3;
+    static constexpr double HOTBAR_CLOCK = 0.1;
+    static constexpr double TRACKER_CLOCK = 0.5;
+    // Frame times come from whole milliseconds; a 0.1 s frame may read a hair short.
+    static constexpr double CLOCK_SLACK = 1e-6;
+    static constexpr Color REFUSAL{1, 0.6f, 0.4f};
+    static constexpr Color CONFIRMATION{0.7f, 1, 0.7f};
+    static constexpr Color ZONE_WARNING{1, 0.55f, 0.45f};
+    static constexpr double BANNER_IN = 0.35;
+    static constexpr double BANNER_HOLD = 1.8;
+    static constexpr double BANNER_OUT = 0.8;
+
+    HUD();
+    ~HUD() override;
+
+    // ---- the port
+    void setup(World& world) override;
+    void reveal(TilePos tile) override;
+    void set_zone(const std::string& name) override;
+    void add_message(const std::string& text, Color color) override;
+    void banner(const std::string& text) override;
+    // The story screen, dialogue box, shop, bag window and journal are built by their own
+    // issues; until then these do nothing.
+    void show_story(const std::string& title, const std::string& rich_text) override;
+    bool story_shown() const override { return false; }
+    void close_story() override {}
+    void set_conditions(const std::vector<ConditionChip>& chips) override;
+    void refresh_portrait() override;
+    void rebuild_class_ui() override;
+    void player_menu(Creature& remote, Vec2 screen_position) override;
+    void open_dialog(const std::string& npc_id, const DialogView& view) override;
+    void open_shop(const std::string& npc_id, const std::string& shop_key = "") override;
+    void forget_minimap(int floor) override;
+    void toggle_inventory() override {}
+    void toggle_quests() override {}
+    void toggle_map() override;
+    void press_bag_cell(int /*bag_index*/) override {}
+    bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
+        return _hot_can_drop(point, payload, hotbar_index);
+    }
+    void hot_drop(Vec2 point, const Json& payload, int hotbar_index) override {
+        _hot_drop(point, payload, hotbar_index);
+    }
+    // The online layer lands with its own issue: offline there is none.
+    void open_stall(const std::string& /*owner*/) override {}
+    void toggle_realm(const std::string& /*tab*/) override {}
+    Json guild_data() const override { return Json::object(); }
+    // The game windows land with their own issue; until then a frame that does nothing.
+    GameWindowsPort& windows() override;
+
+    void unhandled_input(InputEvent& event) override;
+
+    // ---- shared with the window scripts
+    World* world = nullptr;
+    Control* root = nullptr;
+    PanelContainer* log_panel = nullptr;
+    RichTextLabel* log_box = nullptr;
+    std::map<int, MinimapCache> minimaps;
+    std::map<int, FogCache> fog;
+    // Absent until the online layer's issue lands.
+    Node* online_ui = nullptr;
+
+    const MinimapCache& get_minimap(int floor);
+    const FogCache& get_fog(int floor);
+    bool explored_at(TilePos tile) const;
+
+    void _apply_settings();
+    // A framed, hidden window under the root: the panel, its content column and its title.
+    struct Window {
+        PanelContainer* panel = nullptr;
+        VBoxContainer* content = nullptr;
+        Label* title = nullptr;
+    };
+    Window _window(const std::string& title, float min_width = 0, float min_height = 0);
+    void _center(Control& panel);
+
+    bool _hot_can_drop(Vec2 point, const Json& payload, int index) const;
+    void _hot_drop(Vec2 point, const Json& payload, int index);
+    void _on_hot_input(InputEvent& event, int index);
+    void _hot_pressed(int index);
+    const SpellDef& _slot_spell(int index) const;
+    void _refresh_hot_icons();
+    void _update_hotbar();
+
+    void _update_tracker();
+    void _on_target(Creature* creature);
+
+protected:
+    void process(double dt) override;
+
+private:
+    friend struct HUDTestAccess;
+    struct Bar {
+        ProgressBar* bar = nullptr;
+        Label* label = nullptr;
+        Control* holder = nullptr;
+    };
+
+    void _make_root();
+    PanelContainer* _panel(float radius = 10);
+    // The same frame kept as one picture, for panels that change only when the HUD says so.
+    CachedPanel* _cached_panel();
+    Bar _bar_with_label(Color a, Color b, int height = 16);
+    void _build_player_frame();
+    void _build_target_frame();
+    void _build_minimap_panel();
+    void _build_tracker();
+    void _build_hotbar();
+    void _build_log();
+    void _build_world_map();
+    void _place_tracker();
+    std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
+    void _run_action(const std::string& action);
+    void _redraw_minimap();
+    void _fill_world_map();
+    void _refresh_frame(double dt);
+    void _on_renamed(const std::string& name);
+
+    // player frame
+    CachedPanel* player_frame_ = nullptr;
+    PortraitRing* portrait_ring = nullptr;
+    Label* name_label_ = nullptr;
+    Label* class_label_ = nullptr;
+    Bar hp_;
+    Bar mp_;
+    ProgressBar* xp_bar_ = nullptr;
+    // target frame
+    PanelContainer* target_frame_ = nullptr;
+    Label* target_name_ = nullptr;
+    ProgressBar* target_bar_ = nullptr;
+    NodeRef<Creature> target_c;
+    HBoxContainer* chips_ = nullptr;
+    // minimap panel and tracker
+    PanelContainer* minimap_panel_ = nullptr;
+    Label* zone_label_ = nullptr;
+    MiniMap* minimap_ = nullptr;
+    Label* coords_ = nullptr;
+    CachedPanel* tracker_panel_ = nullptr;
+    RichTextLabel* tracker_ = nullptr;
+    // hotbar
+    CachedPanel* hotbar_panel_ = nullptr;
+    std::array<HotSlot*, 20> hot_slots_{};
+    std::string hot_signature_;
+    // log and banner
+    std::vector<std::string> lines_;
+    Label* banner_ = nullptr;
+    TweenRef banner_tween_;
+    // world map
+    Window map_window_;
+    WorldMap* world_map_ = nullptr;
+
+    double minimap_clock_ = MINIMAP_CLOCK;
+    double hotbar_clock_ = HOTBAR_CLOCK;
+    double tracker_clock_ = TRACKER_CLOCK;
+    TilePos minimap_tile_{-1, -1, -1};
+    bool built_ = false;
+    std::vector<Connection> links_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,139 @@
+#include <algorithm>
+
+#include "engine/input_event.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/viewport.hpp"
+#include "game/settings.hpp"
+#include "ui/hud.hpp"
+#include "ui/ui_style.hpp"
+#include "world/world.hpp"
+
+namespace quelmar {
+
+void HUD::_build_log() {
+    log_panel = root->add<PanelContainer>("Log");
+    log_panel->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
+    log_panel->set_mouse_filter(MouseFilter::ignore);
+    log_box = log_panel->add<RichTextLabel>();
+    log_box->add_theme_font_size_override("normal_font_size", 12);
+    log_box->set_scroll_following(true);
+    log_box->set_mouse_filter(MouseFilter::ignore);
+
+    banner_ = static_cast<Label*>(root->add_child(UIStyle::label("", 26, Color{1, 0.88f, 0.55f})));
+    banner_->add_theme_constant_override("outline_size", 8);
+    banner_->set_anchors_and_offsets_preset(LayoutPreset::top_wide);
+    banner_->set_offset(SIDE_TOP, 110);
+    banner_->set_offset(SIDE_BOTTOM, 150);
+    banner_->set_horizontal_alignment(HAlign::center);
+    banner_->set_mouse_filter(MouseFilter::ignore);
+    banner_->set_modulate(Color{1, 1, 1, 0});
+}
+
+void HUD::add_message(const std::string& text, Color color) {
+    if (log_box == nullptr) {
+        return;
+    }
+    const std::string hex = Color{color.r, color.g, color.b, 1}.to_html().substr(1, 6);
+    lines_.push_back("[color=#" + hex + "]" + RichTextLabel::escape(text) + "[/color]");
+    if (lines_.size() > LOG_LINES) {
+        lines_.erase(lines_.begin());
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0) {
+            joined += '\n';
+        }
+        joined += lines_[i];
+    }
+    log_box->set_text(std::move(joined));
+}
+
+void HUD::banner(const std::string& text) {
+    if (banner_ == nullptr) {
+        return;
+    }
+    banner_tween_.kill();
+    banner_->set_text(text);
+    banner_->set_modulate(Color{1, 1, 1, 0});
+    Tween& tween = Tween::create(*banner_);
+    tween.tween_alpha(*banner_, 1.0f, BANNER_IN).tween_interval(BANNER_HOLD).tween_alpha(*banner_, 0.0f, BANNER_OUT);
+    banner_tween_ = TweenRef(tween);
+}
+
+HUD::Window HUD::_window(const std::string& title, float min_width, float min_height) {
+    Window out;
+    out.panel = root->add<PanelContainer>();
+    auto frame = UIStyle::frame("window");
+    frame->set_content_margin(SIDE_LEFT, 18);
+    frame->set_content_margin(SIDE_RIGHT, 18);
+    frame->set_content_margin(SIDE_TOP, 12);
+    frame->set_content_margin(SIDE_BOTTOM, 16);
+    out.panel->add_theme_stylebox_override("panel", frame);
+    out.panel->set_custom_minimum_size({min_width, min_height});
+    out.panel->hide();
+    out.content = out.panel->add<VBoxContainer>();
+    out.content->set_separation(8);
+    auto* head = out.content->add<HBoxContainer>();
+    head->add<Control>()->set_custom_minimum_size({30, 0});
+    out.title = static_cast<Label*>(head->add_child(UIStyle::title(title, 19, UIStyle::GOLD)));
+    out.title->set_h_size_flags(size_flags::EXPAND_FILL);
+    out.title->set_horizontal_alignment(HAlign::center);
+    auto* close = static_cast<Button*>(head->add_child(UIStyle::button("✕")));
+    close->set_custom_minimum_size({30, 28});
+    close->set_tooltip_text("Fechar (Esc)");
+    PanelContainer* panel = out.panel;
+    close->keep(close->pressed.connect([panel] { panel->hide(); }));
+    out.content->add_child(UIStyle::ornament());
+    return out;
+}
+
+void HUD::_center(Control& panel) {
+    panel.reset_size();
+    const Viewport* vp = panel.viewport();
+    const Vec2 screen = vp != nullptr ? vp->size() : Vec2{1280, 720};
+    panel.set_position(((screen - panel.size()) / 2).floor());
+}
+
+void HUD::_run_action(const std::string& action) {
+    if (action == "map") {
+        toggle_map();
+    } else if (action == "inventory") {
+        toggle_inventory();
+    } else if (action == "quests") {
+        toggle_quests();
+    } else if (action == "crafting") {
+        windows().toggle_crafting();
+    } else if (action == "bestiary") {
+        windows().toggle_bestiary();
+    } else if (action == "settings") {
+        windows().toggle_settings();
+    } else if (action == "book") {
+        windows().toggle_book();
+    } else if (action == "factions") {
+        windows().toggle_factions();
+    } else if (action == "friends") {
+        windows().toggle_friends();
+    }
+}
+
+void HUD::unhandled_input(InputEvent& event) {
+    if (!built_ || event.type != InputEvent::Type::key || !event.pressed || event.echo) {
+        return;
+    }
+    // The online layer and the key-rebinding window come first once their issues land.
+    _run_action(world->settings().action_of(event.keycode));
+    if (event.keycode != keys::ESCAPE) {
+        return;
+    }
+    if (map_window_.panel->is_visible()) {
+        map_window_.panel->hide();
+        event.handled = true;
+        return;
+    }
+    if (!world->target) {
+        windows().toggle_settings();
+    }
+    // With a target the key goes on to the world, which drops it.
+}
+
+}  // namespace quelmar

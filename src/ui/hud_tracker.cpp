@@ -1,0 +1,113 @@
+#include <cstdio>
+
+#include "data/main_story.hpp"
+#include "data/npcs.hpp"
+#include "data/quests.hpp"
+#include "data/items.hpp"
+#include "data/regions.hpp"
+#include "game/game.hpp"
+#include "map/creature.hpp"
+#include "ui/hud.hpp"
+#include "ui/ui_style.hpp"
+#include "world/world.hpp"
+
+namespace quelmar {
+
+void HUD::_build_tracker() {
+    tracker_panel_ = root->add<CachedPanel>("Tracker");
+    tracker_panel_->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
+    tracker_panel_->set_mouse_filter(MouseFilter::ignore);
+    tracker_panel_->set_custom_minimum_size({196, 0});
+    tracker_panel_->set_anchors_and_offsets_preset(LayoutPreset::top_right, 10);
+    tracker_panel_->set_offset(SIDE_LEFT, -10 - 196);
+    tracker_ = tracker_panel_->add<RichTextLabel>();
+    tracker_->set_fit_content(true);
+    tracker_->set_custom_minimum_size({168, 0});
+    tracker_->add_theme_font_size_override("normal_font_size", 10);
+    tracker_->add_theme_font_size_override("bold_font_size", 11);
+    tracker_->set_mouse_filter(MouseFilter::ignore);
+    _place_tracker();
+}
+
+void HUD::_place_tracker() {
+    if (tracker_panel_ == nullptr || minimap_panel_ == nullptr) {
+        return;
+    }
+    const float top = minimap_panel_->offset(SIDE_TOP) + minimap_panel_->combined_minimum_size().y + 6;
+    tracker_panel_->set_offset(SIDE_TOP, top);
+    tracker_panel_->set_offset(SIDE_BOTTOM, top);
+}
+
+void HUD::set_zone(const std::string& name) {
+    if (zone_label_ == nullptr || world == nullptr) {
+        return;
+    }
+    // Wherever no region's level range applies (a town, a dungeon, the underground, the rift,
+    // the sea), the title is gold without a tooltip, so no earlier region's warning lingers.
+    zone_label_->add_theme_color_override("font_color", UIStyle::GOLD);
+    zone_label_->set_tooltip_text("");
+    if (!name.empty()) {
+        zone_label_->set_text(name);
+        return;
+    }
+    const TilePos p = world->player != nullptr ? world->player->tile : world->game().pos;
+    // The rift's floor title arrives with the end-game's issue.
+    if (p.z > MiniMap::SURFACE_Z) {
+        const DungeonRecord& near = world->_dungeon_at(p);
+        zone_label_->set_text(near.name.empty() ? "Subterrâneo" : near.name);
+        return;
+    }
+    zone_label_->set_text(world->region_name_at(p));
+    const int region = world->region_at(p);
+    if (region < 0) {
+        return;
+    }
+    zone_label_->set_tooltip_text(Regions::level_hint(region));
+    if (world->game().level < Regions::region(region).lv[0]) {
+        zone_label_->add_theme_color_override("font_color", ZONE_WARNING);
+    }
+}
+
+void HUD::_update_tracker() {
+    if (tracker_ == nullptr || world == nullptr) {
+        return;
+    }
+    const Game& game = world->game();
+    std::string text = "[b][color=#dcb062]◈ " + std::string(MainStory::MAIN.name) + "[/color][/b]\n";
+    const StoryStage& stage = MainStory::stage(game.main_stage);
+    text += "[color=#8a8a99]Ato " + std::to_string(stage.act) + "[/color]  [color=#c9c4b8]" +
+            std::string(stage.text) + "[/color]";
+    if (stage.type == "fragments") {
+        text += "[color=#ffd77a] (" + std::to_string(game.fragments_count()) + "/4)[/color]";
+    }
+    // The quest guide's line arrives with its issue.
+    for (const QuestDef& quest : Quests::QUESTS) {
+        const auto it = game.quests.find(quest.id);
+        if (it == game.quests.end() || it->second.state != "active") {
+            continue;
+        }
+        text += "\n[b][color=#e8e2d4]" + std::string(quest.name) + "[/color][/b]\n";
+        const std::int64_t progress = game.quest_progress(quest.id);
+        if (progress >= quest.count) {
+            text += "[color=#8fe08f]✔ Volte para " + std::string(Npcs::NPCS.get(quest.giver).name) + "[/color]";
+            continue;
+        }
+        std::string what;
+        if (quest.type == "kill") {
+            for (const std::string_view target : quest.targets) {
+                if (!target.empty()) {
+                    what += (what.empty() ? "" : ", ") + std::string(target);
+                }
+            }
+        } else {
+            what = std::string(Items::get_item(quest.item).name);
+        }
+        text += "[color=#a8a8b8]" + what + ": " + std::to_string(progress) + "/" + std::to_string(quest.count) + "[/color]";
+    }
+    if (text != tracker_->text()) {
+        tracker_->set_text(std::move(text));
+        tracker_panel_->invalidate();
+    }
+}
+
+}  // namespace quelmar

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the world benchmarks share: quiet start-up lines and the built data folder.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace quelmar::test {
+
+// Start-up prints its report lines; a benchmark's own table should stay readable.
+class QuietStdout {
+public:
+    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        if (FILE* null = std::fopen("/dev/null", "w")) {
+            dup2(fileno(null), STDOUT_FILENO);
+            std::fclose(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_;
+};
+
+// The build's forged data beside the benchmark (unless QUELMAR_DATA names one) and a user
+// folder of the benchmark's own.
+inline void use_bench_folders(const std::filesystem::path& user_dir) {
+    if (std::getenv("QUELMAR_DATA") == nullptr) {
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+        setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
+    }
+    setenv("QUELMAR_USER_DIR", user_dir.c_str(), 1);
+}
+
+}  // namespace quelmar::test

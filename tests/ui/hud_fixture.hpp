@@ -1,0 +1,76 @@
+#pragma once
+
+// A world over the fixture map with the real HUD beside it, for the HUD's tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/viewport.hpp"
+#include "ui/hud.hpp"
+#include "world/world_fixture.hpp"
+
+namespace quelmar {
+
+struct HUDTestAccess {
+    static Label& zone(HUD& h) { return *h.zone_label_; }
+    static Label& banner(HUD& h) { return *h.banner_; }
+    static Control& map_window(HUD& h) { return *h.map_window_.panel; }
+    static HotSlot& slot(HUD& h, int i) { return *h.hot_slots_[static_cast<std::size_t>(i)]; }
+    static Control& target_frame(HUD& h) { return *h.target_frame_; }
+    static Label& target_name(HUD& h) { return *h.target_name_; }
+    static PortraitRing& ring(HUD& h) { return *h.portrait_ring; }
+    static Control* chips(HUD& h) { return h.chips_; }
+    static Label& name(HUD& h) { return *h.name_label_; }
+    static RichTextLabel& tracker(HUD& h) { return *h.tracker_; }
+    static void renamed(HUD& h, const std::string& n) { h._on_renamed(n); }
+};
+
+namespace test::hud {
+
+using test::world::ALVORADA;
+using test::world::WorldTest;
+
+inline constexpr TilePos OPEN_LAND{60, 40, 7};  // region 1, levels 8 to 25
+
+class HudTest : public WorldTest {
+protected:
+    HUD* real = nullptr;
+    std::unique_ptr<Viewport> viewport;
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        // Region 0 west of x = 50, region 1 east of it.
+        Json grid = Json::array();
+        for (int row = 0; row < 5; ++row) {
+            grid.push_back("0000011111");
+        }
+        description["region_grid"] = grid;
+        description["grid_step"] = 10;
+        description["origin"] = Json::array({0, 0});
+    }
+
+    World& start_hud() {
+        viewport = std::make_unique<Viewport>(tree);
+        viewport->set_size({1280, 720});
+        auto owned = std::make_unique<HUD>();
+        real = owned.get();
+        world = rig.enter(bundle(), std::move(owned));
+        scene = world->parent();
+        world->rng.seed(11);
+        frame();
+        return *world;
+    }
+    void key(int code, bool pressed = true, bool echo = false) {
+        InputEvent e = InputEvent::key(code, pressed, {}, echo);
+        real->unhandled_input(e);
+        last_handled = e.handled;
+    }
+    void move_to(TilePos tile) {
+        world->place_creature(*world->player, tile);
+        real->set_zone(world->map->is_protection_zone(tile) ? world->_town_name(tile) : "");
+    }
+    bool last_handled = false;
+};
+
+}  // namespace test::hud
+}  // namespace quelmar
