@@ -74,6 +74,11 @@ void HUD::setup(World& w) {
     _build_hotbar();
     _build_log();
     _build_world_map();
+    // Step 2: the windows.
+    _build_inventory();
+    _build_journal();
+    _build_shop();
+    _build_dialog();
     links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();
@@ -194,9 +199,6 @@ void HUD::player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) {
     // Only the online layer has a player menu; offline there is none.
 }
 
-void HUD::show_story(const std::string& /*title*/, const std::string& /*rich_text*/) {}
-void HUD::open_dialog(const std::string& /*npc_id*/, const DialogView& /*view*/) {}
-void HUD::open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) {}
 
 void HUD::_apply_settings() {
     if (world == nullptr) {
@@ -305,8 +307,15 @@ void HUD::_refresh_frame(double dt) {
     if (map_window_.panel != nullptr && map_window_.panel->is_visible()) {
         _fill_world_map();
     }
-    // The dialogue box, shop, story screen and chat line land with their own issues.
-    world->input_locked = false;
+    if (dialog_place_pending_) {
+        _place_dialog();
+    }
+    if (story_place_pending_ && story_box_ != nullptr) {
+        story_place_pending_ = false;
+        _center(*story_box_);
+    }
+    // The chat line lands with its own issue.
+    world->input_locked = _windows_lock_input();
 }
 
 }  // namespace quelmar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,9 +22,11 @@
 #include "engine/ui/rich_text_label.hpp"
 #include "ui/fog_cache.hpp"
 #include "ui/hot_slot.hpp"
+#include "ui/item_slot.hpp"
 #include "ui/mini_map.hpp"
 #include "ui/portrait_ring.hpp"
 #include "ui/world_map.hpp"
+#include "ui/window_list.hpp"
 #include "map/creature.hpp"
 #include "world/hud_port.hpp"
 
@@ -64,11 +67,9 @@ public:
     void set_zone(const std::string& name) override;
     void add_message(const std::string& text, Color color) override;
     void banner(const std::string& text) override;
-    // The story screen, dialogue box, shop, bag window and journal are built by their own
-    // issues; until then these do nothing.
     void show_story(const std::string& title, const std::string& rich_text) override;
-    bool story_shown() const override { return false; }
-    void close_story() override {}
+    bool story_shown() const override { return story_panel != nullptr; }
+    void close_story() override;
     void set_conditions(const std::vector<ConditionChip>& chips) override;
     void refresh_portrait() override;
     void rebuild_class_ui() override;
@@ -76,10 +77,10 @@ public:
     void open_dialog(const std::string& npc_id, const DialogView& view) override;
     void open_shop(const std::string& npc_id, const std::string& shop_key = "") override;
     void forget_minimap(int floor) override;
-    void toggle_inventory() override {}
-    void toggle_quests() override {}
+    void toggle_inventory() override;
+    void toggle_quests() override;
     void toggle_map() override;
-    void press_bag_cell(int /*bag_index*/) override {}
+    void press_bag_cell(int bag_index) override;
     bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         return _hot_can_drop(point, payload, hotbar_index);
     }
@@ -130,11 +131,45 @@ public:
     void _update_tracker();
     void _on_target(Creature* creature);
 
+    // ---- character and bag window (hud_bag)
+    // The bag's cells in bag order; the developer drivers reach them.
+    std::vector<ItemSlot*> inv_bag;
+    std::unique_ptr<Control> _line();
+    void _on_inventory();
+    void _on_bag_clicked(int index);
+    void _on_equip_clicked(const std::string& slot);
+    void _on_item_dropped(const Json& src, ItemSlot& dst);
+    void _on_slot_examined(ItemSlot& slot);
+
+    // ---- dialogue box (hud_dialog) and shop (hud_shop)
+    // How the box asks the world for the next screen of a talk (the world's dialog_action).
+    std::function<DialogView(const std::string& npc_id, const std::string& action)> dialog_action;
+    std::string dialog_npc;
+    std::string shop_npc;
+    std::string shop_key;
+    std::string shop_mode = "buy";
+    void _show_dialog(const DialogView& view);
+    void _choose_dialog(const std::string& action);
+    void _place_dialog();
+    void _set_shop_mode(const std::string& mode);
+    void _fill_shop();
+    void _shop_action(const std::string& key, int price);
+    // Whether a window that holds the world's input is up; Escape closes the topmost.
+    bool _windows_lock_input() const;
+    bool _close_window();
+
+    // ---- quest journal (hud_journal); the tracker refills it while it is shown
+    void _fill_quests();
+
+    // ---- story screen (hud_story): the screen shown now, or none
+    Control* story_panel = nullptr;
+
 protected:
     void process(double dt) override;
 
 private:
     friend struct HUDTestAccess;
+    friend struct HUDWindowsTestAccess;
     struct Bar {
         ProgressBar* bar = nullptr;
         Label* label = nullptr;
@@ -153,6 +188,10 @@ private:
     void _build_hotbar();
     void _build_log();
     void _build_world_map();
+    void _build_inventory();
+    void _build_dialog();
+    void _build_shop();
+    void _build_journal();
     void _place_tracker();
     std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
     void _run_action(const std::string& action);
@@ -193,6 +232,35 @@ private:
     // world map
     Window map_window_;
     WorldMap* world_map_ = nullptr;
+
+    // character and bag window
+    Window inv_window_;
+    std::map<std::string, ItemSlot*, std::less<>> inv_equip_;
+    RichTextLabel* inv_stats_ = nullptr;
+    std::array<Label*, 4> inv_skill_values_{};
+    std::array<ProgressBar*, 4> inv_skill_bars_{};
+    Label* inv_bag_line_ = nullptr;
+    // dialogue box and shop
+    PanelContainer* dialog_box_ = nullptr;
+    PortraitRing* dialog_face_ = nullptr;
+    Label* dialog_name_ = nullptr;
+    RichTextLabel* dialog_text_ = nullptr;
+    VBoxContainer* dialog_options_ = nullptr;
+    std::vector<std::unique_ptr<Node>> dialog_retired_;
+    bool dialog_place_pending_ = false;
+    Window shop_window_;
+    Button* shop_buy_ = nullptr;
+    Button* shop_sell_ = nullptr;
+    Label* shop_gold_ = nullptr;
+    WindowList* shop_list_ = nullptr;
+    // quest journal
+    Window quests_window_;
+    RichTextLabel* quests_text_ = nullptr;
+    // story screen
+    PanelContainer* story_box_ = nullptr;
+    RichTextLabel* story_text_ = nullptr;
+    std::unique_ptr<Node> story_retired_;
+    bool story_place_pending_ = false;
 
     double minimap_clock_ = MINIMAP_CLOCK;
     double hotbar_clock_ = HOTBAR_CLOCK;

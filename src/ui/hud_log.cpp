@@ -125,6 +125,10 @@ void HUD::unhandled_input(InputEvent& event) {
     if (event.keycode != keys::ESCAPE) {
         return;
     }
+    if (_close_window()) {
+        event.handled = true;
+        return;
+    }
     if (map_window_.panel->is_visible()) {
         map_window_.panel->hide();
         event.handled = true;

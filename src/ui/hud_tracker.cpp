@@ -108,6 +108,9 @@ void HUD::_update_tracker() {
         tracker_->set_text(std::move(text));
         tracker_panel_->invalidate();
     }
+    if (quests_window_.panel != nullptr && quests_window_.panel->is_visible()) {
+        _fill_quests();
+    }
 }
 
 }  // namespace quelmar

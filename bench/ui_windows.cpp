@@ -1,0 +1,151 @@
+// The HUD's windows on the software renderer at 1280 x 720 over the forged map's Porto
+// Alvorada: refreshing the character and bag window with all forty cells full (it makes no
+// texture after the first refill), and whole frames with the bag and the shop open.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "data/items.hpp"
+#include "engine/files.hpp"
+#include "engine/texture.hpp"
+#include "engine/viewport.hpp"
+#include "engine/window.hpp"
+#include "map/things_item_images.hpp"
+#include "support/bench_env.hpp"
+#include "ui/hud.hpp"
+#include "ui/skill_icons.hpp"
+#include "ui/ui_style.hpp"
+#include "world/world.hpp"
+#include "world/world_loader.hpp"
+#include "world/world_rig.hpp"
+
+namespace quelmar {
+namespace {
+
+constexpr const char* BAG_GOODS[] = {"pocao_vida", "espada_curta", "elmo_ferro", "minerio", "anel_prata",
+                                     "machado",    "pocao_mana",   "maca"};
+
+struct Stage {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quelmar-bench-windows-" + std::to_string(getpid()));
+    std::unique_ptr<test::WorldRig> rig;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Viewport> viewport;
+    World* world = nullptr;
+    HUD* hud = nullptr;
+
+    Stage() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        test::use_bench_folders(dir / "user");
+        std::filesystem::create_directories(dir);
+        rig = std::make_unique<test::WorldRig>(dir);
+        if (!rig->things.load(data_dir()).empty()) {
+            return;
+        }
+        UIStyle::set_things(&rig->things);
+        SkillIcons::set_things(&rig->things);
+        Items::set_image_source(std::make_shared<ThingsItemImages>(rig->things));
+        Window::Options options;
+        options.software = true;
+        window = Window::open(options);
+        if (window == nullptr) {
+            return;
+        }
+        viewport = std::make_unique<Viewport>(rig->tree);
+        viewport->set_size(window->size());
+        const test::QuietStdout quiet;
+        auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things);
+        if (!bundle || !bundle->map) {
+            return;
+        }
+        Game& game = rig->game;
+        game.new_game("Bench", "guerreiro");
+        game.seen_intro = true;
+        game.equip["backpack"] = "mochila_grande";
+        for (std::size_t i = 0; i < game.bag.size(); ++i) {
+            game.bag[i] = BagEntry{BAG_GOODS[i % std::size(BAG_GOODS)], 1 + static_cast<std::int64_t>(i % 3), {}};
+        }
+        auto owned = std::make_unique<HUD>();
+        hud = owned.get();
+        world = rig->enter(std::move(bundle), std::move(owned));
+        rig->advance(1.0 / 60.0);
+    }
+    ~Stage() {
+        if (world != nullptr) {
+            rig->leave(world);
+        }
+        Items::set_image_source(nullptr);
+        viewport.reset();
+        rig.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    double frame() {
+        const auto start = std::chrono::steady_clock::now();
+        rig->advance(1.0 / 60.0);
+        viewport->draw(window->renderer());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void BM_BagRefreshFullBag(benchmark::State& state) {
+    Stage& s = stage();
+    if (s.world == nullptr) {
+        state.SkipWithError("no forged data, window or map");
+        return;
+    }
+    s.hud->toggle_inventory();
+    s.hud->_on_inventory();
+    // Texture ids count up: a probe before and after tells how many were made between.
+    const std::uint64_t before = Texture::from_image(Image(1, 1))->id();
+    for (auto _ : state) {
+        s.hud->_on_inventory();
+    }
+    const std::uint64_t after = Texture::from_image(Image(1, 1))->id();
+    state.counters["textures_made"] = static_cast<double>(after - before - 1);
+    s.hud->toggle_inventory();
+}
+BENCHMARK(BM_BagRefreshFullBag)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithBagAndShop(benchmark::State& state) {
+    Stage& s = stage();
+    if (s.world == nullptr) {
+        state.SkipWithError("no forged data, window or map");
+        return;
+    }
+    const bool windows = state.range(0) != 0;
+    if (windows) {
+        s.hud->toggle_inventory();
+        s.hud->open_shop("mara");
+    }
+    for (int i = 0; i < 10; ++i) {
+        s.frame();
+    }
+    double worst = 0;
+    double total = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double ms = s.frame();
+        worst = std::max(worst, ms);
+        total += ms;
+        ++frames;
+    }
+    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
+    state.counters["worst_ms"] = worst;
+}
+// 0: the world and the HUD alone, for comparison; 1: with the bag and the shop open.
+BENCHMARK(BM_FrameWithBagAndShop)->Arg(0)->Arg(1)->ArgName("windows")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+}  // namespace quelmar

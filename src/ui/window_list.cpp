@@ -1,0 +1,42 @@
+#include "ui/window_list.hpp"
+
+#include "engine/ui/panel_container.hpp"
+#include "engine/ui/style_box.hpp"
+#include "ui/ui_style.hpp"
+
+namespace quelmar {
+
+WindowList::WindowList(int separation, std::string name) : ScrollContainer(std::move(name)) {
+    rows_ = add<VBoxContainer>();
+    rows_->set_separation(separation);
+    rows_->set_h_size_flags(size_flags::EXPAND_FILL);
+}
+
+std::shared_ptr<StyleBoxFlat> WindowList::row_style(RowStyle style) {
+    const bool shop = style == RowStyle::shop;
+    return UIStyle::panel(ROW_RADIUS, shop ? SHOP_ROW_FILL : ROW_FILL, shop ? SHOP_ROW_BORDER : ROW_BORDER, 1, false);
+}
+
+void WindowList::retire_children(Node& parent, std::vector<std::unique_ptr<Node>>& retired) {
+    retired.clear();
+    while (!parent.children().empty()) {
+        retired.push_back(parent.remove_child(parent.children().back().get()));
+    }
+}
+
+void WindowList::clear() {
+    retire_children(*rows_, retired_);
+    set_v_scroll(0);
+}
+
+HBoxContainer* WindowList::add_row(RowStyle style) {
+    auto* panel = rows_->add<PanelContainer>();
+    panel->add_theme_stylebox_override("panel", row_style(style));
+    auto* box = panel->add<HBoxContainer>();
+    box->set_separation(10);
+    return box;
+}
+
+Control* WindowList::add_line(std::unique_ptr<Control> line) { return static_cast<Control*>(rows_->add_child(std::move(line))); }
+
+}  // namespace quelmar
