@@ -1,6 +1,7 @@
 // The world scene on the forged map, without a window: start-up with a warm map cache to the end
-// of the first frame, and a frame's cost with the whole spawn list near the hero, first all alive,
-// then all ready (one spawns a frame); and the content validator.
+// of the first frame, a frame's cost with the whole spawn list near the hero, first all alive,
+// then all ready (one spawns a frame), one new rift floor (goal: under 16 ms, so the hole
+// never drops a frame) and the content validator.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "engine/files.hpp"
+#include "world/endgame.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "support/bench_env.hpp"
@@ -155,6 +157,43 @@ void BM_FrameAllReady(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_FrameAllReady)->Unit(benchmark::kMicrosecond);
+
+// One rift floor: the cave's layout, its tile writes, the chunk redraws and its monsters, with
+// the previous floor cleared first.
+void BM_NewRiftFloor(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = [&s] {
+        const QuietStdout quiet;
+        World* entered = s.enter(s.bundle());
+        s.frame();
+        entered->endgame->rng.seed(9);
+        entered->endgame->enter_rift();
+        return entered;
+    }();
+    // The chunks round the hero loaded, so that the new floor redraws them.
+    const auto settle = [&s] {
+        for (int i = 0; i < 30; ++i) {
+            s.frame();
+        }
+    };
+    settle();
+    std::size_t monsters = 0;
+    for (auto _ : state) {
+        const QuietStdout quiet;
+        world->endgame->next_rift_floor();
+        monsters += world->endgame->rift_mobs.size();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["monsters"] = static_cast<double>(monsters) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    s.rig->leave(world);
+}
+BENCHMARK(BM_NewRiftFloor)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The content validator over the forged catalogues, map and houses, as --validate runs it.
 void BM_Validate(benchmark::State& state) {

@@ -496,6 +496,23 @@ void MapView::refresh_tile(TilePos pos) {
     _load_chunk(k);
 }
 
+void MapView::refresh_area(int z, int x0, int y0, int x1, int y1) {
+    if (z != floor_z_) {
+        return;
+    }
+    const ChunkKey from = chunk_of(x0, y0);
+    const ChunkKey to = chunk_of(x1, y1);
+    for (int cy = from.y; cy <= to.y; ++cy) {
+        for (int cx = from.x; cx <= to.x; ++cx) {
+            const ChunkKey k{cx, cy};
+            if (is_loaded(k)) {
+                _unload_chunk(k);
+                _load_chunk(k);
+            }
+        }
+    }
+}
+
 void MapView::update_roof(TilePos player) {
     roofs_wanted_ = player.z > SURFACE_FLOOR || map_ == nullptr || !map_->has_tile(TilePos{player.x, player.y, player.z - 1});
     roof_node_->set_visible(roofs_enabled_ && roofs_wanted_);

@@ -84,6 +84,9 @@ public:
     int floor_z() const { return floor_z_; }
     void update_view(int x, int y);
     void refresh_tile(TilePos pos);
+    // Redraws each loaded chunk of the floor that meets the tile rectangle (x0, y0)-(x1, y1)
+    // once, for changes that touch many tiles at a time.
+    void refresh_area(int z, int x0, int y0, int x1, int y1);
     // Roofs show unless the player stands under the floor above.
     void update_roof(TilePos player);
     bool roofs_shown() const;

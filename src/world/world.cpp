@@ -16,8 +16,10 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/endgame.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -146,6 +148,10 @@ void World::_startup() {
         temple = TilePos{b.x + b.w / 2, b.y + b.h / 2, SURFACE_FLOOR};
     }
 
+    // 7. The secrets, with the hero's opened state applied to the map.
+    secrets = add<WorldSecrets>(*this);
+    secrets->load_from(_rinfo);
+
     // 8. The player.
     Game& hero = game();
     player = _make_creature(hero.appearance().look);
@@ -177,8 +183,9 @@ void World::_startup() {
     view->update_view(start.x, start.y);
     view->update_roof(start);
 
-    // 12. The clock.
+    // 12. The clock and the end-game.
     daynight = add<DayNight>(*clock_link_);
+    endgame = add<Endgame>(*this);
 
     // 13. NPCs and guards.
     _spawn_npcs();

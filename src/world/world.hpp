@@ -44,6 +44,8 @@ class Sfx;
 class Things;
 class ThreadPool;
 class QuestGuide;
+class WorldSecrets;
+class Endgame;
 struct HouseDef;
 struct WorldBundle;
 
@@ -298,6 +300,16 @@ public:
 
     // ---- Quest guide (quest_guide.cpp; the switch in world_paths.cpp)
     void toggle_guide();
+
+    // ---- Secrets, puzzles, end-game and house furnishing (world_secrets.cpp and companions)
+    // Made at start-up before the hero is placed; null until then.
+    WorldSecrets* secrets = nullptr;
+    // The secret on a tile, or "" (also before start-up).
+    std::string secret_kind_at(TilePos tile) const;
+    // The end-game and its rift; null until start-up makes it.
+    Endgame* endgame = nullptr;
+    // Takes a monster off the map and frees it (no respawn bookkeeping).
+    void remove_monster(Creature& monster);
 
     // ---- Developer scenarios (world_scenarios.cpp)
     // Feeds a key or a left-button event to the viewport, as the window would.

@@ -11,6 +11,7 @@
 #include "game/game.hpp"
 #include "map/things.hpp"
 #include "world/world.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -192,8 +193,20 @@ std::string World::tile_text(TilePos tile) const {
     if (ids.empty()) {
         return "Você não vê nada ali.";
     }
-    // The secrets' nouns come first once the world's secrets exist.
+    // The secrets' nouns come first.
     std::string thing;
+    if (const std::string kind = secret_kind_at(tile); kind == "secret") {
+        thing = "um baú escondido";
+        if (game().opened.contains(WorldSecrets::tile_key(tile))) {
+            thing += " (já aberto)";
+        }
+    } else if (kind == "key_chest") {
+        thing = "um baú no fundo do beco";
+    } else if (kind == "lock") {
+        thing = "um selo de pedra tampando a passagem para baixo";
+    } else if (kind == "false_wall") {
+        thing = "uma rocha... com uma rachadura estranha";
+    }
     for (std::size_t i = ids.size(); i-- > 0 && thing.empty();) {
         const int id = static_cast<int>(ids[i]);
         if (const auto it = std::find_if(LOOK_NAMES.begin(), LOOK_NAMES.end(), [id](const auto& row) { return row.first == id; });

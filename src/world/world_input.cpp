@@ -15,6 +15,7 @@
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "world/world.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -175,7 +176,11 @@ void World::_player_input() {
         const TilePos tile = *pending_gather;
         pending_gather.reset();
         path.clear();
-        _gather(tile);
+        if (!secret_kind_at(tile).empty()) {
+            secrets->interact(tile);
+        } else {
+            _gather(tile);
+        }
         return;
     }
     if (!pending_talk.empty()) {
@@ -314,7 +319,7 @@ void World::_click(const InputEvent& event) {
         set_target(clicked);
         return;
     }
-    if (!_gather_kind_at(tile).empty()) {
+    if (!_gather_kind_at(tile).empty() || !secret_kind_at(tile).empty()) {
         pending_talk.clear();
         pending_gather = tile;
         if (_dist(tile, player->tile) > USE_REACH) {

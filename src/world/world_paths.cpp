@@ -18,6 +18,8 @@
 #include "net/net.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world.hpp"
+#include "world/endgame.hpp"
+#include "world/world_secrets.hpp"
 
 namespace quelmar {
 
@@ -295,8 +297,14 @@ void World::_on_player_stepped(Creature& creature) {
         hud->reveal(at);
     }
     net().send_move(at, static_cast<int>(creature.dir));
+    if (endgame != nullptr && endgame->on_step(at)) {
+        return;
+    }
     if (view_below != nullptr && view_below->is_visible()) {
         view_below->update_view(at.x, at.y);
+    }
+    if (secrets != nullptr) {
+        secrets->on_step(at);
     }
     _floor_rules(at);
 }

@@ -7,6 +7,7 @@
 #include "game/game.hpp"
 #include "map/map_view.hpp"
 #include "net/net.hpp"
+#include "world/endgame.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -156,6 +157,13 @@ void World::_on_monster_died(Creature& monster) {
         meta->spawn->mob.reset();
         meta->spawn->timer = meta->spawn->point.respawn;
     }
+    if (endgame != nullptr) {
+        endgame->on_monster_died(monster);
+    }
+    remove_monster(monster);
+}
+
+void World::remove_monster(Creature& monster) {
     if (target.is(&monster)) {
         set_target(nullptr);
     }

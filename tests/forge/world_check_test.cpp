@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <set>
@@ -165,6 +167,43 @@ TEST_F(ForgedWorldTest, TheCheckNamesTheFirstBrokenFact) {
         const WorldInfo info = read_info();
         c.apply(*map, info);
         const std::string fault = check(*map, info, read_spawns());
+        EXPECT_NE(fault.find(c.expected), std::string::npos) << "wanted " << c.expected << ", got: " << fault;
+    }
+}
+
+// Faults of the description itself: the chests behind walls and doors and the three parts the
+// door's hint promises.
+TEST_F(ForgedWorldTest, TheCheckNamesABrokenDescription) {
+    struct Edit {
+        const char* expected;
+        void (*apply)(Json& document);
+    };
+    const Edit cases[] = {
+        {"parts, not 3", [](Json& d) { d["puzzles"][0]["parts"].erase(0); }},
+        {"has no secret chest right behind it",
+         [](Json& d) {
+             // The chamber chests leave the description.
+             Json kept = Json::array();
+             for (const Json& s : d["secrets"]) {
+                 const bool behind_wall = std::any_of(d["false_walls"].begin(), d["false_walls"].end(), [&](const Json& w) {
+                     return w[2] == s[2] && std::max(std::abs(w[0].get<int>() - s[0].get<int>()),
+                                                     std::abs(w[1].get<int>() - s[1].get<int>())) == 1;
+                 });
+                 if (!behind_wall) {
+                     kept.push_back(s);
+                 }
+             }
+             d["secrets"] = kept;
+         }},
+    };
+    const auto map = read_map();
+    ASSERT_NE(map, nullptr);
+    const WorldInfo packaged = read_info();
+    ASSERT_TRUE(check(*map, packaged, read_spawns()).empty());
+    for (const Edit& c : cases) {
+        Json document = packaged.document();
+        c.apply(document);
+        const std::string fault = check(*map, WorldInfo(document), read_spawns());
         EXPECT_NE(fault.find(c.expected), std::string::npos) << "wanted " << c.expected << ", got: " << fault;
     }
 }

@@ -14,6 +14,7 @@
 #include "map/pack_paths.hpp"
 #include "map/roofs.hpp"
 #include "map/world_info.hpp"
+#include "forged_world.hpp"
 #include "render_scene.hpp"
 
 namespace quelmar {
@@ -26,40 +27,10 @@ constexpr std::string_view TOWN = "Porto Alvorada";
 constexpr int HERO_LOOK = 20, GOBLIN_LOOK = 7, MISSILE = 5, EFFECT = 3;
 constexpr int LAMP = 1167;  // the lamp posts on the square's corners
 
-// The map is a million tiles: read once for the whole program.
-struct ForgedWorld {
-    Things things;
-    ItemFlagTables flags;
-    std::unique_ptr<MapData> map;
-    WorldInfo info;
-    std::string error;
-
-    ForgedWorld() {
-        if (const std::string e = things.load(data_dir()); !e.empty()) {
-            error = "no forged sprite pack in " + data_dir().string() + ": " + e;
-            return;
-        }
-        flags = flags_of(things);
-        const auto map_path = data_dir() / "maps" / "quelmar.otbm";
-        map = MapData::read_otbm_file(map_path, data_dir() / pack_paths::SERVER_TO_CLIENT_FILE);
-        if (!map) {
-            error = "no forged map at " + map_path.string();
-            return;
-        }
-        map->set_item_flags(&flags);
-        info = WorldInfo::load(WorldInfo::path_for_map(map_path));
-    }
-};
-
-ForgedWorld& world() {
-    static ForgedWorld w;
-    return w;
-}
-
 class WorldRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        ForgedWorld& w = world();
+        ForgedWorld& w = forged_world();
         if (!w.error.empty()) {
             GTEST_SKIP() << w.error;
         }
@@ -92,8 +63,8 @@ protected:
     static Vec2 tile_pixel(TilePos t, float fx, float fy) { return Vec2{32.0f * t.x + fx, 32.0f * t.y + fy}; }
 
     void fire() {
-        FX::missile(*scene.world_node, world().things, at(-1, 4), at(-5, 2), MISSILE);
-        FX::effect(*scene.world_node, world().things, at(2, 3), EFFECT);
+        FX::missile(*scene.world_node, forged_world().things, at(-1, 4), at(-5, 2), MISSILE);
+        FX::effect(*scene.world_node, forged_world().things, at(2, 3), EFFECT);
     }
 
     TilePos temple;
@@ -122,7 +93,7 @@ Color mean_colour(const RenderScene& scene, const Image& shot, const std::vector
 float distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 TEST_F(WorldRender, TheTempleSquareByDayAndByNight) {
-    const MapData& map = *world().map;
+    const MapData& map = *forged_world().map;
     const TilePos lamp = at(-9, 9);
     ASSERT_EQ(map.get_tile(lamp).back(), LAMP) << "a lamp post on the square's south-west corner";
 
@@ -141,7 +112,7 @@ TEST_F(WorldRender, TheTempleSquareByDayAndByNight) {
             }
         }
     }
-    const Color marble_colour = Roofs::wall_color(world().things, static_cast<int>(map.get_tile(at(0, 0)).front()));
+    const Color marble_colour = Roofs::wall_color(forged_world().things, static_cast<int>(map.get_tile(at(0, 0)).front()));
     EXPECT_LT(distance(mean_colour(scene, noon, marble), marble_colour), 0.2f) << "the square in the open";
     for (const TilePos standing : {at(-3, 0), at(3, 1), at(-1, 4)}) {
         EXPECT_GT(distance(mean_colour(scene, noon, {standing}), marble_colour), 0.3f)
@@ -161,7 +132,7 @@ TEST_F(WorldRender, TheTempleSquareByDayAndByNight) {
 }
 
 TEST_F(WorldRender, TheSquareFromInsideAHouse) {
-    ForgedWorld& w = world();
+    ForgedWorld& w = forged_world();
     const MapData& map = *w.map;
     // The town's house whose door is nearest the temple.
     const HouseRecord* house = nullptr;
@@ -260,7 +231,7 @@ std::string wall_fault(const MapData& map, const HouseRecord& house) {
 }
 
 TEST_F(WorldRender, EveryHouseIsWalledAllRound) {
-    const ForgedWorld& w = world();
+    const ForgedWorld& w = forged_world();
     ASSERT_FALSE(w.info.houses().empty());
     int faults = 0;
     for (const HouseRecord& house : w.info.houses()) {

@@ -153,8 +153,8 @@ TEST_F(GuideTest, TheSwitchAndFarClicksUseTheGrid) {
 
 TEST(GuideGrid, BuildsBesideTileWrites) {
     MapData map;
-    OtbmMap spec = fixture_map();
-    const auto bytes = OtbmWriter::encode(spec);
+    OtbmMap layout = fixture_map();
+    const auto bytes = OtbmWriter::encode(layout);
     ASSERT_TRUE(bytes.has_value());
     ASSERT_TRUE(map.read_otbm(*bytes, {}));
     ThreadPool pool(2);

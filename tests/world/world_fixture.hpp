@@ -95,7 +95,7 @@ public:
     void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
     void open_dialog(const std::string& /*npc_id*/, const DialogView& /*view*/) override {}
     void open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) override {}
-    void forget_minimap(int /*floor*/) override {}
+    void forget_minimap(int floor) override { forgotten.push_back(floor); }
     void toggle_inventory() override {}
     void toggle_quests() override {}
     void toggle_map() override {}
@@ -113,6 +113,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> banners;
     std::vector<std::string> stories;
+    std::vector<int> forgotten;  // floors whose minimap was dropped
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.

@@ -261,21 +261,27 @@ TilePos lock_and_vaults(WorldContext& ctx, const DungeonDef& d, Level& level, in
     m.add(level.false_wall, PEBBLES);
     m.add(level.false_wall, BOULDER);
     m.add(level.vault_door, ctx.choices.vault_door);
-    const Spot chamber = level.chamber.centre();
+    // Each chest stands right behind its wall or door, so whoever opens one sees the chest.
+    const TilePos chamber{level.false_wall.x + 1, level.false_wall.y, FIRST};
     ctx.secrets.push_back({chamber.x, chamber.y, FIRST, tier});
-    m.add({chamber.x, chamber.y, FIRST}, CHEST);
+    m.add(chamber, CHEST);
     ctx.false_walls.push_back({level.false_wall.x, level.false_wall.y, FIRST});
-    const Spot vault = level.vault.centre();
+    const TilePos vault{level.vault_door.x - 1, level.vault_door.y, FIRST};
     ctx.secrets.push_back({vault.x, vault.y, FIRST, std::min(tier + 1, 5)});
-    m.add({vault.x, vault.y, FIRST}, IRON_CHEST);
+    m.add(vault, IRON_CHEST);
     return chest;
 }
 
 // Unlit torches in three rooms, or pressure plates before the vault's door.
 void puzzle(WorldContext& ctx, const DungeonDef& d, Level& level, bool torches) {
     Json parts = Json::array();
+    // The door's hint promises three torches or three plates: later rooms and spots stand in
+    // for those that would close something off.
     if (torches) {
-        for (const Spot s : {Spot{1, 0}, Spot{0, 1}, Spot{1, 2}}) {
+        for (const Spot s : {Spot{1, 0}, Spot{0, 1}, Spot{1, 2}, Spot{1, 1}, Spot{2, 1}}) {
+            if (parts.size() == 3) {
+                break;
+            }
             const Room& r = level.room(s.x, s.y);
             for (const TilePos t : {TilePos{r.x1, r.y0, FIRST}, TilePos{r.x0, r.y1, FIRST}, TilePos{r.x1, r.y1, FIRST}}) {
                 if (place_safely(ctx, t, TORCH_OFF, level.open)) {
@@ -286,9 +292,10 @@ void puzzle(WorldContext& ctx, const DungeonDef& d, Level& level, bool torches) 
         }
     } else {
         const TilePos door = level.vault_door;
-        for (const Spot s : {Spot{1, -2}, Spot{3, 0}, Spot{1, 2}}) {
+        for (const Spot s : {Spot{1, -2}, Spot{3, 0}, Spot{1, 2}, Spot{2, -1}, Spot{2, 1}, Spot{3, -2}, Spot{3, 2},
+                             Spot{1, -1}, Spot{1, 1}, Spot{4, -1}, Spot{4, 1}}) {
             const TilePos t{door.x + 1 + s.x, door.y + s.y, FIRST};
-            if (ctx.model().is_walkable(t)) {
+            if (parts.size() < 3 && ctx.model().is_walkable(t)) {
                 ctx.model().add(t, ctx.choices.plate);
                 parts.push_back({t.x, t.y, t.z});
             }

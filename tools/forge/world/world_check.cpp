@@ -322,6 +322,12 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
     if (!fault.empty()) {
         return fault;
     }
+    // A secret chest one step (Chebyshev) from the tile, on its floor.
+    const auto chest_beside = [&](TilePos t) {
+        return std::any_of(info.secrets().begin(), info.secrets().end(), [&](const SecretChest& s) {
+            return s.pos.z == t.z && std::max(std::abs(s.pos.x - t.x), std::abs(s.pos.y - t.y)) == 1;
+        });
+    };
     for (const SecretChest& s : info.secrets()) {
         if (s.tier < 1 || s.tier > 5 || !chest_at(s.pos)) {
             return "the secret chest at " + at(s.pos) + " is missing or has a bad tier";
@@ -331,6 +337,9 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         const auto ids = map.get_tile(w);
         if (ids.size() < 3 || map.is_walkable(w)) {
             return "the false wall at " + at(w) + " is not a blocking wall over two items";
+        }
+        if (!chest_beside(w)) {
+            return "the false wall at " + at(w) + " has no secret chest right behind it";
         }
         const DungeonRecord& d = info.dungeon_at(w);
         if (!d.empty() && w.z == 8) {
@@ -353,6 +362,13 @@ std::string check_dungeons(const MapData& map, const WorldInfo& info, const std:
         }
         if (!Dungeons::DUNGEONS.contains(p.dungeon)) {
             return "the puzzle at " + at(p.door) + " names no dungeon";
+        }
+        // The door's hints promise three torches or three plates.
+        if (p.parts.size() != 3) {
+            return "the puzzle at " + at(p.door) + " has " + std::to_string(p.parts.size()) + " parts, not 3";
+        }
+        if (!chest_beside(p.door)) {
+            return "the puzzle door at " + at(p.door) + " has no secret chest right behind it";
         }
         for (const TilePos& part : p.parts) {
             if (!holds(map, part, p.type == "torches" ? forge_ids::TORCH_OFF : plate_id)) {
