@@ -167,7 +167,7 @@ void BM_NewRiftFloor(benchmark::State& state) {
         return;
     }
     World* world = [&s] {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         World* entered = s.enter(s.bundle());
         s.frame();
         entered->endgame->rng.seed(9);
@@ -183,7 +183,7 @@ void BM_NewRiftFloor(benchmark::State& state) {
     settle();
     std::size_t monsters = 0;
     for (auto _ : state) {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         world->endgame->next_rift_floor();
         monsters += world->endgame->rift_mobs.size();
         state.PauseTiming();
@@ -204,11 +204,11 @@ void BM_Validate(benchmark::State& state) {
     }
     World* world = nullptr;
     {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         world = s.enter(s.bundle());
     }
     for (auto _ : state) {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         WorldBenchAccess::validate(*world);
     }
     s.rig->leave(world);

@@ -119,7 +119,9 @@ void World::_validate() {
     add("carne", 3);
     add("erva", 1);
     const std::string pie_error = g.craft("torta_carne");
-    g.use_item_key("torta_carne");
+    if (const std::string eat_error = g.use_item_key("torta_carne"); !eat_error.empty()) {
+        std::fprintf(stderr, "quelmar: --validate: the pie was not eaten: %s\n", eat_error.c_str());
+    }
     const auto buff = g.buffs.find("xp");
     out_line(format("CRIACAO barra=%lld erro='%s' torta_erro='%s' buff_xp=%.0fs mult=%.2f",
                     static_cast<long long>(g.count_item("barra_ferro")), bar_error.c_str(), pie_error.c_str(),
