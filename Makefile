@@ -3,10 +3,12 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_TEST ?= build-test
 BUILD_BENCH ?= build-bench
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 # ccache, where installed, lets several work trees share their compiled objects.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: deps build run server test bench clean
+.PHONY: deps build run server test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,5 +33,12 @@ bench: deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@set -e; for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# libFuzzer targets of every outside reader, built with clang, FUZZ_SECONDS each.
+fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) $(LAUNCHER) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_TESTS=OFF -DQUELMAR_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target quelmar_fuzz_all
+	bash scripts/run-fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_BENCH) $(BUILD_FUZZ)

@@ -149,7 +149,11 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
     const WorldServices world{services_->game(),   services_->settings(), services_->sfx(),
                               services_->music(),  services_->things(),   services_->net(), args_,
                               &services_->pool()};
-    return std::make_unique<WorldScene>(world, std::move(bundle), std::make_unique<HUD>());
+    auto hud = std::make_unique<HUD>();
+    // The scene change waits for the frame's end, so the button that asks for it finishes first.
+    hud->to_title = [this] { tree_.change_scene(make_title()); };
+    hud->is_phone = [this] { return platform_ != nullptr && platform_->is_phone(); };
+    return std::make_unique<WorldScene>(world, std::move(bundle), std::move(hud));
 }
 
 void App::frame() {

@@ -81,9 +81,16 @@ void Services::attach_platform(PlatformPort* platform) {
 }
 
 Services::~Services() {
-    // Scenes lean on the services, so the scene goes first, then the service nodes.
-    if (Node* scene = tree_.current_scene()) {
-        tree_.root().remove_child(scene);
+    // Scenes lean on the services, so every scene goes first, then the service nodes: also a
+    // scene whose entry threw, which is a child of the root without being the current one yet.
+    std::vector<Node*> scenes;
+    for (const auto& child : tree_.root().children()) {
+        if (child.get() != net_ && child.get() != ticker_) {
+            scenes.push_back(child.get());
+        }
+    }
+    for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
+        tree_.root().remove_child(*it);
     }
     tree_.root().remove_child(net_);
     tree_.root().remove_child(ticker_);

@@ -322,9 +322,11 @@ constexpr TypeLabel TYPE_ROWS[] = {
 
 constexpr WeaponType WEAPON_TYPE_ROWS[] = {
     {.wtype = "melee", .skill = "espada", .missile = 0, .element = "fisico", .range = 1},
-    {.wtype = "bow", .skill = "distancia", .missile = 2, .element = "fisico", .range = 6},
-    {.wtype = "wand", .skill = "magia", .missile = 4, .element = "energia", .range = 4},
-    {.wtype = "rod", .skill = "magia", .missile = 13, .element = "terra", .range = 4},
+    {.wtype = "bow", .skill = "distancia", .missile = 2, .element = "fisico", .range = 6, .sound = "bow"},
+    {.wtype = "wand", .skill = "magia", .missile = 4, .element = "energia", .range = 4, .sound = "spell", .pitch = 0.15,
+     .train = 4.0},
+    {.wtype = "rod", .skill = "magia", .missile = 13, .element = "terra", .range = 4, .sound = "spell", .pitch = 0.15,
+     .train = 4.0},
 };
 
 // Until the sprite catalogue is wired in, only the icon pack has pictures.

@@ -73,6 +73,9 @@ struct WeaponType {
     int missile = 0;
     std::string_view element{};
     int range = 1;
+    std::string_view sound{};  // attack sound, none for melee
+    double pitch = 0.08;       // the sound's pitch variation
+    double train = 1.0;        // skill training per attack
 };
 
 // Where item pictures come from. The packaged icon pack is read from the data folder by

@@ -224,11 +224,14 @@ void ConfigFile::parse(std::string_view text, std::string_view source) {
             std::cerr << source << ":" << line_number << ": " << why << ", line skipped\n";
         };
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) {
+            // A blank name is as unreadable as a missing bracket: a nameless section would be
+            // written without a header and its keys would join the section before it.
+            const std::string_view name = line.back() == ']' ? trim(line.substr(1, line.size() - 2)) : "";
+            if (name.empty()) {
                 warn("unreadable section header");
                 continue;
             }
-            current = std::string(trim(line.substr(1, line.size() - 2)));
+            current = std::string(name);
             if (find_section(current) == nullptr) {
                 sections_.push_back(Section{current, {}});
             }
@@ -257,7 +260,17 @@ void ConfigFile::parse(std::string_view text, std::string_view source) {
 
 std::string ConfigFile::to_text() const {
     std::string out;
+    // Keys outside any section only read back as such above the first header.
+    std::vector<const Section*> order;
     for (const Section& section : sections_) {
+        if (section.name.empty()) {
+            order.insert(order.begin(), &section);
+        } else {
+            order.push_back(&section);
+        }
+    }
+    for (const Section* entry : order) {
+        const Section& section = *entry;
         if (section.entries.empty()) {
             continue;
         }

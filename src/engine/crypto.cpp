@@ -1,5 +1,6 @@
 #include "engine/crypto.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -9,7 +10,6 @@
 
 namespace quelmar {
 
-namespace {
 std::string to_hex(const unsigned char* bytes, std::size_t size) {
     static constexpr char DIGITS[] = "0123456789abcdef";
     std::string out;
@@ -21,6 +21,7 @@ std::string to_hex(const unsigned char* bytes, std::size_t size) {
     return out;
 }
 
+namespace {
 void secure_bytes(unsigned char* out, std::size_t size) {
     // A failing system generator must never fall back to a guessable value.
     if (RAND_bytes(out, static_cast<int>(size)) != 1) {
@@ -29,16 +30,25 @@ void secure_bytes(unsigned char* out, std::size_t size) {
 }
 }  // namespace
 
-std::string sha256_hex(std::string_view data) {
+Sha256Digest sha256(std::string_view data) {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    Sha256Digest digest{};
     unsigned int length = 0;
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
+        EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != digest.size()) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return to_hex(digest, length);
+    return digest;
+}
+
+std::string sha256_hex(std::string_view data) {
+    const Sha256Digest digest = sha256(data);
+    return to_hex(digest.data(), digest.size());
+}
+
+bool constant_time_equal(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::uint32_t secure_random_u32() {

@@ -1,11 +1,44 @@
 #include "engine/json_util.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace quelmar {
 
+int json_depth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) {
+                return deepest;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> parse_json(std::string_view text, std::string* error) {
+    if (json_depth(text) > MAX_JSON_DEPTH) {
+        if (error != nullptr) {
+            *error = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        }
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
@@ -76,6 +109,22 @@ bool json_bool(const Json& object, std::string_view key, bool fallback) {
 std::string json_text(const Json& object, std::string_view key, std::string_view fallback) {
     const Json* v = member(object, key);
     return v != nullptr && v->is_string() ? v->get<std::string>() : std::string(fallback);
+}
+
+}  // namespace quelmar
+
+namespace quelmar {
+
+const Json& json_object(const Json& object, std::string_view key) {
+    static const Json EMPTY = Json::object();
+    const Json* v = member(object, key);
+    return v != nullptr && v->is_object() ? *v : EMPTY;
+}
+
+const Json& json_list(const Json& object, std::string_view key) {
+    static const Json EMPTY = Json::array();
+    const Json* v = member(object, key);
+    return v != nullptr && v->is_array() ? *v : EMPTY;
 }
 
 }  // namespace quelmar

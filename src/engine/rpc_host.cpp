@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <iostream>
 #include <mutex>
 
@@ -106,14 +107,19 @@ void RpcHost::apply_timeouts(ENetPeer* peer) const {
 
 int RpcHost::id_of(const ENetPeer* peer) const { return static_cast<int>(peer_tag(peer)); }
 
-void RpcHost::poll(std::uint32_t timeout_ms) {
+void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
     if (host_ == nullptr) {
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
+    const auto over_budget = [&] {
+        return budget_ms > 0.0 &&
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budget_ms;
+    };
     ENetEvent event;
     std::uint32_t wait = timeout_ms;
     // A handler may close the host; stop as soon as it does.
-    while (host_ != nullptr && enet_host_service(host_, &event, wait) > 0) {
+    while (host_ != nullptr && !over_budget() && enet_host_service(host_, &event, wait) > 0) {
         wait = 0;
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:

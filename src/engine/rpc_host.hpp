@@ -42,8 +42,10 @@ public:
     void close();
 
     // Services the transport, fires signals and hands every decoded call to `on_call`.
-    // `timeout_ms` > 0 waits that long for the first event.
-    void poll(std::uint32_t timeout_ms = 0);
+    // `timeout_ms` > 0 waits that long for the first event. With `budget_ms` > 0 it stops taking
+    // events once that much time has gone by; the rest wait, in order, for the next poll, so a
+    // burst of calls spreads over frames instead of stalling one.
+    void poll(std::uint32_t timeout_ms = 0, double budget_ms = 0.0);
     // Sends the pending packets now (poll does too).
     void flush();
 

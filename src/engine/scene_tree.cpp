@@ -153,7 +153,15 @@ void SceneTree::end_of_frame() {
             current_scene_ = nullptr;
         }
         if (pending_scene_) {
-            current_scene_ = root_->add_child(std::move(pending_scene_));
+            // A scene whose entry throws goes at once, while the services it leans on still
+            // exist; the exception then ends the loop as it would have.
+            Node* entering = pending_scene_.get();
+            try {
+                current_scene_ = root_->add_child(std::move(pending_scene_));
+            } catch (...) {
+                root_->remove_child(entering);
+                throw;
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include "engine/files.hpp"
@@ -166,6 +167,7 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
 bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translation, const Progress& progress) {
     tiles_.clear();
     towns_.clear();
+    town_index_.clear();
     spawn_file_.clear();
     width_ = 0;
     height_ = 0;
@@ -213,6 +215,7 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
         return file_id < translation.size() ? translation[file_id] : file_id;
     };
     int skipped = 0;
+    int skipped_floors = 0;
 
     FieldReader attributes(node.data);
     std::uint8_t attribute = 0;
@@ -236,6 +239,10 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
             std::uint8_t z = 0;
             if (!area.u16(base_x) || !area.u16(base_y) || !area.u8(z)) {
                 ++skipped;
+                continue;
+            }
+            if (z > MAX_TILE_Z) {
+                ++skipped_floors;
                 continue;
             }
             for (const OtbNode& tile : child.children) {
@@ -312,14 +319,16 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
     if (skipped > 0) {
         std::cerr << "Mapa: " << skipped << " registros curtos ou fora da área ignorados\n";
     }
+    if (skipped_floors > 0) {
+        std::cerr << "Mapa: " << skipped_floors << " áreas em andares fora de 0-" << MAX_TILE_Z << " ignoradas\n";
+    }
 }
 
 void MapData::_add_town(std::string name, TilePos temple) {
-    for (Town& town : towns_) {
-        if (town.name == name) {
-            town.temple = temple;
-            return;
-        }
+    const auto [it, added] = town_index_.try_emplace(name, towns_.size());
+    if (!added) {
+        towns_[it->second].temple = temple;
+        return;
     }
     towns_.push_back(Town{std::move(name), temple});
 }
@@ -341,12 +350,11 @@ void MapData::_print_summary() const {
 }
 
 std::optional<TilePos> MapData::town_temple(std::string_view name) const {
-    for (const Town& town : towns_) {
-        if (town.name == name) {
-            return town.temple;
-        }
+    const auto it = town_index_.find(std::string(name));
+    if (it == town_index_.end()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return towns_[it->second].temple;
 }
 
 bool MapData::is_walkable(TilePos pos) const {
@@ -519,6 +527,19 @@ bool MapData::_load_cache(const std::filesystem::path& map_path) {
     return false;
 }
 
+bool MapData::read_cache(std::string_view bytes) {
+    std::istringstream in{std::string(bytes)};
+    const auto header = MapCache::read_header(in);
+    auto body = header ? MapCache::read_body(in, header->body_bytes) : std::nullopt;
+    if (!body || !_fill_from_cache(std::move(*body))) {
+        tiles_.clear();
+        towns_.clear();
+        town_index_.clear();
+        return false;
+    }
+    return true;
+}
+
 bool MapData::_fill_from_cache(MapCache&& cache) {
     const bool placed = tiles_.load(std::move(cache.ids), cache.keys.size(), [&cache](TileStore::Builder& builder) {
         if (cache.zs.size() != cache.keys.size() || cache.counts.size() != cache.keys.size() ||
@@ -544,6 +565,7 @@ bool MapData::_fill_from_cache(MapCache&& cache) {
         return false;
     }
     towns_.clear();
+    town_index_.clear();
     for (CachedTown& town : cache.towns) {
         _add_town(std::move(town.name), town.temple);
     }

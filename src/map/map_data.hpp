@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/image.hpp"
@@ -126,6 +127,10 @@ public:
 
     std::size_t memory_bytes() const;
 
+    // Fills the map from a whole cache file (header and body) whatever map it was made for;
+    // false, with the map left empty, when the bytes are not a cache this program wrote.
+    bool read_cache(std::string_view bytes);
+
 private:
     bool _load_cache(const std::filesystem::path& map_path);
     void _save_cache(const std::filesystem::path& map_path) const;
@@ -141,6 +146,8 @@ private:
 
     TileStore tiles_;
     std::vector<Town> towns_;
+    // Name -> place in towns_: a map with many towns must not load in quadratic time.
+    std::unordered_map<std::string, std::size_t> town_index_;
     std::string spawn_file_;
     int width_ = 0;
     int height_ = 0;

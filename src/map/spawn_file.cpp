@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <cstdint>
+#include <iostream>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -14,9 +16,9 @@ namespace quelmar {
 namespace {
 
 // Whole-number attributes: missing or unreadable text reads as 0.
-int int_attribute(const pugi::xml_node& node, const char* name) {
+std::int64_t int_attribute(const pugi::xml_node& node, const char* name) {
     const std::string_view text = node.attribute(name).as_string();
-    int value = 0;
+    std::int64_t value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     while (first != last && *first == ' ') {
@@ -44,36 +46,59 @@ std::vector<SpawnPoint> SpawnFile::parse(std::string_view xml) {
     // A broken document still yields the elements parsed before the fault.
     doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment);
 
-    TilePos centre;
-    int radius = DEFAULT_RADIUS;
-    // Element starts in document order: a pre-order walk of the tree.
-    const std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& parent) {
-        for (const pugi::xml_node& node : parent.children()) {
-            if (node.type() != pugi::node_element) {
-                continue;
-            }
-            const std::string_view tag = node.name();
-            if (tag == "spawn") {
-                centre = {int_attribute(node, "centerx"), int_attribute(node, "centery"),
-                          int_attribute(node, "centerz")};
-                radius = int_attribute(node, "radius");
-            } else if (tag == "monster") {
-                std::string name = game_name(node.attribute("name").as_string());
-                if (MonsterDB::has(name)) {
-                    SpawnPoint point;
-                    point.name = std::move(name);
-                    point.pos = {centre.x + int_attribute(node, "x"), centre.y + int_attribute(node, "y"),
-                                 node.attribute("z").empty() ? centre.z : int_attribute(node, "z")};
-                    point.radius = std::max(radius, MIN_RADIUS);
-                    const std::string_view spawntime = node.attribute("spawntime").as_string();
-                    point.respawn = spawntime.empty() ? DEFAULT_SPAWNTIME : int_attribute(node, "spawntime");
-                    points.push_back(std::move(point));
-                }
-            }
-            walk(node);
+    std::int64_t centre_x = 0;
+    std::int64_t centre_y = 0;
+    std::int64_t centre_z = 0;
+    std::int64_t radius = DEFAULT_RADIUS;
+    int out_of_range = 0;
+    // Element starts in document order: a pre-order walk of the tree, with its own stack so
+    // that no nesting can exhaust the real one.
+    std::vector<std::pair<pugi::xml_node, int>> stack;
+    for (pugi::xml_node child = doc.last_child(); child; child = child.previous_sibling()) {
+        stack.emplace_back(child, 1);
+    }
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node.type() != pugi::node_element) {
+            continue;
         }
-    };
-    walk(doc);
+        if (depth > MAX_DEPTH) {
+            std::cerr << "Spawn: elementos aninhados além de " << MAX_DEPTH << " níveis, arquivo recusado\n";
+            return {};
+        }
+        const std::string_view tag = node.name();
+        if (tag == "spawn") {
+            centre_x = int_attribute(node, "centerx");
+            centre_y = int_attribute(node, "centery");
+            centre_z = int_attribute(node, "centerz");
+            radius = int_attribute(node, "radius");
+        } else if (tag == "monster") {
+            std::string name = game_name(node.attribute("name").as_string());
+            const std::int64_t x = centre_x + int_attribute(node, "x");
+            const std::int64_t y = centre_y + int_attribute(node, "y");
+            const std::int64_t z = node.attribute("z").empty() ? centre_z : int_attribute(node, "z");
+            if (!in_map_range(x, y, z)) {
+                ++out_of_range;
+            } else if (MonsterDB::has(name)) {
+                SpawnPoint point;
+                point.name = std::move(name);
+                point.pos = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
+                point.radius = static_cast<int>(std::clamp<std::int64_t>(radius, MIN_RADIUS, MAX_RADIUS));
+                const std::string_view spawntime = node.attribute("spawntime").as_string();
+                point.respawn = spawntime.empty() ? DEFAULT_SPAWNTIME
+                                                  : static_cast<int>(std::clamp<std::int64_t>(
+                                                        int_attribute(node, "spawntime"), 0, MAX_SPAWNTIME));
+                points.push_back(std::move(point));
+            }
+        }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+            stack.emplace_back(child, depth + 1);
+        }
+    }
+    if (out_of_range > 0) {
+        std::cerr << "Spawn: " << out_of_range << " monstros fora da área do mapa ignorados\n";
+    }
     return points;
 }
 

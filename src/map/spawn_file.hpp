@@ -25,9 +25,14 @@ public:
     static constexpr int DEFAULT_RADIUS = 3;
     static constexpr int MIN_RADIUS = 2;
     static constexpr int DEFAULT_SPAWNTIME = 60;
+    // Sane ceilings: a file past them is damaged, not a design.
+    static constexpr int MAX_RADIUS = 1000;
+    static constexpr int MAX_SPAWNTIME = 86400 * 7;
+    static constexpr int MAX_DEPTH = 64;
 
     // The points of an XML text, in document order. Names outside the monster catalogue (after
-    // the alias table) are skipped; a text that does not parse gives the points before the fault.
+    // the alias table) and monsters outside the map's range are skipped; a text that does not
+    // parse gives the points before the fault; one nested past MAX_DEPTH gives none.
     static std::vector<SpawnPoint> parse(std::string_view xml);
     // The points of a file; a missing file gives none, silently.
     static std::vector<SpawnPoint> load(const std::filesystem::path& path);

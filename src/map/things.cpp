@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <tuple>
 
 #include "engine/files.hpp"
 #include "map/pack_paths.hpp"
@@ -12,9 +14,15 @@ namespace quelmar {
 
 namespace {
 
-int read_int(const Json& object, const char* key, int fallback) {
-    return static_cast<int>(json_int(object, key, fallback));
+// Clamped, not wrapped: a huge number must stay huge for the size checks to see it.
+int clamp_int(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
+
+int read_int(const Json& object, const char* key, int fallback) { return clamp_int(json_int(object, key, fallback)); }
+
+int int_of(const Json& value, int fallback = 0) { return clamp_int(as_int(value, fallback)); }
 
 bool is_white(const Color& c) {
     return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
@@ -61,11 +69,11 @@ ThingEntry ThingEntry::from_json(const Json& object) {
         for (const Json& rect : *it) {
             SpriteRect sr;
             if (rect.is_array() && rect.size() >= 5) {
-                sr.page = static_cast<int>(as_int(rect[0], -1));
-                sr.x = static_cast<int>(as_int(rect[1]));
-                sr.y = static_cast<int>(as_int(rect[2]));
-                sr.w = static_cast<int>(as_int(rect[3]));
-                sr.h = static_cast<int>(as_int(rect[4]));
+                sr.page = int_of(rect[0], -1);
+                sr.x = int_of(rect[1]);
+                sr.y = int_of(rect[2]);
+                sr.w = int_of(rect[3]);
+                sr.h = int_of(rect[4]);
             }
             if (sr.page < 0 || sr.w <= 0 || sr.h <= 0) {
                 sr = SpriteRect{};
@@ -74,8 +82,8 @@ ThingEntry ThingEntry::from_json(const Json& object) {
         }
     }
     if (const auto it = object.find("offset"); it != object.end() && it->is_array() && it->size() >= 2) {
-        e.offset_x = static_cast<int>(as_int((*it)[0]));
-        e.offset_y = static_cast<int>(as_int((*it)[1]));
+        e.offset_x = int_of((*it)[0]);
+        e.offset_y = int_of((*it)[1]);
     }
     e.ground = json_bool(object, "ground");
     e.border = json_bool(object, "border");
@@ -92,6 +100,43 @@ ThingEntry ThingEntry::from_json(const Json& object) {
     e.elev = read_int(object, "elev", 0);
     e.outfit_pz1 = object.contains("outfit_pz1");
     return e;
+}
+
+std::string ThingEntry::fault(const std::vector<std::array<int, 2>>& sheets) const {
+    for (const auto& [name, value, low, high] :
+         {std::tuple<const char*, int, int, int>{"w", w, 1, MAX_TILES}, {"h", h, 1, MAX_TILES},
+          {"px", px, 1, MAX_PATTERN}, {"py", py, 1, MAX_PATTERN}, {"pz", pz, 1, MAX_PATTERN},
+          {"layers", layers, 1, MAX_PATTERN}, {"frames", frames, 1, MAX_PATTERN},
+          {"offset x", offset_x, -MAX_OFFSET, MAX_OFFSET}, {"offset y", offset_y, -MAX_OFFSET, MAX_OFFSET},
+          {"elev", elev, -MAX_OFFSET, MAX_OFFSET}}) {
+        if (value < low || value > high) {
+            return std::string(name) + " = " + std::to_string(value) + " outside " + std::to_string(low) + "-" +
+                   std::to_string(high);
+        }
+    }
+    const std::int64_t slots = static_cast<std::int64_t>(px) * py * pz * layers * frames;
+    if (slots > MAX_RECTS || r.size() > static_cast<std::size_t>(MAX_RECTS)) {
+        return "more than " + std::to_string(MAX_RECTS) + " sprite slots";
+    }
+    for (const SpriteRect& sr : r) {
+        if (!sr.has_sprite()) {
+            continue;
+        }
+        if (sr.x < 0 || sr.y < 0 || sr.w > MAX_SPRITE_SIDE || sr.h > MAX_SPRITE_SIDE) {
+            return "rectangle " + std::to_string(sr.w) + "x" + std::to_string(sr.h) + " at " + std::to_string(sr.x) +
+                   "," + std::to_string(sr.y) + " is not a sprite";
+        }
+        if (sr.page < static_cast<int>(sheets.size())) {
+            const auto [sheet_w, sheet_h] = sheets[static_cast<std::size_t>(sr.page)];
+            const bool loaded = sheet_w > 0 && sheet_h > 0;
+            if (loaded && (static_cast<std::int64_t>(sr.x) + sr.w > sheet_w ||
+                           static_cast<std::int64_t>(sr.y) + sr.h > sheet_h)) {
+                return "rectangle at " + std::to_string(sr.x) + "," + std::to_string(sr.y) + " outside sheet " +
+                       std::to_string(sr.page);
+            }
+        }
+    }
+    return "";
 }
 
 Json ThingEntry::to_json() const {
@@ -163,7 +208,11 @@ std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
     if (!catalogue.is_object()) {
         return "sprite catalogue is not a JSON object";
     }
-    auto read_record = [&catalogue](const char* key, std::map<int, ThingEntry>& into) {
+    std::vector<std::array<int, 2>> sheets;
+    for (const Image& page : pages) {
+        sheets.push_back({page.width(), page.height()});
+    }
+    auto read_record = [&catalogue, &sheets](const char* key, std::map<int, ThingEntry>& into) {
         into.clear();
         const auto it = catalogue.find(key);
         if (it == catalogue.end() || !it->is_object()) {
@@ -176,7 +225,12 @@ std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
                 std::fprintf(stderr, "sprite catalogue: skipping %s id \"%s\"\n", key, id_text.c_str());
                 continue;
             }
-            into[static_cast<int>(id)] = ThingEntry::from_json(value);
+            ThingEntry entry = ThingEntry::from_json(value);
+            if (const std::string why = entry.fault(sheets); !why.empty()) {
+                std::fprintf(stderr, "sprite catalogue: skipping %s %ld: %s\n", key, id, why.c_str());
+                continue;
+            }
+            into[static_cast<int>(id)] = std::move(entry);
         }
     };
     read_record("items", items_);

@@ -66,6 +66,17 @@ struct ThingEntry {
 
     static ThingEntry from_json(const Json& object);
     Json to_json() const;
+    // Why the entry cannot be drawn safely (a size past the ceilings below, a rectangle outside
+    // the sheet it names), or "" when it can. `sheets` are the pages' sizes; a page of size
+    // zero (not loaded) checks only the ceilings.
+    std::string fault(const std::vector<std::array<int, 2>>& sheets) const;
+
+    // Ceilings far above any drawn catalogue: every loop and index over an entry stays small.
+    static constexpr int MAX_PATTERN = 64;
+    static constexpr int MAX_TILES = 16;
+    static constexpr int MAX_RECTS = 4096;
+    static constexpr int MAX_SPRITE_SIDE = 512;
+    static constexpr int MAX_OFFSET = 1024;
 };
 
 // The frames of one look in one combination of colours and addons.

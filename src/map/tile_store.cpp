@@ -16,54 +16,97 @@ TileStore::TileStore() = default;
 
 namespace {
 
-constexpr int local_slot(TilePos pos, int shift) {
-    return ((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1));
+constexpr std::size_t local_slot(TilePos pos, int shift) {
+    return static_cast<std::size_t>(((pos.y & ((1 << shift) - 1)) << shift) | (pos.x & ((1 << shift) - 1)));
+}
+
+std::size_t hash_key(std::uint64_t key) {
+    key ^= key >> 33u;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33u;
+    return static_cast<std::size_t>(key);
 }
 
 }  // namespace
+
+std::uint32_t TileStore::find_sector_(std::uint64_t key) const {
+    if (table_.empty()) {
+        return NONE;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = hash_key(key) & mask;; i = (i + 1) & mask) {
+        const SectorEntry& entry = table_[i];
+        if (entry.key == key) {
+            return entry.sector;
+        }
+        if (entry.key == NO_KEY) {
+            return NONE;
+        }
+    }
+}
+
+void TileStore::grow_table_() {
+    std::vector<SectorEntry> old = std::move(table_);
+    table_.assign(std::max<std::size_t>(64, old.size() * 2), SectorEntry{});
+    const std::size_t mask = table_.size() - 1;
+    for (const SectorEntry& entry : old) {
+        if (entry.key == NO_KEY) {
+            continue;
+        }
+        std::size_t i = hash_key(entry.key) & mask;
+        while (table_[i].key != NO_KEY) {
+            i = (i + 1) & mask;
+        }
+        table_[i] = entry;
+    }
+}
+
+std::uint32_t TileStore::add_sector_(std::uint64_t key) {
+    if ((sector_keys_.size() + 1) * 2 > table_.size()) {
+        grow_table_();
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = hash_key(key) & mask;
+    while (table_[i].key != NO_KEY) {
+        i = (i + 1) & mask;
+    }
+    const auto sector = static_cast<std::uint32_t>(sector_keys_.size());
+    table_[i] = SectorEntry{key, sector};
+    sector_keys_.push_back(key);
+    slots_.resize(slots_.size() + SECTOR_SLOTS);
+    return sector;
+}
+
+std::vector<std::uint32_t> TileStore::sectors_in_order_(int z) const {
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t sector = 0; sector < sector_keys_.size(); ++sector) {
+        if (z < 0 || sector_origin_(sector_keys_[sector]).z == z) {
+            order.push_back(sector);
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return sector_keys_[a] < sector_keys_[b]; });
+    return order;
+}
 
 const TileStore::Slot* TileStore::find_(TilePos pos) const {
     if (!in_range(pos)) {
         return nullptr;
     }
-    const Floor& floor = floors_[static_cast<std::size_t>(pos.z)];
-    if (floor.regions.empty()) {
-        return nullptr;
-    }
-    const std::uint32_t region =
-        floor.regions[static_cast<std::size_t>(((pos.y >> REGION_SHIFT) * REGIONS_PER_SIDE) + (pos.x >> REGION_SHIFT))];
-    if (region == NONE) {
-        return nullptr;
-    }
-    const std::uint32_t sector = region_blocks_[region][static_cast<std::size_t>(
-        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
+    const std::uint32_t sector = find_sector_(sector_key_(pos));
     if (sector == NONE) {
         return nullptr;
     }
-    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
-                   static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return &slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + local_slot(pos, SECTOR_SHIFT)];
 }
 
 TileStore::Slot& TileStore::slot_for_(TilePos pos) {
-    Floor& floor = floors_[static_cast<std::size_t>(pos.z)];
-    if (floor.regions.empty()) {
-        floor.regions.assign(static_cast<std::size_t>(REGIONS_PER_SIDE) * REGIONS_PER_SIDE, NONE);
-    }
-    std::uint32_t& region =
-        floor.regions[static_cast<std::size_t>(((pos.y >> REGION_SHIFT) * REGIONS_PER_SIDE) + (pos.x >> REGION_SHIFT))];
-    if (region == NONE) {
-        region = static_cast<std::uint32_t>(region_blocks_.size());
-        region_blocks_.emplace_back();
-        region_blocks_.back().fill(NONE);
-    }
-    std::uint32_t& sector = region_blocks_[region][static_cast<std::size_t>(
-        local_slot({pos.x >> SECTOR_SHIFT, pos.y >> SECTOR_SHIFT, 0}, REGION_SHIFT - SECTOR_SHIFT))];
+    const std::uint64_t key = sector_key_(pos);
+    std::uint32_t sector = find_sector_(key);
     if (sector == NONE) {
-        sector = static_cast<std::uint32_t>(slots_.size() / SECTOR_SLOTS);
-        slots_.resize(slots_.size() + SECTOR_SLOTS);
+        sector = add_sector_(key);
     }
-    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS +
-                  static_cast<std::size_t>(local_slot(pos, SECTOR_SHIFT))];
+    return slots_[static_cast<std::size_t>(sector) * SECTOR_SLOTS + local_slot(pos, SECTOR_SHIFT)];
 }
 
 std::span<const TileStore::Id> TileStore::ids_at_(TilePos pos) const {
@@ -181,12 +224,8 @@ std::size_t TileStore::flag_count() const {
 
 std::size_t TileStore::memory_bytes() const {
     const std::shared_lock lock(mutex_);
-    std::size_t bytes = sizeof(*this) + slots_.capacity() * sizeof(Slot) + pool_.capacity() * sizeof(Id);
-    bytes += region_blocks_.capacity() * sizeof(RegionBlock);
-    for (const Floor& floor : floors_) {
-        bytes += floor.regions.capacity() * sizeof(std::uint32_t);
-    }
-    return bytes;
+    return sizeof(*this) + slots_.capacity() * sizeof(Slot) + pool_.capacity() * sizeof(Id) +
+           table_.capacity() * sizeof(SectorEntry) + sector_keys_.capacity() * sizeof(std::uint64_t);
 }
 
 void TileStore::compact_if_wasteful_() {
@@ -218,15 +257,14 @@ void TileStore::shrink_to_fit() {
     compact_if_wasteful_();
     slots_.shrink_to_fit();
     pool_.shrink_to_fit();
-    region_blocks_.shrink_to_fit();
+    sector_keys_.shrink_to_fit();
 }
 
 void TileStore::clear_locked_() {
-    for (Floor& floor : floors_) {
-        floor = Floor{};
-    }
-    region_blocks_.clear();
-    region_blocks_.shrink_to_fit();
+    table_.clear();
+    table_.shrink_to_fit();
+    sector_keys_.clear();
+    sector_keys_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
     pool_.clear();

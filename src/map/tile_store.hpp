@@ -18,8 +18,10 @@ namespace quelmar {
 
 // The map's tiles (id lists, bottom first) and tile flag words.
 //
-// Compact: a used floor maps 256 x 256 regions to their 16 x 16-tile sectors, an occupied
-// sector holds 12 bytes per position, and every id list lives in one shared pool. Worker threads
+// Compact: an open-addressed table maps each occupied 4 x 4-tile sector to its 16 slots of 12
+// bytes, and every id list lives in one shared pool. Nothing is sized by the map's extent, so
+// the store needs at most MEMORY_BOUND times what its tiles take (a slot and their ids each)
+// plus a fixed part, however thinly they are spread. Worker threads
 // read whole floors while the main loop replaces tiles, so reads take a shared lock and writes
 // an exclusive one: a reader sees a tile's old list or its new one, never a half-changed store.
 // Callbacks run under the lock and must not call back into the store.
@@ -28,8 +30,10 @@ class TileStore {
 
 public:
     using Id = std::uint32_t;
-    static constexpr int MAX_XY = 65535;
-    static constexpr int MAX_Z = 255;
+    static constexpr int MAX_XY = MAX_TILE_XY;
+    static constexpr int MAX_Z = MAX_TILE_Z;
+    static constexpr std::size_t MEMORY_BOUND = 32;
+    static constexpr std::size_t FIXED_BYTES = 4096;
 
     // Filled by `load` from ready-made arrays: tiles take the pool's ids in order.
     class Builder {
@@ -43,10 +47,7 @@ public:
     private:
         friend class TileStore;
         explicit Builder(TileStore& store) : store_(store), pool_size_(store.pool_.size()) {}
-        static std::int64_t sector_key_(TilePos pos) {
-            return (static_cast<std::int64_t>(pos.z) << 32) | (static_cast<std::int64_t>(pos.y >> SECTOR_SHIFT) << 16) |
-                   (pos.x >> SECTOR_SHIFT);
-        }
+        static std::int64_t sector_key_(TilePos pos) { return static_cast<std::int64_t>(TileStore::sector_key_(pos)); }
         static std::size_t local_slot_(TilePos pos) {
             return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) |
                                             (pos.x & (SECTOR_SIDE - 1)));
@@ -96,13 +97,11 @@ public:
     template <typename F>
     void for_each_tile(F&& f) const {
         const std::shared_lock lock(mutex_);
-        for (int z = 0; z <= MAX_Z; ++z) {
-            each_slot_(z, [&](TilePos pos, const Slot& slot) {
-                if (count_of_(slot) > 0) {
-                    f(pos, std::span<const Id>(pool_.data() + slot.offset, count_of_(slot)));
-                }
-            });
-        }
+        each_slot_(-1, [&](TilePos pos, const Slot& slot) {
+            if (count_of_(slot) > 0) {
+                f(pos, std::span<const Id>(pool_.data() + slot.offset, count_of_(slot)));
+            }
+        });
     }
     template <typename F>
     void for_each_tile_on_floor(int z, F&& f) const {
@@ -120,13 +119,11 @@ public:
     template <typename F>
     void for_each_flag(F&& f) const {
         const std::shared_lock lock(mutex_);
-        for (int z = 0; z <= MAX_Z; ++z) {
-            each_slot_(z, [&](TilePos pos, const Slot& slot) {
-                if ((slot.bits & HAS_FLAGS) != 0) {
-                    f(pos, slot.flags);
-                }
-            });
-        }
+        each_slot_(-1, [&](TilePos pos, const Slot& slot) {
+            if ((slot.bits & HAS_FLAGS) != 0) {
+                f(pos, slot.flags);
+            }
+        });
     }
 
     void clear();
@@ -155,19 +152,27 @@ public:
     }
 
 private:
-    static constexpr int SECTOR_SHIFT = 4;
+    static constexpr int SECTOR_SHIFT = 2;
     static constexpr int SECTOR_SIDE = 1 << SECTOR_SHIFT;
     static constexpr int SECTOR_SLOTS = SECTOR_SIDE * SECTOR_SIDE;
-    static constexpr int REGION_SHIFT = 8;
-    static constexpr int REGIONS_PER_SIDE = (MAX_XY + 1) >> REGION_SHIFT;
-    static constexpr int REGION_SECTOR_SIDE = 1 << (REGION_SHIFT - SECTOR_SHIFT);
-    static constexpr int REGION_SECTORS = REGION_SECTOR_SIDE * REGION_SECTOR_SIDE;
+    static constexpr int KEY_BITS = 16 - SECTOR_SHIFT;
     static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+    static constexpr std::uint64_t NO_KEY = ~std::uint64_t{0};
     static constexpr std::uint32_t HAS_FLAGS = 0x80000000u;
     static constexpr std::uint32_t COUNT_MASK = 0x7FFFFFFFu;
 
-    // A shared mutex that lets a waiting writer in first: worker threads that read in a tight
-    // loop must not hold off the main loop's writes (the platform's lock favours readers).
+    // Floor, then sector row, then sector column: sorted keys walk a floor row by row.
+    static std::uint64_t sector_key_(TilePos pos) {
+        return (static_cast<std::uint64_t>(pos.z) << (2 * KEY_BITS)) |
+               (static_cast<std::uint64_t>(pos.y >> SECTOR_SHIFT) << KEY_BITS) |
+               static_cast<std::uint64_t>(pos.x >> SECTOR_SHIFT);
+    }
+    static TilePos sector_origin_(std::uint64_t key) {
+        const auto mask = (std::uint64_t{1} << KEY_BITS) - 1;
+        return {static_cast<int>((key & mask) << SECTOR_SHIFT), static_cast<int>(((key >> KEY_BITS) & mask) << SECTOR_SHIFT),
+                static_cast<int>(key >> (2 * KEY_BITS))};
+    }
+
     class WriterFirstMutex {
     public:
         void lock() {
@@ -195,10 +200,11 @@ private:
         std::uint32_t flags = 0;
     };
     // A floor, once used, maps each 256 x 256 region to a block of its 16 x 16 sector indices.
-    struct Floor {
-        std::vector<std::uint32_t> regions;
+    // Sector key -> sector number; linear probing, at most half full.
+    struct SectorEntry {
+        std::uint64_t key = NO_KEY;
+        std::uint32_t sector = NONE;
     };
-    using RegionBlock = std::array<std::uint32_t, REGION_SECTORS>;
 
     static std::uint32_t count_of_(const Slot& slot) { return slot.bits & COUNT_MASK; }
     const Slot* find_(TilePos pos) const;
@@ -207,35 +213,26 @@ private:
     bool erase_locked_(TilePos pos);
     void compact_if_wasteful_();
     void clear_locked_();
+    std::uint32_t find_sector_(std::uint64_t key) const;
+    std::uint32_t add_sector_(std::uint64_t key);
+    void grow_table_();
+    // The sectors of one floor (or all, for z < 0) in key order.
+    std::vector<std::uint32_t> sectors_in_order_(int z) const;
 
     template <typename F>
     void each_slot_(int z, F&& f) const {
-        const Floor& floor = floors_[static_cast<std::size_t>(z)];
-        for (std::size_t region = 0; region < floor.regions.size(); ++region) {
-            if (floor.regions[region] == NONE) {
-                continue;
-            }
-            const RegionBlock& block = region_blocks_[floor.regions[region]];
-            const int region_x = static_cast<int>(region % REGIONS_PER_SIDE) << REGION_SHIFT;
-            const int region_y = static_cast<int>(region / REGIONS_PER_SIDE) << REGION_SHIFT;
-            for (int s = 0; s < REGION_SECTORS; ++s) {
-                if (block[static_cast<std::size_t>(s)] == NONE) {
-                    continue;
-                }
-                const Slot* slots =
-                    slots_.data() + static_cast<std::size_t>(block[static_cast<std::size_t>(s)]) * SECTOR_SLOTS;
-                const int base_x = region_x + ((s % REGION_SECTOR_SIDE) << SECTOR_SHIFT);
-                const int base_y = region_y + ((s / REGION_SECTOR_SIDE) << SECTOR_SHIFT);
-                for (int i = 0; i < SECTOR_SLOTS; ++i) {
-                    f(TilePos{base_x + (i & (SECTOR_SIDE - 1)), base_y + (i >> SECTOR_SHIFT), z}, slots[i]);
-                }
+        for (const std::uint32_t sector : sectors_in_order_(z)) {
+            const TilePos base = sector_origin_(sector_keys_[sector]);
+            const Slot* slots = slots_.data() + static_cast<std::size_t>(sector) * SECTOR_SLOTS;
+            for (int i = 0; i < SECTOR_SLOTS; ++i) {
+                f(TilePos{base.x + (i & (SECTOR_SIDE - 1)), base.y + (i >> SECTOR_SHIFT), base.z}, slots[i]);
             }
         }
     }
 
     mutable WriterFirstMutex mutex_;
-    std::array<Floor, MAX_Z + 1> floors_;
-    std::vector<RegionBlock> region_blocks_;
+    std::vector<SectorEntry> table_;
+    std::vector<std::uint64_t> sector_keys_;  // sector number -> key
     std::vector<Slot> slots_;
     std::vector<Id> pool_;
     std::size_t tiles_ = 0;

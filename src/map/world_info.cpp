@@ -1,5 +1,7 @@
 #include "map/world_info.hpp"
 
+#include <iostream>
+
 #include "data/regions.hpp"
 #include "engine/files.hpp"
 
@@ -107,11 +109,12 @@ TilePos object_pos(const Json& entry, const char* key) {
 
 }  // namespace
 
-WorldInfo::WorldInfo(const Json& document) {
-    if (!document.is_object()) {
+WorldInfo::WorldInfo(Json parsed) {
+    if (!parsed.is_object()) {
         return;
     }
-    document_ = document;
+    document_ = std::move(parsed);
+    const Json& document = document_;
     for (const Json& entry : list_of(document, "dungeons")) {
         dungeons_.push_back(read_dungeon(entry));
     }
@@ -147,12 +150,17 @@ WorldInfo::WorldInfo(const Json& document) {
 }
 
 WorldInfo WorldInfo::load(const std::filesystem::path& path) {
-    const std::optional<std::string> text = read_file(path);
+    std::string error;
+    const std::optional<std::string> text = read_file(path, &error);
     if (!text) {
         return {};
     }
-    const std::optional<Json> document = parse_json(*text);
-    return document ? WorldInfo(*document) : WorldInfo();
+    std::optional<Json> document = parse_json(*text, &error);
+    if (!document) {
+        std::cerr << "Mundo: " << path.string() << " ilegível (" << error << ")\n";
+        return {};
+    }
+    return WorldInfo(std::move(*document));
 }
 
 std::filesystem::path WorldInfo::path_for_map(const std::filesystem::path& map_path) {

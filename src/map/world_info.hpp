@@ -67,7 +67,7 @@ public:
 
     WorldInfo() = default;
     // A document that is not an object gives everything empty; a missing key is an empty list.
-    explicit WorldInfo(const Json& document);
+    explicit WorldInfo(Json document);
     // A missing or unreadable file gives the empty description.
     static WorldInfo load(const std::filesystem::path& path);
     // "maps/quelmar.otbm" -> "maps/quelmar-world.json".

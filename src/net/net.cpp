@@ -20,32 +20,58 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     pve_ = add<Pve>();
     gm_ = add<Gm>();
     host_.set_timeouts(64, 20000, 45000);
-    register_net_calls();
+    server_ = std::make_unique<NetServer>(*this);
+    client_ = std::make_unique<NetClient>(*this);
+    server_->register_calls();
+    client_->register_calls();
 }
 
-Net::~Net() = default;
+// The writer, a member, then finishes every file still waiting before it goes.
+Net::~Net() {
+    if (server_->persist_due()) {
+        _persist();
+    }
+}
+
+void Net::register_entry(const protocol::CallInfo& info, Entry entry) {
+    handlers_[std::string(info.service) + "." + std::string(info.name)] = Registered{info.direction, std::move(entry)};
+}
 
 void Net::register_call(const std::string& service, const std::string& name, Handler handler) {
-    handlers_[service + "." + name] = std::move(handler);
+    const protocol::Direction direction =
+        name.starts_with("s_") ? protocol::Direction::TO_CLIENT : protocol::Direction::TO_SERVER;
+    handlers_[service + "." + name] = Registered{direction, [handler = std::move(handler)](const Json& args) {
+                                                     handler(args);
+                                                     return true;
+                                                 }};
 }
 
 void Net::dispatch(int sender, const RpcCall& call) {
-    const bool client_call = call.name.starts_with("c_");
-    const bool server_call = call.name.starts_with("s_");
-    bool allowed = false;
-    if (client_call) {
-        allowed = is_server_ && (call.name == "c_login" || players.contains(sender));
-    } else if (server_call) {
-        allowed = !is_server_ && sender == RpcHost::SERVER_ID;
-    }
     const auto it = handlers_.find(call.service + "." + call.name);
-    if (!allowed || it == handlers_.end()) {
+    bool allowed = false;
+    if (it != handlers_.end()) {
+        if (it->second.direction == protocol::Direction::TO_SERVER) {
+            allowed = is_server_ && (call.name == protocol::Login::INFO.name || players.contains(sender));
+        } else {
+            allowed = !is_server_ && sender == RpcHost::SERVER_ID;
+        }
+    }
+    if (!allowed) {
         ++dropped_calls_;
         return;
     }
     const int outer = sender_;
     sender_ = sender;
-    it->second(call.args);
+    // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
+    try {
+        if (!it->second.run(call.args)) {
+            ++dropped_calls_;
+        }
+    } catch (const std::exception&) {
+        ++failed_calls_;
+        std::cerr << "NET a chamada " << call.service << "." << call.name << " do peer " << sender
+                  << " falhou e foi descartada\n";
+    }
     sender_ = outer;
 }
 
@@ -106,14 +132,23 @@ std::optional<Json> Net::_load_json(const std::string& file, std::string* error)
     return value->is_object() ? *value : Json::object();
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) const {
-    const std::string error = write_file_atomic(save_dir_ / file, to_compact_json(data));
-    if (!error.empty()) {
-        std::cerr << "SERVIDOR não foi possível gravar " << file << ": " << error << '\n';
-        return false;
-    }
-    return true;
+bool Net::_save_json(const std::string& file, const Json& data) { return server_->save_json(file, data); }
+
+void Net::persist_soon() { server_->persist_soon(); }
+
+void Net::flush_files() { server_->flush_files(); }
+
+std::uint64_t Net::write_failures() const { return server_->write_failures(); }
+
+void Net::_persist() { server_->persist(); }
+
+std::string Net::connect_to(const std::string& host, int port) { return client_->connect_to(host, port); }
+
+void Net::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
+    client_->login(host, port, acc, pw, create);
 }
+
+void Net::disconnect_from_server() { client_->disconnect(); }
 
 std::string Net::start_server(int port) {
     is_server_ = true;
@@ -122,23 +157,13 @@ std::string Net::start_server(int port) {
         is_server_ = false;
         return e;
     }
-    // A data file that exists but is damaged stops the start: loading it as empty would let
-    // the next write erase every account.
-    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &accounts},
-                                       std::pair<const char*, Json*>{"guilds.json", &guilds}}) {
-        std::string error;
-        auto loaded = _load_json(file, &error);
-        if (!loaded) {
-            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
-                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
-            is_server_ = false;
-            return error;
-        }
-        *target = std::move(*loaded);
+    if (const std::string e = server_->load_files(); !e.empty()) {
+        is_server_ = false;
+        return e;
     }
     name_owner.clear();
     for (const auto& [acc, record] : accounts.items()) {
-        const std::string name = json_text(record.value("char", Json::object()), "name");
+        const std::string name = json_text(json_object(record, "char"), "name");
         if (!name.empty()) {
             name_owner[name] = acc;
         }
@@ -165,9 +190,9 @@ std::string Net::start_server(int port) {
         return e;
     }
     host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
-    links_.push_back(host_.peer_connected.connect([this](int peer) { awaiting_login_[peer] = _now(); }));
+    links_.push_back(host_.peer_connected.connect([this](int peer) { server_->peer_connected(peer); }));
     links_.push_back(host_.peer_disconnected.connect([this](int peer) {
-        awaiting_login_.erase(peer);
+        server_->peer_disconnected(peer);
         _on_peer_left(peer);
     }));
     std::cout << "SERVIDOR Quelmar aberto na porta " << host_.bound_port() << " (" << (pacific_ ? "Pacífico" : "Aberto") << "), "
@@ -179,42 +204,26 @@ std::string Net::start_server(int port) {
 void Net::stop_server() {
     if (is_server_) {
         _persist();
+        flush_files();
         host_.close();
         is_server_ = false;
     }
 }
 
-void Net::_persist() {
-    _save_json("accounts.json", accounts);
-    _save_json("guilds.json", guilds);
-    eco_->persist();
-    realm_->persist();
-}
-
-void Net::drop_idle_connections() {
-    const double now = _now();
-    for (auto it = awaiting_login_.begin(); it != awaiting_login_.end();) {
-        if (players.contains(it->first)) {
-            it = awaiting_login_.erase(it);
-        } else if (now - it->second >= LOGIN_DEADLINE) {
-            host_.disconnect_peer(it->first);
-            it = awaiting_login_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void Net::update(double dt) {
-    host_.poll();
+    host_.poll(0, is_server_ ? CALL_BUDGET_MS : 0.0);
+    server_->report_write_failures();
     if (!is_server_) {
         return;
     }
-    drop_idle_connections();
+    server_->drop_idle_connections();
     _save_cd -= dt;
     if (_save_cd <= 0.0) {
         _save_cd = SAVE_INTERVAL;
         eco_->tick_houses();
+        _persist();
+    }
+    if (server_->persist_due()) {
         _persist();
     }
 }
@@ -230,7 +239,7 @@ void Net::_on_peer_left(int peer) {
     pve_->peer_left(peer);
     if (const auto k = known.find(peer); k != known.end()) {
         for (const int other : k->second) {
-            send_to(other, "Net", "s_player_gone", Json::array({peer}));
+            send(other, protocol::PlayerGone{peer});
         }
         known.erase(k);
     }
@@ -238,7 +247,7 @@ void Net::_on_peer_left(int peer) {
         set.erase(peer);
     }
     players.erase(peer);
-    _persist();
+    persist_soon();
 }
 
 }  // namespace quelmar

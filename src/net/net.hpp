@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/clock.hpp"
+#include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
 #include "engine/rpc_host.hpp"
@@ -19,6 +20,9 @@
 #include "game/appearance.hpp"
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
+#include "net/net_client.hpp"
+#include "net/net_server.hpp"
+#include "net/protocol.hpp"
 #include "net/services.hpp"
 #include "net/world_port.hpp"
 
@@ -44,7 +48,8 @@ struct PeerRecord {
 };
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
-// client's connection and its mirror of what the server says. Runs on the main loop only.
+// client's connection and its mirror of what the server says. Each role's work lives in a
+// half it owns (NetServer, NetClient); the names the Parts give stay here. Main loop only.
 class Game;
 class Settings;
 
@@ -65,6 +70,8 @@ public:
     // A connection that never logs in gives its slot back after this long.
     static constexpr double LOGIN_DEADLINE = 30.0;
     static constexpr double SAVE_INTERVAL = 30.0;
+    // The server takes received calls for at most this long a frame; a burst waits its turn.
+    static constexpr double CALL_BUDGET_MS = 5.0;
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
@@ -91,11 +98,20 @@ public:
     // --- server
     [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
+    // Takes the snapshot of every server file here and hands it to the writer thread as one set.
     void _persist();
     // A missing file is an empty record; a file that is not JSON gives nothing and *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Written whole (".tmp", then rename); false with the reason on standard error when it fails.
-    bool _save_json(const std::string& file, const Json& data) const;
+    // Snapshots the record now; the writer thread writes it whole (".tmp", fsync, rename) soon
+    // after, and a failure is told on standard error from the main loop. Inside `_persist` it
+    // joins that call's set.
+    bool _save_json(const std::string& file, const Json& data);
+    // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
+    void persist_soon();
+    // Takes a snapshot still due, waits until every snapshot taken so far is on disk, and tells
+    // the failures.
+    void flush_files();
+    std::uint64_t write_failures() const;
     int _sender() const { return sender_; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -176,10 +192,29 @@ public:
 
     // --- remote calls
     using Handler = std::function<void(const Json& args)>;
-    // Services register their calls here by name; the role gate applies to all of them.
+    // A call declared in the protocol: its decoder runs first and refuses a malformed call
+    // before the handler sees it. Services register their declared calls the same way.
+    template <typename Call, typename F>
+    void on(F handler) {
+        register_entry(Call::INFO, [handler = std::move(handler)](const Json& args) {
+            const std::optional<Call> call = protocol::decode<Call>(args);
+            if (call) {
+                handler(*call);
+            }
+            return call.has_value();
+        });
+    }
+    // One declared call to one peer, on the call's own channel.
+    template <typename Call>
+    bool send(int peer, const Call& call) {
+        return send_to(peer, std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call),
+                       Call::INFO.channel == protocol::Channel::RELIABLE);
+    }
+    // A call not (yet) declared, registered by name; its handler reads the raw arguments. The
+    // role gate applies to it as to every call: "c_" goes up, "s_" down.
     void register_call(const std::string& service, const std::string& name, Handler handler);
-    // Runs a received call if it may run here: "c_" calls only on the server (and, but for
-    // c_login, only from a logged-in peer); "s_" calls only on a client and only from the server.
+    // Runs a received call if it may run here: calls to the server only on the server (and, but
+    // for c_login, only from a logged-in peer); calls to a client only there, only from the server.
     void dispatch(int sender, const RpcCall& call);
     // One call to one peer; nothing is sent without a transport.
     bool send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable = true);
@@ -187,7 +222,11 @@ public:
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { sink_ = sink; }
     RpcHost& transport() { return host_; }
+    // Calls refused before their handler ran (wrong side, stranger, malformed), and calls whose
+    // handler threw: both are counted, told on standard error without their arguments, and the
+    // server goes on.
     std::uint64_t dropped_calls() const { return dropped_calls_; }
+    std::uint64_t failed_calls() const { return failed_calls_; }
 
     // The server's per-frame work; also polls the transport in either role.
     void update(double dt);
@@ -196,19 +235,28 @@ protected:
     void process(double dt) override { update(dt); }
 
 private:
-    void register_net_calls();
-    void c_login(const Json& args);
-    void c_enter(const Json& args);
-    void c_save(const Json& args);
-    void c_move(const Json& args);
-    void c_look(const Json& args);
-    void send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data);
-    std::string free_name_for(const std::string& wanted, const std::string& acc) const;
-    void on_connected();
-    void drop_idle_connections();
+    // A handler that says whether the call was well formed.
+    using Entry = std::function<bool(const Json& args)>;
+    struct Registered {
+        protocol::Direction direction;
+        Entry run;
+    };
+    void register_entry(const protocol::CallInfo& info, Entry entry);
+    // The two halves of the service reach its transport and state directly.
+    friend class NetServer;
+    friend class NetClient;
+    // The monster service sends its hit request through the client's connection.
+    friend class Pve;
+    // Counts the call being handled as refused (a value outside what the call allows).
+    void refuse_call() { ++dropped_calls_; }
 
     // Sends a client request only while online.
-    void request(const std::string& name, Json args, bool reliable = true);
+    template <typename Call>
+    void request(const Call& call) {
+        if (online_) {
+            send(RpcHost::SERVER_ID, call);
+        }
+    }
 
     const UserArgs args_;
     const Clock& clock_;
@@ -227,20 +275,15 @@ private:
     RpcHost host_;
     RpcSink* sink_ = &host_;
     int sender_ = 0;
-    std::unordered_map<std::string, Handler> handlers_;  // "Service.name"
+    std::unordered_map<std::string, Registered> handlers_;  // "Service.name"
     std::uint64_t dropped_calls_ = 0;
-    std::map<int, double> awaiting_login_;  // peer -> when it connected
+    std::uint64_t failed_calls_ = 0;
+    // The two halves; declared after the transport, so that the writer finishes first.
+    std::unique_ptr<NetServer> server_;
+    std::unique_ptr<NetClient> client_;
+    static constexpr int HASH_ROUNDS = 2000;
     std::vector<Connection> links_;
-    bool client_links_made_ = false;
-    std::set<int> in_view_;  // client: the players the server has told us about
     bool online_ = false;
-
-    struct PendingLogin {
-        std::string acc;
-        std::string pw;
-        bool create = false;
-    };
-    std::optional<PendingLogin> _pending_login;
 };
 
 }  // namespace quelmar

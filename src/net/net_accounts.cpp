@@ -1,5 +1,3 @@
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -7,20 +5,11 @@
 
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
-
-std::string account_key(std::string_view typed) { return to_lower(trim(typed)); }
-
-bool valid_account(const std::string& acc) {
-    return acc.size() >= 3 && acc.size() <= 20 && std::all_of(acc.begin(), acc.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-           });
-}
 
 std::uint64_t micros_since_start() {
     static const auto start = std::chrono::steady_clock::now();
@@ -33,32 +22,23 @@ std::string make_salt() { return std::to_string(secure_random_u32()) + std::to_s
 }  // namespace
 
 std::string Net::_hash(const std::string& salt, const std::string& pw) {
-    const std::string first = salt + ":" + pw;
-    unsigned char digest[32];
-    unsigned int length = 0;
-    EVP_Digest(first.data(), first.size(), digest, &length, EVP_sha256(), nullptr);
-    for (int i = 0; i < 2000; ++i) {
-        EVP_Digest(digest, sizeof digest, digest, &length, EVP_sha256(), nullptr);
+    Sha256Digest digest = sha256(salt + ":" + pw);
+    for (int i = 0; i < HASH_ROUNDS; ++i) {
+        digest = sha256(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
     }
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char b : digest) {
-        hex += DIGITS[b >> 4u];
-        hex += DIGITS[b & 0xFu];
-    }
-    return hex;
+    return to_hex(digest.data(), digest.size());
 }
 
 std::string Net::create_account(const std::string& typed_acc, const std::string& pw, const std::string& email) {
-    const std::string acc = account_key(typed_acc);
-    if (!valid_account(acc)) {
+    const std::string acc = NetServer::account_key(typed_acc);
+    if (!NetServer::valid_account(acc)) {
         return "Conta: 3 a 20 letras minúsculas, números ou _.";
     }
     const std::size_t pw_len = utf8_length(pw);
     if (pw_len < 4 || pw_len > 64) {
         return "Senha: de 4 a 64 caracteres.";
     }
-    if (accounts.contains(acc)) {
+    if (server_->account_taken(acc)) {
         return "Essa conta já existe.";
     }
     const std::string salt = make_salt();
@@ -68,7 +48,7 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
         record["email"] = utf8_cut(mail, 120);
     }
     accounts[acc] = std::move(record);
-    _persist();
+    persist_soon();
     return "";
 }
 
@@ -76,58 +56,7 @@ bool Net::is_new_account(const std::string& acc) const {
     if (!accounts.contains(acc)) {
         return true;
     }
-    const Json& character = accounts[acc].value("char", Json::object());
-    return json_real(character, "time", 0.0) < NEW_ACCOUNT_TIME;
-}
-
-void Net::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
-    send_to(peer, "Net", "s_login_result", Json::array({ok, msg, char_data}));
-}
-
-void Net::c_login(const Json& args) {
-    const int peer = _sender();
-    const std::string acc = account_key(arg_text(args, 0));
-    const std::string pw = arg_text(args, 1);
-    const bool create = arg_bool(args, 2);
-    const std::int64_t version = arg_int(args, 3, -1);
-
-    if (version != PROTOCOL_VERSION) {
-        send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());
-        return;
-    }
-    // One login per connection: a second one must not swap accounts under a live session.
-    if (players.contains(peer)) {
-        send_login_result(peer, false, "Já conectado.", Json::object());
-        return;
-    }
-    if (!valid_account(acc) || utf8_length(pw) < 4) {
-        send_login_result(peer, false, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres.", Json::object());
-        return;
-    }
-    if (create) {
-        if (const std::string refusal = create_account(acc, pw); !refusal.empty()) {
-            send_login_result(peer, false, refusal, Json::object());
-            return;
-        }
-    } else {
-        const auto it = accounts.find(acc);
-        if (it == accounts.end() || json_text(*it, "hash") != _hash(json_text(*it, "salt"), pw)) {
-            send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
-            return;
-        }
-    }
-    for (const auto& [other, record] : players) {
-        if (record.acc == acc) {
-            send_login_result(peer, false, "Essa conta já está conectada.", Json::object());
-            return;
-        }
-    }
-    PeerRecord record;
-    record.acc = acc;
-    players[peer] = std::move(record);
-    known[peer].clear();
-    std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
-    send_login_result(peer, true, "", accounts[acc].value("char", Json::object()));
+    return json_real(json_object(accounts[acc], "char"), "time", 0.0) < NEW_ACCOUNT_TIME;
 }
 
 }  // namespace quelmar

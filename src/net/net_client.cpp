@@ -1,4 +1,5 @@
-// The client's connection, and the calls both roles register.
+#include "net/net_client.hpp"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 
@@ -7,7 +8,6 @@
 
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
@@ -37,197 +37,172 @@ std::string resolve_ipv4(const std::string& host) {
 
 }  // namespace
 
-std::string Net::connect_to(const std::string& host, int port) {
-    is_server_ = false;
+NetClient::NetClient(Net& net) : net_(net) {}
+
+std::string NetClient::connect_to(const std::string& host, int port) {
+    net_.is_server_ = false;
     std::string target = host;
     if (!is_ip_address(host)) {
         std::string resolved = resolve_ipv4(host);
         if (resolved.empty()) {
-            resolved = fallback_ip;
+            resolved = net_.fallback_ip;
         }
         if (!resolved.empty()) {
             target = resolved;
         }
     }
-    if (const std::string e = host_.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
+    if (const std::string e = net_.host_.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
         return e;
     }
-    host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
-    if (!client_links_made_) {
-        client_links_made_ = true;
-        links_.push_back(host_.connected.connect([this] { on_connected(); }));
-        links_.push_back(host_.connection_failed.connect([this] {
-            host_.close();
-            login_result.emit(false, "Servidor não respondeu.", Json::object());
+    net_.host_.on_call = [this](int sender, const RpcCall& call) { net_.dispatch(sender, call); };
+    if (!links_made_) {
+        links_made_ = true;
+        net_.links_.push_back(net_.host_.connected.connect([this] { on_connected(); }));
+        net_.links_.push_back(net_.host_.connection_failed.connect([this] {
+            net_.host_.close();
+            net_.login_result.emit(false, "Servidor não respondeu.", Json::object());
         }));
-        links_.push_back(host_.disconnected.connect([this] {
-            std::cout << "NET conexão perdida em " << clock_.ticks_ms() << " ms" << std::endl;
-            online_ = false;
-            host_.close();
+        net_.links_.push_back(net_.host_.disconnected.connect([this] {
+            std::cout << "NET conexão perdida em " << net_.clock_.ticks_ms() << " ms" << std::endl;
+            net_.online_ = false;
+            net_.host_.close();
             in_view_.clear();
-            connection_lost.emit();
+            net_.connection_lost.emit();
         }));
     }
     return "";
 }
 
-void Net::on_connected() {
-    my_id = host_.my_id();
-    if (_pending_login) {
-        const PendingLogin pending = std::move(*_pending_login);
-        _pending_login.reset();
-        send_to_server("Net", "c_login", Json::array({pending.acc, pending.pw, pending.create, PROTOCOL_VERSION}));
+void NetClient::on_connected() {
+    net_.my_id = net_.host_.my_id();
+    if (pending_login_) {
+        const PendingLogin pending = std::move(*pending_login_);
+        pending_login_.reset();
+        net_.send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, Net::PROTOCOL_VERSION});
     }
 }
 
-void Net::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
-    _pending_login = PendingLogin{acc, pw, create};
+void NetClient::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
+    pending_login_ = PendingLogin{acc, pw, create};
     if (!connect_to(host, port).empty()) {
-        _pending_login.reset();
-        login_result.emit(false, "Não foi possível conectar.", Json::object());
+        pending_login_.reset();
+        net_.login_result.emit(false, "Não foi possível conectar.", Json::object());
     }
 }
 
-void Net::disconnect_from_server() {
-    online_ = false;
+void NetClient::disconnect() {
+    net_.online_ = false;
     in_view_.clear();
-    if (!is_server_) {
-        host_.close();
+    if (!net_.is_server_) {
+        net_.host_.close();
     }
 }
 
-void Net::register_net_calls() {
-    register_call("Net", "c_login", [this](const Json& a) { c_login(a); });
-    register_call("Net", "c_enter", [this](const Json& a) { c_enter(a); });
-    register_call("Net", "c_save", [this](const Json& a) { c_save(a); });
-    register_call("Net", "c_move", [this](const Json& a) { c_move(a); });
-    register_call("Net", "c_look", [this](const Json& a) { c_look(a); });
-
-    register_call("Net", "s_login_result", [this](const Json& a) {
-        login_result.emit(arg_bool(a, 0), arg_text(a, 1), arg_object(a, 2));
-    });
-    register_call("Net", "s_renamed", [this](const Json& a) {
-        const std::string name = arg_text(a, 0);
-        if (game_ != nullptr) {
-            game_->char_name = name;
+void NetClient::register_calls() {
+    using namespace protocol;
+    net_.on<LoginResult>([this](const LoginResult& c) { net_.login_result.emit(c.ok, c.msg, c.character.value); });
+    net_.on<Renamed>([this](const Renamed& c) {
+        if (net_.game_ != nullptr) {
+            net_.game_->char_name = c.name;
         }
-        char_renamed.emit(name);
+        net_.char_renamed.emit(c.name);
     });
-    register_call("Net", "s_player", [this](const Json& a) {
-        const int peer = static_cast<int>(arg_int(a, 0));
-        in_view_.insert(peer);
-        if (world != nullptr) {
-            world->net_player(peer, arg_object(a, 1));
+    net_.on<Player>([this](const Player& c) {
+        in_view_.insert(c.peer);
+        if (net_.world != nullptr) {
+            net_.world->net_player(c.peer, c.info.value);
         }
     });
-    register_call("Net", "s_move", [this](const Json& a) {
+    net_.on<PlayerMove>([this](const PlayerMove& c) {
         // A move can overtake the player's own record, or outlive it: only known players move.
-        if (world != nullptr && in_view_.contains(static_cast<int>(arg_int(a, 0)))) {
-            world->net_move(static_cast<int>(arg_int(a, 0)),
-                            TilePos{static_cast<int>(arg_int(a, 1)), static_cast<int>(arg_int(a, 2)),
-                                    static_cast<int>(arg_int(a, 3))},
-                            static_cast<int>(arg_int(a, 4)));
+        if (net_.world != nullptr && in_view_.contains(c.peer)) {
+            net_.world->net_move(c.peer, c.tile.pos, c.dir);
         }
     });
-    register_call("Net", "s_player_gone", [this](const Json& a) {
-        const int peer = static_cast<int>(arg_int(a, 0));
-        in_view_.erase(peer);
-        if (world != nullptr) {
-            world->net_gone(peer);
+    net_.on<PlayerGone>([this](const PlayerGone& c) {
+        in_view_.erase(c.peer);
+        if (net_.world != nullptr) {
+            net_.world->net_gone(c.peer);
         }
     });
-    register_call("Net", "s_skull_self", [this](const Json& a) {
-        my_skull = static_cast<int>(arg_int(a, 0));
-        my_guild = arg_text(a, 1);
-        if (world != nullptr) {
-            world->set_player_mark(my_skull, my_guild);
+    net_.on<SkullSelf>([this](const SkullSelf& c) {
+        net_.my_skull = c.skull;
+        net_.my_guild = c.guild;
+        if (net_.world != nullptr) {
+            net_.world->set_player_mark(net_.my_skull, net_.my_guild);
         }
     });
-    register_call("Net", "s_chat", [this](const Json& a) {
-        const std::string channel = arg_text(a, 0);
-        const std::string from = arg_text(a, 1);
-        const std::string text = arg_text(a, 2);
-        chat.emit(channel, from, text);
-        if (channel == "local" && world != nullptr && !(game_ != nullptr && game_->is_blocked(from))) {
-            world->net_say(static_cast<int>(arg_int(a, 3)), settings_ != nullptr ? settings_->filter_text(text) : text);
+    net_.on<ChatLine>([this](const ChatLine& c) {
+        net_.chat.emit(c.channel, c.from, c.text);
+        if (c.channel == "local" && net_.world != nullptr && !(net_.game_ != nullptr && net_.game_->is_blocked(c.from))) {
+            net_.world->net_say(c.from_peer, net_.settings_ != nullptr ? net_.settings_->filter_text(c.text) : c.text);
         }
     });
-    register_call("Net", "s_notice", [this](const Json& a) { notice.emit(arg_text(a, 0)); });
-    register_call("Net", "s_stop_attack", [this](const Json& a) {
-        if (world != nullptr && world->target_peer() == arg_int(a, 0)) {
-            world->clear_target();
+    net_.on<Notice>([this](const Notice& c) { net_.notice.emit(c.text); });
+    net_.on<StopAttack>([this](const StopAttack& c) {
+        if (net_.world != nullptr && net_.world->target_peer() == c.peer) {
+            net_.world->clear_target();
         }
     });
-    register_call("Net", "s_damage", [this](const Json& a) {
-        if (world != nullptr) {
-            world->net_damage(static_cast<int>(arg_int(a, 0)), arg_int(a, 1), static_cast<int>(arg_int(a, 2)));
+    net_.on<Damage>([this](const Damage& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_damage(c.from_peer, c.dmg, c.missile);
         }
     });
-    register_call("Net", "s_hurt", [this](const Json& a) {
-        if (world != nullptr) {
-            world->net_hurt(static_cast<int>(arg_int(a, 0)), arg_int(a, 1), arg_int(a, 2), arg_int(a, 3));
+    net_.on<PlayerHurt>([this](const PlayerHurt& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
         }
     });
-    register_call("Net", "s_death", [this](const Json& a) {
-        if (world != nullptr) {
-            world->net_death_penalty(arg_text(a, 0), arg_text(a, 1));
+    net_.on<Death>([this](const Death& c) {
+        if (net_.world != nullptr) {
+            net_.world->net_death_penalty(c.penalty, c.killer);
         }
     });
-    register_call("Net", "s_duel_request", [this](const Json& a) {
-        duel_request.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_duel", [this](const Json& a) {
-        const int other = static_cast<int>(arg_int(a, 0));
-        if (other == 0 && duel_with != 0 && world != nullptr && world->target_peer() == duel_with) {
-            world->clear_target();
+    net_.on<DuelRequest>([this](const DuelRequest& c) { net_.duel_request.emit(c.peer, c.name); });
+    net_.on<Duel>([this](const Duel& c) {
+        if (c.other == 0 && net_.duel_with != 0 && net_.world != nullptr && net_.world->target_peer() == net_.duel_with) {
+            net_.world->clear_target();
         }
-        duel_with = other;
-        notice.emit(arg_text(a, 1));
+        net_.duel_with = c.other;
+        net_.notice.emit(c.text);
     });
-    register_call("Net", "s_party", [this](const Json& a) {
-        party_info = arg_object(a, 0);
-        party_changed.emit(party_info);
+    net_.on<Party>([this](const Party& c) {
+        net_.party_info = c.info.value;
+        net_.party_changed.emit(net_.party_info);
     });
-    register_call("Net", "s_party_invite", [this](const Json& a) {
-        party_invite.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_party_xp", [this](const Json& a) {
-        if (world == nullptr) {
+    net_.on<PartyInvite>([this](const PartyInvite& c) { net_.party_invite.emit(c.peer, c.name); });
+    net_.on<PartyXp>([this](const PartyXp& c) {
+        if (net_.world == nullptr) {
             return;
         }
-        const std::int64_t amount = arg_int(a, 0);
-        const std::string monster = arg_text(a, 1);
-        if (!monster.empty()) {
-            world->show_message("Grupo: +" + std::to_string(amount) + " XP (" + monster + ")", Color(0.7f, 0.9f, 1.0f));
+        if (!c.monster.empty()) {
+            net_.world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
+                                Color(0.7f, 0.9f, 1.0f));
         }
-        world->gain_xp(amount);
+        net_.world->gain_xp(c.amount);
     });
-    register_call("Net", "s_guild", [this](const Json& a) {
-        const Json info = arg_object(a, 0);
-        my_guild = json_text(info, "name");
-        guild_level = !my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
-        guild_fortress = json_bool(info, "fortress");
-        if (world != nullptr) {
-            world->set_player_guild(my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), my_guild);
+    net_.on<GuildInfo>([this](const GuildInfo& c) {
+        const Json& info = c.info.value;
+        net_.my_guild = json_text(info, "name");
+        net_.guild_level = !net_.my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
+        net_.guild_fortress = json_bool(info, "fortress");
+        if (net_.world != nullptr) {
+            net_.world->set_player_guild(net_.my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), net_.my_guild);
         }
-        guild_info.emit(info);
+        net_.guild_info.emit(info);
     });
-    register_call("Net", "s_guild_invite", [this](const Json& a) { guild_invite.emit(arg_text(a, 0), arg_text(a, 1)); });
-    register_call("Net", "s_guild_created", [this](const Json& a) {
-        const std::string guild = arg_text(a, 0);
-        if (game_ != nullptr) {
-            game_->gold = std::max<std::int64_t>(0, game_->gold - GUILD_COST);
-            game_->stats_changed.emit();
+    net_.on<GuildInvite>([this](const GuildInvite& c) { net_.guild_invite.emit(c.guild, c.from); });
+    net_.on<GuildCreated>([this](const GuildCreated& c) {
+        if (net_.game_ != nullptr) {
+            net_.game_->gold = std::max<std::int64_t>(0, net_.game_->gold - Net::GUILD_COST);
+            net_.game_->stats_changed.emit();
         }
-        notice.emit("Guilda " + guild + " fundada! (-" + std::to_string(GUILD_COST) + " de ouro)");
+        net_.notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(Net::GUILD_COST) + " de ouro)");
     });
-    register_call("Net", "s_trade_request", [this](const Json& a) {
-        trade_request.emit(static_cast<int>(arg_int(a, 0)), arg_text(a, 1));
-    });
-    register_call("Net", "s_trade", [this](const Json& a) { trade_state.emit(arg_object(a, 0)); });
-    register_call("Net", "s_trade_done", [this](const Json& a) {
-        trade_done.emit(arg_list(a, 0), arg_int(a, 1), arg_list(a, 2), arg_int(a, 3));
-    });
+    net_.on<TradeRequest>([this](const TradeRequest& c) { net_.trade_request.emit(c.peer, c.name); });
+    net_.on<TradeState>([this](const TradeState& c) { net_.trade_state.emit(c.state.value); });
+    net_.on<TradeDone>([this](const TradeDone& c) { net_.trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
 }
 
 }  // namespace quelmar

@@ -1,125 +1,15 @@
-// Entering the world and relaying the players to each other.
+// Relaying the players in the world to each other.
 #include <cstdlib>
 
-#include "engine/text.hpp"
-#include "net/call_args.hpp"
 #include "net/net.hpp"
 
 namespace quelmar {
 
 namespace {
 
-TilePos pos_of(const Json& record) {
-    const Json pos = record.value("pos", Json());
-    if (pos.is_array() && pos.size() == 3 && pos[0].is_number() && pos[1].is_number() && pos[2].is_number()) {
-        return TilePos{static_cast<int>(as_int(pos[0])), static_cast<int>(as_int(pos[1])),
-                       static_cast<int>(as_int(pos[2]))};
-    }
-    return TilePos{0, 0, 7};
-}
+std::int64_t distance(int a, int b) { return std::abs(static_cast<std::int64_t>(a) - b); }
 
 }  // namespace
-
-std::string Net::free_name_for(const std::string& wanted, const std::string& acc) const {
-    auto free = [&](const std::string& name) {
-        const auto it = name_owner.find(name);
-        return it == name_owner.end() || it->second == acc;
-    };
-    if (free(wanted)) {
-        return wanted;
-    }
-    for (int n = 2;; ++n) {
-        const std::string candidate = wanted + " " + std::to_string(n);
-        if (free(candidate)) {
-            return candidate;
-        }
-    }
-}
-
-void Net::c_enter(const Json& args) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr) {
-        return;
-    }
-    Json d = arg_object(args, 0);
-    const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
-    const std::string name = free_name_for(wanted, record->acc);
-    d["name"] = name;
-    if (name != wanted) {
-        send_to(peer, "Net", "s_renamed", Json::array({name}));
-    }
-    name_owner[name] = record->acc;
-    Json& account = accounts[record->acc];
-    account["char"] = d;
-
-    record->name = name;
-    record->in_world = true;
-    record->cls = json_text(d, "cls", "guerreiro");
-    record->level = json_int(d, "level", 1);
-    record->pos = pos_of(d);
-    record->dir = 2;
-    record->hp = json_int(d, "hp", 100);
-    record->max_hp = record->hp;
-    record->app = Json::object();
-    record->guild.clear();
-    for (const auto& [guild_name, guild] : guilds.items()) {
-        const Json members = guild.value("members", Json::array());
-        if (members.is_array() && std::find(members.begin(), members.end(), Json(name)) != members.end()) {
-            record->guild = guild_name;
-            break;
-        }
-    }
-    record->skull = static_cast<int>(json_int(account, "skull", 0));
-    record->white_until = 0.0;
-    record->attacked.clear();
-
-    send_to(peer, "Net", "s_guild", Json::array({Json::object()}));
-    eco_->send_mail_count(peer);
-    realm_->send_login_state(peer);
-    send_to(peer, "Net", "s_skull_self", Json::array({record->skull, record->guild}));
-    _update_vis(peer);
-    _broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
-}
-
-void Net::c_save(const Json& args) {
-    PeerRecord* record = _p(_sender());
-    if (record == nullptr || !record->in_world) {
-        return;
-    }
-    Json d = arg_object(args, 0);
-    d["name"] = record->name;
-    record->level = json_int(d, "level", record->level);
-    accounts[record->acc]["char"] = std::move(d);
-}
-
-void Net::c_move(const Json& args) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr || !record->in_world) {
-        return;
-    }
-    record->pos = TilePos{static_cast<int>(arg_int(args, 0)), static_cast<int>(arg_int(args, 1)),
-                          static_cast<int>(arg_int(args, 2, 7))};
-    record->dir = static_cast<int>(arg_int(args, 3, record->dir));
-    _update_vis(peer);
-}
-
-void Net::c_look(const Json& args) {
-    const int peer = _sender();
-    PeerRecord* record = _p(peer);
-    if (record == nullptr) {
-        return;
-    }
-    record->app = arg_object(args, 0);
-    record->level = arg_int(args, 1, record->level);
-    record->hp = arg_int(args, 2, record->hp);
-    record->max_hp = arg_int(args, 3, record->max_hp);
-    const Json info = _public(peer);
-    for (const int other : known[peer]) {
-        send_to(other, "Net", "s_player", Json::array({peer, info}));
-    }
-}
 
 Json Net::_public(int peer) const {
     const PeerRecord* r = _p(peer);
@@ -140,7 +30,7 @@ Json Net::_public(int peer) const {
 }
 
 bool Net::_in_range(const PeerRecord& a, const PeerRecord& b) const {
-    return a.pos.z == b.pos.z && std::abs(a.pos.x - b.pos.x) <= VIEW && std::abs(a.pos.y - b.pos.y) <= VIEW;
+    return a.pos.z == b.pos.z && distance(a.pos.x, b.pos.x) <= VIEW && distance(a.pos.y, b.pos.y) <= VIEW;
 }
 
 void Net::_update_vis(int m) {
@@ -156,22 +46,21 @@ void Net::_update_vis(int m) {
         std::set<int>& m_knows = known[m];
         if (_in_range(*mover, other)) {
             if (o_knows.contains(m)) {
-                send_to(o, "Net", "s_move", Json::array({m, mover->pos.x, mover->pos.y, mover->pos.z, mover->dir}),
-                        false);
+                send(o, protocol::PlayerMove{m, {mover->pos}, mover->dir});
             } else {
                 o_knows.insert(m);
-                send_to(o, "Net", "s_player", Json::array({m, _public(m)}));
+                send(o, protocol::Player{m, {_public(m)}});
             }
             if (!m_knows.contains(o)) {
                 m_knows.insert(o);
-                send_to(m, "Net", "s_player", Json::array({o, _public(o)}));
+                send(m, protocol::Player{o, {_public(o)}});
             }
         } else {
             if (o_knows.erase(m) > 0) {
-                send_to(o, "Net", "s_player_gone", Json::array({m}));
+                send(o, protocol::PlayerGone{m});
             }
             if (m_knows.erase(o) > 0) {
-                send_to(m, "Net", "s_player_gone", Json::array({o}));
+                send(m, protocol::PlayerGone{o});
             }
         }
     }
@@ -182,11 +71,11 @@ void Net::_refresh_public(int peer) {
     if (r == nullptr) {
         return;
     }
-    const Json info = _public(peer);
+    const protocol::Player news{peer, {_public(peer)}};
     for (const int other : known[peer]) {
-        send_to(other, "Net", "s_player", Json::array({peer, info}));
+        send(other, news);
     }
-    send_to(peer, "Net", "s_skull_self", Json::array({info["skull"], r->guild}));
+    send(peer, protocol::SkullSelf{static_cast<int>(json_int(news.info.value, "skull")), r->guild});
 }
 
 void Net::_broadcast_chat(const std::string& channel, const std::string& from, const std::string& text, bool system,
@@ -194,7 +83,7 @@ void Net::_broadcast_chat(const std::string& channel, const std::string& from, c
     const std::string sent_channel = system ? "sistema" : channel;
     for (const auto& [peer, record] : players) {
         if (record.in_world) {
-            send_to(peer, "Net", "s_chat", Json::array({sent_channel, from, text, from_peer}));
+            send(peer, protocol::ChatLine{sent_channel, from, text, from_peer});
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
@@ -48,6 +50,8 @@ public:
     virtual std::string room_blocked(const TilePos& /*tile*/) const { return ""; }
     // The kind of arena match the hero is in, "" for none.
     virtual std::string arena_kind() const { return ""; }
+    // Peer ids of the players the hero fights in the current arena match.
+    virtual std::vector<int> arena_foes() const { return {}; }
 };
 
 class Pve : public NetService {
@@ -57,6 +61,8 @@ public:
     virtual void peer_left(int /*peer*/) {}
     // The player whose group holds the final boss's room, "" when it is free (offline).
     virtual std::string final_busy_for_me() const { return ""; }
+    // Client: the hero hit a server monster for that real damage; the server decides its death.
+    void hit(int sid, std::int64_t dmg);
 };
 
 class Gm : public NetService {

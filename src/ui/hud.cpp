@@ -12,6 +12,7 @@
 #include "map/day_night.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "ui/game_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
 
@@ -22,9 +23,12 @@ HUD::HUD() : CanvasLayer(LAYER, "HUD") {}
 HUD::~HUD() = default;
 
 GameWindowsPort& HUD::windows() {
-    // The game windows arrive with their own issue; until then every call does nothing.
+    // Before set-up there are no windows to open.
     static NoGameWindows none;
-    return none;
+    if (windows_ == nullptr) {
+        return none;
+    }
+    return *windows_;
 }
 
 void HUD::_make_root() {
@@ -79,6 +83,11 @@ void HUD::setup(World& w) {
     _build_journal();
     _build_shop();
     _build_dialog();
+    // Step 3: the pop-up windows.
+    windows_ = add<GameWindows>(*this);
+    windows_->calls.to_title = to_title;
+    windows_->calls.is_phone = is_phone;
+    windows_->build();
     links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();

@@ -33,6 +33,7 @@
 namespace quelmar {
 
 class Creature;
+class GameWindows;
 class World;
 
 // The in-game interface layer, beside the world on a layer above the map: the player and
@@ -91,8 +92,13 @@ public:
     void open_stall(const std::string& /*owner*/) override {}
     void toggle_realm(const std::string& /*tab*/) override {}
     Json guild_data() const override { return Json::object(); }
-    // The game windows land with their own issue; until then a frame that does nothing.
     GameWindowsPort& windows() override;
+    // The pop-up windows once set-up has made them.
+    GameWindows* game_windows() const { return windows_; }
+    // What the program lends the windows: the way back to the title, and whether it runs on a
+    // phone. Set before set-up.
+    std::function<void()> to_title;
+    std::function<bool()> is_phone;
 
     void unhandled_input(InputEvent& event) override;
 
@@ -231,6 +237,7 @@ private:
     TweenRef banner_tween_;
     // world map
     Window map_window_;
+    GameWindows* windows_ = nullptr;
     WorldMap* world_map_ = nullptr;
 
     // character and bag window

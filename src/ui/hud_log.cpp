@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/viewport.hpp"
 #include "game/settings.hpp"
+#include "ui/game_windows.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
@@ -120,17 +121,24 @@ void HUD::unhandled_input(InputEvent& event) {
     if (!built_ || event.type != InputEvent::Type::key || !event.pressed || event.echo) {
         return;
     }
-    // The online layer and the key-rebinding window come first once their issues land.
+    // The online layer comes first once its issue lands; a key the key window waits for is its.
+    if (windows_ != nullptr && windows_->capturing_key()) {
+        return;
+    }
     _run_action(world->settings().action_of(event.keycode));
     if (event.keycode != keys::ESCAPE) {
         return;
     }
-    if (_close_window()) {
-        event.handled = true;
-        return;
-    }
-    if (map_window_.panel->is_visible()) {
+    const bool pop_ups = windows_ != nullptr && windows_->any_open();
+    const bool map_shown = map_window_.panel->is_visible();
+    if (_close_window() || pop_ups || map_shown) {
+        // Every window goes, not only the topmost.
+        while (_close_window()) {
+        }
         map_window_.panel->hide();
+        if (windows_ != nullptr) {
+            windows_->close_all();
+        }
         event.handled = true;
         return;
     }

@@ -16,7 +16,9 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/net.hpp"
+#include "world/combat_rules.hpp"
 #include "world/endgame.hpp"
+#include "world/monster.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_secrets.hpp"
@@ -71,6 +73,7 @@ World::World(WorldServices services, std::unique_ptr<WorldBundle> bundle)
       clock_link_(std::make_unique<ClockLink>(*this)) {}
 
 World::~World() {
+    combat_life_.reset();
     if (services_.net.world == this) {
         services_.net.world = nullptr;
     }
@@ -88,6 +91,7 @@ void World::exit_tree() {
         services_.net.world = nullptr;
     }
     links_.clear();
+    combat_life_.reset();
     // No worker may go on reading the map of a world that has left.
     if (guide) {
         guide->finish_builds();
@@ -98,6 +102,8 @@ Creature* World::_make_creature(int look) {
     auto* creature = view->add<Creature>(things(), creature_link_.get(), look);
     return creature;
 }
+
+Monster* World::_make_monster(int look) { return view->add<Monster>(things(), creature_link_.get(), look); }
 
 std::optional<TilePos> World::_find_temple() const {
     if (map->towns().empty()) {
@@ -183,9 +189,10 @@ void World::_startup() {
     view->update_view(start.x, start.y);
     view->update_roof(start);
 
-    // 12. The clock and the end-game.
+    // 12. The clock, the end-game and the combat rules.
     daynight = add<DayNight>(*clock_link_);
     endgame = add<Endgame>(*this);
+    rules = add<CombatRules>(*this, secure_random_u32());
 
     // 13. NPCs and guards.
     _spawn_npcs();
@@ -289,7 +296,8 @@ void World::_frame(double dt) {
     player->max_hp = static_cast<int>(hero.max_hp());
     player->hp = static_cast<int>(hero.hp);
     const double haste = hero.buffs.count("haste") != 0 ? 1.4 : 1.0;
-    player->speed = static_cast<int>(static_cast<double>(hero.speed()) * haste);
+    const double slow = rules != nullptr ? rules->speed_mult() : 1.0;
+    player->speed = static_cast<int>(static_cast<double>(hero.speed()) * slow * haste);
     if (Color m = player->modulate(); m.a < 1.0f && hero.buffs.count("invis") == 0) {
         m.a = 1.0f;
         player->set_modulate(m);
@@ -310,11 +318,20 @@ void World::_frame(double dt) {
         }
     }
 
+    if (_autofight) {
+        _autofight_tick();
+    }
+
     if (!input_locked) {
         _player_input();
     }
 
+    const auto combat_start = std::chrono::steady_clock::now();
+    _player_combat(dt);
+
     const auto think_start = std::chrono::steady_clock::now();
+    _monsters_think(dt);
+    combat_ms = ms_since(combat_start);
     _npcs_think(dt);
     perf_.think_ms = std::max(perf_.think_ms, ms_since(think_start));
 
@@ -424,14 +441,14 @@ void World::_auto_step() {
     ++walk_count_;
 }
 
-void World::_on_player_died() {
-    player_dead_ = true;
-    player->dead = true;
+MonsterMeta* World::meta_of(Creature& creature) {
+    auto* monster = dynamic_cast<Monster*>(&creature);
+    return monster != nullptr ? &monster->meta : nullptr;
 }
 
-MonsterMeta* World::meta_of(const Creature& creature) {
-    const auto it = meta_.find(&creature);
-    return it != meta_.end() ? &it->second : nullptr;
+const MonsterMeta* World::meta_of(const Creature& creature) const {
+    const auto* monster = dynamic_cast<const Monster*>(&creature);
+    return monster != nullptr ? &monster->meta : nullptr;
 }
 
 }  // namespace quelmar

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/monster_db.hpp"
+#include "data/rarity.hpp"
 #include "engine/canvas_item.hpp"
 #include "engine/color.hpp"
 #include "engine/node_ref.hpp"
@@ -34,6 +35,8 @@
 namespace quelmar {
 
 class Camera;
+class CombatRules;
+class Monster;
 class DayNight;
 class Game;
 class MapView;
@@ -47,6 +50,7 @@ class QuestGuide;
 class WorldSecrets;
 class Endgame;
 struct HouseDef;
+struct SpellDef;
 struct WorldBundle;
 
 // The services the world stands on, all owned by the program.
@@ -71,12 +75,20 @@ struct LiveSpawn {
     std::optional<DungeonRecord> dungeon;
 };
 
-// What the world keeps beside a monster's creature.
+// A monster's own state, carried by its creature (see Monster).
 struct MonsterMeta {
     MonsterDef db;
-    LiveSpawn* spawn = nullptr;  // points live as long as the world
+    LiveSpawn* spawn = nullptr;  // the world's points live as long as it; a summon owns its own
     double think = 0.0;
     double atk = 1.0;
+    bool aggro = false;
+    double rooted = 0.0;
+    std::optional<int> sid;  // a server monster's id, mirrors only
+    bool invader = false;
+    double heal_cd = 0.0;
+    bool summoned = false;
+    int phase = 1;
+    double tele_cd = 3.0;
 };
 
 struct TileHash {
@@ -316,8 +328,127 @@ public:
     void _key(int keycode, bool pressed);
     void _mouse(Vec2 screen, bool pressed);
 
+    // ---- Dialogue (world_dialog.cpp)
+    // Talk with an NPC: a stall opens its window online, anyone else the greet screen.
+    void open_dialog(const std::string& npc_id);
+    // One screen of an NPC, built from the hero's state; the empty view for an unknown NPC.
+    DialogView build_dialog(const std::string& npc_id, const std::string& step);
+    // Acts on an option's action and returns the next screen; the empty view closes the box.
+    DialogView dialog_action(const std::string& npc_id, const std::string& action);
+
+    // ---- Rewards (world_rewards.cpp)
+    static constexpr double CORPSE_TIME = 45.0;
+    static constexpr double LOOT_EXPIRY_TIME = 45.5;
+    static constexpr std::int64_t LOOT_KEEP_MS = 45000;
+    static constexpr double COIN_DELAY = 0.25;
+    struct CorpseItem {
+        std::string key;
+        std::int64_t count = 1;
+        ItemExtra extra;
+        bool operator==(const CorpseItem&) const = default;
+    };
+    // Loot waiting on a corpse until it is taken or `until` (ms since start) has passed.
+    struct CorpseLoot {
+        std::string name;
+        std::vector<CorpseItem> items;
+        std::int64_t gold = 0;
+        std::int64_t until = 0;
+    };
+    std::unordered_map<TilePos, CorpseLoot, TileHash> corpse_loot;
+    // A clicked corpse with loot: its window opens once the hero stands beside it.
+    std::optional<TilePos> pending_loot;
+    void _mob_remove_fx(Creature& monster, const MonsterDef& def);
+    void _kill_rewards(const std::string& name, const MonsterDef& def, TilePos tile, bool is_boss, double share,
+                       bool loot, bool hostile_order);
+    void _corpse_add(TilePos tile, const std::string& name, const std::vector<CorpseItem>& items, std::int64_t gold);
+    // index -1: the gold, -2: the gold and every item, 0 or more: that item alone.
+    void take_loot(TilePos tile, int index);
+    void _remove_item(TilePos tile, int id);
+    void gain_xp(std::int64_t amount, bool from_monster);
+    void _story_boss_killed(const std::string& name);
+    void _advance_main_from_kills();
+    // The refusal or the giver's closing line with the reward.
+    std::string _complete_quest(const std::string& quest_id);
+
+    // ---- Death (world_death.cpp)
+    static constexpr double RESPAWN_DELAY = 1.5;
+    std::int64_t bless_price() const;
+    // What the latest death took, for the online penalty that gives half back.
+    std::int64_t _last_xp_loss = 0;
+
+    // ---- Combat (world_combat.cpp)
+    static constexpr double ATTACK_TIME = 2.0;
+    static constexpr double MISS_CHANCE = 0.1;
+    static constexpr int AUTOFIGHT_REACH = 5;
+    static constexpr Color SKILL_BLUE{0.55f, 0.8f, 1.0f};
+    static constexpr Color SPELL_GOLD{1.0f, 0.9f, 0.5f};
+    CombatRules* rules = nullptr;
+    double attack_cd = 0.0;
+    bool _autofight = false;
+    void _player_combat(double dt);
+    // A world pointer that reads null once the world has begun its teardown, so a missile's
+    // callback run while the scene is being taken apart never reaches it.
+    class Ref {
+    public:
+        Ref() = default;
+        Ref(World* world, std::weak_ptr<const void> life) : world_(world), life_(std::move(life)) {}
+        World* get() const { return life_.expired() ? nullptr : world_; }
+
+    private:
+        World* world_ = nullptr;
+        std::weak_ptr<const void> life_;
+    };
+    Ref self_ref() { return Ref(this, combat_life_); }
+    // Every hit the hero deals ends here.
+    void _deal(Creature* creature, std::int64_t damage, int effect_id, std::string_view element = "fisico");
+    // A hit that lands later: nothing once the world or the creature is gone or going.
+    static void _deal_id(const Ref& world, const NodeRef<Creature>& creature, std::int64_t damage,
+                         int effect_id, std::string element);
+    void _ammo_shot();
+    void _skill_msg(const std::string& text);
+    int _weapon_missile() const;
+    std::string_view _weapon_element() const;
+    void damage_player(std::int64_t raw, Creature* attacker);
+    std::int64_t _mitigate(std::int64_t damage);
+    static void _monster_ranged_hit(const Ref& world, const NodeRef<Creature>& monster,
+                                    std::int64_t damage);
+    // A remote player the hero may fight anywhere: the duel partner or an arena foe.
+    bool _duel_foe(const Creature* creature);
+    // The peer id of a remote player's creature; 0 for any other.
+    int peer_of(const Creature& creature) const;
+    std::unordered_map<const Creature*, int> remote_peers;
+    void _autofight_tick();
+    // The last frame's automatic attack and monster decisions, in milliseconds.
+    double combat_ms = 0.0;
+    // Called when the hero's health reaches 0 (the death itself comes later).
+    Signal<> player_died;
+
+    // ---- Spells and consumables (world_spells.cpp)
+    static constexpr int SPELL_REACH = 6;
+    static constexpr double GCD_TIME = 2.0;
+    static constexpr double HEAL_GCD_TIME = 1.0;
+    static constexpr double POTION_TIME = 1.0;
+    static constexpr int RUNES_MADE = 3;
+    void cast_spell(int index);
+    void cast_spell_key(std::string_view key, const SpellDef* rune = nullptr);
+    bool _support_spell(const SpellDef& spell);
+    void use_rune(std::string_view item_key);
+    void _aoe_hit(TilePos centre, const SpellDef& spell);
+    void activate_slot(int index);
+    void use_potion(std::string_view kind);
+    void use_item(std::string_view item_key);
+    bool hero_dead() const { return player_dead_; }
+    Task _spell_test();
+
+    // ---- Monsters (world_monsters.cpp)
+    static constexpr int MONSTER_NEAR = 12;
+    static constexpr int MONSTER_FAR = 20;
+    static constexpr double THINK_NEAR = 0.25;
+    void _monsters_think(double dt);
+
     // The metadata of a local monster; null for any other creature.
-    MonsterMeta* meta_of(const Creature& creature);
+    MonsterMeta* meta_of(Creature& creature);
+    const MonsterMeta* meta_of(const Creature& creature) const;
     // Whether start-up has placed the player.
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
@@ -334,6 +465,9 @@ private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
     friend struct WorldBenchAccess;
+    friend struct RewardTestAccess;
+    friend struct CombatTestAccess;
+    friend class CombatRules;
     class CreatureLink;
     class ClockLink;
 
@@ -358,8 +492,8 @@ private:
     void _perf_tick();
     void _auto_step();
     void _on_player_stepped(Creature& creature);
-    void _on_player_died();
     Creature* _make_creature(int look);
+    Monster* _make_monster(int look);
 
     // ---- NPCs
     void _spawn_npcs();
@@ -372,7 +506,6 @@ private:
     void _tick_spawn(LiveSpawn& point, double dt);
     void _spawn_tick(double dt);
     bool _spawn_active(const LiveSpawn& point) const;
-    void _on_monster_died(Creature& monster);
 
     // ---- guards, stalls, flags
     void _spawn_guards();
@@ -384,6 +517,8 @@ private:
     static std::span<const DevOption> _dev_options();
     void _debug_args();
     void _validate();
+    // Scenarios started after the prologue would run under its story panel.
+    void _close_prologue();
     void _debug_screenshot();
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.
@@ -393,11 +528,11 @@ private:
     bool _near_temple(TilePos tile) const;
 
     WorldServices services_;
+    std::shared_ptr<const void> combat_life_ = std::make_shared<int>(0);
     std::unique_ptr<WorldBundle> bundle_;
     std::unique_ptr<CreatureLink> creature_link_;
     std::unique_ptr<ClockLink> clock_link_;
     GroundTileset tileset_;
-    std::unordered_map<const Creature*, MonsterMeta> meta_;
     std::unordered_map<const Creature*, Connection> death_links_;
     struct NpcState {
         TilePos home;
@@ -448,11 +583,34 @@ private:
     double music_cd_ = 0.0;
     std::optional<std::int64_t> last_recall_ms_;
 
+    // ---- Dialogue
+    DialogView _vocation_screen(const std::string& npc_id);
+    DialogView _travel(const std::string& npc_id, const std::vector<std::string>& args);
+    DialogView _festival_buy(const std::string& npc_id, const std::string& index);
+    DialogView _main_talk(const std::string& npc_id);
+    DialogView _main_fragments(const std::string& npc_id);
+    // Whether the NPC's screens offer this action now.
+    bool _offered(const std::string& npc_id, const std::string& action);
+
+    // ---- Rewards
+    void _on_monster_died(Creature& monster);
+
+    // ---- Death
+    void _on_player_died();
+
     // ---- Look
     std::optional<Appearance> last_look_;
 
     // ---- Developer scenarios
     Task _input_test();
+    Task _kill_test();
+    Task _loot_test();
+    // Among the spawn points on the temple's floor more than 14 tiles from it, the nearest; the
+    // first in list order on a tie.
+    LiveSpawn* _nearest_spawn(bool skip_bosses);
+    Task _story_test();
+    void _travel_test();
+    void _choose_test(const std::string& cls_key);
     Task _press_for(int keycode, double hold, double after);
     void _gather_test();
 };

@@ -45,6 +45,12 @@ std::optional<TilePos> tile_of(const std::string& text) {
 
 }  // namespace
 
+void World::_close_prologue() {
+    if (hud != nullptr && hud->story_shown()) {
+        hud->close_story();
+    }
+}
+
 std::span<const DevOption> World::_dev_options() {
     // In the order of the developer's list; no name begins with another row's name.
     static const DevOption TABLE[] = {
@@ -68,14 +74,37 @@ std::span<const DevOption> World::_dev_options() {
              w.debug_zoom = *zoom;
              w._cam->set_zoom(Vec2{static_cast<float>(*zoom), static_cast<float>(*zoom)});
          }},
+        {"--autofight", DevMatch::EXACT, DevTiming::FLAG, 0.0, false,
+         [](World& w, const std::string&) { w._autofight = true; }},
         {"--autowalk", DevMatch::EXACT, DevTiming::FLAG, 0.0, false,
          [](World& w, const std::string&) { w._autowalk = true; }},
+        {"--choose=", DevMatch::PREFIX, DevTiming::AFTER, 1.0, false,
+         [](World& w, const std::string& key) { w._choose_test(key); }},
         {"--validate", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._validate(); }},
         {"--inputtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string&) { w.tree()->start(w._input_test()); }},
+        {"--spelltest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._spell_test()); }},
+        {"--killtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._kill_test());
+         }},
+        {"--loottest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._loot_test());
+         }},
         {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._gather_test(); }},
+        {"--traveltest", DevMatch::EXACT, DevTiming::AFTER, 1.0, false,
+         [](World& w, const std::string&) { w._travel_test(); }},
+        {"--storytest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._story_test());
+         }},
     };
     return TABLE;
 }

@@ -14,6 +14,7 @@
 #include "game/settings.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
+#include "world/combat_rules.hpp"
 #include "world/world.hpp"
 #include "world/world_secrets.hpp"
 
@@ -142,7 +143,7 @@ bool World::_step_dir(Step dir) {
 }
 
 void World::_player_input() {
-    if (player == nullptr || player->moving || player->dead || player_dead_) {
+    if (player == nullptr || player->moving || player->dead || player_dead_ || (rules != nullptr && rules->stunned())) {
         return;
     }
     const std::int64_t now = _now_ms();
@@ -183,14 +184,24 @@ void World::_player_input() {
         }
         return;
     }
+    if (pending_loot && pending_loot->z == player->tile.z && _dist(*pending_loot, player->tile) <= USE_REACH) {
+        const TilePos tile = *pending_loot;
+        pending_loot.reset();
+        path.clear();
+        if (hud != nullptr && corpse_loot.contains(tile)) {
+            hud->windows().open_loot(tile);
+        }
+        return;
+    }
     if (!pending_talk.empty()) {
         const auto it = npcs.find(pending_talk);
         if (it == npcs.end()) {
             pending_talk.clear();
         } else if (it->second->tile.z == player->tile.z && _dist(it->second->tile, player->tile) <= TALK_REACH) {
-            // The dialogue opens here once NPC dialogues exist.
+            const std::string npc_id = pending_talk;
             pending_talk.clear();
             path.clear();
+            open_dialog(npc_id);
             return;
         }
     }
@@ -268,6 +279,11 @@ bool World::_handle_input(InputEvent& event) {
         return true;
     }
     if (event.is_key_press()) {
+        if (event.keycode >= '0' && event.keycode <= '9') {
+            const int slot = event.keycode == '0' ? 9 : event.keycode - '1';
+            activate_slot(_held(keys::SHIFT) ? slot + 10 : slot);
+            return true;
+        }
         if (event.keycode == keys::ESCAPE) {
             set_target(nullptr);
             return true;
@@ -319,6 +335,17 @@ void World::_click(const InputEvent& event) {
         set_target(clicked);
         return;
     }
+    if (corpse_loot.contains(tile)) {
+        pending_talk.clear();
+        pending_gather.reset();
+        pending_loot = tile;
+        if (_dist(tile, player->tile) > USE_REACH) {
+            path = _find_path(player->tile, tile, true);
+        } else if (!player->moving) {
+            _player_input();
+        }
+        return;
+    }
     if (!_gather_kind_at(tile).empty() || !secret_kind_at(tile).empty()) {
         pending_talk.clear();
         pending_gather = tile;
@@ -334,6 +361,7 @@ void World::_click(const InputEvent& event) {
     }
     pending_talk.clear();
     pending_gather.reset();
+    pending_loot.reset();
     path = _click_path(tile);
     mouse_walk_ = true;
     mouse_down_ms_ = _now_ms();

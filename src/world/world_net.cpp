@@ -11,7 +11,6 @@ void World::net_say(int /*peer*/, const std::string& /*text*/) {}
 void World::net_damage(int /*from_peer*/, std::int64_t /*dmg*/, int /*missile*/) {}
 void World::net_hurt(int /*peer*/, std::int64_t /*real*/, std::int64_t /*hp*/, std::int64_t /*max_hp*/) {}
 void World::net_death_penalty(const std::string& /*penalty*/, const std::string& /*killer*/) {}
-void World::gain_xp(std::int64_t /*amount*/) {}
 
 void World::show_message(const std::string& text, const Color& colour) { msg(text, colour); }
 

@@ -8,6 +8,7 @@
 #include "map/map_view.hpp"
 #include "net/net.hpp"
 #include "world/endgame.hpp"
+#include "world/monster.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -130,14 +131,17 @@ Creature* World::_spawn(LiveSpawn& point) {
         return nullptr;
     }
     const MonsterDef& def = MonsterDB::get_def(point.point.name);
-    Creature* monster = _make_creature(def.look);
+    Monster* monster = _make_monster(def.look);
     monster->hp = def.hp;
     monster->max_hp = def.hp;
     monster->speed = def.speed;
     monster->is_boss = def.boss;
     monster->tint = def.tint.value_or(Color{1, 1, 1, 1});
     monster->display_name = point.point.name;
-    meta_[monster] = MonsterMeta{def, &point, rng.randf_range(0.0, 0.5), 1.0};
+    monster->meta.db = def;
+    monster->meta.spawn = &point;
+    monster->meta.think = rng.randf_range(0.0, 0.5);
+    monster->meta.atk = 1.0;
     death_links_[monster] = monster->died.connect([this](Creature* c) { _on_monster_died(*c); });
     place_creature(*monster, *spot);
     monster->set_visible(spot->z == view->floor_z());
@@ -152,24 +156,12 @@ Creature* World::_spawn(LiveSpawn& point) {
     return monster;
 }
 
-void World::_on_monster_died(Creature& monster) {
-    if (MonsterMeta* meta = meta_of(monster); meta != nullptr && meta->spawn != nullptr) {
-        meta->spawn->mob.reset();
-        meta->spawn->timer = meta->spawn->point.respawn;
-    }
-    if (endgame != nullptr) {
-        endgame->on_monster_died(monster);
-    }
-    remove_monster(monster);
-}
-
 void World::remove_monster(Creature& monster) {
     if (target.is(&monster)) {
         set_target(nullptr);
     }
     remove_creature(monster);
     monsters.erase(std::remove(monsters.begin(), monsters.end(), &monster), monsters.end());
-    meta_.erase(&monster);
     death_links_.erase(&monster);
     monster.queue_free();
 }

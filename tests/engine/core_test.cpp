@@ -155,6 +155,19 @@ TEST(ConfigFile, GarbledLinesAreSkippedAndTheRestIsRead) {
     EXPECT_NE(warnings.find("settings.cfg:6"), std::string::npos) << warnings;
 }
 
+TEST(ConfigFile, ABlankSectionHeaderIsAMalformedLineAndSavingGivesBackWhatWasRead) {
+    ConfigFile config;
+    testing::internal::CaptureStderr();
+    config.parse("[video]\nfullscreen=true\n[ ]\nvolume=3\n", "settings.cfg");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("settings.cfg:3"), std::string::npos);
+    config.set("", "version", 2);  // keys outside any section are saved above the first header
+    ConfigFile again;
+    again.parse(config.to_text());
+    EXPECT_EQ(again.to_text(), config.to_text());
+    EXPECT_EQ(again.get_int("video", "volume"), 3);
+    EXPECT_EQ(again.get_int("", "version"), 2);
+}
+
 TEST(ConfigFile, WrongKindGivesTheFallback) {
     ConfigFile config;
     config.parse("[a]\nt=\"x\"\n");
@@ -174,6 +187,17 @@ TEST(Json, ParseErrorsAreReportedNotThrown) {
     EXPECT_FALSE(parse_json("{\"a\": [1, 2", &error).has_value());
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(to_compact_json(Json(std::string("bad \xff byte"))), "\"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST(Json, NestingPastTheLimitIsRefusedBeforeParsing) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parse_json(nested(MAX_JSON_DEPTH)).has_value());
+    std::string error;
+    EXPECT_FALSE(parse_json(nested(MAX_JSON_DEPTH + 1), &error).has_value());
+    EXPECT_NE(error.find("nested"), std::string::npos);
+    EXPECT_FALSE(parse_json(nested(12000)).has_value());
+    // Brackets inside texts are not nesting.
+    EXPECT_TRUE(parse_json("[\"" + std::string(500, '[') + "\\\"\"]").has_value());
 }
 
 TEST(Json, WholeNumbersStoredAsRealsReadBack) {

@@ -68,6 +68,18 @@ TEST_F(SceneTreeTest, ChangeSceneSwapsAtEndOfFrame) {
     EXPECT_EQ(tree.current_scene()->name(), "world");
 }
 
+TEST_F(SceneTreeTest, ASceneWhoseEntryThrowsIsFreedBeforeTheExceptionLeavesTheFrame) {
+    struct Failing : Recorder {
+        using Recorder::Recorder;
+        void enter_tree() override { throw std::runtime_error("sem mapa"); }
+    };
+    tree.change_scene(std::make_unique<Failing>("servidor", log));
+    EXPECT_THROW(step(16), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit servidor", "free servidor"}));
+    EXPECT_EQ(tree.current_scene(), nullptr);
+    EXPECT_TRUE(tree.root().children().empty());
+}
+
 TEST_F(SceneTreeTest, FindChildByNameAndRecursively) {
     Node* a = tree.root().add<Node>("a");
     Node* b = a->add<Node>("b");

@@ -366,6 +366,44 @@ TEST(MapData, CutAnywhereTheFileGivesAPartialMapAndNoFault) {
     EXPECT_EQ(previous_tiles, 8u);
 }
 
+TEST(MapData, ManyTownsKeepTheirOrderAndALaterTempleWins) {
+    OtbmMap file;
+    file.width = 64;
+    file.height = 64;
+    file.tiles.push_back(tile({1, 1, 7}, GRASS));
+    for (int i = 0; i < 40000; ++i) {
+        file.towns.push_back(OtbmTown{static_cast<std::uint32_t>(i), "Vila " + std::to_string(i % 30000),
+                                      TilePos{i % 60, i / 1000, 7}});
+    }
+    MapData map;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(map.read_otbm(*OtbmWriter::encode(file), {}));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(map.towns().size(), 30000u);
+    EXPECT_EQ(map.towns()[5].name, "Vila 5");
+    EXPECT_EQ(map.town_temple("Vila 5"), (TilePos{30005 % 60, 30, 7}));  // the second entry's temple
+    EXPECT_EQ(map.town_temple("Vila 29999"), (TilePos{29999 % 60, 29, 7}));
+    EXPECT_FALSE(map.town_temple("Vila 30000").has_value());
+}
+
+TEST(MapData, FloorsPastFifteenAreSkippedWithAMessage) {
+    OtbmMap file;
+    file.width = 64;
+    file.height = 64;
+    for (int z = 0; z < 256; ++z) {
+        file.tiles.push_back(tile({1, 1, z}, GRASS));
+    }
+    MapData map;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(map.read_otbm(*OtbmWriter::encode(file), {}));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(map.tile_count(), 16u);
+    EXPECT_NE(log.find("240 áreas em andares fora de 0-15"), std::string::npos) << log;
+    EXPECT_LT(map.memory_bytes(), 64u * 1024);
+}
+
 class MapQueries : public ::testing::Test {
 protected:
     void SetUp() override { map_.set_item_flags(&flags_); }

@@ -51,7 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
                      <spawn centerx="50" centery="50" centerz="8" radius="2"/><monster name="Porco" y="1"/></spawns>)",
                   {{{11, 10, 7}, "Porco", 5, 60}, {{50, 51, 8}, "Porco", 2, 60}}},
         SpawnCase{"missing numbers read as 0", R"(<spawn radius="3"><monster name="Porco" x="abc"/></spawn>)",
-                  {{{0, 0, 0}, "Porco", 3, 60}}}));
+                  {{{0, 0, 0}, "Porco", 3, 60}}},
+        SpawnCase{"a centre plus offset outside the map is skipped, not wrapped",
+                  R"(<spawn centerx="2147483647" centery="9" centerz="7"><monster name="Porco" x="1"/></spawn>
+                     <spawn centerx="65535" centery="9" centerz="7"><monster name="Porco" x="1"/><monster name="Porco"/></spawn>
+                     <spawn centerx="5" centery="9" centerz="15"><monster name="Porco" z="16"/></spawn>)",
+                  {{{65535, 9, 7}, "Porco", 2, 60}}}));
+
+TEST(SpawnFile, NestingPastTheLimitIsRefusedAndDeepButSaneNestingIsRead) {
+    const auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i) {
+            xml += "<a>";
+        }
+        xml += R"(<spawn centerx="3" centery="4" centerz="7"><monster name="Porco"/></spawn>)";
+        for (int i = 0; i < depth; ++i) {
+            xml += "</a>";
+        }
+        return xml;
+    };
+    EXPECT_EQ(SpawnFile::parse(nested(SpawnFile::MAX_DEPTH - 2)).size(), 1u);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(SpawnFile::parse(nested(12000)).empty());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("aninhados"), std::string::npos);
+}
 
 TEST(SpawnFile, MissingFileGivesNothingAndPathsFollowTheMap) {
     const test::TempDir dir;

@@ -82,6 +82,41 @@ TEST(ThingsRectIndex, FollowsTheIndexRule) {
     EXPECT_EQ(Things::rect_index(e, 2, 3, 1, 1), 47);
 }
 
+// Sizes past the ceilings or rectangles past their sheet would drive unbounded work: the entry
+// is skipped with a message, and the rest of the catalogue loads.
+TEST(ThingsLimits, EntriesThatCannotBeDrawnSafelyAreSkipped) {
+    const Json good = {{"r", Json::array({rect(0, 0, 0)})}};
+    struct Case {
+        const char* what;
+        Json entry;
+    };
+    const Case cases[] = {
+        {"pattern index past int", {{"px", 1048576}, {"py", 1048576}, {"layers", 1000}, {"r", Json::array({rect(0, 0, 0)})}}},
+        {"directions times frames", {{"px", 2000000000}, {"frames", 2000000000}, {"r", Json::array({rect(0, 0, 0)})}}},
+        {"a huge number stays huge", {{"frames", 4294967297LL}, {"r", Json::array({rect(0, 0, 0)})}}},
+        {"too many slots", {{"px", 64}, {"py", 64}, {"frames", 2}, {"r", Json::array({rect(0, 0, 0)})}}},
+        {"rectangle past the sheet", {{"r", Json::array({rect(0, 0, 0, 704, 381004)})}}},
+        {"rectangle off the sheet's edge", {{"r", Json::array({rect(0, 48, 0, 32, 32)})}}},
+        {"negative origin", {{"r", Json::array({rect(0, -32, 0)})}}},
+        {"tiles wide", {{"w", 100000}, {"r", Json::array({rect(0, 0, 0)})}}},
+    };
+    for (const Case& c : cases) {
+        Things things;
+        std::vector<Image> pages;
+        pages.emplace_back(64, 32);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(things.load_json({{"items", {{"1", c.entry}, {"2", good}}}, {"outfits", {{"1", c.entry}}}},
+                                   std::move(pages)),
+                  "");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(things.item(1).empty()) << c.what;
+        EXPECT_FALSE(things.item(2).empty()) << c.what;
+        EXPECT_NE(log.find("skipping items 1"), std::string::npos) << c.what << ": " << log;
+        EXPECT_NE(log.find("skipping outfits 1"), std::string::npos) << c.what << ": " << log;
+        EXPECT_TRUE(things.build_outfit(1, {}, 0)->dirs.empty()) << c.what;
+    }
+}
+
 TEST(ThingsPalette, ColourCube) {
     EXPECT_EQ(Things::palette_color(0), Color(0, 0, 0));
     EXPECT_EQ(Things::palette_color(215), Color(1, 1, 1));

@@ -41,17 +41,42 @@ TEST(TileStore, FlagsLiveApartFromIds) {
 TEST(TileStore, PositionsOutsideTheFormatAreRefused) {
     TileStore store;
     const std::vector<TilePos> outside = {{-1, 0, 7},    {0, -1, 7}, {65536, 0, 7},
-                                          {0, 65536, 7}, {0, 0, -1}, {0, 0, 256}};
+                                          {0, 65536, 7}, {0, 0, -1}, {0, 0, 16}};
     for (const TilePos& pos : outside) {
         EXPECT_FALSE(store.set(pos, Ids{1}));
         EXPECT_FALSE(store.set_flags(pos, 1));
         EXPECT_TRUE(store.get(pos).empty());
         EXPECT_FALSE(store.flags(pos).has_value());
     }
-    EXPECT_TRUE(store.set({65535, 65535, 255}, Ids{1}));
+    EXPECT_TRUE(store.set({65535, 65535, 15}, Ids{1}));
     EXPECT_TRUE(store.set({0, 0, 0}, Ids{2}));
-    EXPECT_EQ(store.get({65535, 65535, 255}), (Ids{1}));
+    EXPECT_EQ(store.get({65535, 65535, 15}), (Ids{1}));
     EXPECT_EQ(store.get({0, 0, 0}), (Ids{2}));
+}
+
+// However thinly the tiles are spread, the store costs a bounded multiple of what they need.
+TEST(TileStore, MemoryFollowsTheTilesNotTheirSpread) {
+    struct Spread {
+        const char* what;
+        int step;
+    };
+    for (const Spread& spread : {Spread{"one tile per sector", 4}, Spread{"one per 16 x 16", 16},
+                                 Spread{"one per region", 256}, Spread{"side by side", 1}}) {
+        TileStore store;
+        std::size_t tiles = 0;
+        for (int z = 0; z <= TileStore::MAX_Z; z += 5) {
+            for (int y = 0; y < 64 * spread.step && y <= TileStore::MAX_XY; y += spread.step) {
+                for (int x = 0; x < 64 * spread.step && x <= TileStore::MAX_XY; x += spread.step) {
+                    ASSERT_TRUE(store.set({x, y, z}, Ids{7}));
+                    ++tiles;
+                }
+            }
+        }
+        const std::size_t needed = tiles * (12 + sizeof(TileStore::Id));
+        EXPECT_LE(store.memory_bytes(), TileStore::FIXED_BYTES + TileStore::MEMORY_BOUND * needed)
+            << spread.what << ": " << store.memory_bytes() << " bytes for " << tiles << " tiles";
+        EXPECT_EQ(store.get({spread.step, spread.step, 5}), (Ids{7})) << spread.what;
+    }
 }
 
 // Random writes checked against a plain map, across directory growth and pool compaction.

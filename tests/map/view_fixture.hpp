@@ -176,6 +176,7 @@ inline Json catalogue(Sheet& sheet) {
         fill(img, x + 1, y + 20, 30, 1, Rgba8{120, 88, 66, 255});
     })}));
     items[std::to_string(WALL)]["block"] = true;
+    items[std::to_string(WALL)]["blockmis"] = true;
     items[std::to_string(BARREL)] = entry(Json::array({sheet.cell([](Image& img, int x, int y) {
         fill(img, x + 8, y + 10, 16, 22, Rgba8{70, 44, 26, 255});
         fill(img, x + 9, y + 11, 14, 20, Rgba8{140, 92, 50, 255});

@@ -89,6 +89,7 @@ TEST_F(NetServerTest, AccountNamesAreTrimmedAndLowerCasedAndLoginsAreSingle) {
     ASSERT_NE(net->_p(2), nullptr);
     EXPECT_TRUE(net->accounts.contains("ana_1"));
     EXPECT_EQ(sink.to(2, "s_login_result").back().call.args, Json::array({true, "", Json::object()}));
+    net->flush_files();
     EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));  // written at creation
 
     call(3, "c_login", Json::array({"ANA_1", "segredo", false, 1}));
@@ -143,8 +144,8 @@ TEST_F(NetServerTest, ViewIsFortyTilesOnTheSameFloor) {
         sink.sent.clear();
         const int a = peer++;
         const int b = peer++;
-        join(a, "contaa" + std::to_string(a), "A" + std::to_string(a), 1000 * a, 0);
-        join(b, "contab" + std::to_string(b), "B" + std::to_string(b), 1000 * a + c.dx, c.dy, 7 + c.dz);
+        join(a, "contaa" + std::to_string(a), "A" + std::to_string(a), 1000 * a, 500);
+        join(b, "contab" + std::to_string(b), "B" + std::to_string(b), 1000 * a + c.dx, 500 + c.dy, 7 + c.dz);
         const auto about = [&](int to, int who) {
             int n = 0;
             for (const Sent& s : sink.to(to, "s_player")) {
@@ -203,16 +204,19 @@ TEST_F(NetServerTest, KnownStaysSymmetricThroughRandomMovesAndDepartures) {
 TEST_F(NetServerTest, DepartureTellsTheWatchersAndWritesTheFiles) {
     join(2, "ana", "Ana", 0, 0);
     join(3, "bia", "Bia", 5, 5);
+    net->flush_files();
     std::filesystem::remove(net->save_dir() / "accounts.json");
     net->_on_peer_left(3);
     EXPECT_EQ(sink.to(2, "s_player_gone").back().call.args, Json::array({3}));
     EXPECT_FALSE(net->known[2].contains(3));
     EXPECT_EQ(net->_p(3), nullptr);
+    net->flush_files();
     EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));
 
     const std::size_t before = sink.sent.size();
     std::filesystem::remove(net->save_dir() / "accounts.json");
     net->_on_peer_left(42);  // never logged in: no trace
+    net->flush_files();
     EXPECT_EQ(sink.sent.size(), before);
     EXPECT_FALSE(std::filesystem::exists(net->save_dir() / "accounts.json"));
 }
@@ -222,6 +226,111 @@ TEST_F(NetServerTest, RoleGateDropsWrongSideAndStrangers) {
     call(2, "s_notice", Json::array({"fingindo ser o servidor"}));
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(net->dropped_calls(), 2u);
+}
+
+// Each refused call leaves the server running, sends nothing and counts one refusal.
+TEST_F(NetServerTest, MalformedAndMisplacedCallsAreRefusedBeforeTheirHandler) {
+    join(2, "ana", "Ana", 5, 5);
+    join(3, "bia", "Bia", 6, 5);
+    struct Case {
+        const char* what;
+        int peer;
+        const char* name;
+        Json args;
+    };
+    const Case cases[] = {
+        {"too few arguments", 2, "c_move", Json::array({6, 5, 7})},
+        {"too many arguments", 2, "c_move", Json::array({6, 5, 7, 1, 0})},
+        {"text for a number", 2, "c_move", Json::array({"6", 5, 7, 1})},
+        {"real that is not whole", 2, "c_move", Json::array({6.5, 5, 7, 1})},
+        {"x at the least int", 2, "c_move", Json::array({-2147483648LL, 5, 7, 1})},
+        {"y past the map", 2, "c_move", Json::array({6, 65536, 7, 1})},
+        {"floor past 15", 2, "c_move", Json::array({6, 5, 16, 1})},
+        {"entry at the least int", 2, "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", {-2147483648LL, 5, 7}}}})},
+        {"record that is a list", 2, "c_look", Json::array({Json::array(), 1, 10, 10})},
+        {"login with a number for the password", 4, "c_login", Json::array({"caio", 1234, true, 1})},
+        {"an s_ call from a client", 2, "s_notice", Json::array({"fingindo ser o servidor"})},
+        {"a c_ call from a peer without a record", 9, "c_move", Json::array({6, 5, 7, 1})},
+        {"an undeclared call", 2, "c_nada", Json::array()},
+    };
+    for (const Case& c : cases) {
+        sink.sent.clear();
+        const std::uint64_t before = net->dropped_calls();
+        call(c.peer, c.name, c.args);
+        EXPECT_EQ(net->dropped_calls(), before + 1) << c.what;
+        EXPECT_TRUE(sink.sent.empty()) << c.what;
+        EXPECT_EQ(net->_p(2)->pos, (TilePos{5, 5, 7})) << c.what;
+        EXPECT_TRUE(net->is_server()) << c.what;
+    }
+    EXPECT_EQ(net->failed_calls(), 0u);
+    call(2, "c_move", Json::array({6.0, 5, 7, 1}));  // a whole real reads as a whole number
+    EXPECT_EQ(net->_p(2)->pos, (TilePos{6, 5, 7}));
+}
+
+TEST(NetProtocol, EveryDeclaredCallDecodesWhatItsSenderEncodes) {
+    using namespace protocol;
+    const Move move{{TilePos{65535, 0, 15}}, 3};
+    EXPECT_EQ(encode(move), Json::array({65535, 0, 15, 3}));
+    EXPECT_EQ(decode<Move>(encode(move))->tile.pos, (TilePos{65535, 0, 15}));
+    const TradeDone done{{Json::array({1})}, 5, {}, 7};
+    EXPECT_EQ(encode(done), Json::array({Json::array({1}), 5, Json::array(), 7}));
+    EXPECT_EQ(decode<TradeDone>(encode(done))->get_gold, 7);
+    EXPECT_EQ(encode(LoginResult{true, "", {}}), Json::array({true, "", Json::object()}));
+    EXPECT_FALSE(decode<Login>(Json::array({"ana", "pw", 1, 1})).has_value());  // 1 is no boolean
+    EXPECT_FALSE(decode<Player>(Json::array({4294967296LL, Json::object()})).has_value());  // no peer id
+    EXPECT_EQ(Move::INFO.channel, Channel::SEQUENCED);
+    EXPECT_EQ(PlayerMove::INFO.channel, Channel::SEQUENCED);
+    EXPECT_EQ(Look::INFO.channel, Channel::RELIABLE);
+}
+
+TEST_F(NetServerTest, AHandlerThatThrowsIsCountedAndLoggedWithoutItsArguments) {
+    net->register_call("Net", "c_falha", [](const Json&) { throw std::runtime_error("segredo123 vazou"); });
+    join(2, "ana", "Ana", 5, 5);
+    testing::internal::CaptureStderr();
+    call(2, "c_falha", Json::array({"segredo123"}));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(net->failed_calls(), 1u);
+    EXPECT_NE(log.find("Net.c_falha"), std::string::npos) << log;
+    EXPECT_NE(log.find("peer 2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("segredo123"), std::string::npos) << log;
+    call(2, "c_move", Json::array({6, 5, 7, 2}));  // the server goes on
+    EXPECT_EQ(net->_p(2)->pos, (TilePos{6, 5, 7}));
+}
+
+TEST_F(NetServerTest, ADamagedGuildDoesNotStopAnEntry) {
+    net->guilds = Json{{"Lobos", 5}, {"Ursos", Json{{"members", "Ana"}}}, {"Corvos", Json{{"members", {"Ana"}}}}};
+    join(2, "ana", "Ana", 5, 5);
+    EXPECT_EQ(net->failed_calls(), 0u);
+    EXPECT_EQ(net->_p(2)->guild, "Corvos");
+}
+
+TEST(NetStore, DamagedRecordsAreSkippedNamedAndWrittenBackAsTheyWere) {
+    ManualClock clock;
+    const test::TempDir maps;
+    std::filesystem::remove_all(user_dir() / "server_test");
+    Net net(UserArgs({"--testserver"}), clock);
+    net.map_path = write_fixture_map(maps.path());
+    ASSERT_EQ(make_dirs(net.save_dir()), "");
+    const Json accounts = {{"ana", 1},
+                           {"bia", Json{{"salt", 7}}},
+                           {"caio", Json{{"char", "texto"}}},
+                           {"duda", Json{{"salt", "1"}, {"hash", "x"}, {"char", Json{{"name", "Duda"}}}}}};
+    ASSERT_EQ(write_file_atomic(net.save_dir() / "accounts.json", to_compact_json(accounts)), "");
+    ASSERT_EQ(write_file_atomic(net.save_dir() / "guilds.json", R"({"Lobos": 5, "Ursos": {"members": []}})"), "");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(net.start_server(0), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* named : {"accounts.json: registro \"ana\"", "accounts.json: registro \"bia\"",
+                              "accounts.json: registro \"caio\"", "guilds.json: registro \"Lobos\""}) {
+        EXPECT_NE(log.find(named), std::string::npos) << named << " in " << log;
+    }
+    EXPECT_EQ(net.accounts.size(), 1u);
+    EXPECT_EQ(net.name_owner.at("Duda"), "duda");
+    EXPECT_EQ(net.create_account("ana", "senha123"), "Essa conta já existe.");  // the name stays taken
+    EXPECT_EQ(net.guilds.size(), 1u);
+    net.stop_server();
+    EXPECT_EQ(parse_json(*read_file(net.save_dir() / "accounts.json")), accounts);
+    EXPECT_EQ(json_int(*parse_json(*read_file(net.save_dir() / "guilds.json")), "Lobos"), 5);
 }
 
 TEST(NetClient, ServerCallsRunOnlyFromTheServerAndClientCallsNever) {
@@ -277,6 +386,7 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
 TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
     const test::TempDir maps;
+    std::filesystem::remove_all(user_dir() / "server_test");
     Net net(UserArgs({"--testserver"}), clock);
     net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();

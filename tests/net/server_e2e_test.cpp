@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -47,10 +48,12 @@ struct Bot {
     std::string message;
 };
 
-// The server program itself on `port`, with its own user and data folders.
-test::ChildProcess start_server(const std::filesystem::path& user, const std::filesystem::path& data, int port) {
+// The server program itself on `port`, with its own user and data folders; its output is kept
+// in `capture` when one is named.
+test::ChildProcess start_server(const std::filesystem::path& user, const std::filesystem::path& data, int port,
+                                const std::filesystem::path& capture = {}) {
     return test::ChildProcess(QUELMAR_BINARY, {"--server", "--testserver", "--port=" + std::to_string(port)},
-                              {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", data.string()}});
+                              {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", data.string()}}, capture);
 }
 
 template <typename Done>
@@ -68,6 +71,55 @@ bool pump(std::vector<Bot*> bots, Done done, int max_ms = 10000) {
     return true;
 }
 
+// The server may still be starting: retry a login that goes unanswered.
+bool log_in(Bot& bot, int port, const std::string& acc) {
+    for (int attempt = 0; attempt < 20 && !bot.logged_in; ++attempt) {
+        bot.answered = false;
+        bot.net.disconnect_from_server();
+        bot.net.login("127.0.0.1", port, acc, "senha123", true);
+        pump({&bot}, [&] { return bot.answered; }, 3000);
+        if (bot.answered && !bot.logged_in && bot.message != "Servidor não respondeu.") {
+            break;
+        }
+    }
+    return bot.logged_in;
+}
+
+TEST(ServerEndToEnd, DamagedRecordsAreSkippedToldAndKeptWhileTwoBotsPlay) {
+    const test::TempDir user;
+    const test::TempDir data;
+    ASSERT_EQ(test::write_flat_map(data / "maps" / "quelmar.otbm", 40, TilePos{10, 10, 7}), "");
+    const auto save = user / "server_test";
+    ASSERT_EQ(make_dirs(save), "");
+    ASSERT_EQ(write_file_atomic(save / "accounts.json", R"({"velha": 1})"), "");
+    ASSERT_EQ(write_file_atomic(save / "guilds.json", R"({"Lobos": 5, "Ursos": {"members": ["Ana"], "level": 1}})"),
+              "");
+
+    const int port = free_udp_port();
+    test::ChildProcess server = start_server(user.path(), data.path(), port, user.path());
+    const SystemClock clock;
+    Bot ana(clock);
+    Bot bia(clock);
+    ASSERT_TRUE(log_in(ana, port, "ana")) << ana.message;
+    ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
+    ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
+    bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({12, 10, 7})}}}));
+    EXPECT_TRUE(pump({&ana, &bia}, [&] { return ana.net.my_guild == "Ursos" && !bia.world.players.empty(); }));
+
+    const test::ChildProcess::Result stopped = server.stop();
+    EXPECT_EQ(stopped.status, 0);
+    const std::string& errors = stopped.err;
+    EXPECT_NE(errors.find("accounts.json: registro \"velha\""), std::string::npos) << errors;
+    EXPECT_NE(errors.find("guilds.json: registro \"Lobos\""), std::string::npos) << errors;
+    const auto accounts = parse_json(read_file(save / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts.has_value());
+    EXPECT_EQ((*accounts)["velha"], 1);
+    EXPECT_EQ((*accounts)["bia"]["char"]["name"], "Bia");
+    const auto guilds = parse_json(read_file(save / "guilds.json").value_or(""));
+    ASSERT_TRUE(guilds.has_value());
+    EXPECT_EQ((*guilds)["Lobos"], 5);
+}
+
 TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     const test::TempDir user;
     const test::TempDir data;
@@ -79,21 +131,8 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     Bot ana(clock);
     Bot bia(clock);
 
-    // The server may still be starting: retry a login that goes unanswered.
-    auto log_in = [&](Bot& bot, const std::string& acc) {
-        for (int attempt = 0; attempt < 20 && !bot.logged_in; ++attempt) {
-            bot.answered = false;
-            bot.net.disconnect_from_server();
-            bot.net.login("127.0.0.1", port, acc, "senha123", true);
-            pump({&bot}, [&] { return bot.answered; }, 3000);
-            if (bot.answered && !bot.logged_in && bot.message != "Servidor não respondeu.") {
-                break;
-            }
-        }
-        return bot.logged_in;
-    };
-    ASSERT_TRUE(log_in(ana, "ana")) << ana.message;
-    ASSERT_TRUE(log_in(bia, "bia")) << bia.message;
+    ASSERT_TRUE(log_in(ana, port, "ana")) << ana.message;
+    ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
     EXPECT_NE(ana.net.my_id, bia.net.my_id);
 
     ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));

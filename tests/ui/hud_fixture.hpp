@@ -3,9 +3,13 @@
 // A world over the fixture map with the real HUD beside it, for the HUD's tests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/viewport.hpp"
+#include "engine/window.hpp"
 #include "ui/hud.hpp"
 #include "world/world_fixture.hpp"
 
@@ -26,6 +30,28 @@ struct HUDTestAccess {
 };
 
 namespace test::hud {
+
+// A 1280 x 720 software window for the render tests.
+inline std::unique_ptr<Window> open_render_window() {
+    Window::Options options;
+    options.width = 1280;
+    options.height = 720;
+    options.software = true;
+    return Window::open(options);
+}
+
+// Draws the viewport into the window and writes the picture under QUELMAR_ARTIFACTS (or
+// "artifacts") for people to look at.
+inline Image shoot(Viewport& viewport, Window& window, const std::string& name) {
+    viewport.layout();
+    viewport.draw(window.renderer());
+    Image shot = window.renderer().read_pixels();
+    const char* dir = std::getenv("QUELMAR_ARTIFACTS");
+    const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_EQ(shot.save_png(out), "");
+    return shot;
+}
 
 using test::world::ALVORADA;
 using test::world::WorldTest;
@@ -49,11 +75,15 @@ protected:
         description["origin"] = Json::array({0, 0});
     }
 
-    World& start_hud() {
+    // `prepare` sets what the program lends the HUD before the world sets it up.
+    World& start_hud(const std::function<void(HUD&)>& prepare = nullptr) {
         viewport = std::make_unique<Viewport>(tree);
         viewport->set_size({1280, 720});
         auto owned = std::make_unique<HUD>();
         real = owned.get();
+        if (prepare) {
+            prepare(*real);
+        }
         world = rig.enter(bundle(), std::move(owned));
         scene = world->parent();
         world->rng.seed(11);

@@ -2,9 +2,6 @@
 // a spell mid-sweep, a log line with brackets, a banner) and the world map under its fog.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "data/classes.hpp"
 #include "engine/window.hpp"
 #include "ui/hud_fixture.hpp"
@@ -20,22 +17,11 @@ protected:
     std::unique_ptr<Window> window;
 
     void open_window() {
-        Window::Options options;
-        options.width = 1280;
-        options.height = 720;
-        options.software = true;
-        window = Window::open(options);
+        window = test::hud::open_render_window();
         ASSERT_NE(window, nullptr);
     }
     Image shoot(const std::string& name) {
-        viewport->layout();
-        viewport->draw(window->renderer());
-        Image shot = window->renderer().read_pixels();
-        const char* dir = std::getenv("QUELMAR_ARTIFACTS");
-        const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
-        std::filesystem::create_directories(out.parent_path());
-        EXPECT_EQ(shot.save_png(out), "");
-        return shot;
+        return test::hud::shoot(*viewport, *window, name);
     }
 };
 

@@ -2,9 +2,6 @@
 // and bag window, the dialogue box and the shop.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "ui/hud_windows_fixture.hpp"
@@ -19,11 +16,7 @@ protected:
     std::unique_ptr<Window> window;
 
     void open() {
-        Window::Options options;
-        options.width = 1280;
-        options.height = 720;
-        options.software = true;
-        window = Window::open(options);
+        window = test::hud::open_render_window();
         ASSERT_NE(window, nullptr);
         game.cls = "guerreiro";
         game.char_name = "Teste [1]";
@@ -38,13 +31,7 @@ protected:
     }
     void shoot(const std::string& name) {
         run(0.2);
-        viewport->layout();
-        viewport->draw(window->renderer());
-        const Image shot = window->renderer().read_pixels();
-        const char* dir = std::getenv("QUELMAR_ARTIFACTS");
-        const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / name;
-        std::filesystem::create_directories(out.parent_path());
-        EXPECT_EQ(shot.save_png(out), "");
+        test::hud::shoot(*viewport, *window, name);
     }
 };
 

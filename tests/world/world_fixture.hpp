@@ -93,7 +93,7 @@ public:
     void refresh_portrait() override {}
     void rebuild_class_ui() override {}
     void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
-    void open_dialog(const std::string& /*npc_id*/, const DialogView& /*view*/) override {}
+    void open_dialog(const std::string& /*npc_id*/, const DialogView& view) override { dialogs.push_back(view); }
     void open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) override {}
     void forget_minimap(int floor) override { forgotten.push_back(floor); }
     void toggle_inventory() override {}
@@ -106,6 +106,7 @@ public:
     void toggle_realm(const std::string& /*tab*/) override {}
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
+    void open_loot(TilePos tile) override { loots.push_back(tile); }
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -114,6 +115,8 @@ public:
     std::vector<std::string> banners;
     std::vector<std::string> stories;
     std::vector<int> forgotten;  // floors whose minimap was dropped
+    std::vector<DialogView> dialogs;
+    std::vector<TilePos> loots;
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.

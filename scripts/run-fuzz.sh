@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a number of seconds each, on the seeds the
+# project's writers make and the inputs that once found a fault; prints each target's runs.
+# Usage: scripts/run-fuzz.sh <fuzz build folder> <seconds per target> [<data folder>]
+set -euo pipefail
+build=$1
+seconds=$2
+data=${3:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+seeds=$build/fuzz-seeds
+corpus=$build/fuzz-corpus
+found=$build/fuzz-findings
+mkdir -p "$corpus" "$found"
+
+export QUELMAR_USER_DIR
+QUELMAR_USER_DIR=$(mktemp -d)
+trap 'rm -rf "$QUELMAR_USER_DIR"' EXIT
+# The data folder gives the forged spawn, world and sprite files as seeds, when one is built.
+if [ -z "$data" ]; then
+  for candidate in "$root/build-test/data" "$root/build/data"; do
+    if [ -d "$candidate/maps" ]; then data=$candidate; break; fi
+  done
+fi
+echo "fuzz: seeds from the project's writers${data:+ and $data}"
+"$build/tests/fuzz/quelmar_make_seeds" "$seeds" ${data:+"$data"} >/dev/null
+
+status=0
+summary=()
+for target in "$build"/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  name=${name#fuzz_}
+  dirs=("$corpus/$name")
+  mkdir -p "$corpus/$name"
+  [ -d "$seeds/$name" ] && dirs+=("$seeds/$name")
+  [ -d "$root/tests/fuzz/regressions/$name" ] && dirs+=("$root/tests/fuzz/regressions/$name")
+  log=$build/fuzz-$name.log
+  echo "fuzz: $name for ${seconds}s"
+  if "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$found/$name-" "${dirs[@]}" >"$log" 2>&1; then
+    result=clean
+  else
+    result="FINDING (see $log and $found)"
+    status=1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  summary+=("$(printf '%-16s %12s runs  %s' "$name" "${runs:-?}" "$result")")
+done
+echo "fuzz: ${seconds}s per target"
+printf '%s\n' "${summary[@]}"
+exit $status

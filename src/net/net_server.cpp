@@ -1,0 +1,348 @@
+#include "net/net_server.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+#include "engine/crypto.hpp"
+#include "engine/text.hpp"
+#include "net/net.hpp"
+
+namespace quelmar {
+
+namespace {
+
+bool is_account_record(const Json& record) {
+    if (!record.is_object()) {
+        return false;
+    }
+    for (const char* key : {"salt", "hash"}) {
+        if (const auto it = record.find(key); it != record.end() && !it->is_string()) {
+            return false;
+        }
+    }
+    const auto character = record.find("char");
+    return character == record.end() || character->is_object();
+}
+
+bool is_guild_record(const Json& record) {
+    if (!record.is_object()) {
+        return false;
+    }
+    const auto members = record.find("members");
+    return members == record.end() || members->is_array();
+}
+
+// Moves the records that are not of their kind out of play, naming each.
+void set_aside(const char* file, Json& records, Json& aside, bool (*fits)(const Json&)) {
+    aside = Json::object();
+    for (auto it = records.begin(); it != records.end();) {
+        if (fits(*it)) {
+            ++it;
+            continue;
+        }
+        std::cerr << "SERVIDOR " << file << ": registro \"" << it.key()
+                  << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
+        aside[it.key()] = std::move(*it);
+        it = records.erase(it);
+    }
+}
+
+// The records in play with those set aside, which never override a live one.
+std::string snapshot_of(const Json& records, const Json& aside) {
+    if (aside.empty()) {
+        return to_compact_json(records);
+    }
+    Json all = records;
+    for (const auto& [key, value] : aside.items()) {
+        all.emplace(key, value);
+    }
+    return to_compact_json(all);
+}
+
+// The record's tile; nothing when it names one outside the map.
+std::optional<TilePos> pos_of(const Json& record) {
+    const Json& pos = json_list(record, "pos");
+    if (pos.size() != 3 || !pos[0].is_number() || !pos[1].is_number() || !pos[2].is_number()) {
+        return TilePos{0, 0, 7};
+    }
+    const std::int64_t x = as_int(pos[0], -1);
+    const std::int64_t y = as_int(pos[1], -1);
+    const std::int64_t z = as_int(pos[2], -1);
+    if (!in_map_range(x, y, z)) {
+        return std::nullopt;
+    }
+    return TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
+}
+
+}  // namespace
+
+NetServer::NetServer(Net& net) : net_(net) {}
+
+NetServer::~NetServer() = default;
+
+std::string NetServer::account_key(std::string_view typed) { return to_lower(trim(typed)); }
+
+bool NetServer::valid_account(const std::string& acc) {
+    return acc.size() >= 3 && acc.size() <= 20 && std::all_of(acc.begin(), acc.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+           });
+}
+
+void NetServer::register_calls() {
+    using namespace protocol;
+    net_.on<Login>([this](const Login& c) { c_login(c); });
+    net_.on<Enter>([this](const Enter& c) { c_enter(c); });
+    net_.on<Save>([this](const Save& c) { c_save(c); });
+    net_.on<Move>([this](const Move& c) { c_move(c); });
+    net_.on<Look>([this](const Look& c) { c_look(c); });
+}
+
+std::string NetServer::load_files() {
+    // A data file that exists but is damaged stops the start: loading it as empty would let
+    // the next write erase every account.
+    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &net_.accounts},
+                                       std::pair<const char*, Json*>{"guilds.json", &net_.guilds}}) {
+        std::string error;
+        auto loaded = net_._load_json(file, &error);
+        if (!loaded) {
+            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
+                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
+            return error;
+        }
+        *target = std::move(*loaded);
+    }
+    set_aside("accounts.json", net_.accounts, damaged_accounts_, is_account_record);
+    set_aside("guilds.json", net_.guilds, damaged_guilds_, is_guild_record);
+    return "";
+}
+
+bool NetServer::account_taken(const std::string& acc) const {
+    return net_.accounts.contains(acc) || damaged_accounts_.contains(acc);
+}
+
+void NetServer::persist() {
+    persist_due_ = false;
+    staging_.emplace();
+    save_json("accounts.json", net_.accounts);
+    save_json("guilds.json", net_.guilds);
+    net_.eco().persist();
+    net_.realm().persist();
+    std::vector<FileWriter::Snapshot> set = std::move(*staging_);
+    staging_.reset();
+    writer().submit(std::move(set));
+}
+
+void NetServer::peer_connected(int peer) { awaiting_login_[peer] = net_._now(); }
+
+void NetServer::peer_disconnected(int peer) { awaiting_login_.erase(peer); }
+
+FileWriter& NetServer::writer() {
+    if (!writer_) {
+        writer_ = std::make_unique<FileWriter>();
+    }
+    return *writer_;
+}
+
+bool NetServer::save_json(const std::string& file, const Json& data) {
+    FileWriter::Snapshot snapshot{net_.save_dir() / file, file == "accounts.json"  ? snapshot_of(data, damaged_accounts_)
+                                                    : file == "guilds.json" ? snapshot_of(data, damaged_guilds_)
+                                                                            : to_compact_json(data)};
+    if (staging_) {
+        staging_->push_back(std::move(snapshot));
+    } else {
+        writer().submit({std::move(snapshot)});
+    }
+    return true;
+}
+
+void NetServer::report_write_failures() {
+    if (!writer_) {
+        return;
+    }
+    for (const std::string& failure : writer_->take_failures()) {
+        ++write_failures_;
+        std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
+    }
+}
+
+void NetServer::flush_files() {
+    if (persist_due_) {
+        persist();
+    }
+    if (writer_) {
+        writer_->flush();
+        report_write_failures();
+    }
+}
+
+void NetServer::drop_idle_connections() {
+    const double now = net_._now();
+    for (auto it = awaiting_login_.begin(); it != awaiting_login_.end();) {
+        if (net_.players.contains(it->first)) {
+            it = awaiting_login_.erase(it);
+        } else if (now - it->second >= Net::LOGIN_DEADLINE) {
+            net_.host_.disconnect_peer(it->first);
+            it = awaiting_login_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void NetServer::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
+    net_.send(peer, protocol::LoginResult{ok, msg, {char_data}});
+}
+
+void NetServer::c_login(const protocol::Login& call) {
+    const int peer = net_._sender();
+    const std::string acc = account_key(call.acc);
+    const std::string& pw = call.pw;
+    const bool create = call.create;
+    const std::int64_t version = call.version;
+
+    if (version != Net::PROTOCOL_VERSION) {
+        send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());
+        return;
+    }
+    // One login per connection: a second one must not swap net_.accounts under a live session.
+    if (net_.players.contains(peer)) {
+        send_login_result(peer, false, "Já conectado.", Json::object());
+        return;
+    }
+    if (!valid_account(acc) || utf8_length(pw) < 4) {
+        send_login_result(peer, false, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres.", Json::object());
+        return;
+    }
+    if (create) {
+        if (const std::string refusal = net_.create_account(acc, pw); !refusal.empty()) {
+            send_login_result(peer, false, refusal, Json::object());
+            return;
+        }
+    } else {
+        const auto it = net_.accounts.find(acc);
+        if (it == net_.accounts.end() || !constant_time_equal(json_text(*it, "hash"), Net::_hash(json_text(*it, "salt"), pw))) {
+            send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
+            return;
+        }
+    }
+    for (const auto& [other, record] : net_.players) {
+        if (record.acc == acc) {
+            send_login_result(peer, false, "Essa conta já está conectada.", Json::object());
+            return;
+        }
+    }
+    PeerRecord record;
+    record.acc = acc;
+    net_.players[peer] = std::move(record);
+    net_.known[peer].clear();
+    std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
+    send_login_result(peer, true, "", json_object(net_.accounts[acc], "char"));
+}
+
+std::string NetServer::free_name_for(const std::string& wanted, const std::string& acc) const {
+    auto free = [&](const std::string& name) {
+        const auto it = net_.name_owner.find(name);
+        return it == net_.name_owner.end() || it->second == acc;
+    };
+    if (free(wanted)) {
+        return wanted;
+    }
+    for (int n = 2;; ++n) {
+        const std::string candidate = wanted + " " + std::to_string(n);
+        if (free(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+void NetServer::c_enter(const protocol::Enter& call) {
+    const int peer = net_._sender();
+    PeerRecord* record = net_._p(peer);
+    if (record == nullptr) {
+        return;
+    }
+    Json d = call.character.value;
+    const std::optional<TilePos> pos = pos_of(d);
+    if (!pos) {
+        net_.refuse_call();
+        return;
+    }
+    const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
+    const std::string name = free_name_for(wanted, record->acc);
+    d["name"] = name;
+    if (name != wanted) {
+        net_.send(peer, protocol::Renamed{name});
+    }
+    net_.name_owner[name] = record->acc;
+    Json& account = net_.accounts[record->acc];
+    account["char"] = d;
+
+    record->name = name;
+    record->in_world = true;
+    record->cls = json_text(d, "cls", "guerreiro");
+    record->level = json_int(d, "level", 1);
+    record->pos = *pos;
+    record->dir = 2;
+    record->hp = json_int(d, "hp", 100);
+    record->max_hp = record->hp;
+    record->app = Json::object();
+    record->guild.clear();
+    for (const auto& [guild_name, guild] : net_.guilds.items()) {
+        const Json& members = json_list(guild, "members");
+        if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
+            record->guild = guild_name;
+            break;
+        }
+    }
+    record->skull = static_cast<int>(json_int(account, "skull", 0));
+    record->white_until = 0.0;
+    record->attacked.clear();
+
+    net_.send(peer, protocol::GuildInfo{});
+    net_.eco().send_mail_count(peer);
+    net_.realm().send_login_state(peer);
+    net_.send(peer, protocol::SkullSelf{record->skull, record->guild});
+    net_._update_vis(peer);
+    net_._broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
+}
+
+void NetServer::c_save(const protocol::Save& call) {
+    PeerRecord* record = net_._p(net_._sender());
+    if (record == nullptr || !record->in_world) {
+        return;
+    }
+    Json d = call.character.value;
+    d["name"] = record->name;
+    record->level = json_int(d, "level", record->level);
+    net_.accounts[record->acc]["char"] = std::move(d);
+}
+
+void NetServer::c_move(const protocol::Move& call) {
+    const int peer = net_._sender();
+    PeerRecord* record = net_._p(peer);
+    if (record == nullptr || !record->in_world) {
+        return;
+    }
+    record->pos = call.tile.pos;
+    record->dir = call.dir;
+    net_._update_vis(peer);
+}
+
+void NetServer::c_look(const protocol::Look& call) {
+    const int peer = net_._sender();
+    PeerRecord* record = net_._p(peer);
+    if (record == nullptr) {
+        return;
+    }
+    record->app = call.app.value;
+    record->level = call.level;
+    record->hp = call.hp;
+    record->max_hp = call.max_hp;
+    const protocol::Player news{peer, {net_._public(peer)}};
+    for (const int other : net_.known[peer]) {
+        net_.send(other, news);
+    }
+}
+
+}  // namespace quelmar

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.hpp"
+#include "engine/node.hpp"
+#include "engine/signal.hpp"
+#include "engine/texture.hpp"
+#include "ui/hud.hpp"
+#include "world/hud_port.hpp"
+
+namespace quelmar {
+
+class Button;
+class Control;
+class VBoxContainer;
+class WindowList;
+
+// The in-game pop-up windows that are not the HUD's own, under the HUD. Each window is made by
+// the HUD's window factory; the one file per window beside this one fills it.
+class GameWindows : public Node, public GameWindowsPort {
+public:
+    static constexpr int SWITCH_W = 34;
+    static constexpr int SWITCH_H = 18;
+    static constexpr Color SWITCH_ON{0.86f, 0.69f, 0.38f};
+    static constexpr Color SWITCH_OFF{0.3f, 0.31f, 0.38f};
+    static constexpr Color SWITCH_KNOB{0.97f, 0.95f, 0.9f};
+
+    // What the windows ask of the world and the program. The HUD's set-up fills what the world
+    // offers; tests put recorders in their place.
+    struct Calls {
+        // "" when saved, else what failed.
+        std::function<std::string()> save;
+        std::function<void()> toggle_guide;
+        std::function<void()> to_title;
+        std::function<bool()> is_phone;
+    };
+
+    explicit GameWindows(HUD& hud);
+    ~GameWindows() override;
+
+    // The windows in their order; then the bag's changes refill the open lists.
+    void build();
+    bool any_open() const;
+    void close_all();
+    // Whether the key window waits for a key; no key window yet.
+    bool capturing_key() const { return false; }
+
+    void open_loot(TilePos tile) override;
+    void toggle_cosmetics() override;
+    void toggle_trainer() override;
+    void toggle_enchant() override;
+    void toggle_crafting() override;
+    void toggle_bestiary() override;
+    void toggle_book() override;
+    void toggle_settings() override;
+    void toggle_friends() override;
+    void toggle_keys() override;
+    void toggle_factions() override;
+    void add_friend(const std::string& name) override;
+    void block(const std::string& name) override;
+
+    // The switch picture of either state, 34 x 18, made once each.
+    static Image _switch_tex(bool on);
+    static const std::shared_ptr<Texture>& _switch_texture(bool on);
+
+    // Whether the station works where the hero stands: cooking anywhere, the rest in town.
+    bool _station_ok(std::string_view station) const;
+    void _fill_crafting();
+
+    HUD& hud;
+    Calls calls;
+    HUD::Window crafting;
+    std::string craft_tab = "forja";
+    std::map<std::string, Button*> craft_tabs;
+    WindowList* craft_list = nullptr;
+    HUD::Window settings;
+
+private:
+
+    void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    std::vector<const HUD::Window*> _all() const;
+    // ---- crafting (game_windows_crafting)
+    void _build_crafting();
+    void _craft(const std::string& recipe_id);
+    void _on_inventory();
+    // ---- settings (game_windows_settings)
+    void _build_settings();
+    void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step, double value,
+                 std::function<void(double)> change);
+    Button* _check(VBoxContainer& box, const std::string& title, bool value, std::function<void(bool)> change);
+    void _save_game();
+    void _main_menu();
+    void _on_settings_hidden();
+
+    bool crafting_now_ = false;
+    std::vector<Connection> links_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,32 @@
+// Call sequences from several fake peers into one running server: nothing may stop it.
+#include "call_sequence.hpp"
+#include "server_fixture.hpp"
+
+namespace {
+
+quelmar::fuzz::ServerFixture& server() {
+    static quelmar::fuzz::ServerFixture fixture;
+    return fixture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool started = server().net->start_server(0).empty();
+    quelmar::fuzz::require(started, "the fuzz server starts");
+    quelmar::Net& net = *server().net;
+    for (const auto& [sender, call] : quelmar::fuzz::split_calls(data, size, 2, 4)) {
+        if (call) {
+            net.dispatch(sender, *call);
+        }
+    }
+    for (int peer = 2; peer < 6; ++peer) {
+        net._on_peer_left(peer);
+    }
+    quelmar::fuzz::require(net.players.empty() && net.known.empty(), "departures leave no trace");
+    net.accounts = quelmar::Json::object();
+    net.guilds = quelmar::Json::object();
+    net.name_owner.clear();
+    server().sink.sent.clear();
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Pictures of the pop-up windows over the fixture world for people to look at.
+#include <gtest/gtest.h>
+
+#include "data/items.hpp"
+#include "engine/window.hpp"
+#include "map/things_item_images.hpp"
+#include "ui/item_slot.hpp"
+#include "ui/game_windows_fixture.hpp"
+
+namespace quelmar {
+namespace {
+
+using test::windows::GameWindowsTest;
+
+class GameWindowsRenderTest : public GameWindowsTest {
+protected:
+    std::unique_ptr<Window> window;
+
+    void open() {
+        window = test::hud::open_render_window();
+        ASSERT_NE(window, nullptr);
+        start_windows();
+        Items::set_image_source(std::make_shared<ThingsItemImages>(things));
+        ItemSlot::forget_icons();
+    }
+    void TearDown() override {
+        ItemSlot::forget_icons();
+        Items::set_image_source(nullptr);
+        GameWindowsTest::TearDown();
+    }
+    void shoot(const std::string& name) {
+        run(0.2);
+        test::hud::shoot(*viewport, *window, name);
+    }
+};
+
+TEST_F(GameWindowsRenderTest, Settings) {
+    open();
+    settings.show_damage = false;
+    windows->toggle_settings();
+    // One switch off, to show both pictures.
+    settings_button("Números de dano").press();
+    shoot("settings.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Crafting) {
+    open();
+    move_to(test::hud::ALVORADA);
+    ASSERT_TRUE(game.add_item("minerio", 4));
+    ASSERT_TRUE(game.add_item("pena_negra", 1));
+    windows->toggle_crafting();
+    shoot("crafting.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+}  // namespace
+}  // namespace quelmar
