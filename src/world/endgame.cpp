@@ -227,9 +227,7 @@ void Endgame::spawn_world_boss(std::string_view name) {
     world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Chame amigos: ele é muito forte.",
                    boss_name.c_str(), region_name.c_str()),
                BOSS_COLOR);
-    if (world_.hud != nullptr) {
-        world_.hud->banner(fmt("%s surgiu!", boss_name.c_str()));
-    }
+    _banner(fmt("%s surgiu!", boss_name.c_str()));
     world_.sfx().play("portal");
     std::printf("CHEFE MUNDIAL %s em %d,%d,%d\n", boss_name.c_str(), boss_pos.x, boss_pos.y, boss_pos.z);
 }
@@ -237,22 +235,13 @@ void Endgame::spawn_world_boss(std::string_view name) {
 std::string Endgame::_invasion_town() {
     std::vector<MapData::Town> towns = world_.map->towns();
     rng.shuffle(towns);
-    std::string best = towns.empty() ? "" : towns.front().name;
-    const int level = world_.game().level;
-    int best_distance = -1;
-    for (const CityDef& city : Regions::CITIES) {
-        const bool on_map = std::any_of(towns.begin(), towns.end(), [&city](const MapData::Town& t) { return t.name == city.name; });
-        if (!on_map || city.region < 0 || static_cast<std::size_t>(city.region) >= Regions::REGIONS.size()) {
-            continue;
-        }
-        const auto& band = Regions::REGIONS[static_cast<std::size_t>(city.region)].lv;
-        const int distance = std::abs((band[0] + band[1]) / 2 - level);
-        if (best_distance < 0 || distance < best_distance) {
-            best_distance = distance;
-            best = std::string(city.name);
-        }
+    const std::string_view city = Regions::invasion_city(world_.game().level, [&towns](std::string_view name) {
+        return std::any_of(towns.begin(), towns.end(), [name](const MapData::Town& t) { return t.name == name; });
+    });
+    if (!city.empty()) {
+        return std::string(city);
     }
-    return best;
+    return towns.empty() ? "" : towns.front().name;
 }
 
 void Endgame::start_invasion(std::string_view town) {
@@ -312,9 +301,7 @@ void Endgame::start_invasion(std::string_view town) {
                    "do Véu para a loja de cosméticos).",
                    city.c_str(), invasion_left),
                INVASION_COLOR);
-    if (world_.hud != nullptr) {
-        world_.hud->banner(fmt("Invasão em %s!", city.c_str()));
-    }
+    _banner(fmt("Invasão em %s!", city.c_str()));
     std::printf("INVASAO em %s invasores=%d\n", city.c_str(), invasion_left);
 }
 
@@ -349,9 +336,7 @@ void Endgame::_end_invasion(bool won) {
         const int tokens = _invasion_reward();
         world_.msg(fmt("A invasão em %s foi repelida! Você ganhou %d Insígnias do Véu.", invasion_city.c_str(), tokens),
                    WIN_COLOR);
-        if (world_.hud != nullptr) {
-            world_.hud->banner("Invasão repelida!");
-        }
+        _banner("Invasão repelida!");
     } else {
         world_.msg(fmt("Os invasores do Véu recuaram de %s.", invasion_city.c_str()), GONE_COLOR);
     }
@@ -378,9 +363,7 @@ void Endgame::on_server_event(const Json& event) {
         world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Junte gente: ele é muito forte.",
                        boss_name.c_str(), region.c_str()),
                    BOSS_COLOR);
-        if (world_.hud != nullptr) {
-            world_.hud->banner(fmt("%s surgiu!", boss_name.c_str()));
-        }
+        _banner(fmt("%s surgiu!", boss_name.c_str()));
         world_.sfx().play("portal");
     } else if (type == "wb_end") {
         boss_pos = NO_TILE;
@@ -397,8 +380,8 @@ void Endgame::on_server_event(const Json& event) {
             }
         }
         world_.msg(fmt("%s foi derrotado%s!", name.c_str(), by.c_str()), WIN_COLOR);
-        if (world_.hud != nullptr && loud) {
-            world_.hud->banner(fmt("%s caiu!", name.c_str()));
+        if (loud) {
+            _banner(fmt("%s caiu!", name.c_str()));
         }
     } else if (type == "inv_start") {
         invasion_city = text_field(event, "city");
@@ -412,9 +395,7 @@ void Endgame::on_server_event(const Json& event) {
                        "quem ajudar: Insígnias do Véu para a loja de cosméticos).",
                        invasion_city.c_str(), invasion_left),
                    INVASION_COLOR);
-        if (world_.hud != nullptr) {
-            world_.hud->banner(fmt("Invasão em %s!", invasion_city.c_str()));
-        }
+        _banner(fmt("Invasão em %s!", invasion_city.c_str()));
     } else if (type == "inv_progress") {
         const std::string city = text_field(event, "city");
         invasion_left = int_field(event, "left");
@@ -437,8 +418,8 @@ void Endgame::on_server_event(const Json& event) {
         } else {
             world_.msg(fmt("A invasão em %s foi repelida por outros aventureiros.", city.c_str()), WON_BY_OTHERS_COLOR);
         }
-        if (world_.hud != nullptr && loud) {
-            world_.hud->banner("Invasão repelida!");
+        if (loud) {
+            _banner("Invasão repelida!");
         }
     } else if (type == "final_room") {
         world_.net().pve().final_room = event;
@@ -486,6 +467,12 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
         meta->aggro = true;
     }
     return monster;
+}
+
+void Endgame::_banner(const std::string& text) {
+    if (world_.hud != nullptr) {
+        world_.hud->banner(text);
+    }
 }
 
 void Endgame::enter_rift() {
@@ -560,9 +547,7 @@ void Endgame::next_rift_floor() {
     world_.msg("Fenda do Abismo — andar " + std::to_string(rift_floor) + " (semana: " + std::string(mod.name) + ", " +
                    std::string(mod.description) + "). Ache o buraco para descer; a escada volta à fortaleza.",
                RIFT_COLOR);
-    if (world_.hud != nullptr) {
-        world_.hud->banner("Fenda — andar " + std::to_string(rift_floor));
-    }
+    _banner("Fenda — andar " + std::to_string(rift_floor));
 }
 
 void Endgame::leave_rift() {

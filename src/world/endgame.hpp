@@ -113,6 +113,7 @@ public:
 private:
     std::int64_t _unix_time() const;
     bool _alive(const NodeRef<Creature>& monster) const;
+    void _banner(const std::string& text);
     void _remove(const NodeRef<Creature>& monster);
     void _end_invasion(bool won);
     // Tokens into the bag, one by one: what entered is counted, the rest is reported lost.

@@ -215,6 +215,14 @@ TEST_F(EventsTest, TokensIntoAFullBagAreCountedAndTheRestReportedLost) {
     EXPECT_EQ(game.count_item("insignia_veu"), 0);
 }
 
+TEST_F(EventsTest, AnInvasionWithoutATownGoesToTheStoryCityNearestTheHero) {
+    start();
+    game.level = 20;  // Aurora's band 8..25 is nearer than the island's 1..8
+    endgame().rng.seed(7);
+    endgame().start_invasion();
+    EXPECT_EQ(endgame().invasion_city, "Aurora");
+}
+
 TEST_F(EventsTest, AnInvaderDeathCountsDown) {
     start();
     Endgame& e = endgame();
