@@ -156,7 +156,12 @@ TEST_F(HudWiringTest, TrackerAndMinimapFollowTheGuide) {
 TEST_F(HudWiringTest, BossMarkerAndRiftTitle) {
     open();
     ASSERT_NE(world->endgame, nullptr);
-    const TilePos boss{HERO.x + 5, HERO.y, HERO.z};
+    // Offline the marker lasts while a boss lives: an event monster stands in for it.
+    Creature* made = world->endgame->_make("Goblin", TilePos{HERO.x + 5, HERO.y, HERO.z});
+    ASSERT_NE(made, nullptr);
+    const TilePos boss = made->tile;
+    world->endgame->boss_mob = NodeRef<Creature>(made);
+    world->endgame->boss_life = 100.0;
     world->endgame->boss_pos = boss;
     run(0.4);
     ASSERT_TRUE(HUDTestAccess::minimap(*real).view().boss.has_value());
