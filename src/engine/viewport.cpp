@@ -691,10 +691,15 @@ void Viewport::draw(Renderer& renderer) {
     layout();
     renderer.set_transform({});
     renderer.set_modulate({1, 1, 1, 1});
-    renderer.clear(clear_color_);
     const Transform2D base{{content_scale_, content_scale_}, {}};
     const auto all = layers();
     const Color white{1, 1, 1, 1};
+    const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
+    // The opaque world picture covers the whole screen; clearing it first would only be overdrawn.
+    const bool screen_covered = camera_ != nullptr && !below_world;
+    if (!screen_covered) {
+        renderer.clear(clear_color_);
+    }
     const auto draw_layer = [&](const LayerRef& l) {
         if (!l.node->is_visible()) {
             return;
@@ -714,8 +719,10 @@ void Viewport::draw(Renderer& renderer) {
             draw_layer(l);
         }
     }
-    const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
     if (!draw_world_picture(renderer, below_world)) {
+        if (screen_covered) {
+            renderer.clear(clear_color_);
+        }
         const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
         draw_world(renderer, world, renderer.output_size());
     }
