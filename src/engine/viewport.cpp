@@ -653,8 +653,9 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
     const Color white{1, 1, 1, 1};
     renderer.push_target(world_picture_);
     renderer.set_modulate(white);
-    // Layers below the world show through where nothing of it is drawn.
-    renderer.clear(below_world ? Color{0, 0, 0, 0} : clear_color_);
+    // Layers below the world show through where nothing of it is drawn. Opaque ground chunks
+    // cover most of the picture, so only what they leave bare is cleared.
+    renderer.clear_beneath(below_world ? Color{0, 0, 0, 0} : clear_color_);
     renderer.begin_world();
     draw_world(renderer, Transform2D{{1, 1}, {-left, -top}}, Vec2{static_cast<float>(w), static_cast<float>(h)});
     renderer.pop_target();
