@@ -14,22 +14,13 @@
 #include "net/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/child_process.hpp"
+#include "support/free_port.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
 namespace {
 
-int free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using test::free_udp_port;
 
 struct Bot {
     explicit Bot(const Clock& clock) : net(UserArgs(), clock) {

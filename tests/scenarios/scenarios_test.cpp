@@ -27,6 +27,7 @@ struct Scenario {
     // One line each must match, in any order.
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
+    std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
 };
 
 // Test listings name the row rather than dumping its bytes.
@@ -37,31 +38,71 @@ constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSaniti
                                                 "UndefinedBehaviorSanitizer"};
 
 const std::vector<Scenario>& scenarios() {
-    static const std::vector<Scenario> table{
-        {"validate",
-         {"--validate"},
-         60.0,
-         false,
-         {"CASAS total={n} com_problema=0$", "CRIACAO barra=1 erro='' torta_erro='' buff_xp=1800s mult=1.10$",
-          "VALIDACAO missoes=100 problemas=0$"},
-         {"PROBLEMA"}},
-        {"inputtest",
-         {"--inputtest"},
-         60.0,
-         true,
-         {"TESTE segurar D 1s: andou {n} tiles para leste (dir=1)$",
-          "TESTE toque S e depois toque A no meio do passo: delta=(-1, 1, 0)",
-          "TESTE Ctrl+W: delta=(0, 0, 0) dir=0 ", "TESTE segurar mouse a sudoeste 1,2s: delta=({-n}, {n}, 0)$",
-          "TESTE fim em {n} ms$"},
-         {}},
-        {"gathertest",
-         {"--gathertest"},
-         60.0,
-         false,
-         {"COLETA ervas={n} rochas={n} mais_perto=({i}, {i}, 7)$", "COLETA caminho={n}$"},
-         {}},
-    };
-    return table;
+    static const std::vector<Scenario> rows = [] {
+        std::vector<Scenario> table{
+            {"validate",
+             {"--validate"},
+             60.0,
+             false,
+             {"CASAS total={n} com_problema=0$", "CRIACAO barra=1 erro='' torta_erro='' buff_xp=1800s mult=1.10$",
+              "VALIDACAO missoes=100 problemas=0$"},
+             {"PROBLEMA"}},
+            {"inputtest",
+             {"--inputtest"},
+             60.0,
+             true,
+             {"TESTE segurar D 1s: andou {n} tiles para leste (dir=1)$",
+              "TESTE toque S e depois toque A no meio do passo: delta=(-1, 1, 0)",
+              "TESTE Ctrl+W: delta=(0, 0, 0) dir=0 ", "TESTE segurar mouse a sudoeste 1,2s: delta=({-n}, {n}, 0)$",
+              "TESTE fim em {n} ms$"},
+             {}},
+            {"gathertest",
+             {"--gathertest"},
+             60.0,
+             false,
+             {"COLETA ervas={n} rochas={n} mais_perto=({i}, {i}, 7)$", "COLETA caminho={n}$"},
+             {}},
+            {"killtest", {"--killtest"}, 120.0, true, {"KILL morto=true xp +{n} bestiario=1$"}, {}},
+            {"loottest",
+             {"--loottest"},
+             120.0,
+             true,
+             {"LOOT nada: mochila ouro +0 carne +0 couro +0 | no corpo: ouro 10 itens [carne, couro]$",
+              "LOOT nada depois de pegar tudo: ouro +10 carne +1 corpo vazio=true$",
+              "LOOT marcados: mochila ouro +10 carne +0 couro +1 | no corpo: ouro 0 itens [carne]$",
+              "LOOT marcados depois de pegar tudo: ouro +10 carne +1 corpo vazio=true$",
+              "LOOT tudo: mochila ouro +10 carne +1 couro +1 | no corpo: ouro 0 itens []$"},
+             {"LOOT tudo depois"}},
+            {"storytest",
+             {"--storytest"},
+             120.0,
+             true,
+             {"STORY etapas=30 final=29 tipo=done$", "STORY 28->29 ", "STORY save antigo etapa 6 -> 14"},
+             {"SEM OPÇÃO", "fechada!"}},
+            {"traveltest",
+             {"--traveltest"},
+             120.0,
+             false,
+             {"DEPOIS Lunaria ({n} ouro) | Porto Brisa ({n} ouro) | Pedranegra ({n} ouro) | Khazmor ({n} ouro) | "
+              "Fico por aqui.$",
+              "EM ({i}, {i}, 7) ouro 880 npcs truetrue$"},
+             {}},
+            {"choose",
+             {"--lvl=8", "--choose=mago"},
+             120.0,
+             false,
+             {"VOCACAO mago magias=bola_fogo "},
+             {},
+             {"--new=aprendiz"}},
+        };
+        // Every class casts every spell it has.
+        for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
+            table.push_back({"spelltest_" + cls, {"--spelltest"}, 180.0, true,
+                             {"SPELL " + cls + " ok={n} [", "SPELL " + cls + " falhou=[]$"}, {}, {"--new=" + cls}});
+        }
+        return table;
+    }();
+    return rows;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -139,7 +180,8 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     const std::filesystem::path user = dir / "user";
     std::filesystem::create_directories(user);
 
-    std::vector<std::string> args{"--new=guerreiro", "--nointro"};
+    std::vector<std::string> args = s.hero;
+    args.push_back("--nointro");
     args.insert(args.end(), s.args.begin(), s.args.end());
     const std::filesystem::path shot = std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + ".png");
     if (!s.ends_itself) {
