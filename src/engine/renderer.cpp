@@ -418,6 +418,7 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
 }
 
 void Renderer::push_target(const std::shared_ptr<Texture>& target) {
+    settle_clear_();
     target_stack_.push_back(TargetState{target_, transform_, clips_});
     target_ = target;
     transform_ = {};
@@ -430,6 +431,7 @@ void Renderer::pop_target() {
     if (target_stack_.empty()) {
         return;
     }
+    settle_clear_();
     TargetState state = std::move(target_stack_.back());
     target_stack_.pop_back();
     target_ = std::move(state.target);
@@ -440,9 +442,67 @@ void Renderer::pop_target() {
 }
 
 void Renderer::clear(Color color) {
+    clear_waiting_ = false;
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
     SDL_RenderClear(core_->handle);
+}
+
+void Renderer::clear_beneath(Color color) {
+    clear_waiting_ = true;
+    waiting_clear_ = color;
+    opaque_cover_.clear();
+}
+
+void Renderer::settle_clear_() {
+    if (!clear_waiting_) {
+        return;
+    }
+    clear_waiting_ = false;
+    const Vec2 size = output_size();
+    std::vector<FRect> bare{FRect{0, 0, size.x, size.y}};
+    std::vector<FRect> next;
+    for (const FRect& c : opaque_cover_) {
+        next.clear();
+        for (const FRect& r : bare) {
+            const float x0 = std::max(r.x, c.x);
+            const float y0 = std::max(r.y, c.y);
+            const float x1 = std::min(r.x + r.w, c.x + c.w);
+            const float y1 = std::min(r.y + r.h, c.y + c.h);
+            if (x0 >= x1 || y0 >= y1) {
+                next.push_back(r);
+                continue;
+            }
+            // What of r lies above, below, left and right of the covered part.
+            if (y0 > r.y) {
+                next.push_back(FRect{r.x, r.y, r.w, y0 - r.y});
+            }
+            if (y1 < r.y + r.h) {
+                next.push_back(FRect{r.x, y1, r.w, r.y + r.h - y1});
+            }
+            if (x0 > r.x) {
+                next.push_back(FRect{r.x, y0, x0 - r.x, y1 - y0});
+            }
+            if (x1 < r.x + r.w) {
+                next.push_back(FRect{x1, y0, r.x + r.w - x1, y1 - y0});
+            }
+        }
+        std::swap(bare, next);
+    }
+    opaque_cover_.clear();
+    if (bare.empty()) {
+        return;
+    }
+    const SDL_Color c = to_sdl(waiting_clear_);
+    SDL_RenderSetClipRect(core_->handle, nullptr);
+    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
+    apply_blend(BlendMode::none);
+    for (const FRect& r : bare) {
+        const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        SDL_RenderFillRect(core_->handle, &rect);
+    }
+    apply_blend(BlendMode::alpha);
+    apply_clip();
 }
 
 void Renderer::apply_blend(BlendMode blend) { SDL_SetRenderDrawBlendMode(core_->handle, to_sdl(blend)); }
@@ -456,6 +516,16 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         return;
     }
     FRect d = transform_.apply(dest);
+    const bool covers = blend == BlendMode::none && angle_degrees == 0.0f && clips_.empty() && d.w > 0 && d.h > 0 &&
+                        d.x == std::floor(d.x) && d.y == std::floor(d.y) && d.w == std::floor(d.w) &&
+                        d.h == std::floor(d.h) && source.x == std::floor(source.x) &&
+                        source.y == std::floor(source.y) && source.w == std::floor(source.w) &&
+                        source.h == std::floor(source.h);
+    if (clear_waiting_ && covers) {
+        opaque_cover_.push_back(d);
+    } else {
+        settle_clear_();
+    }
     // Pictures drawn bigger or smaller than they are: the software blitter scales slowly, so
     // a copy at the drawn size is made once and then copied plainly.
     const float dw = std::round(d.w);
@@ -661,6 +731,7 @@ void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
+    settle_clear_();
     const FRect r = transform_.apply(rect);
     if (blend != BlendMode::multiply) {
         color = Color{color.r * modulate_.r, color.g * modulate_.g, color.b * modulate_.b, color.a * modulate_.a};
@@ -869,6 +940,7 @@ void Renderer::draw_geometry(std::span<const Vertex> vertices, std::span<const i
 
 void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> indices, const Texture* texture,
                       BlendMode blend) {
+    settle_clear_();
     if (vertices.empty() || indices.empty()) {
         return;
     }
@@ -1054,6 +1126,7 @@ void Renderer::end_world(const Transform2D& to_screen) {
 }
 
 void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width, int height) {
+    settle_clear_();
     const Vec2 size = output_size();
     const int w = static_cast<int>(size.x);
     const int h = static_cast<int>(size.y);
@@ -1106,6 +1179,7 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
 }
 
 Image Renderer::read_pixels() {
+    settle_clear_();
     const Vec2 size = output_size();
     Image image(static_cast<int>(size.x), static_cast<int>(size.y));
     if (image.empty()) {
@@ -1121,6 +1195,7 @@ Image Renderer::read_pixels() {
 }
 
 void Renderer::present() {
+    settle_clear_();
     SDL_RenderPresent(core_->handle);
     ++frames_;
     text_cache_->evict(frames_);

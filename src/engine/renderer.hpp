@@ -89,6 +89,9 @@ public:
     void pop_target();
 
     void clear(Color color);
+    // A clear that waits for the first draw that could show it: opaque whole-pixel copies made
+    // before then cover their part of the target, and only what they leave bare is cleared.
+    void clear_beneath(Color color);
 
     void draw_texture(const Texture& texture, const FRect& source, const FRect& dest, Color modulate = {},
                       float angle_degrees = 0.0f, bool flip_h = false, bool flip_v = false,
@@ -148,6 +151,7 @@ private:
     };
     void apply_clip();
     void apply_blend(BlendMode blend);
+    void settle_clear_();
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
                 BlendMode blend);
@@ -160,6 +164,9 @@ private:
     std::vector<FRect> clips_;  // in pixels
     std::shared_ptr<Texture> target_;
     std::vector<TargetState> target_stack_;
+    bool clear_waiting_ = false;
+    Color waiting_clear_;
+    std::vector<FRect> opaque_cover_;  // whole pixels copied opaquely since clear_beneath
     struct WaitingDraw {
         Transform2D transform;
         Color modulate;

@@ -653,8 +653,9 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
     const Color white{1, 1, 1, 1};
     renderer.push_target(world_picture_);
     renderer.set_modulate(white);
-    // Layers below the world show through where nothing of it is drawn.
-    renderer.clear(below_world ? Color{0, 0, 0, 0} : clear_color_);
+    // Layers below the world show through where nothing of it is drawn. Opaque ground chunks
+    // cover most of the picture, so only what they leave bare is cleared.
+    renderer.clear_beneath(below_world ? Color{0, 0, 0, 0} : clear_color_);
     renderer.begin_world();
     draw_world(renderer, Transform2D{{1, 1}, {-left, -top}}, Vec2{static_cast<float>(w), static_cast<float>(h)});
     renderer.pop_target();
@@ -691,10 +692,15 @@ void Viewport::draw(Renderer& renderer) {
     layout();
     renderer.set_transform({});
     renderer.set_modulate({1, 1, 1, 1});
-    renderer.clear(clear_color_);
     const Transform2D base{{content_scale_, content_scale_}, {}};
     const auto all = layers();
     const Color white{1, 1, 1, 1};
+    const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
+    // The opaque world picture covers the whole screen; clearing it first would only be overdrawn.
+    const bool screen_covered = camera_ != nullptr && !below_world;
+    if (!screen_covered) {
+        renderer.clear(clear_color_);
+    }
     const auto draw_layer = [&](const LayerRef& l) {
         if (!l.node->is_visible()) {
             return;
@@ -714,8 +720,10 @@ void Viewport::draw(Renderer& renderer) {
             draw_layer(l);
         }
     }
-    const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
     if (!draw_world_picture(renderer, below_world)) {
+        if (screen_covered) {
+            renderer.clear(clear_color_);
+        }
         const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
         draw_world(renderer, world, renderer.output_size());
     }

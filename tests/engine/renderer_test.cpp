@@ -115,6 +115,29 @@ TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
     EXPECT_EQ(img.get_pixel(63, 3), (Rgba8{0, 0, 255, 255}));
 }
 
+// A waiting clear leaves what opaque whole-pixel copies covered and clears the rest before
+// the first draw that could show it; a blended copy covers nothing.
+TEST_F(RendererTest, AWaitingClearSparesOnlyWhatOpaqueCopiesCovered) {
+    const auto blue = Texture::from_image(Image(4, 4, Rgba8{0, 0, 255, 255}));
+    const auto green = Texture::from_image(Image(4, 4, Rgba8{0, 255, 0, 255}));
+    const auto target = r().create_target(12, 8);
+    ASSERT_NE(target, nullptr);
+    r().push_target(target);
+    r().clear({1, 1, 1, 1});
+    r().clear_beneath({1, 0, 0, 1});
+    r().draw_texture(*blue, {0, 0, 4, 4}, {0, 0, 4, 4}, {}, 0.0f, false, false, BlendMode::none);
+    r().draw_texture(*blue, {0, 0, 4, 4}, {6, 2, 8, 4}, {}, 0.0f, false, false, BlendMode::none);
+    r().draw_texture(*green, {0, 0, 4, 4}, {0, 4, 4, 4}, {}, 0.0f, false, false, BlendMode::alpha);
+    const Image img = r().read_pixels();
+    r().pop_target();
+    EXPECT_EQ(img.get_pixel(1, 1), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(img.get_pixel(11, 5), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(img.get_pixel(5, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(img.get_pixel(8, 7), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(img.get_pixel(1, 5), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(img.get_pixel(5, 5), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
     r().clear({0, 0, 0, 1});
     r().fill_circle({20, 20}, 10, {1, 1, 1, 1});
