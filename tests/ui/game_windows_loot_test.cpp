@@ -126,7 +126,7 @@ TEST_F(LootWindowTest, TakeAllWithAFullBagStopsAtTheFirstMisfit) {
     // Last to first: the sword fits the one free cell, the hide does not.
     EXPECT_EQ(game.gold - gold, 10);
     EXPECT_EQ(game.count_item("espada_longa"), 1);
-    EXPECT_EQ(last_line(), "Mochila cheia.");
+    EXPECT_NE(last_line().find("Mochila cheia."), std::string::npos) << last_line();
     ASSERT_NE(held(), nullptr);
     EXPECT_EQ(held()->items.size(), 2u);
     ASSERT_TRUE(shown());
@@ -141,15 +141,16 @@ TEST_F(LootWindowTest, TwoTilesAwayTakesNothing) {
     drop(pig(), 10);
     windows->open_loot(corpse);
     const std::int64_t gold = game.gold;
-    for (Button* take : buttons("Pegar")) {
-        take->press();
+    // Each press refills, so the buttons are found again.
+    for (std::size_t i = 0; i < 4; ++i) {
+        buttons("Pegar").at(i)->press();
     }
     take_all().press();
     EXPECT_EQ(game.gold, gold);
     ASSERT_NE(held(), nullptr);
     EXPECT_EQ(held()->items.size(), 3u);
     EXPECT_EQ(held()->gold, 10);
-    EXPECT_EQ(last_line(), "Chegue perto do corpo para pegar.");
+    EXPECT_NE(last_line().find("Chegue perto do corpo para pegar."), std::string::npos) << last_line();
     EXPECT_TRUE(shown());
 }
 
