@@ -11,9 +11,13 @@ GameWindows::GameWindows(HUD& owner) : Node("GameWindows"), hud(owner) {}
 GameWindows::~GameWindows() = default;
 
 void GameWindows::build() {
-    if (hud.world != nullptr && !calls.save) {
-        World* world = hud.world;
-        calls.save = [world] { return world->save(); };
+    if (World* world = hud.world; world != nullptr) {
+        if (!calls.save) {
+            calls.save = [world] { return world->save(); };
+        }
+        if (!calls.toggle_guide) {
+            calls.toggle_guide = [world] { world->toggle_guide(); };
+        }
     }
     if (hud.world != nullptr && !calls.corpse_loot) {
         World* world = hud.world;

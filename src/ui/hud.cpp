@@ -71,6 +71,11 @@ HUD::Bar HUD::_bar_with_label(Color a, Color b, int height) {
 void HUD::setup(World& w) {
     _make_root();
     world = &w;
+    if (!dialog_action) {
+        dialog_action = [&w](const std::string& npc_id, const std::string& action) {
+            return w.dialog_action(npc_id, action);
+        };
+    }
     _build_player_frame();
     _build_target_frame();
     _build_minimap_panel();

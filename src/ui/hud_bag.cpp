@@ -214,9 +214,16 @@ void HUD::_on_bag_clicked(int index) {
         } else {
             add_message(refusal, REFUSAL);
         }
+    } else if (item.type == "potion" || item.type == "food" || item.type == "rune") {
+        // A copy: using the last one empties the cell the key lives in.
+        const std::string key = entry->key;
+        if (item.type == "rune") {
+            world->use_rune(key);
+        } else {
+            world->use_item(key);
+        }
     }
-    // Potions, food, runes and furniture are the world's to use once its item actions land;
-    // loot, quest items and tokens do nothing.
+    // Furniture waits for the house decorator; loot, quest items and tokens do nothing.
     _on_inventory();
 }
 

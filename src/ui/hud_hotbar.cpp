@@ -164,8 +164,10 @@ void HUD::_on_hot_input(InputEvent& event, int index) {
     }
 }
 
-void HUD::_hot_pressed(int /*index*/) {
-    // The world runs the slot (activate_slot) once its combat issue lands.
+void HUD::_hot_pressed(int index) {
+    if (world != nullptr) {
+        world->activate_slot(index);
+    }
 }
 
 bool HUD::_hot_can_drop(Vec2 /*point*/, const Json& payload, int index) const {

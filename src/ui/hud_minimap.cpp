@@ -5,6 +5,8 @@
 #include "map/things.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui_style.hpp"
+#include "world/endgame.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -152,7 +154,17 @@ void HUD::_redraw_minimap() {
     for (const auto& [id, npc] : world->npcs) {
         view.npcs.push_back(npc->tile);
     }
-    // The guide's route, the world boss and the party arrive with their issues.
+    // A route left from the floor before the last step down waits for the guide's next update.
+    if (const QuestGuide* guide = world->guide.get();
+        guide != nullptr && guide->enabled && guide->waypoint.z == p.z) {
+        for (const GridPoint& point : guide->path) {
+            view.route.emplace_back(point.x, point.y);
+        }
+    }
+    if (world->endgame != nullptr) {
+        view.boss = world->endgame->boss_pos;
+    }
+    // The party arrives with the online layer.
     minimap_->redraw(std::move(view));
 }
 

@@ -9,6 +9,8 @@
 #include "map/creature.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui_style.hpp"
+#include "world/endgame.hpp"
+#include "world/quest_guide.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -51,7 +53,10 @@ void HUD::set_zone(const std::string& name) {
         return;
     }
     const TilePos p = world->player != nullptr ? world->player->tile : world->game().pos;
-    // The rift's floor title arrives with the end-game's issue.
+    if (p.z == Endgame::RIFT_Z && world->endgame != nullptr && world->endgame->rift_floor > 0) {
+        zone_label_->set_text("Fenda do Abismo — andar " + std::to_string(world->endgame->rift_floor));
+        return;
+    }
     if (p.z > MiniMap::SURFACE_Z) {
         const DungeonRecord& near = world->_dungeon_at(p);
         zone_label_->set_text(near.name.empty() ? "Subterrâneo" : near.name);
@@ -80,7 +85,16 @@ void HUD::_update_tracker() {
     if (stage.type == "fragments") {
         text += "[color=#ffd77a] (" + std::to_string(game.fragments_count()) + "/4)[/color]";
     }
-    // The quest guide's line arrives with its issue.
+    if (const QuestGuide* guide = world->guide.get(); guide != nullptr) {
+        if (!guide->enabled) {
+            text += "\n[color=#6a6a77]Guia desligado (G)[/color]";
+        } else if (!guide->label.empty()) {
+            text += "\n[color=#ffdb40]◆ " + RichTextLabel::escape(guide->label) + "[/color]";
+            if (const std::string where = guide->direction_text(); !where.empty()) {
+                text += "  [color=#a8a8b8]" + RichTextLabel::escape(where) + "[/color]";
+            }
+        }
+    }
     for (const QuestDef& quest : Quests::QUESTS) {
         const auto it = game.quests.find(quest.id);
         if (it == game.quests.end() || it->second.state != "active") {

@@ -47,6 +47,8 @@ public:
     // The view is used by the next draw; the pointed-to caches must live until then.
     void redraw(MiniMapView view);
     int redraws() const { return redraws_; }
+    // What the next or last draw shows.
+    const MiniMapView& view() const { return view_; }
 
     void draw(Renderer& renderer) override;
 

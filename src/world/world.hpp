@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,7 @@
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "game/appearance.hpp"
+#include "world/dev_options.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -462,6 +464,7 @@ protected:
 private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
+    friend struct WorldBenchAccess;
     friend struct RewardTestAccess;
     friend struct CombatTestAccess;
     friend class CombatRules;
@@ -511,7 +514,11 @@ private:
     void _on_siege(const Json& record);
 
     // ---- developer options (world_debug.cpp)
+    static std::span<const DevOption> _dev_options();
     void _debug_args();
+    void _validate();
+    // Scenarios started after the prologue would run under its story panel.
+    void _close_prologue();
     void _debug_screenshot();
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.

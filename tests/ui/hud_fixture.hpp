@@ -26,6 +26,7 @@ struct HUDTestAccess {
     static Control* chips(HUD& h) { return h.chips_; }
     static Label& name(HUD& h) { return *h.name_label_; }
     static RichTextLabel& tracker(HUD& h) { return *h.tracker_; }
+    static MiniMap& minimap(HUD& h) { return *h.minimap_; }
     static void renamed(HUD& h, const std::string& n) { h._on_renamed(n); }
 };
 

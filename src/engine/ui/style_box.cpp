@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <numbers>
 
 namespace quelmar {
@@ -47,10 +49,151 @@ std::vector<Vec2> rounded_rect_points(const FRect& rect, const std::array<float,
     return points;
 }
 
+namespace {
+
+// Everything that decides a box's pixels: its look, its size on screen and where it falls
+// inside a pixel.
+using PictureKey = std::array<float, 31>;
+
+struct KeptPicture {
+    std::shared_ptr<Texture> texture;
+    int sightings = 0;
+};
+
+// A box seen once may be mid-animation; only one seen again is worth a picture.
+constexpr int SIGHTINGS_BEFORE_PICTURE = 2;
+constexpr std::size_t MAX_KEPT_PICTURES = 1024;
+// Past this a picture costs more memory than its copy saves.
+constexpr float MAX_PICTURE_AREA = 640.0f * 480.0f;
+
+std::map<PictureKey, KeptPicture>& kept_pictures() {
+    static std::map<PictureKey, KeptPicture> pictures;
+    return pictures;
+}
+
+// The target holds colours already multiplied by their alpha; a picture drawn with plain
+// alpha blending wants them straight.
+void unpremultiply(Image& image) {
+    auto& bytes = image.bytes();
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const unsigned a = bytes[i + 3];
+        if (a == 0 || a == 255) {
+            continue;
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            bytes[i + c] = static_cast<std::uint8_t>(std::min(255u, (bytes[i + c] * 255u + a / 2) / a));
+        }
+    }
+}
+
+}  // namespace
+
+void StyleBoxFlat::forget_pictures() { kept_pictures().clear(); }
+
 void StyleBoxFlat::draw(Renderer& renderer, const FRect& rect) const {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
+    if (!_draw_picture(renderer, rect)) {
+        _draw_shapes(renderer, rect);
+    }
+}
+
+// Many small rounded, shadowed boxes are many triangles on the software renderer: each look
+// and size is painted once into a picture that every box like it then copies.
+bool StyleBoxFlat::_draw_picture(Renderer& renderer, const FRect& rect) const {
+    const bool rounded = std::any_of(corner_radius.begin(), corner_radius.end(), [](float r) { return r > 0; });
+    const bool bordered = std::any_of(border_width.begin(), border_width.end(), [](float w) { return w > 0; });
+    const bool shadowed = shadow_size > 0 && shadow_color.a > 0;
+    const Transform2D transform = renderer.transform();
+    const float k = transform.scale.x;
+    // Under a fading modulate the layers blend one by one, which a picture would not.
+    if ((!rounded && !bordered && !shadowed) || k <= 0 || transform.scale.y != k || renderer.modulate().a < 1.0f) {
+        return false;
+    }
+    const FRect screen = transform.apply(rect);
+    const float margin =
+        ((shadowed ? shadow_size + std::max(std::abs(shadow_offset.x), std::abs(shadow_offset.y)) : 0) + 2) * k;
+    const float left = std::floor(screen.x - margin);
+    const float top = std::floor(screen.y - margin);
+    const int w = static_cast<int>(std::ceil(screen.x + screen.w + margin - left));
+    const int h = static_cast<int>(std::ceil(screen.y + screen.h + margin - top));
+    if (static_cast<float>(w) * static_cast<float>(h) > MAX_PICTURE_AREA) {
+        return false;
+    }
+    const PictureKey key{bg_color.r,
+                         bg_color.g,
+                         bg_color.b,
+                         bg_color.a,
+                         draw_center ? 1.0f : 0.0f,
+                         corner_radius[0],
+                         corner_radius[1],
+                         corner_radius[2],
+                         corner_radius[3],
+                         border_width[0],
+                         border_width[1],
+                         border_width[2],
+                         border_width[3],
+                         border_color.r,
+                         border_color.g,
+                         border_color.b,
+                         border_color.a,
+                         shadow_color.r,
+                         shadow_color.g,
+                         shadow_color.b,
+                         shadow_color.a,
+                         shadow_size,
+                         shadow_offset.x,
+                         shadow_offset.y,
+                         anti_aliasing ? 1.0f : 0.0f,
+                         static_cast<float>(corner_detail),
+                         rect.w,
+                         rect.h,
+                         k,
+                         screen.x - std::floor(screen.x),
+                         screen.y - std::floor(screen.y)};
+    auto& pictures = kept_pictures();
+    auto found = pictures.find(key);
+    if (found == pictures.end()) {
+        if (pictures.size() >= MAX_KEPT_PICTURES) {
+            pictures.clear();
+        }
+        found = pictures.emplace(key, KeptPicture{}).first;
+    }
+    KeptPicture& kept = found->second;
+    if (!kept.texture) {
+        if (++kept.sightings < SIGHTINGS_BEFORE_PICTURE) {
+            return false;
+        }
+        const auto target = renderer.create_target(w, h);
+        if (!target) {
+            return false;
+        }
+        const Color saved_modulate = renderer.modulate();
+        renderer.push_target(target);
+        renderer.clear(Color{0, 0, 0, 0});
+        renderer.set_modulate(Color{1, 1, 1, 1});
+        renderer.set_transform(Transform2D{{k, k}, {screen.x - left - rect.x * k, screen.y - top - rect.y * k}});
+        _draw_shapes(renderer, rect);
+        Image image = renderer.read_pixels();
+        renderer.pop_target();
+        renderer.set_modulate(saved_modulate);
+        if (image.width() != w || image.height() != h) {
+            std::cerr << "style box: a " << w << "x" << h << " picture read back as " << image.width() << "x"
+                      << image.height() << "; drawn in place\n";
+            return false;
+        }
+        unpremultiply(image);
+        kept.texture = Texture::from_image(std::move(image));
+    }
+    renderer.set_transform(Transform2D{});
+    renderer.draw_texture(*kept.texture, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                          FRect{left, top, static_cast<float>(w), static_cast<float>(h)});
+    renderer.set_transform(transform);
+    return true;
+}
+
+void StyleBoxFlat::_draw_shapes(Renderer& renderer, const FRect& rect) const {
     const bool rounded = std::any_of(corner_radius.begin(), corner_radius.end(), [](float r) { return r > 0; });
     const bool bordered = std::any_of(border_width.begin(), border_width.end(), [](float w) { return w > 0; });
     const int detail = rounded ? std::max(corner_detail, 1) : 1;

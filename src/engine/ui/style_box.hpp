@@ -62,9 +62,15 @@ public:
 
     void draw(Renderer& renderer, const FRect& rect) const override;
     std::shared_ptr<StyleBox> duplicate() const override { return std::make_shared<StyleBoxFlat>(*this); }
+    // Forgets the kept pictures of boxes.
+    static void forget_pictures();
 
 protected:
     float default_margin(Side side) const override { return border_width[side]; }
+
+private:
+    void _draw_shapes(Renderer& renderer, const FRect& rect) const;
+    bool _draw_picture(Renderer& renderer, const FRect& rect) const;
 };
 
 // A picture stretched as a nine-patch: texture margins keep their size, the middle stretches.

@@ -1,0 +1,177 @@
+// The HUD and its windows calling the real world over the fixture map: the hotbar, the
+// dialogue box, the bag's consumables, the guide switch, the guide's tracker line and route,
+// the boss marker and the rift's title.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/main_story.hpp"
+#include "data/npcs.hpp"
+#include "game/game.hpp"
+#include "ui/game_windows_fixture.hpp"
+#include "world/endgame.hpp"
+#include "world/quest_guide.hpp"
+
+namespace quelmar {
+namespace {
+
+using Access = HUDWindowsTestAccess;
+
+int first_stage(std::string_view type) {
+    for (int i = 0; i < 60; ++i) {
+        if (MainStory::stage(i).type == type) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+class HudWiringTest : public test::windows::GameWindowsTest {
+protected:
+    static constexpr TilePos HERO{60, 45, 7};
+
+    void open() {
+        game.cls = "guerreiro";
+        game.pos = HERO;
+        start_hud();
+    }
+    bool logged(const std::string& text) const {
+        return real->log_box->parsed_text().find(text) != std::string::npos;
+    }
+    std::string tracker() const { return HUDTestAccess::tracker(*real).parsed_text(); }
+    // The guide leads to the current talk stage's NPC, standing `north` tiles above the hero.
+    QuestGuide& guide_to_npc(int north) {
+        QuestGuide& g = *world->guide;
+        g.finish_builds();
+        EXPECT_NE(g.grid_for(HERO.z), nullptr);
+        const std::string id(MainStory::stage(game.main_stage).npc);
+        const TilePos at{HERO.x, HERO.y - north, HERO.z};
+        if (const auto it = world->npcs.find(id); it != world->npcs.end()) {
+            world->place_creature(*it->second, at);
+        } else {
+            Creature* c = creature_at(at, true);
+            c->npc_id = id;
+            world->npcs[id] = c;
+        }
+        g.update(0.0, true);
+        return g;
+    }
+};
+
+TEST_F(HudWiringTest, HotbarClicksRunTheSlot) {
+    game.hotbar[3] = "item:pocao_vida";
+    open();
+    ASSERT_TRUE(game.add_item("pocao_vida", 3));
+    const std::int64_t held = game.count_item("pocao_vida");
+    HotSlot& slot = HUDTestAccess::slot(*real, 3);
+    for (const MouseButton button : {MouseButton::left, MouseButton::middle}) {
+        world->potion_cd = 0.0;
+        game.hp = 1;
+        InputEvent press = InputEvent::mouse_button({5, 5}, button, true);
+        slot.on_gui_input(press);
+        EXPECT_TRUE(press.handled);
+    }
+    EXPECT_EQ(game.count_item("pocao_vida"), held - 2);
+    EXPECT_GT(game.hp, 1);
+}
+
+TEST_F(HudWiringTest, DialogueOptionsAskTheWorld) {
+    open();
+    const DialogView greeting = world->build_dialog("mara", "greet");
+    ASSERT_FALSE(greeting.empty());
+    real->open_dialog("mara", DialogView{"Alguém", greeting.look, "Olá.", {{"De novo.", "greet"}, {"Até logo.", "bye"}}});
+    frame();
+    auto options = Access::dialog_options(*real);
+    ASSERT_EQ(options.size(), 2u);
+    // The world's own greeting replaces the screen.
+    options[0]->press();
+    frame();
+    ASSERT_TRUE(Access::dialog(*real).is_visible());
+    EXPECT_EQ(Access::dialog_name(*real).text(), greeting.name);
+    EXPECT_EQ(Access::dialog_options(*real).size(), greeting.options.size());
+    // "bye" gets the empty view: the talk ends.
+    real->_choose_dialog("bye");
+    frame();
+    EXPECT_FALSE(Access::dialog(*real).is_visible());
+}
+
+TEST_F(HudWiringTest, BagClicksUsePotionsFoodAndRunes) {
+    open();
+    real->toggle_inventory();
+    game.bag.fill(std::nullopt);
+    game.bag[0] = BagEntry{"pocao_vida", 1, {}};
+    game.bag[1] = BagEntry{"carne", 2, {}};
+    game.bag[2] = BagEntry{"runa_fogo", 2, {}};
+    real->_on_inventory();
+    game.hp = 1;
+    // The last potion: its cell empties while the world uses it.
+    real->press_bag_cell(0);
+    EXPECT_EQ(game.count_item("pocao_vida"), 0);
+    EXPECT_FALSE(game.bag[0].has_value());
+    EXPECT_EQ(real->inv_bag[0]->key, "");
+    world->potion_cd = 0.0;
+    real->press_bag_cell(1);
+    EXPECT_EQ(game.count_item("carne"), 1);
+    // A fire rune needs a target: the world says so and keeps the rune.
+    real->press_bag_cell(2);
+    EXPECT_TRUE(logged("Escolha um alvo para a runa."));
+    EXPECT_EQ(game.count_item("runa_fogo"), 2);
+}
+
+TEST_F(HudWiringTest, TheSettingsSwitchTogglesTheWorldsGuide) {
+    open();
+    GameWindows* windows = real->game_windows();
+    ASSERT_NE(windows, nullptr);
+    windows->toggle_settings();
+    Button* button = test::windows::find_text<Button>(*windows->settings.panel, "Guia de missão no minimapa (G)");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(game.guide_on);
+    button->press();
+    EXPECT_FALSE(game.guide_on);
+    EXPECT_FALSE(world->guide->enabled);
+    EXPECT_TRUE(logged("Guia de missão desligado (tecla G)."));
+}
+
+TEST_F(HudWiringTest, TrackerAndMinimapFollowTheGuide) {
+    game.main_stage = first_stage("talk");
+    ASSERT_GE(game.main_stage, 0);
+    open();
+    QuestGuide& g = guide_to_npc(10);
+    ASSERT_FALSE(g.label.empty());
+    ASSERT_EQ(g.path.size(), 11u);
+    run(0.6);
+    EXPECT_NE(tracker().find("◆ " + g.label + "  " + g.direction_text()), std::string::npos);
+    const MiniMapView& view = HUDTestAccess::minimap(*real).view();
+    ASSERT_EQ(view.route.size(), g.path.size());
+    EXPECT_EQ(view.route.back(), (std::pair<int, int>{HERO.x, HERO.y - 10}));
+
+    world->toggle_guide();
+    run(0.6);
+    EXPECT_NE(tracker().find("Guia desligado (G)"), std::string::npos);
+    EXPECT_EQ(tracker().find("◆ "), std::string::npos);
+    EXPECT_TRUE(HUDTestAccess::minimap(*real).view().route.empty());
+}
+
+TEST_F(HudWiringTest, BossMarkerAndRiftTitle) {
+    open();
+    ASSERT_NE(world->endgame, nullptr);
+    const TilePos boss{HERO.x + 5, HERO.y, HERO.z};
+    world->endgame->boss_pos = boss;
+    run(0.4);
+    ASSERT_TRUE(HUDTestAccess::minimap(*real).view().boss.has_value());
+    EXPECT_EQ(*HUDTestAccess::minimap(*real).view().boss, boss);
+
+    Label& zone = HUDTestAccess::zone(*real);
+    const TilePos rift = Endgame::rift_tile(2, 2);
+    world->endgame->rift_floor = 3;
+    move_to(rift);
+    EXPECT_EQ(zone.text(), "Fenda do Abismo — andar 3");
+    // Floor 10 without a rift run is plain underground.
+    world->endgame->rift_floor = 0;
+    move_to(rift);
+    EXPECT_NE(zone.text(), "Fenda do Abismo — andar 3");
+}
+
+}  // namespace
+}  // namespace quelmar
