@@ -19,6 +19,14 @@ void GameWindows::build() {
             calls.toggle_guide = [world] { world->toggle_guide(); };
         }
     }
+    if (hud.world != nullptr && !calls.corpse_loot) {
+        World* world = hud.world;
+        calls.corpse_loot = [world](TilePos tile) -> const World::CorpseLoot* {
+            const auto it = world->corpse_loot.find(tile);
+            return it != world->corpse_loot.end() ? &it->second : nullptr;
+        };
+        calls.take_loot = [world](TilePos tile, int index) { world->take_loot(tile, index); };
+    }
     _build_crafting();
     // The bestiary comes here once it exists.
     _build_settings();
@@ -27,7 +35,7 @@ void GameWindows::build() {
     }
 }
 
-std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings}; }
+std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings, &loot}; }
 
 bool GameWindows::any_open() const {
     for (const HUD::Window* window : _all()) {
@@ -65,7 +73,6 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
 void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
 
 // The windows below arrive one by one; until each exists its toggle does nothing.
-void GameWindows::open_loot(TilePos /*tile*/) {}
 void GameWindows::toggle_cosmetics() {}
 void GameWindows::toggle_trainer() {}
 void GameWindows::toggle_enchant() {}

@@ -13,6 +13,7 @@
 #include "engine/texture.hpp"
 #include "ui/hud.hpp"
 #include "world/hud_port.hpp"
+#include "world/world.hpp"
 
 namespace quelmar {
 
@@ -39,6 +40,10 @@ public:
         std::function<void()> toggle_guide;
         std::function<void()> to_title;
         std::function<bool()> is_phone;
+        // The loot still on the corpse at a tile, null when none.
+        std::function<const World::CorpseLoot*(TilePos)> corpse_loot;
+        // index -1: the gold, -2: the gold and every item, 0 or more: that item.
+        std::function<void(TilePos, int)> take_loot;
     };
 
     explicit GameWindows(HUD& hud);
@@ -80,6 +85,9 @@ public:
     std::map<std::string, Button*> craft_tabs;
     WindowList* craft_list = nullptr;
     HUD::Window settings;
+    HUD::Window loot;
+    TilePos loot_pos{-1, -1, -1};
+    WindowList* loot_list = nullptr;
 
 private:
 
@@ -97,6 +105,11 @@ private:
     void _save_game();
     void _main_menu();
     void _on_settings_hidden();
+    // ---- corpse loot (game_windows_loot)
+    void _fill_loot();
+    // `entry` is what the row showed at `index`; a changed corpse takes nothing.
+    void _take_loot(int index, const World::CorpseItem* entry);
+    void _toggle_mark(const std::string& key);
 
     bool crafting_now_ = false;
     std::vector<Connection> links_;

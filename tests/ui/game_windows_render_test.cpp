@@ -54,5 +54,17 @@ TEST_F(GameWindowsRenderTest, Crafting) {
     EXPECT_TRUE(windows->any_open());
 }
 
+TEST_F(GameWindowsRenderTest, Loot) {
+    open();
+    TilePos east = world->player->tile;
+    east.x += 1;
+    ItemExtra tier2;
+    tier2.tier = 2;
+    world->_corpse_add(east, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, tier2}}, 10);
+    windows->open_loot(east);
+    shoot("loot.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
 }  // namespace
 }  // namespace quelmar
