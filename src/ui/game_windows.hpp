@@ -98,8 +98,8 @@ private:
     void _main_menu();
     void _on_settings_hidden();
 
-    bool crafting_now_ = false;
-    std::vector<Connection> links_;
+    bool _crafting_now = false;
+    std::vector<Connection> _links;
 };
 
 }  // namespace quelmar

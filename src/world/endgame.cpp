@@ -25,7 +25,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b 
 
 }  // namespace
 
-Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), world_(world) {}
+Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), _world(world) {}
 
 const Endgame::Modifier& Endgame::modifier(std::int64_t unix_seconds) {
     const std::int64_t week = floor_div(unix_seconds, WEEK_SECONDS);
@@ -44,17 +44,17 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
         std::fprintf(stderr, "Endgame: no monster named %.*s\n", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
-    LiveSpawn& point = points_.emplace_back();
+    LiveSpawn& point = _points.emplace_back();
     point.point.pos = tile;
     point.point.name = std::string(name);
     point.point.radius = EVENT_RADIUS;
     point.point.respawn = EVENT_RESPAWN;
-    Creature* monster = world_._spawn(point);
+    Creature* monster = _world._spawn(point);
     if (monster == nullptr) {
-        points_.pop_back();
+        _points.pop_back();
         return nullptr;
     }
-    MonsterMeta* meta = world_.meta_of(*monster);
+    MonsterMeta* meta = _world.meta_of(*monster);
     if (meta != nullptr && (health != 1.0 || damage != 1.0 || experience != 1.0 || gold != 1.0)) {
         MonsterDef& def = meta->db;
         def.hp = static_cast<int>(def.hp * health);
@@ -68,7 +68,7 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
 }
 
 void Endgame::enter_rift() {
-    rift_return = world_.player != nullptr ? world_.player->tile : TilePos{-1, -1, -1};
+    rift_return = _world.player != nullptr ? _world.player->tile : TilePos{-1, -1, -1};
     rift_floor = 0;
     next_rift_floor();
 }
@@ -80,22 +80,22 @@ void Endgame::next_rift_floor() {
     const Modifier& mod = modifier(_unix_time());
     // 2-9.
     const RiftLayout layout = RiftLayout::make(rng);
-    MapData& map = *world_.map;
+    MapData& map = *_world.map;
     for (const RiftLayout::Written& w : layout.tiles) {
         const TilePos t = rift_tile(w.cell.x, w.cell.y);
         map.set_tile(t, std::vector<MapData::Id>(w.ids.begin(), w.ids.end()));
         rift_cells.insert(t);
     }
     // 10.
-    if (world_.hud != nullptr) {
-        world_.hud->forget_minimap(RIFT_Z);
+    if (_world.hud != nullptr) {
+        _world.hud->forget_minimap(RIFT_Z);
     }
-    if (world_.view != nullptr) {
-        world_.view->refresh_area(RIFT_Z, RIFT_ORIGIN_X, RIFT_ORIGIN_Y, RIFT_ORIGIN_X + RiftLayout::SIZE - 1,
+    if (_world.view != nullptr) {
+        _world.view->refresh_area(RIFT_Z, RIFT_ORIGIN_X, RIFT_ORIGIN_Y, RIFT_ORIGIN_X + RiftLayout::SIZE - 1,
                                   RIFT_ORIGIN_Y + RiftLayout::SIZE - 1);
     }
     // 11.
-    world_.change_floor(rift_tile(layout.start.x + 1, layout.start.y + 1));
+    _world.change_floor(rift_tile(layout.start.x + 1, layout.start.y + 1));
     // 12.
     const double s = scale(rift_floor);
     const int want = wanted(rift_floor, mod);
@@ -106,7 +106,7 @@ void Endgame::next_rift_floor() {
             break;
         }
         const TilePos t = rift_tile(c.x, c.y);
-        if (std::hypot(t.x - start.x, t.y - start.y) < MONSTER_CLEARANCE || t == hole || !world_.can_enter(t, nullptr)) {
+        if (std::hypot(t.x - start.x, t.y - start.y) < MONSTER_CLEARANCE || t == hole || !_world.can_enter(t, nullptr)) {
             continue;
         }
         const std::string_view kind = RIFT_POOL[static_cast<std::size_t>(rng.randi_range(0, RIFT_POOL.size() - 1))];
@@ -116,7 +116,7 @@ void Endgame::next_rift_floor() {
         }
         // The announced doubled loot: every row's chance doubled in the monster's own copy.
         if (mod.key == "riqueza") {
-            if (MonsterMeta* meta = world_.meta_of(*mob)) {
+            if (MonsterMeta* meta = _world.meta_of(*mob)) {
                 for (LootRow& row : meta->db.loot) {
                     row.chance = std::min(1.0, row.chance * 2.0);
                 }
@@ -125,35 +125,35 @@ void Endgame::next_rift_floor() {
         rift_mobs.push_back(mob);
     }
     // 13.
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     if (rift_floor > hero.rift_best) {
         hero.rift_best = rift_floor;
-        if (world_.net().online()) {
-            world_.net().rift_record(rift_floor);
+        if (_world.net().online()) {
+            _world.net().rift_record(rift_floor);
         }
     }
     // 14.
-    world_.msg("Fenda do Abismo — andar " + std::to_string(rift_floor) + " (semana: " + std::string(mod.name) + ", " +
+    _world.msg("Fenda do Abismo — andar " + std::to_string(rift_floor) + " (semana: " + std::string(mod.name) + ", " +
                    std::string(mod.description) + "). Ache o buraco para descer; a escada volta à fortaleza.",
                RIFT_COLOR);
-    if (world_.hud != nullptr) {
-        world_.hud->banner("Fenda — andar " + std::to_string(rift_floor));
+    if (_world.hud != nullptr) {
+        _world.hud->banner("Fenda — andar " + std::to_string(rift_floor));
     }
 }
 
 void Endgame::leave_rift() {
     _clear_rift();
-    const TilePos back = rift_return.x >= 0 ? rift_return : world_.temple;
+    const TilePos back = rift_return.x >= 0 ? rift_return : _world.temple;
     rift_floor = 0;
-    world_.change_floor(world_._walkable_near(back));
-    world_.msg("Você saiu da Fenda. Recorde: andar " + std::to_string(world_.game().rift_best) + ".", RIFT_COLOR);
+    _world.change_floor(_world._walkable_near(back));
+    _world.msg("Você saiu da Fenda. Recorde: andar " + std::to_string(_world.game().rift_best) + ".", RIFT_COLOR);
 }
 
 bool Endgame::on_step(TilePos tile) {
     if (tile.z != RIFT_Z || rift_floor == 0) {
         return false;
     }
-    const auto ids = world_.map->get_tile(tile);
+    const auto ids = _world.map->get_tile(tile);
     const auto holds = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     if (holds(RiftLayout::HOLE)) {
         next_rift_floor();
@@ -172,11 +172,11 @@ void Endgame::on_monster_died(Creature& monster) {
 
 void Endgame::_clear_rift() {
     for (Creature* mob : rift_mobs) {
-        world_.remove_monster(*mob);
+        _world.remove_monster(*mob);
     }
     rift_mobs.clear();
     for (const TilePos& t : rift_cells) {
-        world_.map->erase_tile(t);
+        _world.map->erase_tile(t);
     }
     rift_cells.clear();
 }

@@ -79,9 +79,9 @@ public:
 
 private:
     std::int64_t _unix_time() const;
-    World& world_;
+    World& _world;
     // Event monsters' spawn records; they never respawn and live as long as the world.
-    std::deque<LiveSpawn> points_;
+    std::deque<LiveSpawn> _points;
 };
 
 }  // namespace quelmar

@@ -44,7 +44,7 @@ std::optional<TilePos> tile_of(const std::string& text) {
 }  // namespace
 
 void World::_debug_args() {
-    for (const std::string& arg : services_.args.all()) {
+    for (const std::string& arg : _services.args.all()) {
         if (arg.starts_with("--at=")) {
             const std::string value = arg.substr(5);
             const auto at = tile_of(value);
@@ -107,12 +107,12 @@ void World::_debug_args() {
 }
 
 void World::_debug_screenshot() {
-    const std::string shot = services_.args.value("--shot=");
+    const std::string shot = _services.args.value("--shot=");
     if (shot.empty()) {
         return;
     }
     double delay = DEFAULT_SHOT_DELAY;
-    if (const std::string text = services_.args.value("--delay="); !text.empty()) {
+    if (const std::string text = _services.args.value("--delay="); !text.empty()) {
         if (const auto value = parse_number<double>(text); value && *value >= 0.0) {
             delay = *value;
         } else {

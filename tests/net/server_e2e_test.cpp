@@ -54,8 +54,8 @@ public:
     // Standard error goes to `errors` when one is named.
     ServerProcess(const std::filesystem::path& user, const std::filesystem::path& data, int port,
                   const std::filesystem::path& errors = {}) {
-        pid_ = fork();
-        if (pid_ == 0) {
+        _pid = fork();
+        if (_pid == 0) {
             if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) {
                 _exit(126);
             }
@@ -68,22 +68,22 @@ public:
         }
     }
     ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
         }
     }
     // Sends SIGTERM and waits for the exit status.
     int stop() {
-        kill(pid_, SIGTERM);
+        kill(_pid, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
-    pid_t pid_ = -1;
+    pid_t _pid = -1;
 };
 
 template <typename Done>
