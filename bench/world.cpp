@@ -1,7 +1,7 @@
 // The world scene on the forged map, without a window: start-up with a warm map cache to the end
 // of the first frame, a frame's cost with the whole spawn list near the hero, first all alive,
-// then all ready (one spawns a frame), and one new rift floor (goal: under 16 ms, so the hole
-// never drops a frame).
+// then all ready (one spawns a frame), one new rift floor (goal: under 16 ms, so the hole
+// never drops a frame) and the content validator.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +18,14 @@
 #include "world/world_loader.hpp"
 #include "support/bench_env.hpp"
 #include "world/world_rig.hpp"
+
+namespace quelmar {
+
+struct WorldBenchAccess {
+    static void validate(World& w) { w._validate(); }
+};
+
+}  // namespace quelmar
 
 namespace {
 
@@ -159,7 +167,7 @@ void BM_NewRiftFloor(benchmark::State& state) {
         return;
     }
     World* world = [&s] {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         World* entered = s.enter(s.bundle());
         s.frame();
         entered->endgame->rng.seed(9);
@@ -175,7 +183,7 @@ void BM_NewRiftFloor(benchmark::State& state) {
     settle();
     std::size_t monsters = 0;
     for (auto _ : state) {
-        const QuietStdout quiet;
+        const test::QuietStdout quiet;
         world->endgame->next_rift_floor();
         monsters += world->endgame->rift_mobs.size();
         state.PauseTiming();
@@ -186,5 +194,25 @@ void BM_NewRiftFloor(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_NewRiftFloor)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The content validator over the forged catalogues, map and houses, as --validate runs it.
+void BM_Validate(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = nullptr;
+    {
+        const test::QuietStdout quiet;
+        world = s.enter(s.bundle());
+    }
+    for (auto _ : state) {
+        const test::QuietStdout quiet;
+        WorldBenchAccess::validate(*world);
+    }
+    s.rig->leave(world);
+}
+BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,7 @@
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "game/appearance.hpp"
+#include "world/dev_options.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -98,7 +100,7 @@ struct TileHash {
 };
 
 // The logic of the world scene: it owns the map, its renderer and every creature on it, runs
-// the single-player simulation and mirrors the online world. Split by duty over world_*.cpp.
+// the single-player simulation and mirrors the online world. Split by duty over _world*.cpp.
 class World : public CanvasItem, public InputReceiver, public NetWorldPort {
 public:
     static constexpr int T = TILE_SIDE;
@@ -462,6 +464,7 @@ protected:
 private:
     friend struct WorldTestAccess;
     friend struct WalkTestAccess;
+    friend struct WorldBenchAccess;
     friend struct RewardTestAccess;
     friend struct CombatTestAccess;
     friend class CombatRules;
@@ -511,7 +514,11 @@ private:
     void _on_siege(const Json& record);
 
     // ---- developer options (world_debug.cpp)
+    static std::span<const DevOption> _dev_options();
     void _debug_args();
+    void _validate();
+    // Scenarios started after the prologue would run under its story panel.
+    void _close_prologue();
     void _debug_screenshot();
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.

@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
 #include "net/net.hpp"
+#include "world/endgame.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -36,6 +37,11 @@ void World::_on_player_died() {
     _player_dead = true;
     player->dead = true;
     player->set_modulate(DEAD_LOOK);
+    // Dying in the rift ends the run: its floor is taken down and the respawn is at the temple.
+    if (player->tile.z == Endgame::RIFT_Z && endgame != nullptr) {
+        endgame->_clear_rift();
+        endgame->rift_floor = 0;
+    }
     Net& online = net();
     if (online.duel_with != 0) {
         online.duel("lost", online.duel_with);

@@ -9,6 +9,8 @@
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
 #include "map/map_view.hpp"
+#include "world/content_validator.hpp"
+#include "world/dev_options.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -43,65 +45,95 @@ std::optional<TilePos> tile_of(const std::string& text) {
 
 }  // namespace
 
+void World::_close_prologue() {
+    if (hud != nullptr && hud->story_shown()) {
+        hud->close_story();
+    }
+}
+
+std::span<const DevOption> World::_dev_options() {
+    // In the order of the developer's list; no name begins with another row's name.
+    static const DevOption TABLE[] = {
+        {"--at=", DevMatch::PREFIX, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string& value) {
+             const auto at = tile_of(value);
+             if (!at) {
+                 std::cerr << "quelmar: --at= wants x,y or x,y,z in whole numbers, not \"" << value << "\"\n";
+                 return;
+             }
+             w.view->set_floor(at->z);
+             w.change_floor(w._walkable_near(*at, {}, AT_RADIUS));
+         }},
+        {"--zoom=", DevMatch::PREFIX, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string& value) {
+             const auto zoom = parse_number<double>(value);
+             if (!zoom || *zoom <= 0.0) {
+                 std::cerr << "quelmar: --zoom= wants a number above 0, not \"" << value << "\"\n";
+                 return;
+             }
+             w.debug_zoom = *zoom;
+             w._cam->set_zoom(Vec2{static_cast<float>(*zoom), static_cast<float>(*zoom)});
+         }},
+        {"--autofight", DevMatch::EXACT, DevTiming::FLAG, 0.0, false,
+         [](World& w, const std::string&) { w._autofight = true; }},
+        {"--autowalk", DevMatch::EXACT, DevTiming::FLAG, 0.0, false,
+         [](World& w, const std::string&) { w._autowalk = true; }},
+        {"--choose=", DevMatch::PREFIX, DevTiming::AFTER, 1.0, false,
+         [](World& w, const std::string& key) { w._choose_test(key); }},
+        {"--validate", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string&) { w._validate(); }},
+        {"--inputtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._input_test()); }},
+        {"--spelltest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._spell_test()); }},
+        {"--killtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._kill_test());
+         }},
+        {"--loottest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._loot_test());
+         }},
+        {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string&) { w._gather_test(); }},
+        {"--traveltest", DevMatch::EXACT, DevTiming::AFTER, 1.0, false,
+         [](World& w, const std::string&) { w._travel_test(); }},
+        {"--storytest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) {
+             w._close_prologue();
+             w.tree()->start(w._story_test());
+         }},
+    };
+    return TABLE;
+}
+
 void World::_debug_args() {
     for (const std::string& arg : _services.args.all()) {
-        if (arg.starts_with("--at=")) {
-            const std::string value = arg.substr(5);
-            const auto at = tile_of(value);
-            if (!at) {
-                std::cerr << "quelmar: --at= wants x,y or x,y,z in whole numbers, not \"" << value << "\"\n";
-                continue;
+        const DevOptionHit hit = match_dev_option(_dev_options(), arg);
+        if (hit.option == nullptr || (hit.option->needs_hud && hud == nullptr)) {
+            continue;
+        }
+        const DevOption& option = *hit.option;
+        switch (option.timing) {
+            case DevTiming::AT_ONCE:
+            case DevTiming::FLAG:
+                option.act(*this, hit.value);
+                break;
+            case DevTiming::DEFERRED: {
+                const NodeRef<World> self(this);
+                tree()->call_deferred([self, act = option.act, value = hit.value] {
+                    if (World* w = self.get()) {
+                        act(*w, value);
+                    }
+                });
+                break;
             }
-            view->set_floor(at->z);
-            change_floor(_walkable_near(*at, {}, AT_RADIUS));
-        } else if (arg.starts_with("--zoom=")) {
-            const std::string value = arg.substr(7);
-            const auto zoom = parse_number<double>(value);
-            if (!zoom || *zoom <= 0.0) {
-                std::cerr << "quelmar: --zoom= wants a number above 0, not \"" << value << "\"\n";
-                continue;
-            }
-            debug_zoom = *zoom;
-            _cam->set_zoom(Vec2{static_cast<float>(*zoom), static_cast<float>(*zoom)});
-        } else if (arg == "--autowalk") {
-            _autowalk = true;
-        } else if (arg == "--inputtest") {
-            const NodeRef<World> self(this);
-            tree()->call_deferred([self] {
-                if (World* w = self.get()) {
-                    w->tree()->start(w->_input_test());
-                }
-            });
-        } else if (arg == "--autofight") {
-            _autofight = true;
-        } else if (arg == "--spelltest") {
-            const NodeRef<World> self(this);
-            tree()->call_deferred([self] {
-                if (World* w = self.get()) {
-                    w->tree()->start(w->_spell_test());
-                }
-            });
-        } else if (arg == "--gathertest") {
-            _gather_test();
-        } else if (arg == "--killtest" || arg == "--loottest" || arg == "--storytest") {
-            const NodeRef<World> self(this);
-            tree()->call_deferred([self, arg] {
-                World* w = self.get();
-                if (w == nullptr) {
-                    return;
-                }
-                if (w->hud != nullptr && w->hud->story_shown()) {
-                    w->hud->close_story();
-                }
-                w->tree()->start(arg == "--killtest" ? w->_kill_test()
-                                 : arg == "--loottest" ? w->_loot_test()
-                                                       : w->_story_test());
-            });
-        } else if (arg == "--traveltest") {
-            tree()->create_timer(1.0, [this] { _travel_test(); }, this);
-        } else if (arg.starts_with("--choose=")) {
-            const std::string key = arg.substr(9);
-            tree()->create_timer(1.0, [this, key] { _choose_test(key); }, this);
+            case DevTiming::AFTER:
+                tree()->create_timer(
+                    option.after_seconds, [this, act = option.act, value = hit.value] { act(*this, value); }, this);
+                break;
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "map/map_view.hpp"
 #include "net/net.hpp"
 #include "world/dialog_action.hpp"
+#include "world/endgame.hpp"
 #include "world/world.hpp"
 #include "world/world_text.hpp"
 
@@ -229,9 +230,9 @@ DialogView World::build_dialog(const std::string& npc_id, const std::string& ste
     }
     if (npc_id == "selene") {
         if (hero.level >= RIFT_LEVEL) {
-            // The week's energy comes with the rift itself; until then the record alone is shown.
+            const std::string week(Endgame::modifier(tree()->clock().unix_time()).name);
             options.emplace_back(fmt("[Endgame] Entrar na Fenda do Abismo (recorde: andar %d, semana: %s)",
-                                     hero.rift_best, "—"),
+                                     hero.rift_best, week.c_str()),
                                  "rift");
         } else {
             options.emplace_back("O que são as Fendas do Abismo?", "rift_info");
@@ -425,7 +426,9 @@ DialogView World::dialog_action(const std::string& npc_id, const std::string& ac
         return reply("Que a luz de Aethra o proteja. Na próxima morte você perderá só metade.");
     }
     if (key == "rift") {
-        // The rift's floors come with the end-game component.
+        if (endgame != nullptr) {
+            endgame->enter_rift();
+        }
         return {};
     }
     if (key == "rift_info") {

@@ -1,9 +1,7 @@
 // The real server program on loopback, with two bot clients speaking the real protocol.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +13,7 @@
 #include "net/fixture_map.hpp"
 #include "net/net.hpp"
 #include "net/recording_sink.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar {
@@ -49,42 +48,13 @@ struct Bot {
     std::string message;
 };
 
-class ServerProcess {
-public:
-    // Standard error goes to `errors` when one is named.
-    ServerProcess(const std::filesystem::path& user, const std::filesystem::path& data, int port,
-                  const std::filesystem::path& errors = {}) {
-        _pid = fork();
-        if (_pid == 0) {
-            if (!errors.empty() && std::freopen(errors.c_str(), "w", stderr) == nullptr) {
-                _exit(126);
-            }
-            setenv("QUELMAR_USER_DIR", user.c_str(), 1);
-            setenv("QUELMAR_DATA", data.c_str(), 1);
-            const std::string port_arg = "--port=" + std::to_string(port);
-            execl(QUELMAR_BINARY, QUELMAR_BINARY, "--server", "--testserver", port_arg.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~ServerProcess() {
-        if (_pid > 0) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-    // Sends SIGTERM and waits for the exit status.
-    int stop() {
-        kill(_pid, SIGTERM);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t _pid = -1;
-};
+// The server program itself on `port`, with its own user and data folders; its output is kept
+// in `capture` when one is named.
+test::ChildProcess start_server(const std::filesystem::path& user, const std::filesystem::path& data, int port,
+                                const std::filesystem::path& capture = {}) {
+    return test::ChildProcess(QUELMAR_BINARY, {"--server", "--testserver", "--port=" + std::to_string(port)},
+                              {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", data.string()}}, capture);
+}
 
 template <typename Done>
 bool pump(std::vector<Bot*> bots, Done done, int max_ms = 10000) {
@@ -126,7 +96,7 @@ TEST(ServerEndToEnd, DamagedRecordsAreSkippedToldAndKeptWhileTwoBotsPlay) {
               "");
 
     const int port = free_udp_port();
-    ServerProcess server(user.path(), data.path(), port, user / "server.err");
+    test::ChildProcess server = start_server(user.path(), data.path(), port, user.path());
     const SystemClock clock;
     Bot ana(clock);
     Bot bia(clock);
@@ -136,8 +106,9 @@ TEST(ServerEndToEnd, DamagedRecordsAreSkippedToldAndKeptWhileTwoBotsPlay) {
     bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({12, 10, 7})}}}));
     EXPECT_TRUE(pump({&ana, &bia}, [&] { return ana.net.my_guild == "Ursos" && !bia.world.players.empty(); }));
 
-    EXPECT_EQ(server.stop(), 0);
-    const std::string errors = read_file(user / "server.err").value_or("");
+    const test::ChildProcess::Result stopped = server.stop();
+    EXPECT_EQ(stopped.status, 0);
+    const std::string& errors = stopped.err;
     EXPECT_NE(errors.find("accounts.json: registro \"velha\""), std::string::npos) << errors;
     EXPECT_NE(errors.find("guilds.json: registro \"Lobos\""), std::string::npos) << errors;
     const auto accounts = parse_json(read_file(save / "accounts.json").value_or(""));
@@ -155,7 +126,7 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     ASSERT_EQ(test::write_flat_map(data / "maps" / "quelmar.otbm", 120, TilePos{10, 10, 7}), "");
 
     const int port = free_udp_port();
-    ServerProcess server(user.path(), data.path(), port);
+    test::ChildProcess server = start_server(user.path(), data.path(), port);
     const SystemClock clock;
     Bot ana(clock);
     Bot bia(clock);
@@ -191,7 +162,7 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     ASSERT_TRUE(move_until(100, 100, [&] { return !ana.world.gone.empty() && !bia.world.gone.empty(); }));
     EXPECT_EQ(ana.world.gone[0], bia.net.my_id);
 
-    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(server.stop().status, 0);
     const auto accounts = parse_json(read_file(user / "server_test" / "accounts.json").value_or(""));
     ASSERT_TRUE(accounts.has_value());
     EXPECT_TRUE(accounts->contains("ana"));

@@ -172,6 +172,27 @@ TEST_F(RiftTest, TheLadderReturnsBesideTheEntry) {
     EXPECT_NE(hud->messages.back().find("Você saiu da Fenda. Recorde: andar 1."), std::string::npos);
 }
 
+TEST_F(RiftTest, TheKeeperLetsInFromLevel120AndDeathEndsTheRun) {
+    clock.set_unix_time(1735776000);  // "riqueza"
+    World& w = start();
+    game.level = 120;
+    const DialogView greet = w.build_dialog("selene", "greet");
+    const auto entry = std::find_if(greet.options.begin(), greet.options.end(),
+                                    [](const auto& option) { return option.second == "rift"; });
+    ASSERT_NE(entry, greet.options.end());
+    EXPECT_NE(entry->first.find("semana: Riqueza"), std::string::npos) << entry->first;
+    EXPECT_TRUE(w.dialog_action("selene", "rift").empty()) << "the box closes as the hero goes down";
+    ASSERT_EQ(endgame().rift_floor, 1);
+    EXPECT_EQ(w.player->tile.z, Endgame::RIFT_Z);
+    const std::size_t tiles_in_rift = w.map->tile_count();
+    WorldTestAccess::die(w);
+    EXPECT_EQ(endgame().rift_floor, 0);
+    EXPECT_TRUE(endgame().rift_mobs.empty());
+    EXPECT_LT(w.map->tile_count(), tiles_in_rift) << "the floor is taken down";
+    run(2.0);
+    EXPECT_EQ(w.player->tile.z, w.temple.z) << "the respawn is at the temple";
+}
+
 TEST_F(RiftTest, TheRecordGoesOutOncePerNewFloorOnline) {
     net.set_online(true);
     start();

@@ -47,6 +47,19 @@ TEST_F(DebugTest, AMalformedValueIsReportedAndChangesNothing) {
     }
 }
 
+TEST_F(DebugTest, AnOptionGivenTwiceActsTwiceAndAMisspeltOneDoesNothing) {
+    testing::internal::CaptureStdout();
+    World& w = start_with({"--validate", "--validat", "--at=60,40", "--validate", "--at=60,40,8"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::size_t reports = 0;
+    for (std::size_t at = out.find("VALIDACAO missoes="); at != std::string::npos;
+         at = out.find("VALIDACAO missoes=", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 2u) << out;
+    EXPECT_EQ(w.player->tile, (TilePos{60, 40, 8})) << "both placements act, in order";
+}
+
 TEST_F(DebugTest, ZoomSetsTheCameraAndIsKept) {
     World& w = start_with({"--zoom=1.5", "--atx=1,2", "--autowalkx"});
     EXPECT_DOUBLE_EQ(w.debug_zoom, 1.5);

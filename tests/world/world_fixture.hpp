@@ -24,6 +24,7 @@ struct WorldTestAccess {
     static void guards_think(World& w, double dt) { w._guards_think(dt); }
     static void npcs_think(World& w, double dt) { w._npcs_think(dt); }
     static bool refusal_never_shown(const World& w) { return !w._last_refusal_ms.has_value(); }
+    static void die(World& w) { w._on_player_died(); }
 };
 
 namespace test::world {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quelmar {
+
+class World;
+
+// How an argument picks its row: the whole argument, its beginning up to and with "=", or a
+// family name followed by an optional tail.
+enum class DevMatch { EXACT, PREFIX, FAMILY };
+
+// When a row acts: inside the dispatcher, at the end of the start-up frame, from a one-shot
+// timer, or by setting a switch the frame loop reads.
+enum class DevTiming { AT_ONCE, DEFERRED, AFTER, FLAG };
+
+// One developer option. `act` gets the world and the value (the rest of the argument).
+struct DevOption {
+    std::string_view name;
+    DevMatch match = DevMatch::EXACT;
+    DevTiming timing = DevTiming::AT_ONCE;
+    double after_seconds = 0.0;
+    bool needs_hud = false;
+    void (*act)(World& world, const std::string& value) = nullptr;
+};
+
+// The row an argument matches, with its value; none when the argument is no option.
+struct DevOptionHit {
+    const DevOption* option = nullptr;
+    std::string value;
+};
+
+DevOptionHit match_dev_option(std::span<const DevOption> table, std::string_view arg);
+
+}  // namespace quelmar

@@ -1,0 +1,231 @@
+// The program's own scenarios, run as a player would start them, judged here: the program
+// reports what it measured and always exits 0, so this table holds what the lines must say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.hpp"
+#include "support/child_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quelmar::test {
+namespace {
+
+struct Scenario {
+    std::string name;
+    std::vector<std::string> args;  // after the new hero and the skipped prologue
+    double timeout = 30.0;
+    bool ends_itself = false;  // otherwise a screenshot ends it
+    // Line patterns: the text a line begins with, "{n}" standing for a whole number above 0,
+    // "{-n}" for one below 0, "{i}" for any whole number and a final "$" for the line's end.
+    // One line each must match, in any order.
+    std::vector<std::string> expected;
+    std::vector<std::string> forbidden;  // texts no line may hold anywhere
+    std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
+};
+
+// Test listings name the row rather than dumping its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+constexpr double SHOT_DELAY = 2.0;
+constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
+                                                "UndefinedBehaviorSanitizer"};
+
+const std::vector<Scenario>& scenarios() {
+    static const std::vector<Scenario> rows = [] {
+        std::vector<Scenario> table{
+            {"validate",
+             {"--validate"},
+             60.0,
+             false,
+             {"CASAS total={n} com_problema=0$", "CRIACAO barra=1 erro='' torta_erro='' buff_xp=1800s mult=1.10$",
+              "VALIDACAO missoes=100 problemas=0$"},
+             {"PROBLEMA"}},
+            {"inputtest",
+             {"--inputtest"},
+             60.0,
+             true,
+             {"TESTE segurar D 1s: andou {n} tiles para leste (dir=1)$",
+              "TESTE toque S e depois toque A no meio do passo: delta=(-1, 1, 0)",
+              "TESTE Ctrl+W: delta=(0, 0, 0) dir=0 ", "TESTE segurar mouse a sudoeste 1,2s: delta=({-n}, {n}, 0)$",
+              "TESTE fim em {n} ms$"},
+             {}},
+            {"gathertest",
+             {"--gathertest"},
+             60.0,
+             false,
+             {"COLETA ervas={n} rochas={n} mais_perto=({i}, {i}, 7)$", "COLETA caminho={n}$"},
+             {}},
+            {"killtest", {"--killtest"}, 120.0, true, {"KILL morto=true xp +{n} bestiario=1$"}, {}},
+            {"loottest",
+             {"--loottest"},
+             120.0,
+             true,
+             {"LOOT nada: mochila ouro +0 carne +0 couro +0 | no corpo: ouro 10 itens [carne, couro]$",
+              "LOOT nada depois de pegar tudo: ouro +10 carne +1 corpo vazio=true$",
+              "LOOT marcados: mochila ouro +10 carne +0 couro +1 | no corpo: ouro 0 itens [carne]$",
+              "LOOT marcados depois de pegar tudo: ouro +10 carne +1 corpo vazio=true$",
+              "LOOT tudo: mochila ouro +10 carne +1 couro +1 | no corpo: ouro 0 itens []$"},
+             {"LOOT tudo depois"}},
+            {"storytest",
+             {"--storytest"},
+             120.0,
+             true,
+             {"STORY etapas=30 final=29 tipo=done$", "STORY 28->29 ", "STORY save antigo etapa 6 -> 14"},
+             {"SEM OPÇÃO", "fechada!"}},
+            {"traveltest",
+             {"--traveltest"},
+             120.0,
+             false,
+             {"DEPOIS Lunaria ({n} ouro) | Porto Brisa ({n} ouro) | Pedranegra ({n} ouro) | Khazmor ({n} ouro) | "
+              "Fico por aqui.$",
+              "EM ({i}, {i}, 7) ouro 880 npcs truetrue$"},
+             {}},
+            {"choose",
+             {"--lvl=8", "--choose=mago"},
+             120.0,
+             false,
+             {"VOCACAO mago magias=bola_fogo "},
+             {},
+             {"--new=aprendiz"}},
+        };
+        // Every class casts every spell it has.
+        for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
+            table.push_back({"spelltest_" + cls, {"--spelltest"}, 180.0, true,
+                             {"SPELL " + cls + " ok={n} [", "SPELL " + cls + " falhou=[]$"}, {}, {"--new=" + cls}});
+        }
+        return table;
+    }();
+    return rows;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether `pattern` matches `line` from `at` on, to the pattern's end.
+bool matches_here(std::string_view line, std::size_t at, std::string_view pattern) {
+    if (pattern.empty()) {
+        return true;
+    }
+    if (pattern == "$") {
+        return at == line.size();
+    }
+    for (const std::string_view hole : {"{n}", "{-n}", "{i}"}) {
+        if (!pattern.starts_with(hole)) {
+            continue;
+        }
+        std::size_t end = at;
+        const bool minus = end < line.size() && line[end] == '-';
+        if (minus) {
+            ++end;
+        }
+        const std::size_t digits = end;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) {
+            ++end;
+        }
+        if (end == digits || (hole != "{i}" && minus != (hole == "{-n}")) ||
+            (hole != "{i}" && line.substr(digits, end - digits).find_first_not_of('0') == std::string_view::npos)) {
+            return false;
+        }
+        return matches_here(line, end, pattern.substr(hole.size()));
+    }
+    return at < line.size() && line[at] == pattern[0] && matches_here(line, at + 1, pattern.substr(1));
+}
+
+bool line_matches(std::string_view line, std::string_view pattern) { return matches_here(line, 0, pattern); }
+
+bool any_line_matches(const std::vector<std::string>& lines, const std::string& pattern) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line_matches(line, pattern); });
+}
+
+bool any_line_holds(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(ScenarioPatterns, HolesTakeWholeNumbersOfTheirSign) {
+    struct Case {
+        std::string_view line;
+        std::string_view pattern;
+        bool matches;
+    };
+    const std::vector<Case> cases{
+        {"andou 3 tiles", "andou {n} tiles", true},  {"andou 0 tiles", "andou {n} tiles", false},
+        {"andou -2 tiles", "andou {n} tiles", false}, {"delta=(-3, 2, 0)", "delta=({-n}, {n}, 0)$", true},
+        {"delta=(0, 2, 0)", "delta=({-n}, {n}, 0)$", false}, {"(-1, 0, 7)", "({i}, {i}, 7)", true},
+        {"problemas=0 y", "problemas=0", true},        {"problemas=01", "problemas=0$", false},
+        {"x problemas=0", "problemas=0", false},       {"COLETA caminho=25", "COLETA caminho={n}$", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(line_matches(c.line, c.pattern), c.matches) << c.line << " ~ " << c.pattern;
+    }
+}
+
+class ScenarioTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
+    const Scenario& s = GetParam();
+    const TempDir dir;
+    const std::filesystem::path user = dir / "user";
+    std::filesystem::create_directories(user);
+
+    std::vector<std::string> args = s.hero;
+    args.push_back("--nointro");
+    args.insert(args.end(), s.args.begin(), s.args.end());
+    const std::filesystem::path shot = std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + ".png");
+    if (!s.ends_itself) {
+        std::filesystem::create_directories(shot.parent_path());
+        std::filesystem::remove(shot);
+        std::ostringstream delay;
+        delay << "--delay=" << SHOT_DELAY;
+        args.push_back("--shot=" + shot.string());
+        args.push_back(delay.str());
+    }
+
+    ChildProcess game(QUELMAR_BINARY, args,
+                      {{"QUELMAR_USER_DIR", user.string()},
+                       {"QUELMAR_DATA", QUELMAR_DATA_DIR},
+                       {"SDL_VIDEODRIVER", "offscreen"},
+                       {"SDL_AUDIODRIVER", "dummy"}},
+                      dir.path());
+    ASSERT_TRUE(game.started());
+    const ChildProcess::Result run = game.wait(s.timeout);
+
+    EXPECT_FALSE(run.timed_out) << "still running after " << s.timeout << " s\n" << run.out;
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string_view word : SANITIZER_WORDS) {
+        EXPECT_EQ(run.err.find(word), std::string::npos) << run.err;
+    }
+    const std::vector<std::string> lines = lines_of(run.out);
+    for (const std::string& pattern : s.expected) {
+        EXPECT_TRUE(any_line_matches(lines, pattern)) << "no line matches " << pattern << "\n" << run.out;
+    }
+    for (const std::string& pattern : s.forbidden) {
+        EXPECT_FALSE(any_line_holds(lines, pattern)) << "a line holds " << pattern << "\n" << run.out;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) {
+        EXPECT_NE(entry.path().filename(), "quelmar_save.json") << "the player's own save was written";
+    }
+    if (!s.ends_itself) {
+        const auto picture = Image::load_png(shot);
+        ASSERT_TRUE(picture) << shot;
+        EXPECT_GT(picture->width(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScenarioTest, testing::ValuesIn(scenarios()),
+                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quelmar::test

@@ -1,0 +1,121 @@
+#include "support/child_process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace quelmar::test {
+
+namespace {
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void redirect(const std::filesystem::path& path, int fd) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) {
+        dup2(file, fd);
+        close(file);
+    }
+}
+
+int status_of(int raw) {
+    if (WIFEXITED(raw)) {
+        return WEXITSTATUS(raw);
+    }
+    return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const Env& env,
+                           const std::filesystem::path& capture_dir)
+    : _capture_dir(capture_dir) {
+    std::vector<std::string> argv_text{program};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    _pid = fork();
+    if (_pid == 0) {
+        for (const auto& [name, value] : env) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!_capture_dir.empty()) {
+            redirect(_capture_dir / "stdout.txt", STDOUT_FILENO);
+            redirect(_capture_dir / "stderr.txt", STDERR_FILENO);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (_pid > 0) {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
+bool ChildProcess::_reap(double seconds, int& status) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        int raw = 0;
+        if (waitpid(_pid, &raw, WNOHANG) == _pid) {
+            _pid = -1;
+            status = status_of(raw);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ChildProcess::Result ChildProcess::_result(int status, bool timed_out) const {
+    Result result{status, timed_out, "", ""};
+    if (!_capture_dir.empty()) {
+        result.out = read_all(_capture_dir / "stdout.txt");
+        result.err = read_all(_capture_dir / "stderr.txt");
+    }
+    return result;
+}
+
+ChildProcess::Result ChildProcess::wait(double timeout_seconds, double grace_seconds) {
+    int status = -1;
+    if (_pid <= 0) {
+        return _result(status, false);
+    }
+    if (_reap(timeout_seconds, status)) {
+        return _result(status, false);
+    }
+    kill(_pid, SIGTERM);
+    if (!_reap(grace_seconds, status)) {
+        kill(_pid, SIGKILL);
+        _reap(grace_seconds, status);
+    }
+    return _result(status, true);
+}
+
+ChildProcess::Result ChildProcess::stop(double grace_seconds) {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+    }
+    return wait(grace_seconds, grace_seconds);
+}
+
+}  // namespace quelmar::test
