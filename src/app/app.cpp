@@ -26,57 +26,57 @@ constexpr Color CLEAR{0.03f, 0.035f, 0.05f, 1.0f};
 
 class App::ClickSound final : public SoundPlayer {
 public:
-    explicit ClickSound(Sfx& sfx) : sfx_(sfx) {}
-    void play(std::string_view name, bool vary_pitch) override { sfx_.play(name, vary_pitch ? 0.08 : 0.0); }
+    explicit ClickSound(Sfx& sfx) : _sfx(sfx) {}
+    void play(std::string_view name, bool vary_pitch) override { _sfx.play(name, vary_pitch ? 0.08 : 0.0); }
 
 private:
-    Sfx& sfx_;
+    Sfx& _sfx;
 };
 
 App::App(UserArgs args, const Clock* clock)
-    : args_(std::move(args)), clock_(clock != nullptr ? *clock : system_clock_), tree_(clock_) {
-    services_ = std::make_unique<Services>(args_, clock_, tree_);
-    services_->net().fallback_ip = std::string(FALLBACK_IP);
+    : _args(std::move(args)), _clock(clock != nullptr ? *clock : _system_clock), _tree(_clock) {
+    _services = std::make_unique<Services>(_args, _clock, _tree);
+    _services->net().fallback_ip = std::string(FALLBACK_IP);
 }
 
 App::~App() {
-    if (services_ && !services_->server()) {
-        services_->attach_platform(nullptr);
+    if (_services && !_services->server()) {
+        _services->attach_platform(nullptr);
         UIStyle::set_sfx(nullptr);
         UIStyle::set_things(nullptr);
         SkillIcons::set_things(nullptr);
     }
     // A load still running reads into the services; then the scene goes before the services
     // it leans on (Services' destructor removes it), and the viewport after the scene.
-    loader_.reset();
-    services_.reset();
-    tree_.set_viewport(nullptr);
-    viewport_.reset();
+    _loader.reset();
+    _services.reset();
+    _tree.set_viewport(nullptr);
+    _viewport.reset();
 }
 
 std::string App::start() {
-    if (services_->server()) {
-        tree_.change_scene(std::make_unique<ServerMain>(services_->net(), args_));
+    if (_services->server()) {
+        _tree.change_scene(std::make_unique<ServerMain>(_services->net(), _args));
         return "";
     }
     Window::Options options;
     options.title = GAME_TITLE;
-    window_ = Window::open(options);
-    if (!window_) {
+    _window = Window::open(options);
+    if (!_window) {
         return "cannot open the game window";
     }
-    viewport_ = std::make_unique<Viewport>(tree_);
-    viewport_->set_window(window_.get());
-    viewport_->set_clear_color(CLEAR);
-    viewport_->set_size(window_->size());
-    tree_.set_viewport(viewport_.get());
-    platform_ = std::make_unique<WindowPlatform>(*window_);
-    services_->attach_platform(platform_.get());
-    click_ = std::make_shared<ClickSound>(services_->sfx());
-    UIStyle::set_sound_player(click_);
-    UIStyle::set_things(&services_->things());
-    SkillIcons::set_things(&services_->things());
-    tree_.change_scene(make_title());
+    _viewport = std::make_unique<Viewport>(_tree);
+    _viewport->set_window(_window.get());
+    _viewport->set_clear_color(CLEAR);
+    _viewport->set_size(_window->size());
+    _tree.set_viewport(_viewport.get());
+    _platform = std::make_unique<WindowPlatform>(*_window);
+    _services->attach_platform(_platform.get());
+    _click = std::make_shared<ClickSound>(_services->sfx());
+    UIStyle::set_sound_player(_click);
+    UIStyle::set_things(&_services->things());
+    SkillIcons::set_things(&_services->things());
+    _tree.change_scene(make_title());
     return "";
 }
 
@@ -85,10 +85,10 @@ std::unique_ptr<Node> App::make_title() {
     links.request_load = [this] { _request_load(); };
     links.load_status = [this] {
         using Status = TitleLinks::LoadStatus;
-        if (!loader_) {
+        if (!_loader) {
             return Status::none;
         }
-        switch (loader_->status()) {
+        switch (_loader->status()) {
             case WorldLoader::Status::loading:
                 return Status::loading;
             case WorldLoader::Status::ready:
@@ -101,40 +101,40 @@ std::unique_ptr<Node> App::make_title() {
         }
         return Status::none;
     };
-    links.load_progress = [this] { return loader_ ? loader_->progress() : 0.0f; };
+    links.load_progress = [this] { return _loader ? _loader->progress() : 0.0f; };
     links.take_world = [this](std::string& error) -> std::unique_ptr<Node> {
-        if (!loader_) {
+        if (!_loader) {
             return nullptr;
         }
-        auto bundle = loader_->take();
-        loader_.reset();
+        auto bundle = _loader->take();
+        _loader.reset();
         return _make_world(std::move(bundle), error);
     };
     links.load_world_direct = [this](std::string& error) {
-        return _make_world(WorldLoader::load_now(WorldLoader::default_map_path(), &services_->things()), error);
+        return _make_world(WorldLoader::load_now(WorldLoader::default_map_path(), &_services->things()), error);
     };
     links.capture_frame = [this](std::function<void(const Image&)> callback) {
-        if (viewport_) {
-            viewport_->capture_next_frame(std::move(callback));
+        if (_viewport) {
+            _viewport->capture_next_frame(std::move(callback));
         }
     };
     links.is_phone = [] { return false; };
-    links.enter_world_now = first_title_ && std::any_of(args_.all().begin(), args_.all().end(), [](const std::string& a) {
+    links.enter_world_now = _first_title && std::any_of(_args.all().begin(), _args.all().end(), [](const std::string& a) {
                                 return a.starts_with("--new=") || a == "--load";
                             });
-    first_title_ = false;
+    _first_title = false;
     links.version = VERSION;
     links.default_server = std::string(DEFAULT_SERVER);
-    TitleServices services{services_->game(), services_->things(), services_->net(), &services_->music(), click_};
-    return std::make_unique<Menu>(std::move(services), std::move(links), args_);
+    TitleServices services{_services->game(), _services->things(), _services->net(), &_services->music(), _click};
+    return std::make_unique<Menu>(std::move(services), std::move(links), _args);
 }
 
 void App::_request_load() {
-    if (loader_ && loader_->status() != WorldLoader::Status::taken) {
+    if (_loader && _loader->status() != WorldLoader::Status::taken) {
         return;
     }
-    loader_ = std::make_unique<WorldLoader>(services_->pool());
-    loader_->start(WorldLoader::default_map_path(), &services_->things());
+    _loader = std::make_unique<WorldLoader>(_services->pool());
+    _loader->start(WorldLoader::default_map_path(), &_services->things());
 }
 
 std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std::string& error) {
@@ -146,44 +146,44 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
         error = bundle->error.empty() ? bundle->map_path.string() + ": no map" : bundle->error;
         return nullptr;
     }
-    const WorldServices world{services_->game(),   services_->settings(), services_->sfx(),
-                              services_->music(),  services_->things(),   services_->net(), args_,
-                              &services_->pool()};
+    const WorldServices world{_services->game(),   _services->settings(), _services->sfx(),
+                              _services->music(),  _services->things(),   _services->net(), _args,
+                              &_services->pool()};
     auto hud = std::make_unique<HUD>();
     // The scene change waits for the frame's end, so the button that asks for it finishes first.
-    hud->to_title = [this] { tree_.change_scene(make_title()); };
-    hud->is_phone = [this] { return platform_ != nullptr && platform_->is_phone(); };
+    hud->to_title = [this] { _tree.change_scene(make_title()); };
+    hud->is_phone = [this] { return _platform != nullptr && _platform->is_phone(); };
     return std::make_unique<WorldScene>(world, std::move(bundle), std::move(hud));
 }
 
 void App::frame() {
-    if (window_) {
-        viewport_->set_size(window_->size());
-        for (InputEvent& event : window_->poll_events()) {
+    if (_window) {
+        _viewport->set_size(_window->size());
+        for (InputEvent& event : _window->poll_events()) {
             if (event.type == InputEvent::Type::quit) {
-                tree_.quit(0);
+                _tree.quit(0);
             }
-            viewport_->push_input(std::move(event));
+            _viewport->push_input(std::move(event));
         }
     }
-    tree_.frame();
-    if (!window_ || tree_.quit_requested()) {
+    _tree.frame();
+    if (!_window || _tree.quit_requested()) {
         return;
     }
-    viewport_->set_size(window_->size());
-    Renderer& renderer = window_->renderer();
-    viewport_->draw(renderer);
+    _viewport->set_size(_window->size());
+    Renderer& renderer = _window->renderer();
+    _viewport->draw(renderer);
     renderer.present();
-    window_->set_text_input(viewport_->wants_text_input());
+    _window->set_text_input(_viewport->wants_text_input());
 }
 
 int App::run() {
-    while (!tree_.quit_requested()) {
+    while (!_tree.quit_requested()) {
         const auto begin = std::chrono::steady_clock::now();
         frame();
         std::this_thread::sleep_until(begin + FRAME);
     }
-    return tree_.exit_status();
+    return _tree.exit_status();
 }
 
 }  // namespace quelmar

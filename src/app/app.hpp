@@ -40,13 +40,13 @@ public:
     // One frame: input, processing, drawing, frame captures, present.
     void frame();
 
-    SceneTree& tree() { return tree_; }
-    Services& services() { return *services_; }
-    Window* window() const { return window_.get(); }
-    Viewport* viewport() const { return viewport_.get(); }
+    SceneTree& tree() { return _tree; }
+    Services& services() { return *_services; }
+    Window* window() const { return _window.get(); }
+    Viewport* viewport() const { return _viewport.get(); }
 
     // The background world load has finished and waits to be taken.
-    bool world_ready() const { return loader_ && loader_->status() == WorldLoader::Status::ready; }
+    bool world_ready() const { return _loader && _loader->status() == WorldLoader::Status::ready; }
     // The title scene with the program's links.
     std::unique_ptr<Node> make_title();
 
@@ -57,17 +57,17 @@ private:
     std::unique_ptr<Node> _make_world(std::unique_ptr<WorldBundle> bundle, std::string& error);
     void _request_load();
 
-    const UserArgs args_;
-    const SystemClock system_clock_;
-    const Clock& clock_;
-    SceneTree tree_;
-    std::unique_ptr<Services> services_;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Viewport> viewport_;
-    std::unique_ptr<WindowPlatform> platform_;
-    std::shared_ptr<SoundPlayer> click_;
-    std::unique_ptr<WorldLoader> loader_;
-    bool first_title_ = true;
+    const UserArgs _args;
+    const SystemClock _system_clock;
+    const Clock& _clock;
+    SceneTree _tree;
+    std::unique_ptr<Services> _services;
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<Viewport> _viewport;
+    std::unique_ptr<WindowPlatform> _platform;
+    std::shared_ptr<SoundPlayer> _click;
+    std::unique_ptr<WorldLoader> _loader;
+    bool _first_title = true;
 };
 
 }  // namespace quelmar

@@ -13,21 +13,21 @@ namespace quelmar {
 
 class Services::SfxLink final : public SfxPort {
 public:
-    explicit SfxLink(Sfx& sfx) : sfx_(sfx) {}
-    void set_muted(bool muted) override { sfx_.muted = muted; }
-    void set_volume_db(double volume_db) override { sfx_.volume_db = volume_db; }
+    explicit SfxLink(Sfx& sfx) : _sfx(sfx) {}
+    void set_muted(bool muted) override { _sfx.muted = muted; }
+    void set_volume_db(double volume_db) override { _sfx.volume_db = volume_db; }
 
 private:
-    Sfx& sfx_;
+    Sfx& _sfx;
 };
 
 class Services::MusicLink final : public MusicPort {
 public:
-    explicit MusicLink(Music& music) : music_(music) {}
-    void set_volume(double volume) override { music_.set_volume(volume); }
+    explicit MusicLink(Music& music) : _music(music) {}
+    void set_volume(double volume) override { _music.set_volume(volume); }
 
 private:
-    Music& music_;
+    Music& _music;
 };
 
 namespace {
@@ -35,67 +35,67 @@ namespace {
 // Per-frame work of the services that are not nodes themselves.
 class ServiceTicker final : public Node {
 public:
-    ServiceTicker(Music& music, Things& things) : Node("Services"), music_(music), things_(things) {}
+    ServiceTicker(Music& music, Things& things) : Node("Services"), _music(music), _things(things) {}
 
 protected:
     void process(double dt) override {
-        music_.update();
-        things_.process(dt);
+        _music.update();
+        _things.process(dt);
     }
 
 private:
-    Music& music_;
-    Things& things_;
+    Music& _music;
+    Things& _things;
 };
 
 }  // namespace
 
 Services::Services(const UserArgs& args, const Clock& clock, SceneTree& tree)
-    : tree_(tree),
-      server_(args.has("--server")),
-      audio_(!server_),  // the server never opens an audio device
-      game_(args),
-      sfx_(audio_.mixer(), clock, Rng(secure_random_u32()), Sfx::default_sounds_dir()),
-      music_(audio_.mixer(), clock, tree.main_queue(), Music::pool_spawn(pool_, tree.main_queue()),
+    : _tree(tree),
+      _server(args.has("--server")),
+      _audio(!_server),  // the server never opens an audio device
+      _game(args),
+      _sfx(_audio.mixer(), clock, Rng(secure_random_u32()), Sfx::default_sounds_dir()),
+      _music(_audio.mixer(), clock, tree.main_queue(), Music::pool_spawn(_pool, tree.main_queue()),
              Music::default_cache_dir()) {
-    if (const std::string error = things_.load(data_dir(), !server_); !error.empty()) {
+    if (const std::string error = _things.load(data_dir(), !_server); !error.empty()) {
         std::cerr << "quelmar: sprite catalogue not loaded: " << error << '\n';
     }
-    if (!server_) {
-        Items::set_image_source(std::make_shared<ThingsItemImages>(things_));
+    if (!_server) {
+        Items::set_image_source(std::make_shared<ThingsItemImages>(_things));
     }
-    sfx_link_ = std::make_unique<SfxLink>(sfx_);
-    music_link_ = std::make_unique<MusicLink>(music_);
-    settings_.attach(sfx_link_.get(), music_link_.get(), nullptr);
+    _sfx_link = std::make_unique<SfxLink>(_sfx);
+    _music_link = std::make_unique<MusicLink>(_music);
+    _settings.attach(_sfx_link.get(), _music_link.get(), nullptr);
 
-    ticker_ = tree.root().add<ServiceTicker>(music_, things_);
-    net_ = tree.root().add<Net>(args, clock, &game_, &settings_);
-    net_->item_flags = &things_;
-    game_.set_net(net_);
+    _ticker = tree.root().add<ServiceTicker>(_music, _things);
+    _net = tree.root().add<Net>(args, clock, &_game, &_settings);
+    _net->item_flags = &_things;
+    _game.set_net(_net);
     // Settings reach the audio once every service exists.
-    tree.call_deferred([this] { settings_.apply(); });
+    tree.call_deferred([this] { _settings.apply(); });
 }
 
 void Services::attach_platform(PlatformPort* platform) {
-    settings_.attach(sfx_link_.get(), music_link_.get(), platform);
+    _settings.attach(_sfx_link.get(), _music_link.get(), platform);
 }
 
 Services::~Services() {
     // Scenes lean on the services, so every scene goes first, then the service nodes: also a
     // scene whose entry threw, which is a child of the root without being the current one yet.
     std::vector<Node*> scenes;
-    for (const auto& child : tree_.root().children()) {
-        if (child.get() != net_ && child.get() != ticker_) {
+    for (const auto& child : _tree.root().children()) {
+        if (child.get() != _net && child.get() != _ticker) {
             scenes.push_back(child.get());
         }
     }
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
-        tree_.root().remove_child(*it);
+        _tree.root().remove_child(*it);
     }
-    tree_.root().remove_child(net_);
-    tree_.root().remove_child(ticker_);
+    _tree.root().remove_child(_net);
+    _tree.root().remove_child(_ticker);
     Items::set_image_source(nullptr);
-    game_.set_net(nullptr);
+    _game.set_net(nullptr);
 }
 
 }  // namespace quelmar

@@ -27,14 +27,14 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    bool server() const { return server_; }
-    Game& game() { return game_; }
-    Settings& settings() { return settings_; }
-    Sfx& sfx() { return sfx_; }
-    Music& music() { return music_; }
-    Things& things() { return things_; }
-    Net& net() { return *net_; }
-    ThreadPool& pool() { return pool_; }
+    bool server() const { return _server; }
+    Game& game() { return _game; }
+    Settings& settings() { return _settings; }
+    Sfx& sfx() { return _sfx; }
+    Music& music() { return _music; }
+    Things& things() { return _things; }
+    Net& net() { return *_net; }
+    ThreadPool& pool() { return _pool; }
     // The window's platform link for the settings (null: a plain desktop).
     void attach_platform(PlatformPort* platform);
 
@@ -42,20 +42,20 @@ private:
     class SfxLink;
     class MusicLink;
 
-    SceneTree& tree_;
-    const bool server_;
-    ThreadPool pool_;
-    AudioDevice audio_;
-    Game game_;
-    Settings settings_;
-    Sfx sfx_;
-    Music music_;
-    Things things_;
+    SceneTree& _tree;
+    const bool _server;
+    ThreadPool _pool;
+    AudioDevice _audio;
+    Game _game;
+    Settings _settings;
+    Sfx _sfx;
+    Music _music;
+    Things _things;
     // These two live under the tree's root, so they run every frame before the scene.
-    Node* ticker_ = nullptr;
-    Net* net_ = nullptr;
-    std::unique_ptr<SfxLink> sfx_link_;
-    std::unique_ptr<MusicLink> music_link_;
+    Node* _ticker = nullptr;
+    Net* _net = nullptr;
+    std::unique_ptr<SfxLink> _sfx_link;
+    std::unique_ptr<MusicLink> _music_link;
 };
 
 }  // namespace quelmar

@@ -9,7 +9,7 @@ namespace quelmar {
 bool WindowPlatform::has_touchscreen() const { return SDL_GetNumTouchDevices() > 0; }
 
 WindowMode WindowPlatform::window_mode() const {
-    switch (window_.mode()) {
+    switch (_window.mode()) {
         case Window::Mode::maximized:
             return WindowMode::MAXIMIZED;
         case Window::Mode::fullscreen:
@@ -23,13 +23,13 @@ WindowMode WindowPlatform::window_mode() const {
 void WindowPlatform::set_window_mode(WindowMode mode) {
     switch (mode) {
         case WindowMode::MAXIMIZED:
-            window_.set_mode(Window::Mode::maximized);
+            _window.set_mode(Window::Mode::maximized);
             return;
         case WindowMode::FULLSCREEN:
-            window_.set_mode(Window::Mode::fullscreen);
+            _window.set_mode(Window::Mode::fullscreen);
             return;
         case WindowMode::WINDOWED:
-            window_.set_mode(Window::Mode::windowed);
+            _window.set_mode(Window::Mode::windowed);
             return;
     }
 }

@@ -8,7 +8,7 @@ namespace quelmar {
 // The platform as the game's window sees it: its mode, touch devices and key names.
 class WindowPlatform final : public PlatformPort {
 public:
-    explicit WindowPlatform(Window& window) : window_(window) {}
+    explicit WindowPlatform(Window& window) : _window(window) {}
     bool is_phone() const override { return false; }
     bool has_touchscreen() const override;
     WindowMode window_mode() const override;
@@ -16,7 +16,7 @@ public:
     std::string key_name(int key_code) const override;
 
 private:
-    Window& window_;
+    Window& _window;
 };
 
 }  // namespace quelmar

@@ -9,7 +9,7 @@ WorldScene::WorldScene(WorldServices services, std::unique_ptr<WorldBundle> bund
         hud->set_name("HUD");
         add_child(std::move(hud));
     }
-    world_ = add<World>(services, std::move(bundle));
+    _world = add<World>(services, std::move(bundle));
 }
 
 }  // namespace quelmar

@@ -12,10 +12,10 @@ namespace quelmar {
 class WorldScene : public Node {
 public:
     WorldScene(WorldServices services, std::unique_ptr<WorldBundle> bundle, std::unique_ptr<Node> hud = nullptr);
-    World* world() const { return world_; }
+    World* world() const { return _world; }
 
 private:
-    World* world_ = nullptr;
+    World* _world = nullptr;
 };
 
 }  // namespace quelmar

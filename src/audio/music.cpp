@@ -437,26 +437,26 @@ std::filesystem::path Music::default_cache_dir() { return user_dir() / "music"; 
 
 Music::Music(Mixer& mixer, const Clock& clock, MainQueue& queue, Spawn spawn, std::filesystem::path cache_dir,
              Composer composer, int first_voice)
-    : mixer_(mixer),
-      clock_(clock),
-      queue_(queue),
-      spawn_(std::move(spawn)),
-      composer_(std::move(composer)),
-      cache_dir_(std::move(cache_dir)),
+    : _mixer(mixer),
+      _clock(clock),
+      _queue(queue),
+      _spawn(std::move(spawn)),
+      _composer(std::move(composer)),
+      _cache_dir(std::move(cache_dir)),
       _players{first_voice, first_voice + 1} {
     init_tables();
-    if (const std::string error = make_dirs(cache_dir_); !error.empty()) {
-        std::cerr << "Music: cannot create the cache folder " << cache_dir_ << ": " << error
+    if (const std::string error = make_dirs(_cache_dir); !error.empty()) {
+        std::cerr << "Music: cannot create the cache folder " << _cache_dir << ": " << error
                   << "; music is composed afresh each run\n";
     }
     for (const int voice : _players) {
-        mixer_.stop(voice);
-        mixer_.set_level_db(voice, SILENT_DB);
+        _mixer.stop(voice);
+        _mixer.set_level_db(voice, SILENT_DB);
     }
 }
 
 Music::~Music() {
-    alive_.reset();
+    _alive.reset();
     for (auto& task : _tasks) {
         if (task.valid()) {
             task.wait();
@@ -465,30 +465,30 @@ Music::~Music() {
 }
 
 std::filesystem::path Music::cache_path(std::string_view mood) const {
-    return cache_dir_ / (std::string(mood) + "_v" + std::to_string(VERSION) + ".pcm");
+    return _cache_dir / (std::string(mood) + "_v" + std::to_string(VERSION) + ".pcm");
 }
 
 double Music::_db() const {
-    if (volume_ <= 0.01) {
+    if (_volume <= 0.01) {
         return SILENT_DB;
     }
-    return 20.0 * std::log10(std::max(volume_, 0.001)) - 10.0;
+    return 20.0 * std::log10(std::max(_volume, 0.001)) - 10.0;
 }
 
 void Music::set_mood(std::string_view name) { _request(name); }
 
 void Music::set_volume(double volume) {
-    volume_ = volume;
+    _volume = volume;
     const double level = _db();
     const int current = _players[_cur];
-    const std::int64_t now = clock_.ticks_ms();
-    if (fade_ && now < fade_->in.end_ms) {
+    const std::int64_t now = _clock.ticks_ms();
+    if (_fade && now < _fade->in.end_ms) {
         // Keep fading, but towards the new level, so the change is not undone when it ends.
-        fade_->in = {current, fade_->in.level_at(now), level, now, fade_->in.end_ms};
+        _fade->in = {current, _fade->in.level_at(now), level, now, _fade->in.end_ms};
         return;
     }
-    if (mixer_.is_playing(current)) {
-        mixer_.set_level_db(current, level);
+    if (_mixer.is_playing(current)) {
+        _mixer.set_level_db(current, level);
     }
 }
 
@@ -513,8 +513,8 @@ void Music::_request(std::string_view name) {
 }
 
 void Music::_start(const std::string& mood, void (Music::*on_done)(const std::string&, const std::string&)) {
-    std::weak_ptr<char> alive = alive_;
-    _tasks.push_back(spawn_([composer = composer_, mood]() { return composer(mood); },
+    std::weak_ptr<char> alive = _alive;
+    _tasks.push_back(_spawn([composer = _composer, mood]() { return composer(mood); },
                             [this, alive, mood, on_done](std::string bytes) {
                                 if (!alive.expired()) {
                                     (this->*on_done)(mood, bytes);
@@ -543,8 +543,8 @@ void Music::_finish(const std::string& mood, const std::string& bytes, bool save
     if (mood == _want) {
         _play(mood);
     }
-    std::weak_ptr<char> alive = alive_;
-    queue_.post([this, alive]() {
+    std::weak_ptr<char> alive = _alive;
+    _queue.post([this, alive]() {
         if (!alive.expired()) {
             _prefetch();
         }
@@ -578,21 +578,21 @@ void Music::_store(const std::string& mood, const std::string& bytes) {
 
 void Music::_play(const std::string& mood) {
     const auto found = _streams.find(mood);
-    if (mood == mood_ || found == _streams.end()) {
+    if (mood == _mood || found == _streams.end()) {
         return;
     }
-    mood_ = mood;
+    _mood = mood;
     const int old_voice = _players[_cur];
     _cur = 1 - _cur;
     const int new_voice = _players[_cur];
-    mixer_.play(new_voice, found->second, FADE_FLOOR_DB);
-    const std::int64_t now = clock_.ticks_ms();
+    _mixer.play(new_voice, found->second, FADE_FLOOR_DB);
+    const std::int64_t now = _clock.ticks_ms();
     // A newer fade takes both channels over; the older one simply stops being applied.
     Fade fade{{new_voice, FADE_FLOOR_DB, _db(), now, now + FADE_MS}, std::nullopt};
-    if (mixer_.is_playing(old_voice)) {
-        fade.out = Segment{old_voice, mixer_.level_db(old_voice), FADE_FLOOR_DB, now, now + FADE_MS};
+    if (_mixer.is_playing(old_voice)) {
+        fade.out = Segment{old_voice, _mixer.level_db(old_voice), FADE_FLOOR_DB, now, now + FADE_MS};
     }
-    fade_ = fade;
+    _fade = fade;
 }
 
 double Music::Segment::level_at(std::int64_t now) const {
@@ -604,20 +604,20 @@ double Music::Segment::level_at(std::int64_t now) const {
 }
 
 void Music::update() {
-    if (!fade_) {
+    if (!_fade) {
         return;
     }
-    const std::int64_t now = clock_.ticks_ms();
-    mixer_.set_level_db(fade_->in.voice, fade_->in.level_at(now));
-    if (fade_->out) {
-        mixer_.set_level_db(fade_->out->voice, fade_->out->level_at(now));
+    const std::int64_t now = _clock.ticks_ms();
+    _mixer.set_level_db(_fade->in.voice, _fade->in.level_at(now));
+    if (_fade->out) {
+        _mixer.set_level_db(_fade->out->voice, _fade->out->level_at(now));
     }
-    const std::int64_t end = std::max(fade_->in.end_ms, fade_->out ? fade_->out->end_ms : 0);
+    const std::int64_t end = std::max(_fade->in.end_ms, _fade->out ? _fade->out->end_ms : 0);
     if (now >= end) {
-        if (fade_->out) {
-            mixer_.stop(fade_->out->voice);
+        if (_fade->out) {
+            _mixer.stop(_fade->out->voice);
         }
-        fade_.reset();
+        _fade.reset();
     }
 }
 

@@ -106,9 +106,9 @@ public:
 
     void set_mood(std::string_view name);
     void set_volume(double volume);
-    double volume() const { return volume_; }
+    double volume() const { return _volume; }
     // The mood now playing, "" before the first.
-    const std::string& mood() const { return mood_; }
+    const std::string& mood() const { return _mood; }
     // Moves the cross-fade on; call once a frame.
     void update();
 
@@ -150,16 +150,16 @@ private:
     bool _cache_valid(std::string_view mood) const;
     void _write_cache(const std::string& mood, const std::string& bytes) const;
 
-    Mixer& mixer_;
-    const Clock& clock_;
-    MainQueue& queue_;
-    Spawn spawn_;
-    Composer composer_;
-    std::filesystem::path cache_dir_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    Mixer& _mixer;
+    const Clock& _clock;
+    MainQueue& _queue;
+    Spawn _spawn;
+    Composer _composer;
+    std::filesystem::path _cache_dir;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 
-    double volume_ = 0.6;
-    std::string mood_;
+    double _volume = 0.6;
+    std::string _mood;
     std::string _want;
     std::map<std::string, AudioStreamPtr, std::less<>> _streams;
     std::set<std::string, std::less<>> _building;
@@ -167,7 +167,7 @@ private:
     std::array<int, 2> _players{};
     int _cur = 0;
     std::vector<std::future<void>> _tasks;
-    std::optional<Fade> fade_;
+    std::optional<Fade> _fade;
 };
 
 }  // namespace quelmar

@@ -144,7 +144,7 @@ bool starts_with_any(const std::string& file, std::span<const std::string_view> 
 std::filesystem::path Sfx::default_sounds_dir() { return data_dir() / "assets" / "sounds"; }
 
 Sfx::Sfx(Mixer& mixer, const Clock& clock, Rng rng, const std::filesystem::path& sounds_dir, int first_voice)
-    : mixer_(mixer), clock_(clock), rng_(rng) {
+    : _mixer(mixer), _clock(clock), _rng(rng) {
     for (int i = 0; i < POOL; ++i) {
         _players[static_cast<std::size_t>(i)] = first_voice + i;
     }
@@ -178,10 +178,10 @@ std::vector<std::int16_t> Sfx::_make(std::string_view shape, double f0, double f
         double value = 0.0;
         if (noise) {
             const double a = std::clamp(f / RATE_D * 6.0, 0.02, 1.0);
-            lp += (rng_.randf_range(-1.0, 1.0) - lp) * a;
+            lp += (_rng.randf_range(-1.0, 1.0) - lp) * a;
             value = 1.6 * lp;
         } else {
-            const double u = noise_mix > 0.0 ? rng_.randf_range(-1.0, 1.0) : 0.0;
+            const double u = noise_mix > 0.0 ? _rng.randf_range(-1.0, 1.0) : 0.0;
             value = osc(shape, phase) * (1.0 - noise_mix) + u * noise_mix;
         }
         const double env = std::min(1.0, static_cast<double>(i) / (attack * RATE_D + 1.0)) * (1.0 - t) * (1.0 - t);
@@ -229,7 +229,7 @@ std::vector<std::int16_t> Sfx::_step(double duration, double bright, double vol,
     const auto n = static_cast<std::size_t>(duration * RATE_D);
     std::vector<double> starts = {0.0};
     for (int b = 1; b < bursts; ++b) {
-        starts.push_back(rng_.randf_range(0.0, 0.6 * duration));
+        starts.push_back(_rng.randf_range(0.0, 0.6 * duration));
     }
     const double k = bursts > 1 ? 70.0 : 38.0;
     std::vector<std::int16_t> out(n);
@@ -246,7 +246,7 @@ std::vector<std::int16_t> Sfx::_step(double duration, double bright, double vol,
         if (wobble > 0.0) {
             a *= 1.0 + 0.6 * std::sin(TWO_PI * 10.0 * wobble * t);
         }
-        lp += (rng_.randf_range(-1.0, 1.0) - lp) * std::clamp(a, 0.02, 1.0);
+        lp += (_rng.randf_range(-1.0, 1.0) - lp) * std::clamp(a, 0.02, 1.0);
         out[i] = to_pcm(2.2 * lp * std::min(env, 1.2) * vol, 30000.0);
     }
     return out;
@@ -260,7 +260,7 @@ std::vector<std::int16_t> Sfx::_step_wood() {
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / RATE_D;
         phase += (210.0 + (150.0 - 210.0) * (t / DURATION)) / RATE_D;
-        const double value = 0.7 * osc("tri", phase) + 0.15 * rng_.randf_range(-1.0, 1.0);
+        const double value = 0.7 * osc("tri", phase) + 0.15 * _rng.randf_range(-1.0, 1.0);
         out[i] = to_pcm(value * std::exp(-45.0 * t) * 0.55, 30000.0);
     }
     return out;
@@ -334,7 +334,7 @@ void Sfx::play(std::string_view name, double variation, double extra_db) {
         return;
     }
     const auto last = _last_play.find(name);
-    const std::int64_t now = clock_.ticks_ms();
+    const std::int64_t now = _clock.ticks_ms();
     if (last == _last_play.end() || now - last->second < REPEAT_GUARD_MS) {
         return;
     }
@@ -342,20 +342,20 @@ void Sfx::play(std::string_view name, double variation, double extra_db) {
     const int voice = _players[static_cast<std::size_t>(_next)];
     _next = (_next + 1) % POOL;
     const double spread = std::abs(variation);
-    const double r = rng_.randf_range(-spread, spread);
+    const double r = _rng.randf_range(-spread, spread);
     AudioStreamPtr stream;
     double level = volume_db + extra_db;
     double rate = 1.0 + r;
     if (has_samples) {
         const auto& list = recorded->second;
-        stream = list[static_cast<std::size_t>(rng_.randi_range(0, static_cast<std::int64_t>(list.size()) - 1))];
+        stream = list[static_cast<std::size_t>(_rng.randi_range(0, static_cast<std::int64_t>(list.size()) - 1))];
         const Tune tune = _tune.find(name)->second;
         level += tune.db + 4.0;
         rate = tune.pitch * (1.0 + r * 0.6);
     } else {
         stream = synthesised->second;
     }
-    mixer_.play(voice, stream, level, std::max(rate, MIN_RATE));
+    _mixer.play(voice, stream, level, std::max(rate, MIN_RATE));
 }
 
 }  // namespace quelmar

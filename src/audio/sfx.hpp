@@ -70,9 +70,9 @@ private:
     void _wav(std::string_view name, std::vector<std::int16_t> samples);
     void _load_samples(const std::filesystem::path& folder);
 
-    Mixer& mixer_;
-    const Clock& clock_;
-    Rng rng_;
+    Mixer& _mixer;
+    const Clock& _clock;
+    Rng _rng;
     std::map<std::string, AudioStreamPtr, std::less<>> _streams;
     std::map<std::string, std::vector<AudioStreamPtr>, std::less<>> _samples;
     std::map<std::string, Tune, std::less<>> _tune;

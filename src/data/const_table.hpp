@@ -13,17 +13,17 @@ namespace quelmar {
 template <typename Entry, auto Key>
 class ConstTable {
 public:
-    constexpr explicit ConstTable(std::span<const Entry> rows) : rows_(rows) {}
+    constexpr explicit ConstTable(std::span<const Entry> rows) : _rows(rows) {}
 
-    constexpr auto begin() const { return rows_.begin(); }
-    constexpr auto end() const { return rows_.end(); }
-    constexpr std::size_t size() const { return rows_.size(); }
-    constexpr const Entry& operator[](std::size_t index) const { return rows_[index]; }
-    constexpr std::span<const Entry> rows() const { return rows_; }
+    constexpr auto begin() const { return _rows.begin(); }
+    constexpr auto end() const { return _rows.end(); }
+    constexpr std::size_t size() const { return _rows.size(); }
+    constexpr const Entry& operator[](std::size_t index) const { return _rows[index]; }
+    constexpr std::span<const Entry> rows() const { return _rows; }
 
     // The row with this key, or nullptr. Keys compare exactly (case and accents included).
     constexpr const Entry* find(std::string_view key) const {
-        for (const Entry& row : rows_) {
+        for (const Entry& row : _rows) {
             if (row.*Key == key) {
                 return &row;
             }
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    std::span<const Entry> rows_;
+    std::span<const Entry> _rows;
 };
 
 }  // namespace quelmar

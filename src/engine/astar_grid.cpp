@@ -8,20 +8,20 @@
 namespace quelmar {
 
 AStarGrid::AStarGrid(int origin_x, int origin_y, int width, int height)
-    : origin_x_(origin_x), origin_y_(origin_y), width_(std::max(width, 0)), height_(std::max(height, 0)),
-      solid_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
+    : _origin_x(origin_x), _origin_y(origin_y), _width(std::max(width, 0)), _height(std::max(height, 0)),
+      _solid(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0) {}
 
 bool AStarGrid::contains(int x, int y) const {
-    return x >= origin_x_ && y >= origin_y_ && x < origin_x_ + width_ && y < origin_y_ + height_;
+    return x >= _origin_x && y >= _origin_y && x < _origin_x + _width && y < _origin_y + _height;
 }
 
 void AStarGrid::set_solid(int x, int y, bool solid) {
     if (contains(x, y)) {
-        solid_[index(x, y)] = solid ? 1 : 0;
+        _solid[index(x, y)] = solid ? 1 : 0;
     }
 }
 
-bool AStarGrid::is_solid(int x, int y) const { return !contains(x, y) || solid_[index(x, y)] != 0; }
+bool AStarGrid::is_solid(int x, int y) const { return !contains(x, y) || _solid[index(x, y)] != 0; }
 
 std::vector<GridPoint> AStarGrid::find_path(GridPoint from, GridPoint to, std::size_t max_visits) const {
     if (is_solid(from.x, from.y) || is_solid(to.x, to.y)) {
@@ -38,7 +38,7 @@ std::vector<GridPoint> AStarGrid::find_path(GridPoint from, GridPoint to, std::s
         return std::max(dx, dy) + (DIAGONAL - 1.0f) * std::min(dx, dy);
     };
 
-    const std::size_t cells = solid_.size();
+    const std::size_t cells = _solid.size();
     std::vector<float> cost(cells, UNSEEN);
     std::vector<std::uint32_t> came_from(cells, std::numeric_limits<std::uint32_t>::max());
     std::vector<std::uint8_t> closed(cells, 0);
@@ -69,8 +69,8 @@ std::vector<GridPoint> AStarGrid::find_path(GridPoint from, GridPoint to, std::s
         if (max_visits != 0 && ++visits > max_visits) {
             return {};
         }
-        const int cx = origin_x_ + static_cast<int>(current.cell % static_cast<std::uint32_t>(width_));
-        const int cy = origin_y_ + static_cast<int>(current.cell / static_cast<std::uint32_t>(width_));
+        const int cx = _origin_x + static_cast<int>(current.cell % static_cast<std::uint32_t>(_width));
+        const int cy = _origin_y + static_cast<int>(current.cell / static_cast<std::uint32_t>(_width));
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 if (dx == 0 && dy == 0) {
@@ -100,8 +100,8 @@ std::vector<GridPoint> AStarGrid::find_path(GridPoint from, GridPoint to, std::s
     }
     std::vector<GridPoint> path;
     for (std::uint32_t cell = goal; cell != start; cell = came_from[cell]) {
-        path.push_back(GridPoint{origin_x_ + static_cast<int>(cell % static_cast<std::uint32_t>(width_)),
-                                 origin_y_ + static_cast<int>(cell / static_cast<std::uint32_t>(width_))});
+        path.push_back(GridPoint{_origin_x + static_cast<int>(cell % static_cast<std::uint32_t>(_width)),
+                                 _origin_y + static_cast<int>(cell / static_cast<std::uint32_t>(_width))});
     }
     path.push_back(from);
     std::reverse(path.begin(), path.end());

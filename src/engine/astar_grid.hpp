@@ -18,10 +18,10 @@ public:
     AStarGrid() = default;
     AStarGrid(int origin_x, int origin_y, int width, int height);
 
-    int origin_x() const { return origin_x_; }
-    int origin_y() const { return origin_y_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int origin_x() const { return _origin_x; }
+    int origin_y() const { return _origin_y; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     bool contains(int x, int y) const;
 
     void set_solid(int x, int y, bool solid = true);
@@ -34,14 +34,14 @@ public:
 
 private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y - origin_y_) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x - origin_x_);
+        return static_cast<std::size_t>(y - _origin_y) * static_cast<std::size_t>(_width) +
+               static_cast<std::size_t>(x - _origin_x);
     }
-    int origin_x_ = 0;
-    int origin_y_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint8_t> solid_;
+    int _origin_x = 0;
+    int _origin_y = 0;
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint8_t> _solid;
 };
 
 }  // namespace quelmar

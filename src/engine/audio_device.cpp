@@ -16,7 +16,7 @@ AudioDevice::AudioDevice(bool open_device) {
             std::cerr << "AudioDevice: cannot start SDL audio: " << SDL_GetError() << "; playing silently\n";
             return;
         }
-        started_subsystem_ = true;
+        _started_subsystem = true;
     }
     SDL_AudioSpec want{};
     want.freq = RATE;
@@ -24,23 +24,23 @@ AudioDevice::AudioDevice(bool open_device) {
     want.channels = 1;
     want.samples = 512;
     want.callback = &AudioDevice::pull;
-    want.userdata = &mixer_;
+    want.userdata = &_mixer;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the card wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (_device == 0) {
         std::cerr << "AudioDevice: cannot open an audio device: " << SDL_GetError() << "; playing silently\n";
         return;
     }
-    mixer_.set_block_frames(have.samples);
-    SDL_PauseAudioDevice(device_, 0);
+    _mixer.set_block_frames(have.samples);
+    SDL_PauseAudioDevice(_device, 0);
 }
 
 AudioDevice::~AudioDevice() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
+    if (_device != 0) {
+        SDL_CloseAudioDevice(_device);
     }
-    if (started_subsystem_) {
+    if (_started_subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }

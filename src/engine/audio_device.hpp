@@ -18,16 +18,16 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    Mixer& mixer() { return mixer_; }
-    const Mixer& mixer() const { return mixer_; }
-    bool has_device() const { return device_ != 0; }
+    Mixer& mixer() { return _mixer; }
+    const Mixer& mixer() const { return _mixer; }
+    bool has_device() const { return _device != 0; }
 
 private:
     static void pull(void* user, std::uint8_t* stream, int length);
 
-    Mixer mixer_{RATE};
-    std::uint32_t device_ = 0;
-    bool started_subsystem_ = false;
+    Mixer _mixer{RATE};
+    std::uint32_t _device = 0;
+    bool _started_subsystem = false;
 };
 
 }  // namespace quelmar

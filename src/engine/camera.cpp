@@ -9,7 +9,7 @@ Camera::Camera(std::string name) : CanvasItem(std::move(name)) {}
 Camera::~Camera() = default;
 
 void Camera::make_current() {
-    wants_current_ = true;
+    _wants_current = true;
     if (Viewport* vp = viewport()) {
         vp->set_camera(this);
     }
@@ -21,7 +21,7 @@ bool Camera::is_current() const {
 }
 
 void Camera::enter_tree() {
-    if (wants_current_) {
+    if (_wants_current) {
         make_current();
     }
 }
@@ -32,11 +32,11 @@ void Camera::exit_tree() {
     }
 }
 
-Vec2 Camera::center() const { return local_to_layer().apply(Vec2{}) + offset_; }
+Vec2 Camera::center() const { return local_to_layer().apply(Vec2{}) + _offset; }
 
 Transform2D Camera::world_transform(Vec2 screen_size) const {
     const Vec2 c = snapped_center();
-    return Transform2D{zoom_, Vec2{screen_size.x / 2 - c.x * zoom_.x, screen_size.y / 2 - c.y * zoom_.y}};
+    return Transform2D{_zoom, Vec2{screen_size.x / 2 - c.x * _zoom.x, screen_size.y / 2 - c.y * _zoom.y}};
 }
 
 }  // namespace quelmar

@@ -11,11 +11,11 @@ public:
     explicit Camera(std::string name = "Camera");
     ~Camera() override;
 
-    Vec2 zoom() const { return zoom_; }
-    void set_zoom(Vec2 zoom) { zoom_ = zoom; }
+    Vec2 zoom() const { return _zoom; }
+    void set_zoom(Vec2 zoom) { _zoom = zoom; }
     // Shifts what is centred, in world pixels (shakes, look-ahead).
-    Vec2 offset() const { return offset_; }
-    void set_offset(Vec2 offset) { offset_ = offset; }
+    Vec2 offset() const { return _offset; }
+    void set_offset(Vec2 offset) { _offset = offset; }
 
     // Becomes the camera of the viewport it is drawn in.
     void make_current();
@@ -36,9 +36,9 @@ protected:
     void exit_tree() override;
 
 private:
-    Vec2 zoom_{1.0f, 1.0f};
-    Vec2 offset_{};
-    bool wants_current_ = false;
+    Vec2 _zoom{1.0f, 1.0f};
+    Vec2 _offset{};
+    bool _wants_current = false;
 };
 
 }  // namespace quelmar

@@ -12,16 +12,16 @@ Color operator*(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * 
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
 
 void CanvasItem::set_visible(bool visible) {
-    if (visible_ == visible) {
+    if (_visible == visible) {
         return;
     }
-    visible_ = visible;
+    _visible = visible;
     visibility_changed();
 }
 
 bool CanvasItem::is_visible_in_tree() const {
     for (const Node* n = this; n != nullptr; n = n->parent()) {
-        if (const auto* item = dynamic_cast<const CanvasItem*>(n); item != nullptr && !item->visible_) {
+        if (const auto* item = dynamic_cast<const CanvasItem*>(n); item != nullptr && !item->_visible) {
             return false;
         }
         if (const auto* layer = dynamic_cast<const CanvasLayer*>(n); layer != nullptr && !layer->is_visible()) {
@@ -70,7 +70,7 @@ void collect_canvas(const Node& node, std::vector<CanvasItem*>& out) {
 std::vector<CanvasItem*> CanvasItem::canvas_children() const {
     std::vector<CanvasItem*> out;
     collect_canvas(*this, out);
-    if (y_sort_) {
+    if (_y_sort) {
         std::stable_sort(out.begin(), out.end(),
                          [](const CanvasItem* a, const CanvasItem* b) { return a->position().y < b->position().y; });
     }
@@ -80,22 +80,22 @@ std::vector<CanvasItem*> CanvasItem::canvas_children() const {
 }
 
 void CanvasItem::draw(Renderer& renderer) {
-    if (draw_callback_) {
-        draw_callback_(renderer);
+    if (_draw_callback) {
+        _draw_callback(renderer);
     }
 }
 
 void CanvasItem::draw_tree(Renderer& renderer, const Transform2D& parent_transform, Color parent_modulate) {
-    if (!visible_ || is_light()) {
+    if (!_visible || is_light()) {
         return;
     }
     const Transform2D t = parent_transform * own_transform();
-    const Color inherited = parent_modulate * modulate_;
+    const Color inherited = parent_modulate * _modulate;
     if (inherited.a <= 0.001f) {
         return;
     }
     renderer.set_transform(t);
-    renderer.set_modulate(inherited * self_modulate_);
+    renderer.set_modulate(inherited * _self_modulate);
     draw(renderer);
     renderer.set_transform(t);
     renderer.set_modulate(inherited);

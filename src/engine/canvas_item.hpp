@@ -29,12 +29,12 @@ public:
 
     explicit CanvasItem(std::string name = "");
 
-    Vec2 position() const { return position_; }
-    virtual void set_position(Vec2 position) { position_ = position; }
-    Vec2 scale() const { return scale_; }
-    void set_scale(Vec2 scale) { scale_ = scale; }
+    Vec2 position() const { return _position; }
+    virtual void set_position(Vec2 position) { _position = position; }
+    Vec2 scale() const { return _scale; }
+    void set_scale(Vec2 scale) { _scale = scale; }
 
-    bool is_visible() const { return visible_; }
+    bool is_visible() const { return _visible; }
     void set_visible(bool visible);
     void show() { set_visible(true); }
     void hide() { set_visible(false); }
@@ -42,17 +42,17 @@ public:
     bool is_visible_in_tree() const;
 
     // Applies to this item and its children; self_modulate to this item alone.
-    Color modulate() const { return modulate_; }
-    void set_modulate(Color modulate) { modulate_ = modulate; }
-    Color self_modulate() const { return self_modulate_; }
-    void set_self_modulate(Color modulate) { self_modulate_ = modulate; }
+    Color modulate() const { return _modulate; }
+    void set_modulate(Color modulate) { _modulate = modulate; }
+    Color self_modulate() const { return _self_modulate; }
+    void set_self_modulate(Color modulate) { _self_modulate = modulate; }
 
-    int z_index() const { return z_index_; }
-    void set_z_index(int z) { z_index_ = z; }
-    bool y_sort() const { return y_sort_; }
-    void set_y_sort(bool enabled) { y_sort_ = enabled; }
+    int z_index() const { return _z_index; }
+    void set_z_index(int z) { _z_index = z; }
+    bool y_sort() const { return _y_sort; }
+    void set_y_sort(bool enabled) { _y_sort = enabled; }
 
-    void set_draw_callback(DrawCallback callback) { draw_callback_ = std::move(callback); }
+    void set_draw_callback(DrawCallback callback) { _draw_callback = std::move(callback); }
     // Everything is redrawn every frame; kept so callers can say what they mean.
     void queue_redraw() {}
 
@@ -87,17 +87,17 @@ protected:
         return false;
     }
     virtual void end_children(Renderer& /*renderer*/) {}
-    virtual Transform2D own_transform() const { return Transform2D{scale_, position_}; }
+    virtual Transform2D own_transform() const { return Transform2D{_scale, _position}; }
 
 private:
-    Vec2 position_{};
-    Vec2 scale_{1.0f, 1.0f};
-    bool visible_ = true;
-    Color modulate_{1, 1, 1, 1};
-    Color self_modulate_{1, 1, 1, 1};
-    int z_index_ = 0;
-    bool y_sort_ = false;
-    DrawCallback draw_callback_;
+    Vec2 _position{};
+    Vec2 _scale{1.0f, 1.0f};
+    bool _visible = true;
+    Color _modulate{1, 1, 1, 1};
+    Color _self_modulate{1, 1, 1, 1};
+    int _z_index = 0;
+    bool _y_sort = false;
+    DrawCallback _draw_callback;
 };
 
 Color operator*(const Color& a, const Color& b);

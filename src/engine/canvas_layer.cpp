@@ -2,6 +2,6 @@
 
 namespace quelmar {
 
-CanvasLayer::CanvasLayer(int layer, std::string name) : Node(std::move(name)), layer_(layer) {}
+CanvasLayer::CanvasLayer(int layer, std::string name) : Node(std::move(name)), _layer(layer) {}
 
 }  // namespace quelmar

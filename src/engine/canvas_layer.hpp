@@ -12,21 +12,21 @@ class CanvasLayer : public Node {
 public:
     explicit CanvasLayer(int layer = 1, std::string name = "");
 
-    int layer() const { return layer_; }
-    void set_layer(int layer) { layer_ = layer; }
-    const Transform2D& transform() const { return transform_; }
-    void set_transform(const Transform2D& transform) { transform_ = transform; }
+    int layer() const { return _layer; }
+    void set_layer(int layer) { _layer = layer; }
+    const Transform2D& transform() const { return _transform; }
+    void set_transform(const Transform2D& transform) { _transform = transform; }
     // With the camera, the layer moves with the world (name tags, effects over the map).
-    bool follows_camera() const { return follow_camera_; }
-    void set_follow_camera(bool follow) { follow_camera_ = follow; }
-    bool is_visible() const { return visible_; }
-    void set_visible(bool visible) { visible_ = visible; }
+    bool follows_camera() const { return _follow_camera; }
+    void set_follow_camera(bool follow) { _follow_camera = follow; }
+    bool is_visible() const { return _visible; }
+    void set_visible(bool visible) { _visible = visible; }
 
 private:
-    int layer_;
-    Transform2D transform_;
-    bool follow_camera_ = false;
-    bool visible_ = true;
+    int _layer;
+    Transform2D _transform;
+    bool _follow_camera = false;
+    bool _visible = true;
 };
 
 }  // namespace quelmar

@@ -24,9 +24,9 @@ DateTime utc_date(std::int64_t unix_seconds) {
     return from_tm(out);
 }
 
-SystemClock::SystemClock() : start_ns_(steady_ns()) {}
+SystemClock::SystemClock() : _start_ns(steady_ns()) {}
 
-std::int64_t SystemClock::ticks_ms() const { return (steady_ns() - start_ns_) / 1'000'000; }
+std::int64_t SystemClock::ticks_ms() const { return (steady_ns() - _start_ns) / 1'000'000; }
 
 std::int64_t SystemClock::unix_time() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

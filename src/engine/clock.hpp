@@ -36,24 +36,24 @@ public:
     DateTime local_date() const override;
 
 private:
-    std::int64_t start_ns_;
+    std::int64_t _start_ns;
 };
 
 // A clock that moves only when told to.
 class ManualClock final : public Clock {
 public:
-    std::int64_t ticks_ms() const override { return ticks_ms_; }
-    std::int64_t unix_time() const override { return unix_time_; }
-    DateTime local_date() const override { return date_; }
+    std::int64_t ticks_ms() const override { return _ticks_ms; }
+    std::int64_t unix_time() const override { return _unix_time; }
+    DateTime local_date() const override { return _date; }
 
-    void advance_ms(std::int64_t ms) { ticks_ms_ += ms; }
-    void set_unix_time(std::int64_t seconds) { unix_time_ = seconds; }
-    void set_local_date(const DateTime& date) { date_ = date; }
+    void advance_ms(std::int64_t ms) { _ticks_ms += ms; }
+    void set_unix_time(std::int64_t seconds) { _unix_time = seconds; }
+    void set_local_date(const DateTime& date) { _date = date; }
 
 private:
-    std::int64_t ticks_ms_ = 0;
-    std::int64_t unix_time_ = 1767225600;  // 2026-01-01 00:00 UTC
-    DateTime date_{2026, 1, 1, 12, 0, 0, 4};
+    std::int64_t _ticks_ms = 0;
+    std::int64_t _unix_time = 1767225600;  // 2026-01-01 00:00 UTC
+    DateTime _date{2026, 1, 1, 12, 0, 0, 4};
 };
 
 }  // namespace quelmar

@@ -208,7 +208,7 @@ bool ConfigValue::operator==(const ConfigValue& other) const {
 }
 
 void ConfigFile::parse(std::string_view text, std::string_view source) {
-    sections_.clear();
+    _sections.clear();
     std::string current;
     int line_number = 0;
     while (!text.empty()) {
@@ -233,7 +233,7 @@ void ConfigFile::parse(std::string_view text, std::string_view source) {
             }
             current = std::string(name);
             if (find_section(current) == nullptr) {
-                sections_.push_back(Section{current, {}});
+                _sections.push_back(Section{current, {}});
             }
             continue;
         }
@@ -262,7 +262,7 @@ std::string ConfigFile::to_text() const {
     std::string out;
     // Keys outside any section only read back as such above the first header.
     std::vector<const Section*> order;
-    for (const Section& section : sections_) {
+    for (const Section& section : _sections) {
         if (section.name.empty()) {
             order.insert(order.begin(), &section);
         } else {
@@ -294,7 +294,7 @@ std::string ConfigFile::load(const std::filesystem::path& path) {
     std::string error;
     const auto text = read_file(path, &error);
     if (!text) {
-        sections_.clear();
+        _sections.clear();
         return error;
     }
     parse(*text, path.string());
@@ -306,7 +306,7 @@ std::string ConfigFile::save(const std::filesystem::path& path) const {
 }
 
 ConfigFile::Section* ConfigFile::find_section(std::string_view name) {
-    for (Section& s : sections_) {
+    for (Section& s : _sections) {
         if (s.name == name) {
             return &s;
         }
@@ -323,8 +323,8 @@ bool ConfigFile::has(std::string_view section, std::string_view key) const { ret
 void ConfigFile::set(std::string_view section, std::string_view key, ConfigValue value) {
     Section* s = find_section(section);
     if (s == nullptr) {
-        sections_.push_back(Section{std::string(section), {}});
-        s = &sections_.back();
+        _sections.push_back(Section{std::string(section), {}});
+        s = &_sections.back();
     }
     for (auto& [k, v] : s->entries) {
         if (k == key) {
@@ -385,7 +385,7 @@ ConfigList ConfigFile::get_list(std::string_view section, std::string_view key) 
 
 std::vector<std::string> ConfigFile::sections() const {
     std::vector<std::string> out;
-    for (const Section& s : sections_) {
+    for (const Section& s : _sections) {
         out.push_back(s.name);
     }
     return out;

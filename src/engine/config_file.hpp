@@ -67,7 +67,7 @@ public:
 
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
-    void clear() { sections_.clear(); }
+    void clear() { _sections.clear(); }
 
 private:
     // Sections and keys keep the order they were first set in.
@@ -78,7 +78,7 @@ private:
     Section* find_section(std::string_view name);
     const Section* find_section(std::string_view name) const;
 
-    std::vector<Section> sections_;
+    std::vector<Section> _sections;
 };
 
 }  // namespace quelmar

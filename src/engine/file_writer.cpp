@@ -6,76 +6,76 @@
 
 namespace quelmar {
 
-FileWriter::FileWriter(WriteFile write) : write_(std::move(write)) {
-    if (!write_) {
-        write_ = [](const std::filesystem::path& path, const std::string& text) {
+FileWriter::FileWriter(WriteFile write) : _write(std::move(write)) {
+    if (!_write) {
+        _write = [](const std::filesystem::path& path, const std::string& text) {
             return write_file_atomic(path, text);
         };
     }
-    thread_ = std::thread([this] { run(); });
+    _thread = std::thread([this] { run(); });
 }
 
 FileWriter::~FileWriter() {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    _wake.notify_all();
+    _thread.join();
 }
 
 void FileWriter::submit(std::vector<Snapshot> set) {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(_mutex);
         for (Snapshot& snapshot : set) {
-            const auto same = std::find_if(pending_.begin(), pending_.end(),
+            const auto same = std::find_if(_pending.begin(), _pending.end(),
                                            [&](const Snapshot& waiting) { return waiting.first == snapshot.first; });
-            if (same != pending_.end()) {
+            if (same != _pending.end()) {
                 same->second = std::move(snapshot.second);
             } else {
-                pending_.push_back(std::move(snapshot));
+                _pending.push_back(std::move(snapshot));
             }
         }
     }
-    wake_.notify_all();
+    _wake.notify_all();
 }
 
 void FileWriter::flush() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _pending.empty() && !_busy; });
 }
 
 std::vector<std::string> FileWriter::take_failures() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(failures_, {});
+    const std::lock_guard lock(_mutex);
+    return std::exchange(_failures, {});
 }
 
 std::uint64_t FileWriter::sets_written() const {
-    const std::lock_guard lock(mutex_);
-    return sets_;
+    const std::lock_guard lock(_mutex);
+    return _sets;
 }
 
 void FileWriter::run() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(_mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty()) {
+        _wake.wait(lock, [this] { return _stopping || !_pending.empty(); });
+        if (_pending.empty()) {
             return;  // stopping, and nothing left to write
         }
-        std::vector<Snapshot> set = std::exchange(pending_, {});
-        busy_ = true;
-        ++sets_;
+        std::vector<Snapshot> set = std::exchange(_pending, {});
+        _busy = true;
+        ++_sets;
         lock.unlock();
         std::vector<std::string> failed;
         for (const auto& [path, text] : set) {
-            if (const std::string error = write_(path, text); !error.empty()) {
+            if (const std::string error = _write(path, text); !error.empty()) {
                 failed.push_back(path.string() + ": " + error);
             }
         }
         lock.lock();
-        busy_ = false;
-        failures_.insert(failures_.end(), failed.begin(), failed.end());
-        idle_.notify_all();
+        _busy = false;
+        _failures.insert(_failures.end(), failed.begin(), failed.end());
+        _idle.notify_all();
     }
 }
 

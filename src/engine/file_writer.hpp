@@ -39,16 +39,16 @@ public:
 private:
     void run();
 
-    WriteFile write_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::vector<Snapshot> pending_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::uint64_t sets_ = 0;
-    std::vector<std::string> failures_;
-    std::thread thread_;
+    WriteFile _write;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::vector<Snapshot> _pending;
+    bool _busy = false;
+    bool _stopping = false;
+    std::uint64_t _sets = 0;
+    std::vector<std::string> _failures;
+    std::thread _thread;
 };
 
 }  // namespace quelmar

@@ -70,25 +70,25 @@ std::uint32_t utf8_next(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-Font::Font(std::vector<std::filesystem::path> faces, bool bold) : bold_(bold), id_(next_font_id++) {
+Font::Font(std::vector<std::filesystem::path> faces, bool bold) : _bold(bold), _id(next_font_id++) {
     for (const char* fallback : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"}) {
         faces.push_back(font_path(fallback));
     }
     for (auto& path : faces) {
         std::error_code error;
         if (!path.empty() && std::filesystem::exists(path, error) &&
-            std::find(paths_.begin(), paths_.end(), path) == paths_.end()) {
-            paths_.push_back(std::move(path));
+            std::find(_paths.begin(), _paths.end(), path) == _paths.end()) {
+            _paths.push_back(std::move(path));
         }
     }
-    if (paths_.empty()) {
+    if (_paths.empty()) {
         std::cerr << "font: no font file found (looked in " << (data_dir() / "fonts").string() << ")\n";
     }
 }
 
 Font::~Font() {
     if (TTF_WasInit() != 0) {
-        for (auto& [key, font] : open_) {
+        for (auto& [key, font] : _open) {
             TTF_CloseFont(font);
         }
     }
@@ -123,23 +123,23 @@ std::shared_ptr<Font> Font::serif_bold() {
 int Font::clamp_size(int size) { return std::clamp(size, MIN_SIZE, MAX_SIZE); }
 
 TTF_Font* Font::face(std::size_t index, int size, int outline) const {
-    if (index >= paths_.size() || !ttf_ready()) {
+    if (index >= _paths.size() || !ttf_ready()) {
         return nullptr;
     }
     const auto key = std::make_tuple(index, clamp_size(size), std::max(outline, 0));
-    if (const auto found = open_.find(key); found != open_.end()) {
+    if (const auto found = _open.find(key); found != _open.end()) {
         return found->second;
     }
-    TTF_Font* font = TTF_OpenFont(paths_[index].c_str(), std::get<1>(key));
+    TTF_Font* font = TTF_OpenFont(_paths[index].c_str(), std::get<1>(key));
     if (font == nullptr) {
-        std::cerr << "font: cannot open " << paths_[index].string() << ": " << TTF_GetError() << '\n';
+        std::cerr << "font: cannot open " << _paths[index].string() << ": " << TTF_GetError() << '\n';
     } else {
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         if (std::get<2>(key) > 0) {
             TTF_SetFontOutline(font, std::get<2>(key));
         }
     }
-    open_.emplace(key, font);
+    _open.emplace(key, font);
     return font;
 }
 
@@ -147,24 +147,24 @@ std::size_t Font::face_for(std::uint32_t code_point) const {
     if (code_point < 0x80 || code_point == ' ') {
         return 0;
     }
-    if (const auto found = glyph_face_.find(code_point); found != glyph_face_.end()) {
+    if (const auto found = _glyph_face.find(code_point); found != _glyph_face.end()) {
         return found->second;
     }
     std::size_t chosen = 0;
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
+    for (std::size_t i = 0; i < _paths.size(); ++i) {
         TTF_Font* font = face(i, 16, 0);
         if (font != nullptr && TTF_GlyphIsProvided32(font, code_point) != 0) {
             chosen = i;
             break;
         }
     }
-    glyph_face_.emplace(code_point, chosen);
+    _glyph_face.emplace(code_point, chosen);
     return chosen;
 }
 
 bool Font::has_glyph(std::uint32_t code_point) const {
-    const std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
+    const std::lock_guard lock(_mutex);
+    for (std::size_t i = 0; i < _paths.size(); ++i) {
         TTF_Font* font = face(i, 16, 0);
         if (font != nullptr && TTF_GlyphIsProvided32(font, code_point) != 0) {
             return true;
@@ -190,13 +190,13 @@ std::vector<Font::Run> Font::split_runs(std::string_view text) const {
 }
 
 int Font::line_height(int size) const {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(_mutex);
     TTF_Font* font = face(0, size, 0);
     return font != nullptr ? TTF_FontHeight(font) : clamp_size(size);
 }
 
 int Font::ascent(int size) const {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(_mutex);
     TTF_Font* font = face(0, size, 0);
     return font != nullptr ? TTF_FontAscent(font) : clamp_size(size);
 }
@@ -205,11 +205,11 @@ float Font::text_width(std::string_view text, int size) const {
     if (text.empty()) {
         return 0.0f;
     }
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(_mutex);
     std::string key = std::to_string(clamp_size(size));
     key += '\x1f';
     key.append(text);
-    if (const auto found = widths_.find(key); found != widths_.end()) {
+    if (const auto found = _widths.find(key); found != _widths.end()) {
         return found->second;
     }
     float total = 0.0f;
@@ -221,10 +221,10 @@ float Font::text_width(std::string_view text, int size) const {
             total += static_cast<float>(w);
         }
     }
-    if (widths_.size() > WIDTH_CACHE_LIMIT) {
-        widths_.clear();
+    if (_widths.size() > WIDTH_CACHE_LIMIT) {
+        _widths.clear();
     }
-    widths_.emplace(std::move(key), total);
+    _widths.emplace(std::move(key), total);
     return total;
 }
 
@@ -232,7 +232,7 @@ SurfacePtr Font::render_line(std::string_view text, int size, int outline) const
     if (text.empty()) {
         return nullptr;
     }
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(_mutex);
     const SDL_Color white{255, 255, 255, 255};
     std::vector<SurfacePtr> parts;
     std::vector<int> lifts;

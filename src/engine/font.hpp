@@ -41,9 +41,9 @@ public:
     // Where a packaged font file is: the data folder's "fonts/", else the system folder.
     static std::filesystem::path font_path(std::string_view file_name);
 
-    bool ok() const { return !paths_.empty(); }
-    std::uint32_t id() const { return id_; }
-    bool bold() const { return bold_; }
+    bool ok() const { return !_paths.empty(); }
+    std::uint32_t id() const { return _id; }
+    bool bold() const { return _bold; }
 
     static int clamp_size(int size);
     int line_height(int size) const;
@@ -64,13 +64,13 @@ private:
     std::size_t face_for(std::uint32_t code_point) const;
     std::vector<Run> split_runs(std::string_view text) const;
 
-    std::vector<std::filesystem::path> paths_;
-    bool bold_ = false;
-    std::uint32_t id_ = 0;
-    mutable std::mutex mutex_;
-    mutable std::map<std::tuple<std::size_t, int, int>, TTF_Font*> open_;
-    mutable std::unordered_map<std::uint32_t, std::size_t> glyph_face_;
-    mutable std::unordered_map<std::string, float> widths_;
+    std::vector<std::filesystem::path> _paths;
+    bool _bold = false;
+    std::uint32_t _id = 0;
+    mutable std::mutex _mutex;
+    mutable std::map<std::tuple<std::size_t, int, int>, TTF_Font*> _open;
+    mutable std::unordered_map<std::uint32_t, std::size_t> _glyph_face;
+    mutable std::unordered_map<std::string, float> _widths;
 };
 
 // Decodes one code point of UTF-8 at `i`, moving `i` past it; a broken byte gives U+FFFD.

@@ -12,36 +12,36 @@
 namespace quelmar {
 
 Image::Image(int width, int height, Rgba8 fill_colour)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
+    : _width(std::max(width, 0)), _height(std::max(height, 0)),
+      _pixels(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4) {
     fill(fill_colour);
 }
 
 Rgba8 Image::get_pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return {};
     }
-    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
-    return Rgba8{pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+    const std::size_t i = (static_cast<std::size_t>(y) * _width + x) * 4;
+    return Rgba8{_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]};
 }
 
 void Image::set_pixel(int x, int y, Rgba8 c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
     }
-    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
-    pixels_[i] = c.r;
-    pixels_[i + 1] = c.g;
-    pixels_[i + 2] = c.b;
-    pixels_[i + 3] = c.a;
+    const std::size_t i = (static_cast<std::size_t>(y) * _width + x) * 4;
+    _pixels[i] = c.r;
+    _pixels[i + 1] = c.g;
+    _pixels[i + 2] = c.b;
+    _pixels[i + 3] = c.a;
 }
 
 void Image::fill(Rgba8 c) {
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = c.r;
-        pixels_[i + 1] = c.g;
-        pixels_[i + 2] = c.b;
-        pixels_[i + 3] = c.a;
+    for (std::size_t i = 0; i < _pixels.size(); i += 4) {
+        _pixels[i] = c.r;
+        _pixels[i + 1] = c.g;
+        _pixels[i + 2] = c.b;
+        _pixels[i + 3] = c.a;
     }
 }
 
@@ -58,7 +58,7 @@ void Image::blit(const Image& source, const IntRect& region_rect, int x, int y) 
         for (int sx = 0; sx < region_rect.w; ++sx) {
             const int px = region_rect.x + sx;
             const int py = region_rect.y + sy;
-            if (px < 0 || py < 0 || px >= source.width_ || py >= source.height_) {
+            if (px < 0 || py < 0 || px >= source._width || py >= source._height) {
                 continue;
             }
             set_pixel(x + sx, y + sy, source.get_pixel(px, py));
@@ -67,7 +67,7 @@ void Image::blit(const Image& source, const IntRect& region_rect, int x, int y) 
 }
 
 void Image::blend_pixel(int x, int y, Rgba8 src) {
-    if (src.a == 0 || x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (src.a == 0 || x < 0 || y < 0 || x >= _width || y >= _height) {
         return;
     }
     if (src.a == 255) {
@@ -97,10 +97,10 @@ Image Image::region(const IntRect& rect) const {
 }
 
 IntRect Image::visible_bounds() const {
-    int min_x = width_, min_y = height_, max_x = -1, max_y = -1;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            if (pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4 + 3] > 0) {
+    int min_x = _width, min_y = _height, max_x = -1, max_y = -1;
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            if (_pixels[(static_cast<std::size_t>(y) * _width + x) * 4 + 3] > 0) {
                 min_x = std::min(min_x, x);
                 min_y = std::min(min_y, y);
                 max_x = std::max(max_x, x);
@@ -119,10 +119,10 @@ Image Image::scaled_nearest(int width, int height) const {
     if (empty() || out.empty()) {
         return out;
     }
-    for (int y = 0; y < out.height_; ++y) {
-        const int sy = static_cast<int>(static_cast<std::int64_t>(y) * height_ / out.height_);
-        for (int x = 0; x < out.width_; ++x) {
-            const int sx = static_cast<int>(static_cast<std::int64_t>(x) * width_ / out.width_);
+    for (int y = 0; y < out._height; ++y) {
+        const int sy = static_cast<int>(static_cast<std::int64_t>(y) * _height / out._height);
+        for (int x = 0; x < out._width; ++x) {
+            const int sx = static_cast<int>(static_cast<std::int64_t>(x) * _width / out._width);
             out.set_pixel(x, y, get_pixel(sx, sy));
         }
     }
@@ -152,7 +152,7 @@ std::optional<Image> Image::load_png(const std::filesystem::path& path, std::str
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
         std::copy_n(src + static_cast<std::size_t>(y) * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4,
-                    out.pixels_.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+                    out._pixels.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }
     return out;
 }
@@ -162,15 +162,15 @@ std::string Image::save_png(const std::filesystem::path& path) const {
         return "cannot write image " + path.string() + ": the image is empty";
     }
     // ABGR8888 is R, G, B, A in memory on little-endian machines, our byte order.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_,
-                                                          32, width_ * 4, SDL_PIXELFORMAT_ABGR8888),
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(_pixels.data()), _width, _height,
+                                                          32, _width * 4, SDL_PIXELFORMAT_ABGR8888),
                        SDL_FreeSurface);
     if (!surface) {
         return "cannot write image " + path.string() + ": " + SDL_GetError();
     }
     // Encoded in memory, then written whole like every other file. Deflate never grows data by
     // more than a small fraction, so the raw size plus a margin always holds the PNG.
-    const std::size_t raw = pixels_.size() + static_cast<std::size_t>(height_);
+    const std::size_t raw = _pixels.size() + static_cast<std::size_t>(_height);
     std::vector<std::uint8_t> encoded(raw + raw / 64 + 4096);
     const auto stream = SDL_RWFromMem(encoded.data(), static_cast<int>(encoded.size()));
     if (stream == nullptr || IMG_SavePNG_RW(surface.get(), stream, 0) != 0) {

@@ -31,11 +31,11 @@ public:
     Image() = default;
     Image(int width, int height, Rgba8 fill = {});
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool empty() const { return width_ <= 0 || height_ <= 0; }
-    const std::vector<std::uint8_t>& bytes() const { return pixels_; }
-    std::vector<std::uint8_t>& bytes() { return pixels_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    bool empty() const { return _width <= 0 || _height <= 0; }
+    const std::vector<std::uint8_t>& bytes() const { return _pixels; }
+    std::vector<std::uint8_t>& bytes() { return _pixels; }
 
     Rgba8 get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Rgba8 colour);
@@ -61,9 +61,9 @@ public:
     [[nodiscard]] std::string save_png(const std::filesystem::path& path) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint8_t> _pixels;
 };
 
 // A 16-bit mono PCM WAV file, written whole. "" on success, else what failed.

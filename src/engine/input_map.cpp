@@ -5,23 +5,23 @@
 namespace quelmar {
 
 void InputMap::bind(const std::string& action, int keycode) {
-    auto& list = actions_[action];
+    auto& list = _actions[action];
     if (std::find(list.begin(), list.end(), keycode) == list.end()) {
         list.push_back(keycode);
     }
 }
 
-void InputMap::set_keys(const std::string& action, std::vector<int> keycodes) { actions_[action] = std::move(keycodes); }
+void InputMap::set_keys(const std::string& action, std::vector<int> keycodes) { _actions[action] = std::move(keycodes); }
 
-void InputMap::clear(const std::string& action) { actions_.erase(action); }
+void InputMap::clear(const std::string& action) { _actions.erase(action); }
 
 std::vector<int> InputMap::keys_of(std::string_view action) const {
-    const auto found = actions_.find(action);
-    return found == actions_.end() ? std::vector<int>{} : found->second;
+    const auto found = _actions.find(action);
+    return found == _actions.end() ? std::vector<int>{} : found->second;
 }
 
 std::string InputMap::action_of(int keycode) const {
-    for (const auto& [name, list] : actions_) {
+    for (const auto& [name, list] : _actions) {
         if (std::find(list.begin(), list.end(), keycode) != list.end()) {
             return name;
         }
@@ -42,15 +42,15 @@ void InputMap::feed(const InputEvent& event) {
         return;
     }
     if (event.pressed) {
-        held_.insert(event.keycode);
+        _held.insert(event.keycode);
     } else {
-        held_.erase(event.keycode);
+        _held.erase(event.keycode);
     }
 }
 
 bool InputMap::is_action_held(std::string_view action) const {
     const auto list = keys_of(action);
-    return std::any_of(list.begin(), list.end(), [&](int k) { return held_.contains(k); });
+    return std::any_of(list.begin(), list.end(), [&](int k) { return _held.contains(k); });
 }
 
 }  // namespace quelmar

@@ -24,13 +24,13 @@ public:
 
     // Held keys follow the key events fed to it.
     void feed(const InputEvent& event);
-    bool is_key_held(int keycode) const { return held_.contains(keycode); }
+    bool is_key_held(int keycode) const { return _held.contains(keycode); }
     bool is_action_held(std::string_view action) const;
-    void release_all() { held_.clear(); }
+    void release_all() { _held.clear(); }
 
 private:
-    std::map<std::string, std::vector<int>, std::less<>> actions_;
-    std::set<int> held_;
+    std::map<std::string, std::vector<int>, std::less<>> _actions;
+    std::set<int> _held;
 };
 
 }  // namespace quelmar

@@ -18,20 +18,20 @@ void Mixer::set_level(Voice& v, double level_db) {
     v.gain = gain_of(v.level_db);
 }
 
-Mixer::Mixer(int output_rate) : output_rate_(std::max(output_rate, 1)) {}
+Mixer::Mixer(int output_rate) : _output_rate(std::max(output_rate, 1)) {}
 
 void Mixer::play(int voice, AudioStreamPtr stream, double level_db, double rate_scale) {
     if (!valid(voice)) {
         return;
     }
-    const std::lock_guard lock(mutex_);
-    Voice& v = voices_[static_cast<std::size_t>(voice)];
+    const std::lock_guard lock(_mutex);
+    Voice& v = _voices[static_cast<std::size_t>(voice)];
     set_level(v, level_db);
     v.rate_scale = std::clamp(rate_scale, MIN_RATE, MAX_RATE);
     v.position = 0.0;
     v.playing = stream != nullptr && !stream->samples.empty();
     if (v.playing) {
-        v.step = static_cast<double>(stream->rate) / output_rate_ * v.rate_scale;
+        v.step = static_cast<double>(stream->rate) / _output_rate * v.rate_scale;
     }
     v.stream = std::move(stream);
 }
@@ -40,40 +40,40 @@ void Mixer::stop(int voice) {
     if (!valid(voice)) {
         return;
     }
-    const std::lock_guard lock(mutex_);
-    voices_[static_cast<std::size_t>(voice)].playing = false;
+    const std::lock_guard lock(_mutex);
+    _voices[static_cast<std::size_t>(voice)].playing = false;
 }
 
 void Mixer::set_level_db(int voice, double level_db) {
     if (!valid(voice)) {
         return;
     }
-    const std::lock_guard lock(mutex_);
-    set_level(voices_[static_cast<std::size_t>(voice)], level_db);
+    const std::lock_guard lock(_mutex);
+    set_level(_voices[static_cast<std::size_t>(voice)], level_db);
 }
 
 double Mixer::level_db(int voice) const {
     if (!valid(voice)) {
         return MIN_DB;
     }
-    const std::lock_guard lock(mutex_);
-    return voices_[static_cast<std::size_t>(voice)].level_db;
+    const std::lock_guard lock(_mutex);
+    return _voices[static_cast<std::size_t>(voice)].level_db;
 }
 
 bool Mixer::is_playing(int voice) const {
     if (!valid(voice)) {
         return false;
     }
-    const std::lock_guard lock(mutex_);
-    return voices_[static_cast<std::size_t>(voice)].playing;
+    const std::lock_guard lock(_mutex);
+    return _voices[static_cast<std::size_t>(voice)].playing;
 }
 
 Mixer::VoiceState Mixer::voice(int voice) const {
     if (!valid(voice)) {
         return {};
     }
-    const std::lock_guard lock(mutex_);
-    const Voice& v = voices_[static_cast<std::size_t>(voice)];
+    const std::lock_guard lock(_mutex);
+    const Voice& v = _voices[static_cast<std::size_t>(voice)];
     return {v.stream, v.playing, v.level_db, v.rate_scale, v.position};
 }
 
@@ -103,19 +103,19 @@ void Mixer::render(Voice& voice, std::span<float> acc) {
 }
 
 void Mixer::set_block_frames(std::size_t frames) {
-    const std::lock_guard lock(mutex_);
-    if (acc_.size() < frames) {
-        acc_.resize(frames);
+    const std::lock_guard lock(_mutex);
+    if (_acc.size() < frames) {
+        _acc.resize(frames);
     }
 }
 
 void Mixer::mix(std::span<std::int16_t> out) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(_mutex);
     for (std::size_t done = 0; done < out.size();) {
-        const std::size_t count = std::min(acc_.size(), out.size() - done);
-        const std::span<float> acc(acc_.data(), count);
+        const std::size_t count = std::min(_acc.size(), out.size() - done);
+        const std::span<float> acc(_acc.data(), count);
         std::fill(acc.begin(), acc.end(), 0.0f);
-        for (Voice& v : voices_) {
+        for (Voice& v : _voices) {
             if (v.playing && v.stream) {
                 render(v, acc);
             }

@@ -36,7 +36,7 @@ public:
 
     explicit Mixer(int output_rate = 22050);
 
-    int output_rate() const { return output_rate_; }
+    int output_rate() const { return _output_rate; }
 
     // Starts the stream from its first frame, cutting off whatever the voice played. The rate
     // scale changes speed and pitch together; the stream's own rate is honoured.
@@ -71,10 +71,10 @@ private:
     static void render(Voice& voice, std::span<float> acc);
     static void set_level(Voice& voice, double level_db);
 
-    const int output_rate_;
-    mutable std::mutex mutex_;
-    std::array<Voice, VOICES> voices_{};
-    std::vector<float> acc_ = std::vector<float>(DEFAULT_BLOCK);
+    const int _output_rate;
+    mutable std::mutex _mutex;
+    std::array<Voice, VOICES> _voices{};
+    std::vector<float> _acc = std::vector<float>(DEFAULT_BLOCK);
 };
 
 }  // namespace quelmar

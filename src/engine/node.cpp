@@ -4,13 +4,13 @@
 
 namespace quelmar {
 
-Node::Node(std::string name) : name_(std::move(name)), lifetime_(std::make_shared<char>(0)) {}
+Node::Node(std::string name) : _name(std::move(name)), _lifetime(std::make_shared<char>(0)) {}
 
 // Children go in reverse order of addition, so whatever was added later (a scene) never
 // outlives what it may lean on (the services added before it).
 Node::~Node() {
-    while (!children_.empty()) {
-        children_.pop_back();
+    while (!_children.empty()) {
+        _children.pop_back();
     }
 }
 
@@ -19,23 +19,23 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
         return nullptr;
     }
     Node* raw = child.get();
-    raw->parent_ = this;
-    children_.push_back(std::move(child));
-    if (tree_ != nullptr) {
-        raw->propagate_enter(tree_);
+    raw->_parent = this;
+    _children.push_back(std::move(child));
+    if (_tree != nullptr) {
+        raw->propagate_enter(_tree);
     }
     return raw;
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
-    for (auto it = children_.begin(); it != children_.end(); ++it) {
+    for (auto it = _children.begin(); it != _children.end(); ++it) {
         if (it->get() == child) {
             std::unique_ptr<Node> owned = std::move(*it);
-            children_.erase(it);
-            if (owned->tree_ != nullptr) {
+            _children.erase(it);
+            if (owned->_tree != nullptr) {
                 owned->propagate_exit();
             }
-            owned->parent_ = nullptr;
+            owned->_parent = nullptr;
             return owned;
         }
     }
@@ -43,8 +43,8 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 }
 
 Node* Node::find_child(std::string_view name, bool recursive) const {
-    for (const auto& child : children_) {
-        if (child->name_ == name) {
+    for (const auto& child : _children) {
+        if (child->_name == name) {
             return child.get();
         }
         if (recursive) {
@@ -57,46 +57,46 @@ Node* Node::find_child(std::string_view name, bool recursive) const {
 }
 
 void Node::queue_free() {
-    if (queued_for_deletion_) {
+    if (_queued_for_deletion) {
         return;
     }
-    queued_for_deletion_ = true;
-    if (tree_ != nullptr) {
-        tree_->queue_delete(this);
+    _queued_for_deletion = true;
+    if (_tree != nullptr) {
+        _tree->queue_delete(this);
     }
 }
 
 void Node::propagate_enter(SceneTree* tree) {
-    tree_ = tree;
+    _tree = tree;
     enter_tree();
-    if (queued_for_deletion_) {
-        tree_->queue_delete(this);
+    if (_queued_for_deletion) {
+        _tree->queue_delete(this);
     }
     // Index loop: enter_tree may add children.
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->propagate_enter(tree);
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->propagate_enter(tree);
     }
 }
 
 void Node::propagate_exit() {
-    for (auto& child : children_) {
+    for (auto& child : _children) {
         child->propagate_exit();
     }
     exit_tree();
-    if (tree_ != nullptr) {
-        tree_->forget(this);
+    if (_tree != nullptr) {
+        _tree->forget(this);
     }
-    tree_ = nullptr;
+    _tree = nullptr;
 }
 
 void Node::propagate_process(double dt) {
-    if (queued_for_deletion_) {
+    if (_queued_for_deletion) {
         return;
     }
     process(dt);
     // Index loop: process may add children; removal is deferred through queue_free.
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->propagate_process(dt);
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->propagate_process(dt);
     }
 }
 

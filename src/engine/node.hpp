@@ -18,12 +18,12 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return _name; }
+    void set_name(std::string name) { _name = std::move(name); }
 
-    Node* parent() const { return parent_; }
-    SceneTree* tree() const { return tree_; }
-    bool is_inside_tree() const { return tree_ != nullptr; }
+    Node* parent() const { return _parent; }
+    SceneTree* tree() const { return _tree; }
+    bool is_inside_tree() const { return _tree != nullptr; }
 
     Node* add_child(std::unique_ptr<Node> child);
     template <typename T, typename... Args>
@@ -32,7 +32,7 @@ public:
     }
     // Detaches the child (exit notices run) and hands it back; null if it is not a child.
     std::unique_ptr<Node> remove_child(Node* child);
-    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
 
     // The first child of that name; with `recursive`, the first such descendant, depth first.
     Node* find_child(std::string_view name, bool recursive = false) const;
@@ -43,10 +43,10 @@ public:
 
     // Freed with its children at the end of this frame; it is no longer processed meanwhile.
     void queue_free();
-    bool is_queued_for_deletion() const { return queued_for_deletion_; }
+    bool is_queued_for_deletion() const { return _queued_for_deletion; }
 
     // A token that expires when this node is destroyed; timers and handlers bound to a node use it.
-    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
 
 protected:
     virtual void process(double /*dt*/) {}
@@ -59,12 +59,12 @@ private:
     void propagate_exit();
     void propagate_process(double dt);
 
-    std::string name_;
-    Node* parent_ = nullptr;
-    SceneTree* tree_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    bool queued_for_deletion_ = false;
-    std::shared_ptr<const void> lifetime_;
+    std::string _name;
+    Node* _parent = nullptr;
+    SceneTree* _tree = nullptr;
+    std::vector<std::unique_ptr<Node>> _children;
+    bool _queued_for_deletion = false;
+    std::shared_ptr<const void> _lifetime;
 };
 
 }  // namespace quelmar

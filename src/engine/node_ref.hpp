@@ -12,17 +12,17 @@ template <typename T>
 class NodeRef {
 public:
     NodeRef() = default;
-    explicit NodeRef(T* node) : node_(node), alive_(node ? node->lifetime() : std::weak_ptr<const void>{}) {}
+    explicit NodeRef(T* node) : _node(node), _alive(node ? node->lifetime() : std::weak_ptr<const void>{}) {}
 
-    T* get() const { return alive_.expired() ? nullptr : node_; }
+    T* get() const { return _alive.expired() ? nullptr : _node; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool is(const T* node) const { return node != nullptr && get() == node; }
     void reset() { *this = NodeRef(); }
 
 private:
-    T* node_ = nullptr;
-    std::weak_ptr<const void> alive_;
+    T* _node = nullptr;
+    std::weak_ptr<const void> _alive;
 };
 
 }  // namespace quelmar

@@ -27,16 +27,16 @@ std::shared_ptr<Texture> PointLight::soft_disc() {
 }
 
 void PointLight::draw_light(Renderer& renderer, const Transform2D& world) {
-    if (!is_visible_in_tree() || energy_ <= 0) {
+    if (!is_visible_in_tree() || _energy <= 0) {
         return;
     }
-    const auto& tex = texture_ ? texture_ : soft_disc();
+    const auto& tex = _texture ? _texture : soft_disc();
     renderer.set_transform(world * local_to_layer());
     renderer.set_modulate(Color{1, 1, 1, 1});
     const float w = static_cast<float>(tex->width());
     const float h = static_cast<float>(tex->height());
-    const Color c{color_.r * energy_, color_.g * energy_, color_.b * energy_, color_.a};
-    renderer.draw_texture(*tex, {0, 0, w, h}, {-radius_, -radius_, radius_ * 2, radius_ * 2}, c, 0, false, false,
+    const Color c{_color.r * _energy, _color.g * _energy, _color.b * _energy, _color.a};
+    renderer.draw_texture(*tex, {0, 0, w, h}, {-_radius, -_radius, _radius * 2, _radius * 2}, c, 0, false, false,
                           BlendMode::add);
 }
 

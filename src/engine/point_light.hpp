@@ -13,14 +13,14 @@ class PointLight : public CanvasItem {
 public:
     explicit PointLight(std::string name = "PointLight");
 
-    Color color() const { return color_; }
-    void set_color(Color color) { color_ = color; }
-    float energy() const { return energy_; }
-    void set_energy(float energy) { energy_ = energy; }
-    float radius() const { return radius_; }
-    void set_radius(float radius) { radius_ = radius; }
+    Color color() const { return _color; }
+    void set_color(Color color) { _color = color; }
+    float energy() const { return _energy; }
+    void set_energy(float energy) { _energy = energy; }
+    float radius() const { return _radius; }
+    void set_radius(float radius) { _radius = radius; }
     // A picture of the light's shape, centred; a soft round fall-off when none is set.
-    void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    void set_texture(std::shared_ptr<Texture> texture) { _texture = std::move(texture); }
 
     bool is_light() const override { return true; }
     void draw_light(Renderer& renderer, const Transform2D& world);
@@ -28,10 +28,10 @@ public:
     static std::shared_ptr<Texture> soft_disc();
 
 private:
-    Color color_{1.0f, 0.85f, 0.6f, 1.0f};
-    float energy_ = 1.0f;
-    float radius_ = 96.0f;
-    std::shared_ptr<Texture> texture_;
+    Color _color{1.0f, 0.85f, 0.6f, 1.0f};
+    float _energy = 1.0f;
+    float _radius = 96.0f;
+    std::shared_ptr<Texture> _texture;
 };
 
 }  // namespace quelmar

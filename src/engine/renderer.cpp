@@ -248,75 +248,75 @@ namespace {
 std::atomic<std::uint64_t> next_texture_id{1};
 }
 
-Texture::Texture(Token) : id_(next_texture_id++) {}
+Texture::Texture(Token) : _id(next_texture_id++) {}
 
 std::shared_ptr<Texture> Texture::from_image(Image image) {
     auto texture = std::make_shared<Texture>(Texture::Token{});
-    texture->width_ = image.width();
-    texture->height_ = image.height();
-    texture->image_ = std::move(image);
+    texture->_width = image.width();
+    texture->_height = image.height();
+    texture->_image = std::move(image);
     return texture;
 }
 
 void Texture::set_image(Image image) {
-    if (target_) {
+    if (_target) {
         return;
     }
-    width_ = image.width();
-    height_ = image.height();
-    image_ = std::move(image);
-    ++version_;
+    _width = image.width();
+    _height = image.height();
+    _image = std::move(image);
+    ++_version;
 }
 
 Texture::~Texture() {
-    if (gpu_ && gpu_->handle != nullptr && !owner_.expired()) {
-        SDL_DestroyTexture(gpu_->handle);
-        gpu_->handle = nullptr;
+    if (_gpu && _gpu->handle != nullptr && !_owner.expired()) {
+        SDL_DestroyTexture(_gpu->handle);
+        _gpu->handle = nullptr;
     }
 }
 
 void Texture::_upload(SDL_Texture* sdl) const {
-    std::vector<std::uint8_t> argb(image_.bytes().size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, image_.bytes().data(), width_ * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(sdl, nullptr, argb.data(), width_ * 4);
-    uploaded_version_ = version_;
+    std::vector<std::uint8_t> argb(_image.bytes().size());
+    SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_RGBA32, _image.bytes().data(), _width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), _width * 4);
+    SDL_UpdateTexture(sdl, nullptr, argb.data(), _width * 4);
+    _uploaded_version = _version;
 }
 
 SDL_Texture* Texture::handle(Renderer& renderer) const {
-    const auto core = owner_.lock();
-    if (gpu_ && core == renderer.core_ && gpu_->handle != nullptr) {
-        if (uploaded_version_ == version_ || target_) {
-            return gpu_->handle;
+    const auto core = _owner.lock();
+    if (_gpu && core == renderer._core && _gpu->handle != nullptr) {
+        if (_uploaded_version == _version || _target) {
+            return _gpu->handle;
         }
         int w = 0;
         int h = 0;
-        SDL_QueryTexture(gpu_->handle, nullptr, nullptr, &w, &h);
-        if (w == width_ && h == height_ && !image_.empty()) {
-            _upload(gpu_->handle);
-            return gpu_->handle;
+        SDL_QueryTexture(_gpu->handle, nullptr, nullptr, &w, &h);
+        if (w == _width && h == _height && !_image.empty()) {
+            _upload(_gpu->handle);
+            return _gpu->handle;
         }
     }
-    if (image_.empty()) {
+    if (_image.empty()) {
         return nullptr;
     }
-    if (gpu_ && gpu_->handle != nullptr && core) {
-        SDL_DestroyTexture(gpu_->handle);
+    if (_gpu && _gpu->handle != nullptr && core) {
+        SDL_DestroyTexture(_gpu->handle);
     }
     // ARGB8888 is what the software blitters have fast paths for (blend, modulate, scale).
-    SDL_Texture* sdl = SDL_CreateTexture(renderer.core_->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         width_, height_);
+    SDL_Texture* sdl = SDL_CreateTexture(renderer._core->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         _width, _height);
     if (sdl == nullptr) {
-        std::cerr << "renderer: cannot create a " << width_ << "x" << height_ << " texture: " << SDL_GetError()
+        std::cerr << "renderer: cannot create a " << _width << "x" << _height << " texture: " << SDL_GetError()
                   << '\n';
         return nullptr;
     }
     _upload(sdl);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
-    gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
-    owner_ = renderer.core_;
-    renderer.core_->track(gpu_);
+    _gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    _owner = renderer._core;
+    renderer._core->track(_gpu);
     return sdl;
 }
 
@@ -339,66 +339,66 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
 }
 
 Renderer::Renderer(Token, SDL_Renderer* handle)
-    : core_(std::make_shared<detail::RendererCore>()), text_cache_(std::make_unique<detail::TextCache>()) {
-    core_->handle = handle;
+    : _core(std::make_shared<detail::RendererCore>()), _text_cache(std::make_unique<detail::TextCache>()) {
+    _core->handle = handle;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr && std::string_view(info.name) == "software") {
-        core_->vertex_bias = 0.5f;
+        _core->vertex_bias = 0.5f;
     }
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
 Renderer::~Renderer() {
-    text_cache_.reset();
-    target_.reset();
-    target_stack_.clear();
+    _text_cache.reset();
+    _target.reset();
+    _target_stack.clear();
 }
 
-SDL_Renderer* Renderer::handle() const { return core_->handle; }
+SDL_Renderer* Renderer::handle() const { return _core->handle; }
 
 Vec2 Renderer::output_size() const {
-    if (target_) {
-        return {static_cast<float>(target_->width()), static_cast<float>(target_->height())};
+    if (_target) {
+        return {static_cast<float>(_target->width()), static_cast<float>(_target->height())};
     }
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(core_->handle, &w, &h);
+    SDL_GetRendererOutputSize(_core->handle, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Renderer::push_clip(const FRect& rect) {
-    FRect screen = transform_.apply(rect);
-    if (!clips_.empty()) {
-        screen = screen.intersection(clips_.back());
+    FRect screen = _transform.apply(rect);
+    if (!_clips.empty()) {
+        screen = screen.intersection(_clips.back());
     }
-    clips_.push_back(screen);
+    _clips.push_back(screen);
     apply_clip();
 }
 
 void Renderer::pop_clip() {
-    if (!clips_.empty()) {
-        clips_.pop_back();
+    if (!_clips.empty()) {
+        _clips.pop_back();
     }
     apply_clip();
 }
 
 void Renderer::apply_clip() {
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(core_->handle, nullptr);
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_core->handle, nullptr);
         return;
     }
-    const FRect& c = clips_.back();
+    const FRect& c = _clips.back();
     const int x0 = static_cast<int>(std::floor(c.x));
     const int y0 = static_cast<int>(std::floor(c.y));
     const int x1 = static_cast<int>(std::ceil(c.x + c.w));
     const int y1 = static_cast<int>(std::ceil(c.y + c.h));
     // SDL treats an empty clip as no clip; a one-pixel clip far outside draws nothing instead.
     const SDL_Rect rect = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(core_->handle, &rect);
+    SDL_RenderSetClipRect(_core->handle, &rect);
 }
 
 std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
-    SDL_Texture* sdl = SDL_CreateTexture(core_->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    SDL_Texture* sdl = SDL_CreateTexture(_core->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                          std::max(width, 1), std::max(height, 1));
     if (sdl == nullptr) {
         std::cerr << "renderer: cannot create a " << width << "x" << height << " render target: " << SDL_GetError()
@@ -408,61 +408,61 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
     auto texture = std::make_shared<Texture>(Texture::Token{});
-    texture->width_ = std::max(width, 1);
-    texture->height_ = std::max(height, 1);
-    texture->target_ = true;
-    texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
-    texture->owner_ = core_;
-    core_->track(texture->gpu_);
+    texture->_width = std::max(width, 1);
+    texture->_height = std::max(height, 1);
+    texture->_target = true;
+    texture->_gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    texture->_owner = _core;
+    _core->track(texture->_gpu);
     return texture;
 }
 
 void Renderer::push_target(const std::shared_ptr<Texture>& target) {
-    settle_clear_();
-    target_stack_.push_back(TargetState{target_, transform_, clips_});
-    target_ = target;
-    transform_ = {};
-    clips_.clear();
-    SDL_SetRenderTarget(core_->handle, target ? target->handle(*this) : nullptr);
+    _settle_clear();
+    _target_stack.push_back(TargetState{_target, _transform, _clips});
+    _target = target;
+    _transform = {};
+    _clips.clear();
+    SDL_SetRenderTarget(_core->handle, target ? target->handle(*this) : nullptr);
     apply_clip();
 }
 
 void Renderer::pop_target() {
-    if (target_stack_.empty()) {
+    if (_target_stack.empty()) {
         return;
     }
-    settle_clear_();
-    TargetState state = std::move(target_stack_.back());
-    target_stack_.pop_back();
-    target_ = std::move(state.target);
-    transform_ = state.transform;
-    clips_ = std::move(state.clips);
-    SDL_SetRenderTarget(core_->handle, target_ ? target_->handle(*this) : nullptr);
+    _settle_clear();
+    TargetState state = std::move(_target_stack.back());
+    _target_stack.pop_back();
+    _target = std::move(state.target);
+    _transform = state.transform;
+    _clips = std::move(state.clips);
+    SDL_SetRenderTarget(_core->handle, _target ? _target->handle(*this) : nullptr);
     apply_clip();
 }
 
 void Renderer::clear(Color color) {
-    clear_waiting_ = false;
+    _clear_waiting = false;
     const SDL_Color c = to_sdl(color);
-    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(core_->handle);
+    SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(_core->handle);
 }
 
 void Renderer::clear_beneath(Color color) {
-    clear_waiting_ = true;
-    waiting_clear_ = color;
-    opaque_cover_.clear();
+    _clear_waiting = true;
+    _waiting_clear = color;
+    _opaque_cover.clear();
 }
 
-void Renderer::settle_clear_() {
-    if (!clear_waiting_) {
+void Renderer::_settle_clear() {
+    if (!_clear_waiting) {
         return;
     }
-    clear_waiting_ = false;
+    _clear_waiting = false;
     const Vec2 size = output_size();
     std::vector<FRect> bare{FRect{0, 0, size.x, size.y}};
     std::vector<FRect> next;
-    for (const FRect& c : opaque_cover_) {
+    for (const FRect& c : _opaque_cover) {
         next.clear();
         for (const FRect& r : bare) {
             const float x0 = std::max(r.x, c.x);
@@ -489,42 +489,42 @@ void Renderer::settle_clear_() {
         }
         std::swap(bare, next);
     }
-    opaque_cover_.clear();
+    _opaque_cover.clear();
     if (bare.empty()) {
         return;
     }
-    const SDL_Color c = to_sdl(waiting_clear_);
-    SDL_RenderSetClipRect(core_->handle, nullptr);
-    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
+    const SDL_Color c = to_sdl(_waiting_clear);
+    SDL_RenderSetClipRect(_core->handle, nullptr);
+    SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
     apply_blend(BlendMode::none);
     for (const FRect& r : bare) {
         const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
-        SDL_RenderFillRect(core_->handle, &rect);
+        SDL_RenderFillRect(_core->handle, &rect);
     }
     apply_blend(BlendMode::alpha);
     apply_clip();
 }
 
-void Renderer::apply_blend(BlendMode blend) { SDL_SetRenderDrawBlendMode(core_->handle, to_sdl(blend)); }
+void Renderer::apply_blend(BlendMode blend) { SDL_SetRenderDrawBlendMode(_core->handle, to_sdl(blend)); }
 
 void Renderer::draw_texture(const Texture& texture, const FRect& source, const FRect& dest, Color modulate,
                             float angle_degrees, bool flip_h, bool flip_v, BlendMode blend) {
     SDL_Texture* sdl = texture.handle(*this);
-    modulate = Color{modulate.r * modulate_.r, modulate.g * modulate_.g, modulate.b * modulate_.b,
-                     modulate.a * modulate_.a};
+    modulate = Color{modulate.r * _modulate.r, modulate.g * _modulate.g, modulate.b * _modulate.b,
+                     modulate.a * _modulate.a};
     if (sdl == nullptr || dest.w == 0 || dest.h == 0 || modulate.a <= 0.0f) {
         return;
     }
-    FRect d = transform_.apply(dest);
-    const bool covers = blend == BlendMode::none && angle_degrees == 0.0f && clips_.empty() && d.w > 0 && d.h > 0 &&
+    FRect d = _transform.apply(dest);
+    const bool covers = blend == BlendMode::none && angle_degrees == 0.0f && _clips.empty() && d.w > 0 && d.h > 0 &&
                         d.x == std::floor(d.x) && d.y == std::floor(d.y) && d.w == std::floor(d.w) &&
                         d.h == std::floor(d.h) && source.x == std::floor(source.x) &&
                         source.y == std::floor(source.y) && source.w == std::floor(source.w) &&
                         source.h == std::floor(source.h);
-    if (clear_waiting_ && covers) {
-        opaque_cover_.push_back(d);
+    if (_clear_waiting && covers) {
+        _opaque_cover.push_back(d);
     } else {
-        settle_clear_();
+        _settle_clear();
     }
     // Pictures drawn bigger or smaller than they are: the software blitter scales slowly, so
     // a copy at the drawn size is made once and then copied plainly.
@@ -533,27 +533,27 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     if (!texture.image().empty() && angle_degrees == 0.0f && blend != BlendMode::none && dw > 0 && dh > 0 &&
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
-        source.w == std::floor(source.w) && source.h == std::floor(source.h) && core_->vertex_bias > 0) {
+        source.w == std::floor(source.w) && source.h == std::floor(source.h) && _core->vertex_bias > 0) {
         std::string key = "scaled:" + std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(static_cast<int>(source.x)) +
                           ',' + std::to_string(static_cast<int>(source.y)) + ',' +
                           std::to_string(static_cast<int>(source.w)) + ',' + std::to_string(static_cast<int>(source.h)) +
                           ':' + std::to_string(static_cast<int>(dw)) + 'x' + std::to_string(static_cast<int>(dh));
-        auto& entry = text_cache_->patches[key];
-        entry.last_frame = frames_;
+        auto& entry = _text_cache->patches[key];
+        entry.last_frame = _frames;
         if (!entry.texture) {
             const Image& src = texture.image();
             const IntRect r{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
                             static_cast<int>(source.h)};
             entry.texture = Texture::from_image(src.region(r).scaled_nearest(static_cast<int>(dw), static_cast<int>(dh)));
         }
-        const Transform2D saved = transform_;
-        const Color saved_modulate = modulate_;
-        transform_ = {};
-        modulate_ = Color{1, 1, 1, 1};
+        const Transform2D saved = _transform;
+        const Color saved_modulate = _modulate;
+        _transform = {};
+        _modulate = Color{1, 1, 1, 1};
         draw_texture(*entry.texture, {0, 0, dw, dh}, {std::round(d.x), std::round(d.y), dw, dh}, modulate, 0, flip_h,
                      flip_v, blend);
-        transform_ = saved;
-        modulate_ = saved_modulate;
+        _transform = saved;
+        _modulate = saved_modulate;
         return;
     }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
@@ -568,7 +568,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         SDL_SetTextureBlendMode(sdl, to_sdl(mode));
         if (whole_pixels) {
             const SDL_FRect dst{d.x, d.y, d.w, d.h};
-            SDL_RenderCopyExF(core_->handle, sdl, &src, &dst, angle_degrees, nullptr,
+            SDL_RenderCopyExF(_core->handle, sdl, &src, &dst, angle_degrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
             return;
         }
@@ -601,10 +601,10 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         SDL_SetTextureColorMod(sdl, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdl, 255);
         const int idx[6] = {0, 1, 2, 0, 2, 3};
-        const Color saved = modulate_;
-        modulate_ = Color{1, 1, 1, 1};
+        const Color saved = _modulate;
+        _modulate = Color{1, 1, 1, 1};
         submit(v, idx, &texture, mode);
-        modulate_ = saved;
+        _modulate = saved;
     };
     copy_pass(Color{std::min(modulate.r, 1.0f), std::min(modulate.g, 1.0f), std::min(modulate.b, 1.0f), modulate.a},
               blend);
@@ -659,20 +659,20 @@ void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float 
                                float bottom, Color modulate, bool draw_center) {
     const float tw = static_cast<float>(texture.width());
     const float th = static_cast<float>(texture.height());
-    const FRect screen = transform_.apply(dest);
+    const FRect screen = _transform.apply(dest);
     const int pw = static_cast<int>(std::lround(screen.w));
     const int ph = static_cast<int>(std::lround(screen.h));
     if (pw <= 0 || ph <= 0) {
         return;
     }
-    const float sx = transform_.scale.x;
-    const float sy = transform_.scale.y;
+    const float sx = _transform.scale.x;
+    const float sy = _transform.scale.y;
     if (!texture.image().empty() && static_cast<float>(pw) * static_cast<float>(ph) <= PATCH_AREA_LIMIT) {
         std::string key = std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
                           std::to_string(left * sx) + ',' + std::to_string(top * sy) + ',' + std::to_string(right * sx) +
                           ',' + std::to_string(bottom * sy) + (draw_center ? "" : ":hollow");
-        auto& entry = text_cache_->patches[key];
-        entry.last_frame = frames_;
+        auto& entry = _text_cache->patches[key];
+        entry.last_frame = _frames;
         if (!entry.texture) {
             // Margins keep their size in pixels on screen; the source is sampled nearest.
             const std::vector<int> xs = patch_axis(pw, tw, left, right, left * sx, right * sx);
@@ -695,11 +695,11 @@ void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float 
             }
             entry.texture = Texture::from_image(std::move(out));
         }
-        const Transform2D saved = transform_;
-        transform_ = {};
+        const Transform2D saved = _transform;
+        _transform = {};
         draw_texture(*entry.texture, {0, 0, static_cast<float>(pw), static_cast<float>(ph)},
                      {std::round(screen.x), std::round(screen.y), static_cast<float>(pw), static_cast<float>(ph)}, modulate);
-        transform_ = saved;
+        _transform = saved;
         return;
     }
     // A widget smaller than the margins shrinks them evenly rather than folding them over.
@@ -731,16 +731,16 @@ void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
-    settle_clear_();
-    const FRect r = transform_.apply(rect);
+    _settle_clear();
+    const FRect r = _transform.apply(rect);
     if (blend != BlendMode::multiply) {
-        color = Color{color.r * modulate_.r, color.g * modulate_.g, color.b * modulate_.b, color.a * modulate_.a};
+        color = Color{color.r * _modulate.r, color.g * _modulate.g, color.b * _modulate.b, color.a * _modulate.a};
     }
     const SDL_Color c = to_sdl(color);
     apply_blend(blend);
-    SDL_SetRenderDrawColor(core_->handle, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
-    SDL_RenderFillRectF(core_->handle, &f);
+    SDL_RenderFillRectF(_core->handle, &f);
     apply_blend(BlendMode::alpha);
 }
 
@@ -752,10 +752,10 @@ void Renderer::draw_rect(const FRect& rect, Color color, float width) {
 }
 
 void Renderer::draw_line(Vec2 a, Vec2 b, Color color, float width, bool antialiased) {
-    const Vec2 sa = transform_.apply(a);
-    const Vec2 sb = transform_.apply(b);
+    const Vec2 sa = _transform.apply(a);
+    const Vec2 sb = _transform.apply(b);
     const Vec2 dir = normalized(sb - sa);
-    float w = width * transform_.scale.y;
+    float w = width * _transform.scale.y;
     if (w < 1.0f) {
         color.a *= std::max(w, 0.0f);
         w = 1.0f;
@@ -775,8 +775,8 @@ void Renderer::fill_circle(Vec2 center, float radius, Color color, bool antialia
     if (radius <= 0) {
         return;
     }
-    const Vec2 c = transform_.apply(center);
-    const float r = radius * transform_.scale.y;
+    const Vec2 c = _transform.apply(center);
+    const float r = radius * _transform.scale.y;
     const int n = circle_segments(r);
     std::vector<Vec2> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -799,9 +799,9 @@ void Renderer::fill_circle(Vec2 center, float radius, Color color, bool antialia
 
 void Renderer::draw_arc(Vec2 center, float radius, float start_angle, float end_angle, float width, Color color,
                         bool antialiased) {
-    const Vec2 c = transform_.apply(center);
-    const float r = radius * transform_.scale.y;
-    float w = width * transform_.scale.y;
+    const Vec2 c = _transform.apply(center);
+    const float r = radius * _transform.scale.y;
+    float w = width * _transform.scale.y;
     if (w <= 0 || r <= 0) {
         return;
     }
@@ -856,7 +856,7 @@ void Renderer::fill_polygon(std::span<const Vec2> points, Color color, bool anti
     }
     std::vector<Vec2> screen(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        screen[i] = transform_.apply(points[i]);
+        screen[i] = _transform.apply(points[i]);
     }
     if (antialiased && is_convex(screen)) {
         convex_aa(screen, color);
@@ -878,8 +878,8 @@ void Renderer::fill_band(std::span<const Vec2> outer, std::span<const Vec2> inne
     std::vector<Vec2> so(outer.size());
     std::vector<Vec2> si(inner.size());
     for (std::size_t i = 0; i < outer.size(); ++i) {
-        so[i] = transform_.apply(outer[i]);
-        si[i] = transform_.apply(inner[i]);
+        so[i] = _transform.apply(outer[i]);
+        si[i] = _transform.apply(inner[i]);
     }
     const std::vector<Vec2> no = loop_normals(so);
     const std::vector<Vec2> ni = loop_normals(si);
@@ -920,7 +920,7 @@ void Renderer::convex_aa(std::span<const Vec2> p, Color color) {
 
 void Renderer::draw_gradient_quad(const FRect& rect, Color top_left, Color top_right, Color bottom_right,
                                   Color bottom_left) {
-    const FRect r = transform_.apply(rect);
+    const FRect r = _transform.apply(rect);
     const Vertex v[4] = {{{r.x, r.y}, top_left, {}},
                          {{r.x + r.w, r.y}, top_right, {}},
                          {{r.x + r.w, r.y + r.h}, bottom_right, {}},
@@ -933,23 +933,23 @@ void Renderer::draw_geometry(std::span<const Vertex> vertices, std::span<const i
                              BlendMode blend) {
     std::vector<Vertex> screen(vertices.begin(), vertices.end());
     for (Vertex& v : screen) {
-        v.position = transform_.apply(v.position);
+        v.position = _transform.apply(v.position);
     }
     submit(screen, indices, texture, blend);
 }
 
 void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> indices, const Texture* texture,
                       BlendMode blend) {
-    settle_clear_();
+    _settle_clear();
     if (vertices.empty() || indices.empty()) {
         return;
     }
     std::vector<SDL_Vertex> sdl(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        sdl[i].position = SDL_FPoint{vertices[i].position.x + core_->vertex_bias,
-                                     vertices[i].position.y + core_->vertex_bias};
+        sdl[i].position = SDL_FPoint{vertices[i].position.x + _core->vertex_bias,
+                                     vertices[i].position.y + _core->vertex_bias};
         const Color c = vertices[i].color;
-        sdl[i].color = to_sdl(Color{c.r * modulate_.r, c.g * modulate_.g, c.b * modulate_.b, c.a * modulate_.a});
+        sdl[i].color = to_sdl(Color{c.r * _modulate.r, c.g * _modulate.g, c.b * _modulate.b, c.a * _modulate.a});
         sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
     }
     SDL_Texture* tex = texture != nullptr ? texture->handle(*this) : nullptr;
@@ -958,7 +958,7 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     } else {
         apply_blend(blend);
     }
-    SDL_RenderGeometry(core_->handle, tex, sdl.data(), static_cast<int>(sdl.size()), indices.data(),
+    SDL_RenderGeometry(_core->handle, tex, sdl.data(), static_cast<int>(sdl.size()), indices.data(),
                        static_cast<int>(indices.size()));
     if (tex != nullptr) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -1037,7 +1037,7 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     if (text.empty() || !font.ok() || style.color.a <= 0.0f) {
         return font.text_width(text, style.size);
     }
-    const float scale = transform_.scale.y;
+    const float scale = _transform.scale.y;
     const int pixel_size = Font::clamp_size(static_cast<int>(std::lround(static_cast<float>(style.size) * scale)));
     const int outline = style.outline_size > 0 && style.outline_color.a > 0
                             ? std::max(1, static_cast<int>(std::lround(style.outline_size * scale / 2.0f)))
@@ -1052,12 +1052,12 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     detail::TextCache::Key key{font.id(), pixel_size, pack(style.color), outline,
                                outline > 0 ? pack(style.outline_color) : 0u, sx, sy,
                                shadow ? pack(style.shadow_color) : 0u, std::string(text)};
-    auto& entry = text_cache_->entries[key];
-    entry.last_frame = frames_;
+    auto& entry = _text_cache->entries[key];
+    entry.last_frame = _frames;
     if (!entry.texture) {
         const SurfacePtr fill = font.render_line(text, pixel_size, 0);
         if (!fill) {
-            text_cache_->entries.erase(key);
+            _text_cache->entries.erase(key);
             return font.text_width(text, style.size);
         }
         const SurfacePtr ring = outline > 0 ? font.render_line(text, pixel_size, outline) : nullptr;
@@ -1072,61 +1072,61 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
         int ox = 0;
         int oy = 0;
         const SurfacePtr picture(compose_text(layers, ox, oy));
-        SDL_Texture* sdl = picture ? SDL_CreateTextureFromSurface(core_->handle, picture.get()) : nullptr;
+        SDL_Texture* sdl = picture ? SDL_CreateTextureFromSurface(_core->handle, picture.get()) : nullptr;
         if (sdl == nullptr) {
-            text_cache_->entries.erase(key);
+            _text_cache->entries.erase(key);
             return font.text_width(text, style.size);
         }
         SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
         auto texture = std::make_shared<Texture>(Texture::Token{});
-        texture->width_ = picture->w;
-        texture->height_ = picture->h;
-        texture->gpu_ = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
-        texture->owner_ = core_;
-        core_->track(texture->gpu_);
+        texture->_width = picture->w;
+        texture->_height = picture->h;
+        texture->_gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+        texture->_owner = _core;
+        _core->track(texture->_gpu);
         entry.texture = std::move(texture);
         entry.offset = Vec2{static_cast<float>(ox), static_cast<float>(oy)};
         entry.advance = font.text_width(text, style.size);
     }
-    const Vec2 at = transform_.apply(position).floor() + entry.offset;
-    const Transform2D saved = transform_;
-    transform_ = {};
+    const Vec2 at = _transform.apply(position).floor() + entry.offset;
+    const Transform2D saved = _transform;
+    _transform = {};
     const float w = static_cast<float>(entry.texture->width());
     const float h = static_cast<float>(entry.texture->height());
     draw_texture(*entry.texture, {0, 0, w, h}, {at.x, at.y, w, h});
-    transform_ = saved;
+    _transform = saved;
     return entry.advance;
 }
 
 void Renderer::draw_over_world(std::function<void(Renderer&)> draw) {
-    if (collecting_) {
-        waiting_.push_back(WaitingDraw{transform_, modulate_, std::move(draw)});
+    if (_collecting) {
+        _waiting.push_back(WaitingDraw{_transform, _modulate, std::move(draw)});
         return;
     }
     draw(*this);
 }
 
 void Renderer::begin_world() {
-    waiting_.clear();
-    collecting_ = true;
+    _waiting.clear();
+    _collecting = true;
 }
 
 void Renderer::end_world(const Transform2D& to_screen) {
-    collecting_ = false;
-    const Transform2D saved = transform_;
-    const Color saved_modulate = modulate_;
-    for (WaitingDraw& w : waiting_) {
-        transform_ = to_screen * w.transform;
-        modulate_ = w.modulate;
+    _collecting = false;
+    const Transform2D saved = _transform;
+    const Color saved_modulate = _modulate;
+    for (WaitingDraw& w : _waiting) {
+        _transform = to_screen * w.transform;
+        _modulate = w.modulate;
         w.draw(*this);
     }
-    waiting_.clear();
-    transform_ = saved;
-    modulate_ = saved_modulate;
+    _waiting.clear();
+    _transform = saved;
+    _modulate = saved_modulate;
 }
 
 void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width, int height) {
-    settle_clear_();
+    _settle_clear();
     const Vec2 size = output_size();
     const int w = static_cast<int>(size.x);
     const int h = static_cast<int>(size.y);
@@ -1136,7 +1136,7 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
                   << " picture; left out\n";
         return;
     }
-    if (core_->vertex_bias <= 0 || !target_) {
+    if (_core->vertex_bias <= 0 || !_target) {
         // A drawing card multiplies for free.
         Image image(w, h);
         for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -1147,46 +1147,46 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
             image.bytes()[i * 4 + 3] = 255;
         }
         const auto texture = Texture::from_image(std::move(image));
-        const Transform2D saved = transform_;
-        const Color saved_modulate = modulate_;
-        transform_ = {};
-        modulate_ = Color{1, 1, 1, 1};
+        const Transform2D saved = _transform;
+        const Color saved_modulate = _modulate;
+        _transform = {};
+        _modulate = Color{1, 1, 1, 1};
         draw_texture(*texture, FRect{0, 0, size.x, size.y}, FRect{0, 0, size.x, size.y}, Color{1, 1, 1, 1}, 0.0f, false,
                      false, BlendMode::multiply);
-        transform_ = saved;
-        modulate_ = saved_modulate;
+        _transform = saved;
+        _modulate = saved_modulate;
         return;
     }
-    scratch_.resize(factors.size());
-    SDL_RenderSetClipRect(core_->handle, nullptr);
-    if (SDL_RenderReadPixels(core_->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), w * 4) != 0) {
+    _scratch.resize(factors.size());
+    SDL_RenderSetClipRect(_core->handle, nullptr);
+    if (SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, _scratch.data(), w * 4) != 0) {
         std::cerr << "renderer: reading a picture to multiply failed: " << SDL_GetError() << '\n';
         apply_clip();
         return;
     }
     // Byte by byte over words of the same layout: plain enough to run wide. Alpha meets 255.
-    auto* __restrict out = reinterpret_cast<std::uint8_t*>(scratch_.data());
+    auto* __restrict out = reinterpret_cast<std::uint8_t*>(_scratch.data());
     const auto* __restrict by = reinterpret_cast<const std::uint8_t*>(factors.data());
-    const std::size_t bytes = scratch_.size() * 4;
+    const std::size_t bytes = _scratch.size() * 4;
     for (std::size_t j = 0; j < bytes; ++j) {
         const unsigned v = out[j] * by[j] + 128u;  // x / 255, rounded
         out[j] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
     }
-    if (SDL_UpdateTexture(target_->handle(*this), nullptr, scratch_.data(), w * 4) != 0) {
+    if (SDL_UpdateTexture(_target->handle(*this), nullptr, _scratch.data(), w * 4) != 0) {
         std::cerr << "renderer: writing a multiplied picture back failed: " << SDL_GetError() << '\n';
     }
     apply_clip();
 }
 
 Image Renderer::read_pixels() {
-    settle_clear_();
+    _settle_clear();
     const Vec2 size = output_size();
     Image image(static_cast<int>(size.x), static_cast<int>(size.y));
     if (image.empty()) {
         return image;
     }
-    SDL_RenderSetClipRect(core_->handle, nullptr);
-    if (SDL_RenderReadPixels(core_->handle, nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
+    SDL_RenderSetClipRect(_core->handle, nullptr);
+    if (SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_RGBA32, image.bytes().data(),
                              image.width() * 4) != 0) {
         std::cerr << "renderer: reading the frame back failed: " << SDL_GetError() << '\n';
     }
@@ -1195,11 +1195,11 @@ Image Renderer::read_pixels() {
 }
 
 void Renderer::present() {
-    settle_clear_();
-    SDL_RenderPresent(core_->handle);
-    ++frames_;
-    text_cache_->evict(frames_);
-    text_cache_->evict_patches(frames_);
+    _settle_clear();
+    SDL_RenderPresent(_core->handle);
+    ++_frames;
+    _text_cache->evict(_frames);
+    _text_cache->evict_patches(_frames);
 }
 
 }  // namespace quelmar

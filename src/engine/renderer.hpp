@@ -72,11 +72,11 @@ public:
     // Pixels of what is drawn into now (the window or the current target).
     Vec2 output_size() const;
 
-    const Transform2D& transform() const { return transform_; }
+    const Transform2D& transform() const { return _transform; }
     // Multiplied into every colour drawn (the canvas items' inherited modulate).
-    Color modulate() const { return modulate_; }
-    void set_modulate(Color modulate) { modulate_ = modulate; }
-    void set_transform(const Transform2D& transform) { transform_ = transform; }
+    Color modulate() const { return _modulate; }
+    void set_modulate(Color modulate) { _modulate = modulate; }
+    void set_transform(const Transform2D& transform) { _transform = transform; }
 
     // Clip rectangles nest: each is cut to the one around it. In current coordinates.
     void push_clip(const FRect& rect);
@@ -140,7 +140,7 @@ public:
     Image read_pixels();
 
     void present();
-    std::uint64_t frame_count() const { return frames_; }
+    std::uint64_t frame_count() const { return _frames; }
 
 private:
     friend class Texture;
@@ -151,31 +151,31 @@ private:
     };
     void apply_clip();
     void apply_blend(BlendMode blend);
-    void settle_clear_();
+    void _settle_clear();
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
                 BlendMode blend);
     void convex_aa(std::span<const Vec2> screen_points, Color color);
 
-    std::shared_ptr<detail::RendererCore> core_;
-    std::unique_ptr<detail::TextCache> text_cache_;
-    Transform2D transform_;
-    Color modulate_{1, 1, 1, 1};
-    std::vector<FRect> clips_;  // in pixels
-    std::shared_ptr<Texture> target_;
-    std::vector<TargetState> target_stack_;
-    bool clear_waiting_ = false;
-    Color waiting_clear_;
-    std::vector<FRect> opaque_cover_;  // whole pixels copied opaquely since clear_beneath
+    std::shared_ptr<detail::RendererCore> _core;
+    std::unique_ptr<detail::TextCache> _text_cache;
+    Transform2D _transform;
+    Color _modulate{1, 1, 1, 1};
+    std::vector<FRect> _clips;  // in pixels
+    std::shared_ptr<Texture> _target;
+    std::vector<TargetState> _target_stack;
+    bool _clear_waiting = false;
+    Color _waiting_clear;
+    std::vector<FRect> _opaque_cover;  // whole pixels copied opaquely since clear_beneath
     struct WaitingDraw {
         Transform2D transform;
         Color modulate;
         std::function<void(Renderer&)> draw;
     };
-    bool collecting_ = false;
-    std::vector<WaitingDraw> waiting_;
-    std::vector<std::uint32_t> scratch_;  // the target's pixels while they are multiplied
-    std::uint64_t frames_ = 0;
+    bool _collecting = false;
+    std::vector<WaitingDraw> _waiting;
+    std::vector<std::uint32_t> _scratch;  // the target's pixels while they are multiplied
+    std::uint64_t _frames = 0;
 };
 
 }  // namespace quelmar

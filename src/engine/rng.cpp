@@ -5,16 +5,16 @@ namespace quelmar {
 Rng::Rng(std::uint64_t seed_value, std::uint64_t stream) { seed(seed_value, stream); }
 
 void Rng::seed(std::uint64_t seed_value, std::uint64_t stream) {
-    state_ = 0;
-    inc_ = (stream << 1u) | 1u;
+    _state = 0;
+    _inc = (stream << 1u) | 1u;
     next_u32();
-    state_ += seed_value;
+    _state += seed_value;
     next_u32();
 }
 
 std::uint32_t Rng::next_u32() {
-    const std::uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
+    const std::uint64_t old = _state;
+    _state = old * 6364136223846793005ULL + _inc;
     const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
     const auto rot = static_cast<std::uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));

@@ -32,12 +32,12 @@ public:
         }
     }
 
-    std::uint64_t state() const { return state_; }
+    std::uint64_t state() const { return _state; }
 
 private:
     std::uint32_t bounded(std::uint32_t bound);
-    std::uint64_t state_ = 0;
-    std::uint64_t inc_ = 1;
+    std::uint64_t _state = 0;
+    std::uint64_t _inc = 1;
 };
 
 // FNV-1a over the bytes of the text: a stable 32-bit hash for seeds and buckets.

@@ -28,7 +28,7 @@ std::int32_t get_i32(const std::vector<std::uint8_t>& in, std::size_t at) {
 class Validator {
 public:
     Validator(const std::uint8_t* data, std::size_t size, const RpcLimits& limits)
-        : data_(data), size_(size), limits_(limits) {}
+        : _data(data), _size(size), _limits(limits) {}
 
     std::string check() {
         std::vector<std::uint64_t> pending;  // items still owed by each open container
@@ -40,7 +40,7 @@ public:
                 continue;
             }
             --pending.back();
-            if (++elements > limits_.max_elements) {
+            if (++elements > _limits.max_elements) {
                 return "too many elements";
             }
             std::uint64_t children = 0;
@@ -48,39 +48,39 @@ public:
                 return e;
             }
             if (children > 0) {
-                if (static_cast<int>(pending.size()) >= limits_.max_depth) {
+                if (static_cast<int>(pending.size()) >= _limits.max_depth) {
                     return "nested too deep";
                 }
                 // Each child needs at least one byte: a count past the end is a lie.
-                if (children > size_ - pos_) {
+                if (children > _size - _pos) {
                     return "container count runs past the end";
                 }
                 pending.push_back(children);
             }
         }
-        if (pos_ != size_) {
+        if (_pos != _size) {
             return "trailing bytes";
         }
         return "";
     }
 
 private:
-    bool need(std::size_t n) const { return n <= size_ - pos_; }
+    bool need(std::size_t n) const { return n <= _size - _pos; }
 
     std::uint64_t read_be(std::size_t n) {
         std::uint64_t v = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            v = (v << 8u) | data_[pos_ + i];
+            v = (v << 8u) | _data[_pos + i];
         }
-        pos_ += n;
+        _pos += n;
         return v;
     }
 
     std::string skip_bytes(std::uint64_t n) {
-        if (n > size_ - pos_) {
+        if (n > _size - _pos) {
             return "length runs past the end";
         }
-        pos_ += static_cast<std::size_t>(n);
+        _pos += static_cast<std::size_t>(n);
         return "";
     }
 
@@ -105,7 +105,7 @@ private:
         if (!need(1)) {
             return "truncated";
         }
-        const std::uint8_t b = data_[pos_++];
+        const std::uint8_t b = _data[_pos++];
         if (b <= 0x7f || b >= 0xe0) {
             return "";  // fixint
         }
@@ -153,10 +153,10 @@ private:
         }
     }
 
-    const std::uint8_t* data_;
-    std::size_t size_;
-    const RpcLimits& limits_;
-    std::size_t pos_ = 0;
+    const std::uint8_t* _data;
+    std::size_t _size;
+    const RpcLimits& _limits;
+    std::size_t _pos = 0;
 };
 
 }  // namespace

@@ -44,19 +44,19 @@ std::string RpcHost::listen(std::uint16_t port, std::size_t max_clients, const s
     if (!bind_address.empty() && enet_address_set_host(&address, bind_address.c_str()) != 0) {
         return "cannot resolve " + bind_address;
     }
-    host_ = enet_host_create(&address, max_clients, CHANNELS, 0, 0);
-    if (host_ == nullptr) {
+    _host = enet_host_create(&address, max_clients, CHANNELS, 0, 0);
+    if (_host == nullptr) {
         return "cannot open UDP port " + std::to_string(port);
     }
-    server_ = true;
-    my_id_ = SERVER_ID;
+    _server = true;
+    _my_id = SERVER_ID;
     return "";
 }
 
 std::string RpcHost::connect(const std::string& host, std::uint16_t port) {
     close();
-    host_ = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
-    if (host_ == nullptr) {
+    _host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
+    if (_host == nullptr) {
         return "cannot create the client transport";
     }
     ENetAddress address{};
@@ -65,50 +65,50 @@ std::string RpcHost::connect(const std::string& host, std::uint16_t port) {
         return "cannot resolve " + host;
     }
     address.port = port;
-    server_peer_ = enet_host_connect(host_, &address, CHANNELS, 0);
-    if (server_peer_ == nullptr) {
+    _server_peer = enet_host_connect(_host, &address, CHANNELS, 0);
+    if (_server_peer == nullptr) {
         close();
         return "cannot connect to " + host + ":" + std::to_string(port);
     }
-    server_ = false;
-    my_id_ = 0;
+    _server = false;
+    _my_id = 0;
     return "";
 }
 
 void RpcHost::close() {
-    if (host_ == nullptr) {
+    if (_host == nullptr) {
         return;
     }
-    if (server_) {
-        for (const auto& [id, peer] : peers_) {
+    if (_server) {
+        for (const auto& [id, peer] : _peers) {
             enet_peer_disconnect_now(peer, 0);
         }
-    } else if (server_peer_ != nullptr) {
-        enet_peer_disconnect_now(server_peer_, 0);
+    } else if (_server_peer != nullptr) {
+        enet_peer_disconnect_now(_server_peer, 0);
     }
-    enet_host_flush(host_);
-    enet_host_destroy(host_);
-    host_ = nullptr;
-    server_peer_ = nullptr;
-    peers_.clear();
-    server_ = false;
-    my_id_ = 0;
+    enet_host_flush(_host);
+    enet_host_destroy(_host);
+    _host = nullptr;
+    _server_peer = nullptr;
+    _peers.clear();
+    _server = false;
+    _my_id = 0;
 }
 
 void RpcHost::set_timeouts(std::uint32_t limit, std::uint32_t minimum_ms, std::uint32_t maximum_ms) {
-    timeout_limit_ = limit;
-    timeout_min_ = minimum_ms;
-    timeout_max_ = maximum_ms;
+    _timeout_limit = limit;
+    _timeout_min = minimum_ms;
+    _timeout_max = maximum_ms;
 }
 
 void RpcHost::apply_timeouts(ENetPeer* peer) const {
-    enet_peer_timeout(peer, timeout_limit_, timeout_min_, timeout_max_);
+    enet_peer_timeout(peer, _timeout_limit, _timeout_min, _timeout_max);
 }
 
 int RpcHost::id_of(const ENetPeer* peer) const { return static_cast<int>(peer_tag(peer)); }
 
 void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
-    if (host_ == nullptr) {
+    if (_host == nullptr) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -119,14 +119,14 @@ void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
     ENetEvent event;
     std::uint32_t wait = timeout_ms;
     // A handler may close the host; stop as soon as it does.
-    while (host_ != nullptr && !over_budget() && enet_host_service(host_, &event, wait) > 0) {
+    while (_host != nullptr && !over_budget() && enet_host_service(_host, &event, wait) > 0) {
         wait = 0;
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
-                if (server_) {
-                    const int id = next_id_++;
+                if (_server) {
+                    const int id = _next_id++;
                     event.peer->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
-                    peers_[id] = event.peer;
+                    _peers[id] = event.peer;
                     apply_timeouts(event.peer);
                     RpcCall hello{HELLO_SERVICE, HELLO_NAME, Json::array({id})};
                     send(id, hello);
@@ -139,16 +139,16 @@ void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
                 enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
-                if (server_) {
+                if (_server) {
                     const int id = id_of(event.peer);
                     event.peer->data = nullptr;
-                    if (peers_.erase(id) > 0) {
+                    if (_peers.erase(id) > 0) {
                         peer_disconnected.emit(id);
                     }
                 } else {
-                    const bool was_connected = my_id_ != 0;
-                    server_peer_ = nullptr;
-                    my_id_ = 0;
+                    const bool was_connected = _my_id != 0;
+                    _server_peer = nullptr;
+                    _my_id = 0;
                     if (was_connected) {
                         disconnected.emit();
                     } else {
@@ -163,21 +163,21 @@ void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
 }
 
 void RpcHost::flush() {
-    if (host_ != nullptr) {
-        enet_host_flush(host_);
+    if (_host != nullptr) {
+        enet_host_flush(_host);
     }
 }
 
 void RpcHost::handle_receive(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
     auto call = decode_call(data, size);
     if (!call) {
-        ++malformed_;
+        ++_malformed;
         return;
     }
-    if (server_) {
+    if (_server) {
         const int sender = id_of(peer);
         if (sender <= SERVER_ID || call->service.empty()) {
-            ++malformed_;  // clients never send transport messages
+            ++_malformed;  // clients never send transport messages
             return;
         }
         if (on_call) {
@@ -186,17 +186,17 @@ void RpcHost::handle_receive(ENetPeer* peer, const std::uint8_t* data, std::size
         return;
     }
     if (call->service == HELLO_SERVICE) {
-        if (call->name == HELLO_NAME && my_id_ == 0 && call->args.size() == 1 && call->args[0].is_number_integer()) {
-            my_id_ = call->args[0].get<int>();
+        if (call->name == HELLO_NAME && _my_id == 0 && call->args.size() == 1 && call->args[0].is_number_integer()) {
+            _my_id = call->args[0].get<int>();
             apply_timeouts(peer);
             connected.emit();
         } else {
-            ++malformed_;
+            ++_malformed;
         }
         return;
     }
-    if (my_id_ == 0) {
-        ++malformed_;  // nothing counts before the hello
+    if (_my_id == 0) {
+        ++_malformed;  // nothing counts before the hello
         return;
     }
     if (on_call) {
@@ -205,15 +205,15 @@ void RpcHost::handle_receive(ENetPeer* peer, const std::uint8_t* data, std::size
 }
 
 bool RpcHost::send(int peer_id, const RpcCall& call, bool reliable) {
-    if (host_ == nullptr) {
+    if (_host == nullptr) {
         return false;
     }
     ENetPeer* target = nullptr;
-    if (server_) {
-        const auto it = peers_.find(peer_id);
-        target = it == peers_.end() ? nullptr : it->second;
-    } else if (peer_id == SERVER_ID && my_id_ != 0) {
-        target = server_peer_;
+    if (_server) {
+        const auto it = _peers.find(peer_id);
+        target = it == _peers.end() ? nullptr : it->second;
+    } else if (peer_id == SERVER_ID && _my_id != 0) {
+        target = _server_peer;
     }
     if (target == nullptr) {
         return false;
@@ -231,24 +231,24 @@ bool RpcHost::send(int peer_id, const RpcCall& call, bool reliable) {
 }
 
 void RpcHost::disconnect_peer(int peer_id) {
-    if (!server_) {
+    if (!_server) {
         return;
     }
-    const auto it = peers_.find(peer_id);
-    if (it != peers_.end()) {
+    const auto it = _peers.find(peer_id);
+    if (it != _peers.end()) {
         enet_peer_disconnect_later(it->second, 0);
     }
 }
 
-std::uint16_t RpcHost::bound_port() const { return host_ != nullptr ? host_->address.port : 0; }
+std::uint16_t RpcHost::bound_port() const { return _host != nullptr ? _host->address.port : 0; }
 
 std::string RpcHost::peer_address(int peer_id) const {
     const ENetPeer* peer = nullptr;
-    if (server_) {
-        const auto it = peers_.find(peer_id);
-        peer = it == peers_.end() ? nullptr : it->second;
+    if (_server) {
+        const auto it = _peers.find(peer_id);
+        peer = it == _peers.end() ? nullptr : it->second;
     } else if (peer_id == SERVER_ID) {
-        peer = server_peer_;
+        peer = _server_peer;
     }
     if (peer == nullptr) {
         return "";

@@ -55,14 +55,14 @@ public:
 
     // The UDP port the server listens on (useful after listening on port 0).
     std::uint16_t bound_port() const;
-    bool is_server() const { return server_; }
-    bool is_open() const { return host_ != nullptr; }
+    bool is_server() const { return _server; }
+    bool is_open() const { return _host != nullptr; }
     // Client: our id once the server said hello (0 before); server: 1.
-    int my_id() const { return my_id_; }
-    bool is_connected() const { return server_ || my_id_ != 0; }
-    std::size_t peer_count() const { return peers_.size(); }
+    int my_id() const { return _my_id; }
+    bool is_connected() const { return _server || _my_id != 0; }
+    std::size_t peer_count() const { return _peers.size(); }
     std::string peer_address(int peer_id) const;
-    std::uint64_t malformed_count() const { return malformed_; }
+    std::uint64_t malformed_count() const { return _malformed; }
 
     // Limit factor, minimum and maximum in ms of the connection time-outs.
     void set_timeouts(std::uint32_t limit, std::uint32_t minimum_ms, std::uint32_t maximum_ms);
@@ -79,16 +79,16 @@ private:
     void apply_timeouts(_ENetPeer* peer) const;
     int id_of(const _ENetPeer* peer) const;
 
-    _ENetHost* host_ = nullptr;
-    bool server_ = false;
-    _ENetPeer* server_peer_ = nullptr;  // client side
-    int my_id_ = 0;
-    int next_id_ = SERVER_ID + 1;
-    std::unordered_map<int, _ENetPeer*> peers_;  // server side
-    std::uint64_t malformed_ = 0;
-    std::uint32_t timeout_limit_ = 64;
-    std::uint32_t timeout_min_ = 20000;
-    std::uint32_t timeout_max_ = 45000;
+    _ENetHost* _host = nullptr;
+    bool _server = false;
+    _ENetPeer* _server_peer = nullptr;  // client side
+    int _my_id = 0;
+    int _next_id = SERVER_ID + 1;
+    std::unordered_map<int, _ENetPeer*> _peers;  // server side
+    std::uint64_t _malformed = 0;
+    std::uint32_t _timeout_limit = 64;
+    std::uint32_t _timeout_min = 20000;
+    std::uint32_t _timeout_max = 45000;
 };
 
 }  // namespace quelmar

@@ -9,41 +9,41 @@ namespace {
 constexpr double MAX_FRAME_DT = 0.25;
 }  // namespace
 
-SceneTree::SceneTree(const Clock& clock) : clock_(clock), root_(std::make_unique<Node>("root")) {
-    time_ = last_time_ = static_cast<double>(clock_.ticks_ms()) / 1000.0;
-    root_->propagate_enter(this);
+SceneTree::SceneTree(const Clock& clock) : _clock(clock), _root(std::make_unique<Node>("root")) {
+    _time = _last_time = static_cast<double>(_clock.ticks_ms()) / 1000.0;
+    _root->propagate_enter(this);
 }
 
 SceneTree::~SceneTree() {
     // Scripts first: their frames may point at nodes.
-    sleepers_.clear();
-    next_frame_.clear();
-    tasks_.clear();
-    timers_.clear();
-    root_->propagate_exit();
-    to_delete_.clear();
-    root_.reset();
+    _sleepers.clear();
+    _next_frame.clear();
+    _tasks.clear();
+    _timers.clear();
+    _root->propagate_exit();
+    _to_delete.clear();
+    _root.reset();
 }
 
 void SceneTree::change_scene(std::unique_ptr<Node> scene) {
-    pending_scene_ = std::move(scene);
-    scene_change_pending_ = true;
+    _pending_scene = std::move(scene);
+    _scene_change_pending = true;
 }
 
-void SceneTree::call_deferred(std::function<void()> call) { deferred_.push_back(std::move(call)); }
+void SceneTree::call_deferred(std::function<void()> call) { _deferred.push_back(std::move(call)); }
 
 SceneTree::TimerId SceneTree::create_timer(double seconds, std::function<void()> callback, const Node* owner) {
-    const TimerId id = ++next_timer_;
-    Timer timer{id, time_ + seconds, std::move(callback), {}, owner != nullptr};
+    const TimerId id = ++_next_timer;
+    Timer timer{id, _time + seconds, std::move(callback), {}, owner != nullptr};
     if (owner != nullptr) {
         timer.owner = owner->lifetime();
     }
-    timers_.push_back(std::move(timer));
+    _timers.push_back(std::move(timer));
     return id;
 }
 
 void SceneTree::cancel_timer(TimerId id) {
-    std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+    std::erase_if(_timers, [id](const Timer& t) { return t.id == id; });
 }
 
 void SceneTree::start(Task task) {
@@ -52,42 +52,42 @@ void SceneTree::start(Task task) {
     }
     task.handle().promise().tree = this;
     const auto handle = task.handle();
-    tasks_.push_back(std::move(task));
+    _tasks.push_back(std::move(task));
     handle.resume();
 }
 
 void SceneTree::quit(int status) {
-    quit_requested_ = true;
-    exit_status_ = status;
+    _quit_requested = true;
+    _exit_status = status;
 }
 
 void SceneTree::schedule_resume(std::coroutine_handle<> handle, double seconds) {
-    sleepers_.push_back(Sleeper{time_ + seconds, handle});
+    _sleepers.push_back(Sleeper{_time + seconds, handle});
 }
 
-void SceneTree::schedule_next_frame(std::coroutine_handle<> handle) { next_frame_.push_back(handle); }
+void SceneTree::schedule_next_frame(std::coroutine_handle<> handle) { _next_frame.push_back(handle); }
 
 void SceneTree::queue_delete(Node* node) {
-    if (std::find(to_delete_.begin(), to_delete_.end(), node) == to_delete_.end()) {
-        to_delete_.push_back(node);
+    if (std::find(_to_delete.begin(), _to_delete.end(), node) == _to_delete.end()) {
+        _to_delete.push_back(node);
     }
 }
 
 void SceneTree::forget(Node* node) {
-    std::erase(to_delete_, node);
-    if (current_scene_ == node) {
-        current_scene_ = nullptr;
+    std::erase(_to_delete, node);
+    if (_current_scene == node) {
+        _current_scene = nullptr;
     }
 }
 
 void SceneTree::frame() {
-    time_ = static_cast<double>(clock_.ticks_ms()) / 1000.0;
-    const double dt = std::clamp(time_ - last_time_, 0.0, MAX_FRAME_DT);
-    last_time_ = time_;
-    ++frames_;
+    _time = static_cast<double>(_clock.ticks_ms()) / 1000.0;
+    const double dt = std::clamp(_time - _last_time, 0.0, MAX_FRAME_DT);
+    _last_time = _time;
+    ++_frames;
 
-    main_queue_.run_pending();
-    root_->propagate_process(dt);
+    _main_queue.run_pending();
+    _root->propagate_process(dt);
     fire_timers();
     resume_sleepers();
     end_of_frame();
@@ -96,10 +96,10 @@ void SceneTree::frame() {
 void SceneTree::fire_timers() {
     // Collect first: a callback may create or cancel timers.
     std::vector<Timer> due;
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (it->due <= time_) {
+    for (auto it = _timers.begin(); it != _timers.end();) {
+        if (it->due <= _time) {
             due.push_back(std::move(*it));
-            it = timers_.erase(it);
+            it = _timers.erase(it);
         } else {
             ++it;
         }
@@ -115,11 +115,11 @@ void SceneTree::fire_timers() {
 
 void SceneTree::resume_sleepers() {
     std::vector<std::coroutine_handle<>> ready;
-    ready.swap(next_frame_);
-    for (auto it = sleepers_.begin(); it != sleepers_.end();) {
-        if (it->due <= time_) {
+    ready.swap(_next_frame);
+    for (auto it = _sleepers.begin(); it != _sleepers.end();) {
+        if (it->due <= _time) {
             ready.push_back(it->handle);
-            it = sleepers_.erase(it);
+            it = _sleepers.erase(it);
         } else {
             ++it;
         }
@@ -127,39 +127,39 @@ void SceneTree::resume_sleepers() {
     for (const auto handle : ready) {
         handle.resume();
     }
-    std::erase_if(tasks_, [](const Task& t) { return t.done(); });
+    std::erase_if(_tasks, [](const Task& t) { return t.done(); });
 }
 
 void SceneTree::end_of_frame() {
     // Deferred calls may queue more deferred calls; those run in this same pass.
-    for (std::size_t i = 0; i < deferred_.size(); ++i) {
-        auto call = std::move(deferred_[i]);
+    for (std::size_t i = 0; i < _deferred.size(); ++i) {
+        auto call = std::move(_deferred[i]);
         call();
     }
-    deferred_.clear();
+    _deferred.clear();
 
-    while (!to_delete_.empty()) {
-        Node* node = to_delete_.back();
-        to_delete_.pop_back();
+    while (!_to_delete.empty()) {
+        Node* node = _to_delete.back();
+        _to_delete.pop_back();
         if (Node* parent = node->parent()) {
             parent->remove_child(node);  // destroyed here; exit notices forget its descendants
         }
     }
 
-    if (scene_change_pending_) {
-        scene_change_pending_ = false;
-        if (current_scene_ != nullptr) {
-            root_->remove_child(current_scene_);
-            current_scene_ = nullptr;
+    if (_scene_change_pending) {
+        _scene_change_pending = false;
+        if (_current_scene != nullptr) {
+            _root->remove_child(_current_scene);
+            _current_scene = nullptr;
         }
-        if (pending_scene_) {
+        if (_pending_scene) {
             // A scene whose entry throws goes at once, while the services it leans on still
             // exist; the exception then ends the loop as it would have.
-            Node* entering = pending_scene_.get();
+            Node* entering = _pending_scene.get();
             try {
-                current_scene_ = root_->add_child(std::move(pending_scene_));
+                _current_scene = _root->add_child(std::move(_pending_scene));
             } catch (...) {
-                root_->remove_child(entering);
+                _root->remove_child(entering);
                 throw;
             }
         }

@@ -24,17 +24,17 @@ public:
     SceneTree(const SceneTree&) = delete;
     SceneTree& operator=(const SceneTree&) = delete;
 
-    Node& root() { return *root_; }
-    const Clock& clock() const { return clock_; }
+    Node& root() { return *_root; }
+    const Clock& clock() const { return _clock; }
     // Seconds of tree time: the clock's, as of the start of the current frame.
-    double time() const { return time_; }
-    std::uint64_t frame_count() const { return frames_; }
+    double time() const { return _time; }
+    std::uint64_t frame_count() const { return _frames; }
 
-    Node* current_scene() const { return current_scene_; }
+    Node* current_scene() const { return _current_scene; }
 
     // Where the tree is drawn and its input arrives; null when it runs without one (server).
-    Viewport* viewport() const { return viewport_; }
-    void set_viewport(Viewport* viewport) { viewport_ = viewport; }
+    Viewport* viewport() const { return _viewport; }
+    void set_viewport(Viewport* viewport) { _viewport = viewport; }
     // The old scene is freed and the new one entered at the end of the frame.
     void change_scene(std::unique_ptr<Node> scene);
 
@@ -48,15 +48,15 @@ public:
 
     // The tree owns the script; it starts at once and runs until its first wait.
     void start(Task task);
-    std::size_t running_tasks() const { return tasks_.size(); }
+    std::size_t running_tasks() const { return _tasks.size(); }
 
     // Ends the loop at the end of the frame with this exit status.
     void quit(int status = 0);
-    bool quit_requested() const { return quit_requested_; }
-    int exit_status() const { return exit_status_; }
+    bool quit_requested() const { return _quit_requested; }
+    int exit_status() const { return _exit_status; }
 
     // Results that worker threads hand to the main loop; run every frame.
-    MainQueue& main_queue() { return main_queue_; }
+    MainQueue& main_queue() { return _main_queue; }
 
     // One frame: read the clock, process every node, fire due timers and waits, then the end
     // of frame (deferred calls, frees, scene change).
@@ -85,27 +85,27 @@ private:
     void resume_sleepers();
     void end_of_frame();
 
-    const Clock& clock_;
-    std::unique_ptr<Node> root_;
-    Node* current_scene_ = nullptr;
-    Viewport* viewport_ = nullptr;
-    std::unique_ptr<Node> pending_scene_;
-    bool scene_change_pending_ = false;
-    double time_ = 0.0;
-    double last_time_ = 0.0;
-    std::uint64_t frames_ = 0;
+    const Clock& _clock;
+    std::unique_ptr<Node> _root;
+    Node* _current_scene = nullptr;
+    Viewport* _viewport = nullptr;
+    std::unique_ptr<Node> _pending_scene;
+    bool _scene_change_pending = false;
+    double _time = 0.0;
+    double _last_time = 0.0;
+    std::uint64_t _frames = 0;
 
-    std::vector<std::function<void()>> deferred_;
-    std::vector<Node*> to_delete_;
-    std::vector<Timer> timers_;
-    TimerId next_timer_ = 0;
-    std::vector<Task> tasks_;
-    std::vector<Sleeper> sleepers_;
-    std::vector<std::coroutine_handle<>> next_frame_;
-    MainQueue main_queue_;
+    std::vector<std::function<void()>> _deferred;
+    std::vector<Node*> _to_delete;
+    std::vector<Timer> _timers;
+    TimerId _next_timer = 0;
+    std::vector<Task> _tasks;
+    std::vector<Sleeper> _sleepers;
+    std::vector<std::coroutine_handle<>> _next_frame;
+    MainQueue _main_queue;
 
-    bool quit_requested_ = false;
-    int exit_status_ = 0;
+    bool _quit_requested = false;
+    int _exit_status = 0;
 };
 
 }  // namespace quelmar

@@ -20,14 +20,14 @@ struct SignalCore {
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<detail::SignalCore> core, std::uint64_t id) : core_(std::move(core)), id_(id) {}
+    Connection(std::weak_ptr<detail::SignalCore> core, std::uint64_t id) : _core(std::move(core)), _id(id) {}
     ~Connection() { disconnect(); }
-    Connection(Connection&& other) noexcept : core_(std::move(other.core_)), id_(std::exchange(other.id_, 0)) {}
+    Connection(Connection&& other) noexcept : _core(std::move(other._core)), _id(std::exchange(other._id, 0)) {}
     Connection& operator=(Connection&& other) noexcept {
         if (this != &other) {
             disconnect();
-            core_ = std::move(other.core_);
-            id_ = std::exchange(other.id_, 0);
+            _core = std::move(other._core);
+            _id = std::exchange(other._id, 0);
         }
         return *this;
     }
@@ -35,17 +35,17 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void disconnect() {
-        if (auto core = core_.lock()) {
-            core->disconnect(id_);
+        if (auto core = _core.lock()) {
+            core->disconnect(_id);
         }
-        core_.reset();
-        id_ = 0;
+        _core.reset();
+        _id = 0;
     }
-    bool connected() const { return id_ != 0 && !core_.expired(); }
+    bool connected() const { return _id != 0 && !_core.expired(); }
 
 private:
-    std::weak_ptr<detail::SignalCore> core_;
-    std::uint64_t id_ = 0;
+    std::weak_ptr<detail::SignalCore> _core;
+    std::uint64_t _id = 0;
 };
 
 // Handlers run in the order they were connected. A handler may connect or disconnect any
@@ -55,19 +55,19 @@ class Signal {
 public:
     using Handler = std::function<void(Args...)>;
 
-    Signal() : core_(std::make_shared<Core>()) {}
+    Signal() : _core(std::make_shared<Core>()) {}
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
     [[nodiscard]] Connection connect(Handler handler) const {
-        const std::uint64_t id = ++core_->next_id;
-        core_->slots.push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
-        return Connection(core_, id);
+        const std::uint64_t id = ++_core->next_id;
+        _core->slots.push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
+        return Connection(_core, id);
     }
 
     void emit(const Args&... args) const {
         // Keep the core and the slots alive even if a handler destroys the signal's owner.
-        const auto core = core_;
+        const auto core = _core;
         const auto snapshot = core->slots;
         for (const auto& slot : snapshot) {
             if (slot->alive) {
@@ -76,7 +76,7 @@ public:
         }
     }
 
-    std::size_t handler_count() const { return core_->slots.size(); }
+    std::size_t handler_count() const { return _core->slots.size(); }
 
 private:
     struct Slot {
@@ -97,7 +97,7 @@ private:
             }
         }
     };
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<Core> _core;
 };
 
 }  // namespace quelmar

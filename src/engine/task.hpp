@@ -39,12 +39,12 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Task() = default;
-    explicit Task(Handle handle) : handle_(handle) {}
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    explicit Task(Handle handle) : _handle(handle) {}
+    Task(Task&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Task& operator=(Task&& other) noexcept {
         if (this != &other) {
             reset();
-            handle_ = std::exchange(other.handle_, {});
+            _handle = std::exchange(other._handle, {});
         }
         return *this;
     }
@@ -52,27 +52,27 @@ public:
     Task& operator=(const Task&) = delete;
     ~Task() { reset(); }
 
-    bool done() const { return !handle_ || handle_.promise().done; }
-    Handle handle() const { return handle_; }
+    bool done() const { return !_handle || _handle.promise().done; }
+    Handle handle() const { return _handle; }
 
     // Awaiting a task runs it as a step of the caller, on the caller's tree.
     bool await_ready() const noexcept { return done(); }
     template <typename Promise>
     std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> caller) noexcept {
-        handle_.promise().tree = caller.promise().tree;
-        handle_.promise().continuation = caller;
-        return handle_;
+        _handle.promise().tree = caller.promise().tree;
+        _handle.promise().continuation = caller;
+        return _handle;
     }
     void await_resume() const noexcept {}
 
 private:
     void reset() {
-        if (handle_) {
-            handle_.destroy();
-            handle_ = {};
+        if (_handle) {
+            _handle.destroy();
+            _handle = {};
         }
     }
-    Handle handle_;
+    Handle _handle;
 };
 
 // Resumes the script on the first frame that begins `seconds` of tree time after the wait.

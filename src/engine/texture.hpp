@@ -31,19 +31,19 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // Unique for the whole run (cache keys; an address could be reused).
-    std::uint64_t id() const { return id_; }
+    std::uint64_t id() const { return _id; }
     // The pixels it was made from; empty for a render target.
-    const Image& image() const { return image_; }
-    bool is_render_target() const { return target_; }
+    const Image& image() const { return _image; }
+    bool is_render_target() const { return _target; }
 
     // New pixels for a picture made from an Image (the fog): kept now and uploaded on the next
     // draw. Ignored for a render target.
     void set_image(Image image);
     // Counts set_image calls, so callers can tell whether a picture changed.
-    std::uint64_t version() const { return version_; }
+    std::uint64_t version() const { return _version; }
 
     // The renderer's copy, uploaded on first use; null when that fails.
     SDL_Texture* handle(Renderer& renderer) const;
@@ -52,15 +52,15 @@ private:
     friend class Renderer;
     void _upload(SDL_Texture* sdl) const;
 
-    std::uint64_t id_;
-    Image image_;
-    int width_ = 0;
-    int height_ = 0;
-    bool target_ = false;
-    std::uint64_t version_ = 0;
-    mutable std::uint64_t uploaded_version_ = 0;
-    mutable std::shared_ptr<detail::GpuTexture> gpu_;
-    mutable std::weak_ptr<detail::RendererCore> owner_;
+    std::uint64_t _id;
+    Image _image;
+    int _width = 0;
+    int _height = 0;
+    bool _target = false;
+    std::uint64_t _version = 0;
+    mutable std::uint64_t _uploaded_version = 0;
+    mutable std::shared_ptr<detail::GpuTexture> _gpu;
+    mutable std::weak_ptr<detail::RendererCore> _owner;
 };
 
 }  // namespace quelmar

@@ -7,15 +7,15 @@
 namespace quelmar {
 
 void MainQueue::post(std::function<void()> call) {
-    const std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
+    const std::lock_guard lock(_mutex);
+    _calls.push_back(std::move(call));
 }
 
 std::size_t MainQueue::run_pending() {
     std::vector<std::function<void()>> ready;
     {
-        const std::lock_guard lock(mutex_);
-        ready.swap(calls_);
+        const std::lock_guard lock(_mutex);
+        ready.swap(_calls);
     }
     for (auto& call : ready) {
         call();
@@ -29,42 +29,42 @@ std::size_t ThreadPool::default_threads() {
 }
 
 ThreadPool::ThreadPool(std::size_t threads) {
-    workers_.reserve(std::max<std::size_t>(threads, 1));
+    _workers.reserve(std::max<std::size_t>(threads, 1));
     for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
-        workers_.emplace_back([this] { run_worker(); });
+        _workers.emplace_back([this] { run_worker(); });
     }
 }
 
 ThreadPool::~ThreadPool() {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
     }
-    wake_.notify_all();
-    for (auto& worker : workers_) {
+    _wake.notify_all();
+    for (auto& worker : _workers) {
         worker.join();
     }
 }
 
 void ThreadPool::enqueue(std::function<void()> job) {
     {
-        const std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        const std::lock_guard lock(_mutex);
+        _jobs.push_back(std::move(job));
     }
-    wake_.notify_one();
+    _wake.notify_one();
 }
 
 void ThreadPool::run_worker() {
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty()) {
                 return;
             }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
         }
         // A failing job must not take the worker, or the program, down with it.
         try {

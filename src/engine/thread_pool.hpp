@@ -21,8 +21,8 @@ public:
     std::size_t run_pending();
 
 private:
-    std::mutex mutex_;
-    std::vector<std::function<void()>> calls_;
+    std::mutex _mutex;
+    std::vector<std::function<void()>> _calls;
 };
 
 // A fixed set of worker threads. Destruction finishes the queued tasks, then joins.
@@ -34,7 +34,7 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     static std::size_t default_threads();
-    std::size_t size() const { return workers_.size(); }
+    std::size_t size() const { return _workers.size(); }
 
     template <typename F>
     auto submit(F&& work) -> std::future<std::invoke_result_t<F>> {
@@ -58,11 +58,11 @@ private:
     void enqueue(std::function<void()> job);
     void run_worker();
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    bool _stopping = false;
+    std::vector<std::thread> _workers;
 };
 
 }  // namespace quelmar

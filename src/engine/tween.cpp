@@ -11,10 +11,10 @@ namespace quelmar {
 Tween& Tween::create(Node& owner) { return *owner.add<Tween>(); }
 
 Tween& Tween::add_step(Step step) {
-    step.trans = trans_;
-    step.ease = ease_;
-    step.with_previous = parallel_ && !steps_.empty();
-    steps_.push_back(std::move(step));
+    step.trans = _trans;
+    step.ease = _ease;
+    step.with_previous = _parallel && !_steps.empty();
+    _steps.push_back(std::move(step));
     return *this;
 }
 
@@ -71,25 +71,25 @@ Tween& Tween::tween_callback(std::function<void()> callback) {
 }
 
 Tween& Tween::set_trans(Trans trans) {
-    trans_ = trans;
+    _trans = trans;
     return *this;
 }
 
 Tween& Tween::set_ease(Ease ease) {
-    ease_ = ease;
+    _ease = ease;
     return *this;
 }
 
 Tween& Tween::set_parallel(bool parallel) {
-    parallel_ = parallel;
+    _parallel = parallel;
     return *this;
 }
 
 void Tween::kill() {
-    if (!running_) {
+    if (!_running) {
         return;
     }
-    running_ = false;
+    _running = false;
     queue_free();
 }
 
@@ -124,26 +124,26 @@ double Tween::ease_value(double t, Trans trans, Ease ease) {
 }
 
 void Tween::process(double dt) {
-    if (!running_) {
+    if (!_running) {
         return;
     }
     double budget = dt;
-    while (current_ < steps_.size()) {
+    while (_current < _steps.size()) {
         // A group: the current step and those marked to run with it.
-        std::size_t end = current_ + 1;
-        while (end < steps_.size() && steps_[end].with_previous) {
+        std::size_t end = _current + 1;
+        while (end < _steps.size() && _steps[end].with_previous) {
             ++end;
         }
         bool all_done = true;
         double used = 0;
-        for (std::size_t i = current_; i < end; ++i) {
-            Step& s = steps_[i];
+        for (std::size_t i = _current; i < end; ++i) {
+            Step& s = _steps[i];
             if (!s.started) {
                 s.started = true;
                 if (s.begin) {
                     s.begin();
                 }
-                if (!running_) {
+                if (!_running) {
                     return;
                 }
             }
@@ -162,12 +162,12 @@ void Tween::process(double dt) {
             return;
         }
         budget -= used;
-        current_ = end;
-        if (budget <= 0 && current_ < steps_.size()) {
+        _current = end;
+        if (budget <= 0 && _current < _steps.size()) {
             return;
         }
     }
-    running_ = false;
+    _running = false;
     finished.emit();
     queue_free();
 }

@@ -39,7 +39,7 @@ public:
     Tween& set_parallel(bool parallel);
 
     void kill();
-    bool is_running() const { return running_; }
+    bool is_running() const { return _running; }
     Signal<> finished;
 
     static double ease_value(double t, Trans trans, Ease ease);
@@ -60,21 +60,21 @@ private:
     };
     Tween& add_step(Step step);
 
-    std::vector<Step> steps_;
-    std::size_t current_ = 0;
-    Trans trans_ = Trans::linear;
-    Ease ease_ = Ease::in_out;
-    bool parallel_ = false;
-    bool running_ = true;
+    std::vector<Step> _steps;
+    std::size_t _current = 0;
+    Trans _trans = Trans::linear;
+    Ease _ease = Ease::in_out;
+    bool _parallel = false;
+    bool _running = true;
 };
 
 // A handle that outlives its tween safely: kill() and running() do nothing once it is gone.
 class TweenRef {
 public:
     TweenRef() = default;
-    explicit TweenRef(Tween& tween) : tween_(&tween), alive_(tween.lifetime()) {}
-    Tween* get() const { return alive_.expired() ? nullptr : tween_; }
-    bool running() const { return get() != nullptr && tween_->is_running(); }
+    explicit TweenRef(Tween& tween) : _tween(&tween), _alive(tween.lifetime()) {}
+    Tween* get() const { return _alive.expired() ? nullptr : _tween; }
+    bool running() const { return get() != nullptr && _tween->is_running(); }
     void kill() {
         if (Tween* t = get()) {
             t->kill();
@@ -82,8 +82,8 @@ public:
     }
 
 private:
-    Tween* tween_ = nullptr;
-    std::weak_ptr<const void> alive_;
+    Tween* _tween = nullptr;
+    std::weak_ptr<const void> _alive;
 };
 
 }  // namespace quelmar

@@ -13,11 +13,11 @@ UserArgs UserArgs::from_main(int argc, const char* const* argv) {
 }
 
 bool UserArgs::has(std::string_view arg) const {
-    return std::find(args_.begin(), args_.end(), arg) != args_.end();
+    return std::find(_args.begin(), _args.end(), arg) != _args.end();
 }
 
 std::string UserArgs::value(std::string_view prefix) const {
-    for (auto it = args_.rbegin(); it != args_.rend(); ++it) {
+    for (auto it = _args.rbegin(); it != _args.rend(); ++it) {
         if (it->starts_with(prefix)) {
             return it->substr(prefix.size());
         }

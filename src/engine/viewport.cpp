@@ -91,36 +91,36 @@ void collect_receivers(Node& node, int layer, std::vector<std::pair<int, InputRe
 
 }  // namespace
 
-Viewport::Viewport(SceneTree& tree) : tree_(tree) { tree_.set_viewport(this); }
+Viewport::Viewport(SceneTree& tree) : _tree(tree) { _tree.set_viewport(this); }
 
 Viewport::~Viewport() {
-    drag_preview_.reset();
-    if (tree_.viewport() == this) {
-        tree_.set_viewport(nullptr);
+    _drag_preview.reset();
+    if (_tree.viewport() == this) {
+        _tree.set_viewport(nullptr);
     }
 }
 
 void Viewport::set_content_scale(float scale) {
-    if (window_ != nullptr) {
-        window_->set_content_scale(scale);
-        content_scale_ = window_->content_scale();
-        size_ = window_->size();
+    if (_window != nullptr) {
+        _window->set_content_scale(scale);
+        _content_scale = _window->content_scale();
+        _size = _window->size();
     } else {
-        content_scale_ = std::clamp(scale, 0.25f, 4.0f);
+        _content_scale = std::clamp(scale, 0.25f, 4.0f);
     }
 }
 
 void Viewport::set_window(Window* window) {
-    window_ = window;
-    if (window_ != nullptr) {
-        window_->set_content_scale(content_scale_);
-        size_ = window_->size();
+    _window = window;
+    if (_window != nullptr) {
+        _window->set_content_scale(_content_scale);
+        _size = _window->size();
     }
 }
 
 std::vector<Viewport::LayerRef> Viewport::layers() const {
     std::vector<CanvasLayer*> found;
-    collect_layers(tree_.root(), found);
+    collect_layers(_tree.root(), found);
     std::vector<LayerRef> out;
     for (CanvasLayer* l : found) {
         out.push_back({l->layer(), l});
@@ -150,16 +150,16 @@ std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
     return out;
 }
 
-std::vector<CanvasItem*> Viewport::world_items() const { return items_of(tree_.root()); }
+std::vector<CanvasItem*> Viewport::world_items() const { return items_of(_tree.root()); }
 
 Transform2D Viewport::layer_transform(const CanvasItem& item) const {
     const CanvasLayer* layer = layer_of(item);
     if (layer == nullptr) {
-        return camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{};
+        return _camera != nullptr ? _camera->world_transform(_size) : Transform2D{};
     }
     Transform2D t = layer->transform();
-    if (layer->follows_camera() && camera_ != nullptr) {
-        t = t * camera_->world_transform(size_);
+    if (layer->follows_camera() && _camera != nullptr) {
+        t = t * _camera->world_transform(_size);
     }
     return t;
 }
@@ -170,7 +170,7 @@ void Viewport::layout() {
     const auto lay = [&](const std::vector<CanvasItem*>& items) {
         for (CanvasItem* item : items) {
             if (auto* c = dynamic_cast<Control*>(item)) {
-                c->layout_in(size_);
+                c->layout_in(_size);
             }
         }
     };
@@ -179,13 +179,13 @@ void Viewport::layout() {
         lay(items_of(*l.node));
     }
     for (Control* c : top_level_controls()) {
-        c->layout_in(size_);
+        c->layout_in(_size);
     }
 }
 
 std::vector<Control*> Viewport::top_level_controls() const {
     std::vector<Control*> out;
-    collect_top_level(tree_.root(), out);
+    collect_top_level(_tree.root(), out);
     return out;
 }
 
@@ -251,34 +251,34 @@ Control* Viewport::control_at(Vec2 point) const {
 // ---- Focus and hover
 
 void Viewport::set_focus(Control* control) {
-    if (control == focus_) {
+    if (control == _focus) {
         return;
     }
-    Control* old = focus_;
-    focus_ = control;
+    Control* old = _focus;
+    _focus = control;
     if (old != nullptr) {
         old->notify_focus(false);
     }
-    if (focus_ != nullptr) {
-        focus_->notify_focus(true);
+    if (_focus != nullptr) {
+        _focus->notify_focus(true);
     }
 }
 
-bool Viewport::wants_text_input() const { return focus_ != nullptr && focus_->wants_text_input(); }
+bool Viewport::wants_text_input() const { return _focus != nullptr && _focus->wants_text_input(); }
 
 void Viewport::update_hover(Control* now) {
-    if (now == hovered_) {
+    if (now == _hovered) {
         return;
     }
-    Control* old = hovered_;
-    hovered_ = now;
-    hover_time_ = 0.0;
-    tooltip_text_.clear();
+    Control* old = _hovered;
+    _hovered = now;
+    _hover_time = 0.0;
+    _tooltip_text.clear();
     if (old != nullptr) {
         old->notify_mouse_exited();
     }
-    if (hovered_ != nullptr) {
-        hovered_->notify_mouse_entered();
+    if (_hovered != nullptr) {
+        _hovered->notify_mouse_entered();
     }
 }
 
@@ -288,17 +288,17 @@ void Viewport::forget_control(const Control* control) {
             p = nullptr;
         }
     };
-    if (focus_ != nullptr && is_inside(focus_, control)) {
-        Control* old = focus_;
-        focus_ = nullptr;
+    if (_focus != nullptr && is_inside(_focus, control)) {
+        Control* old = _focus;
+        _focus = nullptr;
         old->notify_focus(false);
     }
-    if (hovered_ != nullptr && is_inside(hovered_, control)) {
-        hovered_ = nullptr;
-        tooltip_text_.clear();
+    if (_hovered != nullptr && is_inside(_hovered, control)) {
+        _hovered = nullptr;
+        _tooltip_text.clear();
     }
-    gone(press_owner_);
-    std::erase_if(popups_, [&](Control* p) { return is_inside(p, control); });
+    gone(_press_owner);
+    std::erase_if(_popups, [&](Control* p) { return is_inside(p, control); });
 }
 
 void Viewport::control_hidden(const Control* control) { forget_control(control); }
@@ -311,14 +311,14 @@ void Viewport::open_popup(Control* popup) {
     }
     popup->set_top_level(true);
     popup->show();
-    if (std::find(popups_.begin(), popups_.end(), popup) == popups_.end()) {
-        popups_.push_back(popup);
+    if (std::find(_popups.begin(), _popups.end(), popup) == _popups.end()) {
+        _popups.push_back(popup);
     }
 }
 
 void Viewport::close_popups() {
-    const auto open = popups_;
-    popups_.clear();
+    const auto open = _popups;
+    _popups.clear();
     for (Control* p : open) {
         p->hide();
     }
@@ -327,22 +327,22 @@ void Viewport::close_popups() {
 // ---- Drag and drop
 
 void Viewport::start_drag(Json data, std::unique_ptr<Control> preview) {
-    drag_data_ = std::move(data);
-    drag_preview_ = std::move(preview);
-    tooltip_text_.clear();
+    _drag_data = std::move(data);
+    _drag_preview = std::move(preview);
+    _tooltip_text.clear();
 }
 
-void Viewport::set_drag_preview(std::unique_ptr<Control> preview) { drag_preview_ = std::move(preview); }
+void Viewport::set_drag_preview(std::unique_ptr<Control> preview) { _drag_preview = std::move(preview); }
 
 Control* Viewport::drop_target_at(Vec2 point) const {
-    if (!drag_data_) {
+    if (!_drag_data) {
         return nullptr;
     }
     for (Control* c = control_at(point); c != nullptr; c = c->parent_control()) {
         if (c->mouse_filter() == MouseFilter::ignore) {
             continue;
         }
-        if (c->can_drop_data(c->to_local(to_layer_space(*c, point)), *drag_data_)) {
+        if (c->can_drop_data(c->to_local(to_layer_space(*c, point)), *_drag_data)) {
             return c;
         }
         if (c->mouse_filter() == MouseFilter::stop) {
@@ -354,9 +354,9 @@ Control* Viewport::drop_target_at(Vec2 point) const {
 
 void Viewport::finish_drag(Vec2 point) {
     Control* target = drop_target_at(point);
-    const Json data = std::move(*drag_data_);
-    drag_data_.reset();
-    drag_preview_.reset();
+    const Json data = std::move(*_drag_data);
+    _drag_data.reset();
+    _drag_preview.reset();
     if (target != nullptr) {
         target->drop_data(target->to_local(to_layer_space(*target, point)), data);
     }
@@ -391,7 +391,7 @@ void Viewport::deliver(Control* target, InputEvent& event) {
 
 void Viewport::deliver_unhandled(InputEvent& event) {
     std::vector<std::pair<int, InputReceiver*>> receivers;
-    collect_receivers(tree_.root(), 0, receivers);
+    collect_receivers(_tree.root(), 0, receivers);
     std::reverse(receivers.begin(), receivers.end());
     std::stable_sort(receivers.begin(), receivers.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -408,19 +408,19 @@ void Viewport::deliver_unhandled(InputEvent& event) {
 }
 
 bool Viewport::is_button_held(MouseButton button) const {
-    return (held_buttons_ & (1u << static_cast<unsigned>(button))) != 0;
+    return (_held_buttons & (1u << static_cast<unsigned>(button))) != 0;
 }
 
 void Viewport::release_all() {
-    held_.release_all();
-    held_buttons_ = 0;
+    _held.release_all();
+    _held_buttons = 0;
 }
 
 void Viewport::push_input(InputEvent event) {
-    held_.feed(event);
+    _held.feed(event);
     if (event.type == InputEvent::Type::mouse_button && event.button != MouseButton::none) {
         const unsigned bit = 1u << static_cast<unsigned>(event.button);
-        held_buttons_ = event.pressed ? (held_buttons_ | bit) : (held_buttons_ & ~bit);
+        _held_buttons = event.pressed ? (_held_buttons | bit) : (_held_buttons & ~bit);
     }
     if (event.type == InputEvent::Type::quit || event.type == InputEvent::Type::resized) {
         deliver_unhandled(event);
@@ -429,16 +429,16 @@ void Viewport::push_input(InputEvent event) {
     layout();
     const bool pointer = event.is_mouse() || event.type == InputEvent::Type::touch;
     if (pointer) {
-        mouse_ = event.position;
+        _mouse = event.position;
     }
     if (event.type == InputEvent::Type::key || event.type == InputEvent::Type::text) {
-        if (focus_ != nullptr && focus_->is_visible_in_tree()) {
-            focus_->gui_input(event);
+        if (_focus != nullptr && _focus->is_visible_in_tree()) {
+            _focus->gui_input(event);
             if (event.handled) {
                 return;
             }
         }
-        if (!popups_.empty() && event.is_key_press() && event.keycode == keys::ESCAPE) {
+        if (!_popups.empty() && event.is_key_press() && event.keycode == keys::ESCAPE) {
             close_popups();
             event.handled = true;
             return;
@@ -448,9 +448,9 @@ void Viewport::push_input(InputEvent event) {
     }
 
     // A running drag owns the pointer until the button comes up.
-    if (drag_data_) {
+    if (_drag_data) {
         if (event.type == InputEvent::Type::mouse_button && !event.pressed && event.button == MouseButton::left) {
-            press_owner_ = nullptr;
+            _press_owner = nullptr;
             finish_drag(event.position);
         }
         return;
@@ -458,9 +458,9 @@ void Viewport::push_input(InputEvent event) {
 
     const bool press = (event.type == InputEvent::Type::mouse_button || event.type == InputEvent::Type::touch) &&
                        event.pressed;
-    if (press && !popups_.empty()) {
+    if (press && !_popups.empty()) {
         Control* under = control_at(event.position);
-        const bool inside = std::any_of(popups_.begin(), popups_.end(), [&](Control* p) { return is_inside(under, p); });
+        const bool inside = std::any_of(_popups.begin(), _popups.end(), [&](Control* p) { return is_inside(under, p); });
         if (!inside) {
             close_popups();
             event.handled = true;
@@ -471,16 +471,16 @@ void Viewport::push_input(InputEvent event) {
     Control* target = nullptr;
     switch (event.type) {
         case InputEvent::Type::mouse_motion: {
-            if (press_owner_ != nullptr && press_button_ == MouseButton::left && !drag_checked_ &&
-                (event.position - press_point_).length() >= DRAG_THRESHOLD) {
-                drag_checked_ = true;
-                for (Control* c = press_owner_; c != nullptr; c = c->parent_control()) {
-                    auto data = c->get_drag_data(c->to_local(to_layer_space(*c, press_point_)));
+            if (_press_owner != nullptr && _press_button == MouseButton::left && !_drag_checked &&
+                (event.position - _press_point).length() >= DRAG_THRESHOLD) {
+                _drag_checked = true;
+                for (Control* c = _press_owner; c != nullptr; c = c->parent_control()) {
+                    auto data = c->get_drag_data(c->to_local(to_layer_space(*c, _press_point)));
                     if (data) {
-                        press_owner_->press_cancelled();
-                        press_owner_ = nullptr;
-                        if (!drag_data_) {
-                            drag_data_ = std::move(*data);
+                        _press_owner->press_cancelled();
+                        _press_owner = nullptr;
+                        if (!_drag_data) {
+                            _drag_data = std::move(*data);
                         }
                         update_hover(nullptr);
                         return;
@@ -491,31 +491,31 @@ void Viewport::push_input(InputEvent event) {
                 }
             }
             Control* under = control_at(event.position);
-            if (press_owner_ == nullptr) {
+            if (_press_owner == nullptr) {
                 update_hover(under);
             }
-            target = press_owner_ != nullptr ? press_owner_ : under;
+            target = _press_owner != nullptr ? _press_owner : under;
             break;
         }
         case InputEvent::Type::mouse_button:
             if (event.pressed) {
                 target = control_at(event.position);
-                press_owner_ = target;
-                press_button_ = event.button;
-                press_point_ = event.position;
-                drag_checked_ = false;
+                _press_owner = target;
+                _press_button = event.button;
+                _press_point = event.position;
+                _drag_checked = false;
                 if (target == nullptr || target->focus_mode() == FocusMode::none) {
-                    if (focus_ != nullptr && target != focus_) {
+                    if (_focus != nullptr && target != _focus) {
                         set_focus(nullptr);
                     }
                 } else if (target->focus_mode() != FocusMode::none) {
                     set_focus(target);
                 }
             } else {
-                target = press_owner_ != nullptr && event.button == press_button_ ? press_owner_
+                target = _press_owner != nullptr && event.button == _press_button ? _press_owner
                                                                                   : control_at(event.position);
-                if (event.button == press_button_) {
-                    press_owner_ = nullptr;
+                if (event.button == _press_button) {
+                    _press_owner = nullptr;
                 }
             }
             break;
@@ -538,19 +538,19 @@ void Viewport::push_input(InputEvent event) {
 // ---- Drawing
 
 void Viewport::advance_tooltip(double dt) {
-    if (hovered_ == nullptr || drag_data_ || press_owner_ != nullptr) {
-        tooltip_text_.clear();
+    if (_hovered == nullptr || _drag_data || _press_owner != nullptr) {
+        _tooltip_text.clear();
         return;
     }
-    hover_time_ += dt;
-    if (hover_time_ < tooltip_delay_ || !tooltip_text_.empty()) {
+    _hover_time += dt;
+    if (_hover_time < _tooltip_delay || !_tooltip_text.empty()) {
         return;
     }
-    for (Control* c = hovered_; c != nullptr; c = c->parent_control()) {
-        const std::string text = c->tooltip_at(c->to_local(to_layer_space(*c, mouse_)));
+    for (Control* c = _hovered; c != nullptr; c = c->parent_control()) {
+        const std::string text = c->tooltip_at(c->to_local(to_layer_space(*c, _mouse)));
         if (!text.empty()) {
-            tooltip_text_ = text;
-            tooltip_at_ = mouse_ + Vec2{14, 18};
+            _tooltip_text = text;
+            _tooltip_at = _mouse + Vec2{14, 18};
             return;
         }
         if (c->mouse_filter() == MouseFilter::stop) {
@@ -565,13 +565,13 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
             c->draw_tree(renderer, base * layer_transform(*c), Color{1, 1, 1, 1});
         }
     }
-    if (!tooltip_text_.empty() && hovered_ != nullptr) {
-        const auto panel = hovered_->get_theme_stylebox("panel", "TooltipPanel");
-        const auto font = hovered_->get_theme_font("font", "TooltipLabel");
-        const int size = hovered_->get_theme_font_size("font_size", "TooltipLabel");
-        const Color color = hovered_->get_theme_color("font_color", "TooltipLabel");
+    if (!_tooltip_text.empty() && _hovered != nullptr) {
+        const auto panel = _hovered->get_theme_stylebox("panel", "TooltipPanel");
+        const auto font = _hovered->get_theme_font("font", "TooltipLabel");
+        const int size = _hovered->get_theme_font_size("font_size", "TooltipLabel");
+        const Color color = _hovered->get_theme_color("font_color", "TooltipLabel");
         std::vector<std::string> lines;
-        std::stringstream in(tooltip_text_);
+        std::stringstream in(_tooltip_text);
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
         }
@@ -582,10 +582,10 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
         const float lh = static_cast<float>(font->line_height(size));
         const Vec2 content{std::ceil(w), lh * static_cast<float>(lines.size())};
         const Vec2 box = content + panel->minimum_size();
-        Vec2 at = tooltip_at_;
-        at.x = std::clamp(at.x, 0.0f, std::max(0.0f, size_.x - box.x));
-        if (at.y + box.y > size_.y) {
-            at.y = std::max(0.0f, mouse_.y - box.y - 4);
+        Vec2 at = _tooltip_at;
+        at.x = std::clamp(at.x, 0.0f, std::max(0.0f, _size.x - box.x));
+        if (at.y + box.y > _size.y) {
+            at.y = std::max(0.0f, _mouse.y - box.y - 4);
         }
         at = at.floor();
         renderer.set_transform(base);
@@ -598,9 +598,9 @@ void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
             renderer.draw_text(*font, lines[i], at + panel->offset() + Vec2{0, lh * static_cast<float>(i)}, style);
         }
     }
-    if (drag_data_ && drag_preview_) {
-        drag_preview_->layout_in(size_);
-        drag_preview_->draw_tree(renderer, base.translated(mouse_), Color{1, 1, 1, 1});
+    if (_drag_data && _drag_preview) {
+        _drag_preview->layout_in(_size);
+        _drag_preview->draw_tree(renderer, base.translated(_mouse), Color{1, 1, 1, 1});
     }
 }
 
@@ -611,31 +611,31 @@ void Viewport::draw_world(Renderer& renderer, const Transform2D& world, Vec2 pix
             item->draw_tree(renderer, world, white);
         }
     }
-    if (world_tint_ != white) {
+    if (_world_tint != white) {
         renderer.set_transform({});
         renderer.set_modulate(white);
-        renderer.fill_rect({0, 0, pixels.x, pixels.y}, world_tint_, BlendMode::multiply);
+        renderer.fill_rect({0, 0, pixels.x, pixels.y}, _world_tint, BlendMode::multiply);
     }
     std::vector<PointLight*> lights;
-    collect_lights(tree_.root(), lights);
+    collect_lights(_tree.root(), lights);
     for (PointLight* light : lights) {
         light->draw_light(renderer, world);
     }
 }
 
 bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
-    if (camera_ == nullptr) {
+    if (_camera == nullptr) {
         return false;
     }
     // The world at its own size, whole world pixels about the camera's (snapped) centre, rounded
     // out to cover the screen; one nearest copy scales it. Scaled blended pictures are what the
     // software renderer draws slowest, so nothing of the world is scaled but this copy.
     const Vec2 screen = renderer.output_size();
-    const Vec2 k{content_scale_ * camera_->zoom().x, content_scale_ * camera_->zoom().y};
+    const Vec2 k{_content_scale * _camera->zoom().x, _content_scale * _camera->zoom().y};
     if (screen.x <= 0 || screen.y <= 0 || k.x <= 0 || k.y <= 0) {
         return false;
     }
-    const Vec2 c = camera_->snapped_center();
+    const Vec2 c = _camera->snapped_center();
     const float left = std::floor(c.x - screen.x / 2 / k.x);
     const float top = std::floor(c.y - screen.y / 2 / k.y);
     const int w = static_cast<int>(std::ceil(c.x + screen.x / 2 / k.x) - left);
@@ -643,19 +643,19 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         return false;
     }
-    if (!world_picture_ || world_picture_->width() != w || world_picture_->height() != h) {
-        world_picture_ = renderer.create_target(w, h);
-        if (!world_picture_) {
+    if (!_world_picture || _world_picture->width() != w || _world_picture->height() != h) {
+        _world_picture = renderer.create_target(w, h);
+        if (!_world_picture) {
             std::fprintf(stderr, "Viewport: no %d x %d render target for the world; drawing it scaled\n", w, h);
             return false;
         }
     }
     const Color white{1, 1, 1, 1};
-    renderer.push_target(world_picture_);
+    renderer.push_target(_world_picture);
     renderer.set_modulate(white);
     // Layers below the world show through where nothing of it is drawn. Opaque ground chunks
     // cover most of the picture, so only what they leave bare is cleared.
-    renderer.clear_beneath(below_world ? Color{0, 0, 0, 0} : clear_color_);
+    renderer.clear_beneath(below_world ? Color{0, 0, 0, 0} : _clear_color);
     renderer.begin_world();
     draw_world(renderer, Transform2D{{1, 1}, {-left, -top}}, Vec2{static_cast<float>(w), static_cast<float>(h)});
     renderer.pop_target();
@@ -676,7 +676,7 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
     }
     renderer.set_transform({});
     renderer.set_modulate(white);
-    renderer.draw_texture(*world_picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+    renderer.draw_texture(*_world_picture, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
                           FRect{x0, y0, x1 - x0, y1 - y0}, white, 0.0f, false, false,
                           below_world ? BlendMode::alpha : BlendMode::none);
     renderer.end_world(Transform2D{{(x1 - x0) / static_cast<float>(w), (y1 - y0) / static_cast<float>(h)}, {x0, y0}});
@@ -686,28 +686,28 @@ bool Viewport::draw_world_picture(Renderer& renderer, bool below_world) {
 }
 
 void Viewport::draw(Renderer& renderer) {
-    const double now = tree_.time();
-    advance_tooltip(last_time_ < 0 ? 0.0 : std::max(0.0, now - last_time_));
-    last_time_ = now;
+    const double now = _tree.time();
+    advance_tooltip(_last_time < 0 ? 0.0 : std::max(0.0, now - _last_time));
+    _last_time = now;
     layout();
     renderer.set_transform({});
     renderer.set_modulate({1, 1, 1, 1});
-    const Transform2D base{{content_scale_, content_scale_}, {}};
+    const Transform2D base{{_content_scale, _content_scale}, {}};
     const auto all = layers();
     const Color white{1, 1, 1, 1};
     const bool below_world = std::any_of(all.begin(), all.end(), [](const LayerRef& l) { return l.layer < 0 && l.node->is_visible(); });
     // The opaque world picture covers the whole screen; clearing it first would only be overdrawn.
-    const bool screen_covered = camera_ != nullptr && !below_world;
+    const bool screen_covered = _camera != nullptr && !below_world;
     if (!screen_covered) {
-        renderer.clear(clear_color_);
+        renderer.clear(_clear_color);
     }
     const auto draw_layer = [&](const LayerRef& l) {
         if (!l.node->is_visible()) {
             return;
         }
         Transform2D t = base * l.node->transform();
-        if (l.node->follows_camera() && camera_ != nullptr) {
-            t = t * camera_->world_transform(size_);
+        if (l.node->follows_camera() && _camera != nullptr) {
+            t = t * _camera->world_transform(_size);
         }
         for (CanvasItem* item : items_of(*l.node)) {
             if (!item->is_top_level_item()) {
@@ -722,9 +722,9 @@ void Viewport::draw(Renderer& renderer) {
     }
     if (!draw_world_picture(renderer, below_world)) {
         if (screen_covered) {
-            renderer.clear(clear_color_);
+            renderer.clear(_clear_color);
         }
-        const Transform2D world = base * (camera_ != nullptr ? camera_->world_transform(size_) : Transform2D{});
+        const Transform2D world = base * (_camera != nullptr ? _camera->world_transform(_size) : Transform2D{});
         draw_world(renderer, world, renderer.output_size());
     }
     for (const LayerRef& l : all) {
@@ -739,15 +739,15 @@ void Viewport::draw(Renderer& renderer) {
 }
 
 void Viewport::capture_next_frame(std::function<void(const Image&)> callback) {
-    captures_.push_back(std::move(callback));
+    _captures.push_back(std::move(callback));
 }
 
 void Viewport::deliver_captures(Renderer& renderer) {
-    if (captures_.empty()) {
+    if (_captures.empty()) {
         return;
     }
     // Callbacks may ask for another picture; that one waits for the next frame.
-    const auto waiting = std::exchange(captures_, {});
+    const auto waiting = std::exchange(_captures, {});
     const Image frame = renderer.read_pixels();
     for (const auto& callback : waiting) {
         callback(frame);

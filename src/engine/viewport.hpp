@@ -30,31 +30,31 @@ public:
     Viewport(const Viewport&) = delete;
     Viewport& operator=(const Viewport&) = delete;
 
-    SceneTree& tree() { return tree_; }
+    SceneTree& tree() { return _tree; }
     // Interface size (pixels over the content scale).
-    Vec2 size() const { return size_; }
-    void set_size(Vec2 size) { size_ = size; }
-    float content_scale() const { return content_scale_; }
+    Vec2 size() const { return _size; }
+    void set_size(Vec2 size) { _size = size; }
+    float content_scale() const { return _content_scale; }
     // Scales the whole interface; the window (when there is one) scales the pointer to match.
     void set_content_scale(float scale);
     // The window it is shown in (window mode, title); null headless and in tests.
-    Window* window() const { return window_; }
+    Window* window() const { return _window; }
     void set_window(Window* window);
 
-    Camera* camera() const { return camera_; }
-    void set_camera(Camera* camera) { camera_ = camera; }
+    Camera* camera() const { return _camera; }
+    void set_camera(Camera* camera) { _camera = camera; }
     // Multiplies the world layer only (day and night); white leaves it alone.
-    Color world_tint() const { return world_tint_; }
-    void set_world_tint(Color tint) { world_tint_ = tint; }
-    Color clear_color() const { return clear_color_; }
-    void set_clear_color(Color color) { clear_color_ = color; }
+    Color world_tint() const { return _world_tint; }
+    void set_world_tint(Color tint) { _world_tint = tint; }
+    Color clear_color() const { return _clear_color; }
+    void set_clear_color(Color color) { _clear_color = color; }
 
     // ---- Input
     void push_input(InputEvent event);
-    Vec2 mouse_position() const { return mouse_; }
+    Vec2 mouse_position() const { return _mouse; }
     // Keys and buttons held now, fed with every event before anything can take it, so a release
     // that a focused field takes still counts.
-    bool is_key_held(int keycode) const { return held_.is_key_held(keycode); }
+    bool is_key_held(int keycode) const { return _held.is_key_held(keycode); }
     bool is_button_held(MouseButton button) const;
     void release_all();
     // The top control under the point (interface coordinates), ignoring IGNORE controls.
@@ -63,14 +63,14 @@ public:
     Vec2 to_layer_space(const CanvasItem& item, Vec2 point) const;
     Transform2D layer_transform(const CanvasItem& item) const;
 
-    Control* focus_owner() const { return focus_; }
+    Control* focus_owner() const { return _focus; }
     void set_focus(Control* control);
     bool wants_text_input() const;
-    Control* hovered() const { return hovered_; }
+    Control* hovered() const { return _hovered; }
 
     // ---- Drag and drop
-    bool is_dragging() const { return drag_data_.has_value(); }
-    const std::optional<Json>& drag_data() const { return drag_data_; }
+    bool is_dragging() const { return _drag_data.has_value(); }
+    const std::optional<Json>& drag_data() const { return _drag_data; }
     // Starts a drag by hand (drags normally start from get_drag_data).
     void start_drag(Json data, std::unique_ptr<Control> preview = nullptr);
     void set_drag_preview(std::unique_ptr<Control> preview);
@@ -81,13 +81,13 @@ public:
     // ---- Pop-ups: top-level controls closed by a click outside them or by Escape.
     void open_popup(Control* popup);
     void close_popups();
-    const std::vector<Control*>& popups() const { return popups_; }
+    const std::vector<Control*>& popups() const { return _popups; }
 
     // ---- Tooltips
-    double tooltip_delay() const { return tooltip_delay_; }
-    void set_tooltip_delay(double seconds) { tooltip_delay_ = seconds; }
+    double tooltip_delay() const { return _tooltip_delay; }
+    void set_tooltip_delay(double seconds) { _tooltip_delay = seconds; }
     // The text shown now ("" while none is shown).
-    const std::string& tooltip_shown() const { return tooltip_text_; }
+    const std::string& tooltip_shown() const { return _tooltip_text; }
     // Moves the hover clock on; draw() does it with the tree's time.
     void advance_tooltip(double seconds);
 
@@ -124,35 +124,35 @@ private:
     std::vector<Control*> top_level_controls() const;
     void deliver_captures(Renderer& renderer);
 
-    SceneTree& tree_;
-    Vec2 size_{1280, 720};
-    float content_scale_ = 1.0f;
-    Window* window_ = nullptr;
-    Camera* camera_ = nullptr;
-    Color world_tint_{1, 1, 1, 1};
-    Color clear_color_{0, 0, 0, 1};
-    std::shared_ptr<Texture> world_picture_;
-    Vec2 mouse_{};
-    InputMap held_;
-    unsigned held_buttons_ = 0;
+    SceneTree& _tree;
+    Vec2 _size{1280, 720};
+    float _content_scale = 1.0f;
+    Window* _window = nullptr;
+    Camera* _camera = nullptr;
+    Color _world_tint{1, 1, 1, 1};
+    Color _clear_color{0, 0, 0, 1};
+    std::shared_ptr<Texture> _world_picture;
+    Vec2 _mouse{};
+    InputMap _held;
+    unsigned _held_buttons = 0;
 
-    Control* focus_ = nullptr;
-    Control* hovered_ = nullptr;
-    Control* press_owner_ = nullptr;
-    MouseButton press_button_ = MouseButton::none;
-    Vec2 press_point_{};
-    bool drag_checked_ = false;
+    Control* _focus = nullptr;
+    Control* _hovered = nullptr;
+    Control* _press_owner = nullptr;
+    MouseButton _press_button = MouseButton::none;
+    Vec2 _press_point{};
+    bool _drag_checked = false;
 
-    std::optional<Json> drag_data_;
-    std::unique_ptr<Control> drag_preview_;
-    std::vector<Control*> popups_;
+    std::optional<Json> _drag_data;
+    std::unique_ptr<Control> _drag_preview;
+    std::vector<Control*> _popups;
 
-    double tooltip_delay_ = 0.5;
-    double hover_time_ = 0.0;
-    double last_time_ = -1.0;
-    std::string tooltip_text_;
-    Vec2 tooltip_at_{};
-    std::vector<std::function<void(const Image&)>> captures_;
+    double _tooltip_delay = 0.5;
+    double _hover_time = 0.0;
+    double _last_time = -1.0;
+    std::string _tooltip_text;
+    Vec2 _tooltip_at{};
+    std::vector<std::function<void(const Image&)>> _captures;
 };
 
 }  // namespace quelmar

@@ -22,14 +22,14 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     }
     auto window = std::make_unique<Window>(Token{});
     const Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
-    if (window->window_ == nullptr) {
+    if (window->_window == nullptr) {
         std::cerr << "window: SDL_CreateWindow failed: " << SDL_GetError() << '\n';
         return nullptr;
     }
-    window->renderer_ = Renderer::create(window->window_, options.software);
-    if (!window->renderer_) {
+    window->_renderer = Renderer::create(window->_window, options.software);
+    if (!window->_renderer) {
         return nullptr;
     }
     SDL_StopTextInput();
@@ -37,21 +37,21 @@ std::unique_ptr<Window> Window::open(const Options& options) {
 }
 
 Window::~Window() {
-    renderer_.reset();
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    _renderer.reset();
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Vec2 Window::pixel_size() const {
-    return renderer_ ? renderer_->output_size() : Vec2{};
+    return _renderer ? _renderer->output_size() : Vec2{};
 }
 
-void Window::set_content_scale(float scale) { content_scale_ = std::clamp(scale, 0.25f, 4.0f); }
+void Window::set_content_scale(float scale) { _content_scale = std::clamp(scale, 0.25f, 4.0f); }
 
 Window::Mode Window::mode() const {
-    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const Uint32 flags = SDL_GetWindowFlags(_window);
     if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
         return Mode::fullscreen;
     }
@@ -64,28 +64,28 @@ Window::Mode Window::mode() const {
 void Window::set_mode(Mode mode) {
     switch (mode) {
         case Mode::fullscreen:
-            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
                 std::cerr << "window: fullscreen failed: " << SDL_GetError() << '\n';
             }
             break;
         case Mode::maximized:
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_MaximizeWindow(window_);
+            SDL_SetWindowFullscreen(_window, 0);
+            SDL_MaximizeWindow(_window);
             break;
         case Mode::windowed:
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_RestoreWindow(window_);
+            SDL_SetWindowFullscreen(_window, 0);
+            SDL_RestoreWindow(_window);
             break;
     }
 }
 
-void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
 
 void Window::set_text_input(bool enabled) {
-    if (enabled == text_input_) {
+    if (enabled == _text_input) {
         return;
     }
-    text_input_ = enabled;
+    _text_input = enabled;
     if (enabled) {
         SDL_StartTextInput();
     } else {
@@ -94,19 +94,19 @@ void Window::set_text_input(bool enabled) {
 }
 
 int Window::finger_index(long long finger_id, bool pressed) {
-    if (const auto found = fingers_.find(finger_id); found != fingers_.end()) {
+    if (const auto found = _fingers.find(finger_id); found != _fingers.end()) {
         const int index = found->second;
         if (!pressed) {
-            fingers_.erase(found);
+            _fingers.erase(found);
         }
         return index;
     }
     int index = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) {
+    while (std::any_of(_fingers.begin(), _fingers.end(), [&](const auto& f) { return f.second == index; })) {
         ++index;
     }
     if (pressed) {
-        fingers_.emplace(finger_id, index);
+        _fingers.emplace(finger_id, index);
     }
     return index;
 }
@@ -114,7 +114,7 @@ int Window::finger_index(long long finger_id, bool pressed) {
 std::vector<InputEvent> Window::poll_events() {
     std::vector<InputEvent> out;
     SDL_Event e;
-    const float scale = content_scale_;
+    const float scale = _content_scale;
     const auto mods = [](InputEvent& ev) {
         const SDL_Keymod m = SDL_GetModState();
         ev.shift = (m & KMOD_SHIFT) != 0;

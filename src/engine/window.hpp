@@ -37,14 +37,14 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    Renderer& renderer() { return *renderer_; }
-    SDL_Window* handle() const { return window_; }
+    Renderer& renderer() { return *_renderer; }
+    SDL_Window* handle() const { return _window; }
 
     Vec2 pixel_size() const;
     // The interface size: pixels divided by the content scale.
-    Vec2 size() const { return pixel_size() / content_scale_; }
+    Vec2 size() const { return pixel_size() / _content_scale; }
     // Scales everything drawn; mouse and touch positions are divided by it to match.
-    float content_scale() const { return content_scale_; }
+    float content_scale() const { return _content_scale; }
     void set_content_scale(float scale);
 
     Mode mode() const;
@@ -59,11 +59,11 @@ public:
 private:
     int finger_index(long long finger_id, bool pressed);
 
-    SDL_Window* window_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
-    float content_scale_ = 1.0f;
-    bool text_input_ = false;
-    std::map<long long, int> fingers_;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    float _content_scale = 1.0f;
+    bool _text_input = false;
+    std::map<long long, int> _fingers;
 };
 
 }  // namespace quelmar

@@ -10,12 +10,12 @@ class DesktopPlatform final : public PlatformPort {
 public:
     bool is_phone() const override { return false; }
     bool has_touchscreen() const override { return false; }
-    WindowMode window_mode() const override { return mode_; }
-    void set_window_mode(WindowMode mode) override { mode_ = mode; }
+    WindowMode window_mode() const override { return _mode; }
+    void set_window_mode(WindowMode mode) override { _mode = mode; }
     std::string key_name(int key_code) const override;
 
 private:
-    WindowMode mode_ = WindowMode::WINDOWED;
+    WindowMode _mode = WindowMode::WINDOWED;
 };
 
 }  // namespace quelmar

@@ -27,8 +27,8 @@ bool is_blank(std::string_view text) {
 
 Game::Game(const UserArgs& args, const std::filesystem::path& save_dir)
     : SAVE_PATH(save_path_for(args, save_dir)),
-      own_rng_(std::make_unique<Rng>((static_cast<std::uint64_t>(secure_random_u32()) << 32) | secure_random_u32())),
-      rng_(own_rng_.get()) {
+      _own_rng(std::make_unique<Rng>((static_cast<std::uint64_t>(secure_random_u32()) << 32) | secure_random_u32())),
+      _rng(_own_rng.get()) {
     _reset();
     new_game("Aventureiro", "guerreiro");
     _apply_user_args(args);
@@ -36,7 +36,7 @@ Game::Game(const UserArgs& args, const std::filesystem::path& save_dir)
 
 Game::~Game() = default;
 
-void Game::set_rng(Rng* rng) { rng_ = rng != nullptr ? rng : own_rng_.get(); }
+void Game::set_rng(Rng* rng) { _rng = rng != nullptr ? rng : _own_rng.get(); }
 
 void Game::_reset() {
     level = 1;
@@ -324,13 +324,13 @@ std::string Game::enchant(std::string_view slot) {
     if (!remove_item("essencia", cost)) {
         return "Faltam essências espectrais (precisa de " + std::to_string(cost) + ").";
     }
-    const auto pick = static_cast<std::size_t>(rng_->randi_range(0, static_cast<std::int64_t>(candidates.size()) - 1));
+    const auto pick = static_cast<std::size_t>(_rng->randi_range(0, static_cast<std::int64_t>(candidates.size()) - 1));
     extra.bonuses.erase(extra.bonuses.begin() + static_cast<std::ptrdiff_t>(candidates[pick]));
     std::vector<std::string> remaining;
     for (const Bonus& bonus : extra.bonuses) {
         remaining.push_back(bonus.key);
     }
-    Bonus fresh = Rarity::roll_bonus(key, *rng_, remaining);
+    Bonus fresh = Rarity::roll_bonus(key, *_rng, remaining);
     if (!fresh.key.empty()) {
         extra.bonuses.push_back(std::move(fresh));
     }

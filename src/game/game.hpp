@@ -68,8 +68,8 @@ public:
     // The generator for damage rolls, enchanting and crafting (owned until one is given), and
     // the online service that takes the saves while online (none until the online layer lands).
     void set_rng(Rng* rng);
-    Rng& rng() { return *rng_; }
-    void set_net(NetPort* net) { net_ = net; }
+    Rng& rng() { return *_rng; }
+    void set_net(NetPort* net) { _net = net; }
 
     // --- state and start-up
     void new_game(std::string_view name, std::string_view cls_key);
@@ -234,9 +234,9 @@ private:
     int _first_free() const;
     bool _has_key_anywhere(std::string_view key) const;
 
-    std::unique_ptr<Rng> own_rng_;
-    Rng* rng_ = nullptr;
-    NetPort* net_ = nullptr;
+    std::unique_ptr<Rng> _own_rng;
+    Rng* _rng = nullptr;
+    NetPort* _net = nullptr;
 };
 
 }  // namespace quelmar

@@ -210,8 +210,8 @@ std::string Game::craft(std::string_view recipe_id) {
     const ItemDef& product = Items::get_item(recipe.out.key);
     ItemExtra extra;
     if (Items::is_slot(product.type) && !product.stack) {
-        const int tier = Rarity::roll_rarity(recipe.lvl >= 30 ? "craft" : "normal", *rng_);
-        extra = Rarity::make(recipe.out.key, tier, *rng_);
+        const int tier = Rarity::roll_rarity(recipe.lvl >= 30 ? "craft" : "normal", *_rng);
+        extra = Rarity::make(recipe.out.key, tier, *_rng);
     }
     if (!add_item(recipe.out.key, recipe.out.count, true, extra)) {
         // The materials come back exactly as they were.

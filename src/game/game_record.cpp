@@ -409,8 +409,8 @@ bool Game::has_save() const {
 
 std::string Game::save_game() const {
     const Json record = to_dict();
-    if (net_ != nullptr && net_->online()) {
-        net_->save_character(record);
+    if (_net != nullptr && _net->online()) {
+        _net->save_character(record);
         return "";
     }
     if (std::string error = make_dirs(SAVE_PATH.parent_path()); !error.empty()) {

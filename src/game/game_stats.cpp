@@ -194,14 +194,14 @@ std::int64_t Game::roll_damage(double multiplier) {
     if (dmg != buffs.end() && dmg->second > 0.0) {
         base *= 1.08;
     }
-    double damage = rng_->randf_range(0.55 * base, base);
+    double damage = _rng->randf_range(0.55 * base, base);
     bool eagle_hit = false;
-    if (buffs.contains("eagle") && rng_->chance(0.25)) {
+    if (buffs.contains("eagle") && _rng->chance(0.25)) {
         damage *= 1.6;
         eagle_hit = true;
     }
     const std::int64_t crit = bonus_sum("crit");
-    if (!eagle_hit && crit > 0 && rng_->chance(static_cast<double>(crit) / 100.0)) {
+    if (!eagle_hit && crit > 0 && _rng->chance(static_cast<double>(crit) / 100.0)) {
         damage *= 1.5;
     }
     if (bonus_sum("u_dmg") > 0) {
@@ -216,7 +216,7 @@ std::int64_t Game::shield_block() {
     }
     const auto it = skills.find("escudo");
     const double top = (it != skills.end() ? it->second : 0) * 0.45;
-    return static_cast<std::int64_t>(rng_->randf_range(0.0, top));
+    return static_cast<std::int64_t>(_rng->randf_range(0.0, top));
 }
 
 Appearance Game::appearance() const {

@@ -72,7 +72,7 @@ bool one_of(std::string_view value, const std::string_view (&choices)[N]) {
 }  // namespace
 
 Settings::Settings(std::filesystem::path file)
-    : file_(std::move(file)), own_platform_(std::make_unique<DesktopPlatform>()), platform_(own_platform_.get()) {
+    : _file(std::move(file)), _own_platform(std::make_unique<DesktopPlatform>()), _platform(_own_platform.get()) {
     for (const Action& action : ACTIONS) {
         keys[std::string(action.key)] = action.default_key;
     }
@@ -84,19 +84,19 @@ Settings::Settings() : Settings(user_dir() / "settings.cfg") {}
 Settings::~Settings() = default;
 
 void Settings::attach(SfxPort* sfx, MusicPort* music, PlatformPort* platform) {
-    sfx_ = sfx;
-    music_ = music;
-    platform_ = platform != nullptr ? platform : own_platform_.get();
+    _sfx = sfx;
+    _music = music;
+    _platform = platform != nullptr ? platform : _own_platform.get();
 }
 
 void Settings::_load() {
     std::error_code error;
-    if (!std::filesystem::exists(file_, error)) {
+    if (!std::filesystem::exists(_file, error)) {
         return;
     }
     ConfigFile config;
-    if (const std::string failure = config.load(file_); !failure.empty()) {
-        std::cerr << "Settings: could not read " << file_.string() << ", keeping the defaults: " << failure << '\n';
+    if (const std::string failure = config.load(_file); !failure.empty()) {
+        std::cerr << "Settings: could not read " << _file.string() << ", keeping the defaults: " << failure << '\n';
         return;
     }
     sfx_volume = config.get_real("audio", "sfx", sfx_volume);
@@ -162,29 +162,29 @@ std::string Settings::save() const {
     for (const Action& action : ACTIONS) {
         config.set("keys", action.key, key_of(action.key));
     }
-    const std::string error = config.save(file_);
+    const std::string error = config.save(_file);
     if (!error.empty()) {
-        std::cerr << "Settings: could not save " << file_.string() << ": " << error << '\n';
+        std::cerr << "Settings: could not save " << _file.string() << ": " << error << '\n';
     }
     return error;
 }
 
 void Settings::apply() {
-    if (sfx_ != nullptr) {
-        sfx_->set_muted(sfx_volume <= 0.01);
-        sfx_->set_volume_db(20.0 * std::log10(std::max(sfx_volume, 0.01)) - 6.0);
+    if (_sfx != nullptr) {
+        _sfx->set_muted(sfx_volume <= 0.01);
+        _sfx->set_volume_db(20.0 * std::log10(std::max(sfx_volume, 0.01)) - 6.0);
     }
-    if (music_ != nullptr) {
-        music_->set_volume(music_volume);
+    if (_music != nullptr) {
+        _music->set_volume(music_volume);
     }
-    if (!platform_->is_phone()) {
+    if (!_platform->is_phone()) {
         const WindowMode wanted = fullscreen ? WindowMode::FULLSCREEN : WindowMode::WINDOWED;
-        WindowMode current = platform_->window_mode();
+        WindowMode current = _platform->window_mode();
         if (current == WindowMode::MAXIMIZED) {
             current = WindowMode::WINDOWED;
         }
         if (current != wanted) {
-            platform_->set_window_mode(wanted);
+            _platform->set_window_mode(wanted);
         }
     }
     changed.emit();
@@ -197,7 +197,7 @@ bool Settings::touch_enabled() const {
     if (touch_mode == "off") {
         return false;
     }
-    return platform_->has_touchscreen() || platform_->is_phone();
+    return _platform->has_touchscreen() || _platform->is_phone();
 }
 
 int Settings::key_of(std::string_view action) const {
@@ -216,7 +216,7 @@ std::string Settings::action_of(int key_code) const {
 
 std::string Settings::key_name(std::string_view action) const {
     const int code = key_of(action);
-    return code < 0 ? "" : platform_->key_name(code);
+    return code < 0 ? "" : _platform->key_name(code);
 }
 
 void Settings::set_key(std::string_view action, int key_code) {

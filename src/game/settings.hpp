@@ -62,7 +62,7 @@ public:
     std::string filter_text(std::string_view text) const;
 
     int key_of(std::string_view action) const;
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return _file; }
 
     Signal<> changed;
 
@@ -83,11 +83,11 @@ private:
     void _load();
     void _keep_in_range();
 
-    std::filesystem::path file_;
-    SfxPort* sfx_ = nullptr;
-    MusicPort* music_ = nullptr;
-    std::unique_ptr<PlatformPort> own_platform_;
-    PlatformPort* platform_ = nullptr;
+    std::filesystem::path _file;
+    SfxPort* _sfx = nullptr;
+    MusicPort* _music = nullptr;
+    std::unique_ptr<PlatformPort> _own_platform;
+    PlatformPort* _platform = nullptr;
 };
 
 }  // namespace quelmar

@@ -140,8 +140,8 @@ std::shared_ptr<const OutfitFrames> whiten(const std::shared_ptr<const OutfitFra
 }  // namespace
 
 Creature::Creature(Things& things, CreatureWorld* owner, int look_id)
-    : CanvasItem("Creature"), world(owner), look(look_id), things_(things) {
-    outfit = things_.build_outfit(look, colors, addons);
+    : CanvasItem("Creature"), world(owner), look(look_id), _things(things) {
+    outfit = _things.build_outfit(look, colors, addons);
     set_position(rest_position(tile));
 }
 
@@ -178,8 +178,8 @@ Color Creature::health_color(double q, const HealthColors& p) {
 void Creature::set_tile(TilePos target) {
     tile = target;
     moving = false;
-    elapsed_ = 0.0;
-    start_offset_ = Vec2{};
+    _elapsed = 0.0;
+    _start_offset = Vec2{};
     set_position(rest_position(tile));
     _redraw();
 }
@@ -187,9 +187,9 @@ void Creature::set_tile(TilePos target) {
 void Creature::_start_slide(TilePos target, int ground_speed, int step_speed, bool diagonal) {
     const Vec2 from = position();
     tile = target;
-    start_offset_ = from - rest_position(tile);
-    elapsed_ = 0.0;
-    duration_ = step_duration(ground_speed, step_speed, diagonal);
+    _start_offset = from - rest_position(tile);
+    _elapsed = 0.0;
+    _duration = step_duration(ground_speed, step_speed, diagonal);
     moving = true;
     _redraw();
 }
@@ -248,7 +248,7 @@ void Creature::apply_appearance(const Json& appearance) {
         colors = read;
     }
     addons = static_cast<int>(json_int(appearance, "addons", addons));
-    outfit = things_.build_outfit(look, colors, addons);
+    outfit = _things.build_outfit(look, colors, addons);
     const auto aura_it = appearance.find("aura");
     aura = aura_it != appearance.end() ? color_from_json(*aura_it).value_or(Color{0, 0, 0, 0}) : Color{0, 0, 0, 0};
     const int mount = static_cast<int>(json_int(appearance, "mount", 0));
@@ -264,14 +264,14 @@ void Creature::set_mount(int value, Color mount_tint_colour) {
     mount_look = std::abs(value);
     mount_tint = mount_tint_colour;
     if (value > 0) {
-        mount_ = things_.build_outfit(value);
+        _mount = _things.build_outfit(value);
     } else if (value < 0) {
-        mount_ = whitened_outfit(things_, -value);
+        _mount = whitened_outfit(_things, -value);
     } else {
-        mount_.reset();
+        _mount.reset();
     }
-    if (mount_ && mount_->empty()) {
-        mount_.reset();
+    if (_mount && _mount->empty()) {
+        _mount.reset();
     }
     _redraw();
 }
@@ -301,29 +301,29 @@ void Creature::_end_step() {
 
 void Creature::process(double dt) {
     if (aura.a > 0.0f) {
-        aura_time_ += dt;
+        _aura_time += dt;
         _redraw();
     }
     if (!moving) {
         return;
     }
-    elapsed_ += dt;
-    walk_time_ += dt;
-    if (elapsed_ >= duration_) {
-        const double overshoot = elapsed_ - duration_;
+    _elapsed += dt;
+    _walk_time += dt;
+    if (_elapsed >= _duration) {
+        const double overshoot = _elapsed - _duration;
         _end_step();
         if (is_player && world != nullptr) {
             world->continue_walking(*this);
             if (moving) {
-                elapsed_ = std::min(overshoot, duration_ * 0.5);
+                _elapsed = std::min(overshoot, _duration * 0.5);
             }
         }
     }
     if (moving) {
-        const float rest = static_cast<float>(1.0 - elapsed_ / duration_);
-        set_position(rest_position(tile) + start_offset_ * rest);
+        const float rest = static_cast<float>(1.0 - _elapsed / _duration);
+        set_position(rest_position(tile) + _start_offset * rest);
     } else {
-        walk_time_ = 0.0;
+        _walk_time = 0.0;
     }
     _redraw();
 }
@@ -331,8 +331,8 @@ void Creature::process(double dt) {
 int Creature::walk_frame(int frames) const {
     int frame = 0;
     if (moving && frames > 1) {
-        const double period = std::max(0.5 * duration_, 0.06);
-        frame = 1 + static_cast<int>(walk_time_ / period) % (frames - 1);
+        const double period = std::max(0.5 * _duration, 0.06);
+        frame = 1 + static_cast<int>(_walk_time / period) % (frames - 1);
     }
     if (pose_frame >= 0) {
         frame = std::min(pose_frame, std::max(frames - 1, 0));
@@ -350,7 +350,7 @@ Vec2 Creature::_feet_point(const OutfitFrames& frames, int size_w, int size_h) {
 }
 
 void Creature::_draw_aura(Renderer& renderer, Vec2 feet) {
-    const float t = static_cast<float>(aura_time_);
+    const float t = static_cast<float>(_aura_time);
     const float pulse = 0.5f + 0.5f * std::sin(3.0f * t);
     for (int i = 0; i < 4; ++i) {
         fill_squashed_disc(renderer, feet, 15.0f - 3.0f * static_cast<float>(i) + 2.0f * pulse, 0.42f,
@@ -378,13 +378,13 @@ void Creature::_draw_mount(Renderer& renderer, const OutfitFrames& frames) {
         _draw_aura(renderer, at);
     }
     const float r = (frames.foot_w > 0 ? frames.foot_w : 12.0f) + 4.0f;
-    if (mount_shadow_.key != r) {
-        mount_shadow_ = make_shadow({{r + 2, 0.14f}, {r, 0.26f}}, r);
+    if (_mount_shadow.key != r) {
+        _mount_shadow = make_shadow({{r + 2, 0.14f}, {r, 0.26f}}, r);
     }
-    draw_shadow(renderer, mount_shadow_, at);
+    draw_shadow(renderer, _mount_shadow, at);
     const Vec2 top_left = Vec2{32.0f - static_cast<float>(view->width()), -static_cast<float>(view->height())} -
                           Vec2{frames.offset_x, frames.offset_y} + shift;
-    things_.sprite_cache().textures.draw_at(renderer, *view, top_left, mount_tint);
+    _things.sprite_cache().textures.draw_at(renderer, *view, top_left, mount_tint);
 }
 
 void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2 lift) {
@@ -392,7 +392,7 @@ void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2
     if (view == nullptr || view->empty()) {
         return;
     }
-    const bool riding = mount_ != nullptr;
+    const bool riding = _mount != nullptr;
     const Vec2 offset{frames.offset_x, frames.offset_y};
     const Vec2 top_left =
         Vec2{32.0f - static_cast<float>(view->width()), -static_cast<float>(view->height())} - offset + lift;
@@ -402,12 +402,12 @@ void Creature::_draw_figure(Renderer& renderer, const OutfitFrames& frames, Vec2
             _draw_aura(renderer, feet);
         }
         const float r = frames.foot_w;
-        if (shadow_.key != r) {
-            shadow_ = make_shadow({{r + 2, 0.14f}, {r, 0.26f}, {r * 0.55f, 0.18f}}, r);
+        if (_shadow.key != r) {
+            _shadow = make_shadow({{r + 2, 0.14f}, {r, 0.26f}, {r * 0.55f, 0.18f}}, r);
         }
-        draw_shadow(renderer, shadow_, feet);
+        draw_shadow(renderer, _shadow, feet);
     }
-    things_.sprite_cache().textures.draw_at(renderer, *view, top_left, tint);
+    _things.sprite_cache().textures.draw_at(renderer, *view, top_left, tint);
 }
 
 void Creature::draw(Renderer& renderer) {
@@ -420,9 +420,9 @@ void Creature::draw(Renderer& renderer) {
     if (reach.x > out.x || reach.y > out.y || reach.x + reach.w < 0 || reach.y + reach.h < 0) {
         return;
     }
-    const bool riding = mount_ != nullptr;
+    const bool riding = _mount != nullptr;
     if (riding) {
-        _draw_mount(renderer, *mount_);
+        _draw_mount(renderer, *_mount);
     }
     const float lift = riding ? static_cast<float>(RIDE_LIFT) : 0.0f;
     _draw_figure(renderer, *outfit, Vec2{0, -lift});

@@ -122,9 +122,9 @@ public:
     int walk_frame(int frames) const;
     // The resting pixel position of a tile: its bottom-left corner.
     static Vec2 rest_position(TilePos t);
-    double step_elapsed() const { return elapsed_; }
-    double step_time() const { return duration_; }
-    const OutfitFrames* mount_frames() const { return mount_.get(); }
+    double step_elapsed() const { return _elapsed; }
+    double step_time() const { return _duration; }
+    const OutfitFrames* mount_frames() const { return _mount.get(); }
     // The whitened frames of a look, made once.
     static std::shared_ptr<const OutfitFrames> whitened_outfit(Things& things, int look);
 
@@ -141,15 +141,15 @@ private:
     void _draw_status(Renderer& renderer, Vec2 offset, float lift);
     static Vec2 _feet_point(const OutfitFrames& frames, int size_w, int size_h);
 
-    Things& things_;
-    std::shared_ptr<const OutfitFrames> mount_;
-    ShadowPicture shadow_;
-    ShadowPicture mount_shadow_;
-    Vec2 start_offset_{};
-    double elapsed_ = 0.0;
-    double duration_ = 0.5;
-    double walk_time_ = 0.0;
-    double aura_time_ = 0.0;
+    Things& _things;
+    std::shared_ptr<const OutfitFrames> _mount;
+    ShadowPicture _shadow;
+    ShadowPicture _mount_shadow;
+    Vec2 _start_offset{};
+    double _elapsed = 0.0;
+    double _duration = 0.5;
+    double _walk_time = 0.0;
+    double _aura_time = 0.0;
 };
 
 }  // namespace quelmar

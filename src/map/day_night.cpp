@@ -19,7 +19,7 @@ LightSpot* alive_light(const std::weak_ptr<const void>& alive, LightSpot* light)
 }
 }  // namespace
 
-DayNight::DayNight(DayNightWorld& world) : CanvasItem("DayNight"), world_(world) { set_z_index(ORDER); }
+DayNight::DayNight(DayNightWorld& world) : CanvasItem("DayNight"), _world(world) { set_z_index(ORDER); }
 
 DayNight::~DayNight() {
     // The lights live under the player and the map renderer; take them away if those remain.
@@ -61,7 +61,7 @@ float DayNight::darkness_of(Color c) {
     return std::min(std::clamp(1.0f - (c.r + c.g + c.b) / 3.0f, 0.0f, 1.0f) / 0.75f, 1.0f);
 }
 
-Color DayNight::sky_color() const { return sky_at(hour(world_.world_minutes())); }
+Color DayNight::sky_color() const { return sky_at(hour(_world.world_minutes())); }
 
 Image DayNight::make_light_image(int size) {
     Image image(size, size);
@@ -84,40 +84,40 @@ Image DayNight::make_light_image(int size) {
 void DayNight::enter_tree() { start(); }
 
 void DayNight::start() {
-    if (started_) {
+    if (_started) {
         return;
     }
-    started_ = true;
-    if (Creature* player = world_.player()) {
+    _started = true;
+    if (Creature* player = _world.player()) {
         auto light = std::make_unique<LightSpot>("PlayerLight");
         light->color = PLAYER_LIGHT;
         light->texture_scale = 3.2f * T / LIGHT_TEXTURE_SIZE;
         light->set_position(Vec2{16, -16});
         light->hide();
-        player_light_.light = static_cast<LightSpot*>(player->add_child(std::move(light)));
-        player_light_.alive = player_light_.light->lifetime();
+        _player_light.light = static_cast<LightSpot*>(player->add_child(std::move(light)));
+        _player_light.alive = _player_light.light->lifetime();
     }
-    if (MapView* view = world_.map_view()) {
+    if (MapView* view = _world.map_view()) {
         for (int i = 0; i < MAX_LIGHTS; ++i) {
             auto light = std::make_unique<LightSpot>("MapLight");
             light->hide();
             auto* added = static_cast<LightSpot*>(view->add_child(std::move(light)));
-            pool_.push_back(Held{added, added->lifetime()});
+            _pool.push_back(Held{added, added->lifetime()});
         }
     }
     apply_tint(true);
 }
 
 void DayNight::refresh() {
-    last_scan_ = TilePos{1 << 20, 0, -100};
+    _last_scan = TilePos{1 << 20, 0, -100};
     apply_tint(true);
 }
 
-LightSpot* DayNight::player_light() const { return alive_light(player_light_.alive, player_light_.light); }
+LightSpot* DayNight::player_light() const { return alive_light(_player_light.alive, _player_light.light); }
 
 std::vector<LightSpot*> DayNight::pool() const {
     std::vector<LightSpot*> out;
-    for (const Held& h : pool_) {
+    for (const Held& h : _pool) {
         if (LightSpot* l = alive_light(h.alive, h.light)) {
             out.push_back(l);
         }
@@ -126,37 +126,37 @@ std::vector<LightSpot*> DayNight::pool() const {
 }
 
 void DayNight::process(double dt) {
-    world_.set_world_minutes(std::fmod(world_.world_minutes() + dt * MINUTES_PER_SEC, 1440.0));
-    accumulator_ += dt;
-    if (accumulator_ >= TINT_INTERVAL) {
-        accumulator_ = 0.0;
+    _world.set_world_minutes(std::fmod(_world.world_minutes() + dt * MINUTES_PER_SEC, 1440.0));
+    _accumulator += dt;
+    if (_accumulator >= TINT_INTERVAL) {
+        _accumulator = 0.0;
         apply_tint(false);
     }
 }
 
 void DayNight::apply_tint(bool force) {
-    const Creature* player = world_.player();
+    const Creature* player = _world.player();
     if (player == nullptr) {
         return;
     }
     const TilePos p = player->tile;
     const bool underground = p.z > 7;
     Color c = underground ? UNDERGROUND : sky_color();
-    if (!world_.night_light()) {
+    if (!_world.night_light()) {
         c = underground ? NO_NIGHT_UNDERGROUND : Color{1, 1, 1, 1};
     }
-    tint_ = Color{c.r, c.g, c.b, 1.0f};
-    darkness_ = darkness_of(tint_);
+    _tint = Color{c.r, c.g, c.b, 1.0f};
+    _darkness = darkness_of(_tint);
     if (LightSpot* l = player_light()) {
-        l->set_visible(darkness_ > 0.05f);
-        l->energy = 0.55f * darkness_;
+        l->set_visible(_darkness > 0.05f);
+        l->energy = 0.55f * _darkness;
     }
-    if (force || p.z != last_scan_.z || std::abs(p.x - last_scan_.x) + std::abs(p.y - last_scan_.y) >= 4) {
+    if (force || p.z != _last_scan.z || std::abs(p.x - _last_scan.x) + std::abs(p.y - _last_scan.y) >= 4) {
         _scan(p);
     }
     for (LightSpot* l : pool()) {
         if (l->is_visible()) {
-            l->energy = 0.9f * darkness_;
+            l->energy = 0.9f * _darkness;
         }
     }
 }
@@ -185,20 +185,20 @@ std::vector<LightCandidate> DayNight::scan_candidates(const MapData& map, const 
 }
 
 void DayNight::_scan(TilePos p) {
-    last_scan_ = p;
-    ++scans_;
+    _last_scan = p;
+    ++_scans;
     const std::vector<LightSpot*> lights = pool();
-    if (darkness_ <= 0.05f) {
+    if (_darkness <= 0.05f) {
         for (LightSpot* l : lights) {
             l->hide();
         }
         return;
     }
-    const MapView* view = world_.map_view();
+    const MapView* view = _world.map_view();
     const MapData* map = view != nullptr ? view->map() : nullptr;
     std::vector<LightCandidate> found;
     if (map != nullptr) {
-        found = scan_candidates(*map, world_.things(), p);
+        found = scan_candidates(*map, _world.things(), p);
     }
     for (std::size_t i = 0; i < lights.size(); ++i) {
         LightSpot* l = lights[i];
@@ -226,7 +226,7 @@ void DayNight::draw(Renderer& renderer) {
     for (LightSpot* l : pool()) {
         take(l);
     }
-    const bool white = tint_.r >= 1.0f && tint_.g >= 1.0f && tint_.b >= 1.0f;
+    const bool white = _tint.r >= 1.0f && _tint.g >= 1.0f && _tint.b >= 1.0f;
     if (white && lights.empty()) {
         return;
     }
@@ -253,7 +253,7 @@ void DayNight::draw(Renderer& renderer) {
         }
         if (!lit) {
             lit = true;
-            light_map_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), _word(tint_));
+            _light_map.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), _word(_tint));
         }
         const Image& disc = _disc(side);
         const float e = l->energy;
@@ -265,7 +265,7 @@ void DayNight::draw(Renderer& renderer) {
         const int right = std::min(x0 + side, w);
         for (int y = std::max(y0, 0); y < std::min(y0 + side, h); ++y) {
             const std::uint8_t* src = disc.bytes().data() + (static_cast<std::size_t>(y - y0) * side + (left - x0)) * 4;
-            std::uint32_t* dst = light_map_.data() + static_cast<std::size_t>(y) * w + left;
+            std::uint32_t* dst = _light_map.data() + static_cast<std::size_t>(y) * w + left;
             for (int x = left; x < right; ++x, src += 4, ++dst) {
                 const int a = src[3];
                 std::uint32_t word = 0xff000000u;
@@ -279,9 +279,9 @@ void DayNight::draw(Renderer& renderer) {
         }
     }
     if (lit) {
-        renderer.multiply_target(light_map_, w, h);
+        renderer.multiply_target(_light_map, w, h);
     } else if (!white) {
-        renderer.fill_rect(FRect{0, 0, size.x, size.y}, tint_, BlendMode::multiply);  // no light in view: the tint alone
+        renderer.fill_rect(FRect{0, 0, size.x, size.y}, _tint, BlendMode::multiply);  // no light in view: the tint alone
     }
     renderer.set_transform(world);
     renderer.set_modulate(saved_modulate);
@@ -293,16 +293,16 @@ std::uint32_t DayNight::_word(Color c) {
 }
 
 const Image& DayNight::_disc(int side) {
-    for (const auto& [size, image] : discs_) {
+    for (const auto& [size, image] : _discs) {
         if (size == side) {
             return image;
         }
     }
-    if (discs_.size() >= 16) {
-        discs_.clear();  // light sizes follow the zoom; only the few of now are kept
+    if (_discs.size() >= 16) {
+        _discs.clear();  // light sizes follow the zoom; only the few of now are kept
     }
-    discs_.emplace_back(side, make_light_image(side));
-    return discs_.back().second;
+    _discs.emplace_back(side, make_light_image(side));
+    return _discs.back().second;
 }
 
 }  // namespace quelmar

@@ -101,11 +101,11 @@ public:
     // Applies the tint now; `force` rescans the lights.
     void apply_tint(bool force);
 
-    Color tint() const { return tint_; }
-    float darkness() const { return darkness_; }
+    Color tint() const { return _tint; }
+    float darkness() const { return _darkness; }
     LightSpot* player_light() const;
     std::vector<LightSpot*> pool() const;
-    int scans_done() const { return scans_; }
+    int scans_done() const { return _scans; }
 
     void draw(Renderer& renderer) override;
 
@@ -119,21 +119,21 @@ private:
     const Image& _disc(int side);
     static std::uint32_t _word(Color c);
 
-    DayNightWorld& world_;
-    Color tint_{1, 1, 1, 1};
-    float darkness_ = 0.0f;
+    DayNightWorld& _world;
+    Color _tint{1, 1, 1, 1};
+    float _darkness = 0.0f;
     struct Held {
         LightSpot* light = nullptr;
         std::weak_ptr<const void> alive;
     };
-    Held player_light_;
-    std::vector<Held> pool_;
-    TilePos last_scan_{1 << 20, 0, -100};
-    double accumulator_ = 0.0;
-    bool started_ = false;
-    int scans_ = 0;
-    std::vector<std::pair<int, Image>> discs_;
-    std::vector<std::uint32_t> light_map_;  // 0xAARRGGBB words, as the renderer multiplies by
+    Held _player_light;
+    std::vector<Held> _pool;
+    TilePos _last_scan{1 << 20, 0, -100};
+    double _accumulator = 0.0;
+    bool _started = false;
+    int _scans = 0;
+    std::vector<std::pair<int, Image>> _discs;
+    std::vector<std::uint32_t> _light_map;  // 0xAARRGGBB words, as the renderer multiplies by
 };
 
 }  // namespace quelmar

@@ -43,20 +43,20 @@ int sign(int v) { return (v > 0) - (v < 0); }
 // (its parent freed), so damage that a missile carries is never lost.
 class ArrivalCall {
 public:
-    explicit ArrivalCall(FX::Callback callback) : callback_(std::move(callback)) {}
+    explicit ArrivalCall(FX::Callback callback) : _callback(std::move(callback)) {}
     ~ArrivalCall() { fire(); }
     ArrivalCall(const ArrivalCall&) = delete;
     ArrivalCall& operator=(const ArrivalCall&) = delete;
     void fire() {
-        if (callback_) {
-            auto call = std::move(callback_);
-            callback_ = nullptr;
+        if (_callback) {
+            auto call = std::move(_callback);
+            _callback = nullptr;
             call();
         }
     }
 
 private:
-    FX::Callback callback_;
+    FX::Callback _callback;
 };
 
 // Frames shown one after another from tile `tile`, after `delay`; freed after the last one.
@@ -64,13 +64,13 @@ class FrameAnimation : public CanvasItem {
 public:
     FrameAnimation(const char* name, SpriteTextures& textures, TilePos tile, std::vector<SpriteView> frames,
                    double frame_time, double delay)
-        : CanvasItem(name), textures_(textures), frames_(std::move(frames)), frame_time_(frame_time), elapsed_(-delay) {
+        : CanvasItem(name), _textures(textures), _frames(std::move(frames)), _frame_time(frame_time), _elapsed(-delay) {
         set_position(tile_pixel(tile));
         set_z_index(FX::EFFECT_ORDER);
     }
     void process(double dt) override {
-        elapsed_ += dt;
-        if (elapsed_ >= static_cast<double>(frames_.size()) * frame_time_) {
+        _elapsed += dt;
+        if (_elapsed >= static_cast<double>(_frames.size()) * _frame_time) {
             queue_free();
         }
     }
@@ -78,17 +78,17 @@ public:
 protected:
     // The frame to show now; null before the delay has passed.
     const SpriteView* current_frame() const {
-        if (elapsed_ < 0.0 || frames_.empty()) {
+        if (_elapsed < 0.0 || _frames.empty()) {
             return nullptr;
         }
-        return &frames_[std::min(static_cast<std::size_t>(elapsed_ / frame_time_), frames_.size() - 1)];
+        return &_frames[std::min(static_cast<std::size_t>(_elapsed / _frame_time), _frames.size() - 1)];
     }
-    SpriteTextures& textures_;
+    SpriteTextures& _textures;
 
 private:
-    std::vector<SpriteView> frames_;
-    double frame_time_;
-    double elapsed_;
+    std::vector<SpriteView> _frames;
+    double _frame_time;
+    double _elapsed;
 };
 
 class Effect final : public FrameAnimation {
@@ -97,7 +97,7 @@ public:
         : FrameAnimation("Effect", textures, tile, std::move(frames), FX::EFFECT_FRAME, 0.0) {}
     void draw(Renderer& renderer) override {
         if (const SpriteView* view = current_frame()) {
-            textures_.draw_at(renderer, *view,
+            _textures.draw_at(renderer, *view,
                               Vec2{32.0f - static_cast<float>(view->width()), 32.0f - static_cast<float>(view->height())});
         }
     }
@@ -110,71 +110,71 @@ public:
     Flight(const char* name, SpriteTextures& textures, TilePos from, TilePos to, double duration,
            FX::Callback callback)
         : CanvasItem(name),
-          textures_(textures),
-          start_(tile_pixel(from)),
-          end_(tile_pixel(to)),
-          duration_(duration),
-          arrival_(std::move(callback)) {
-        set_position(start_);
+          _textures(textures),
+          _start(tile_pixel(from)),
+          _end(tile_pixel(to)),
+          _duration(duration),
+          _arrival(std::move(callback)) {
+        set_position(_start);
         set_z_index(FX::MISSILE_ORDER);
     }
     void process(double dt) override {
-        elapsed_ += dt;
-        set_position(start_ + (end_ - start_) * static_cast<float>(std::min(elapsed_ / duration_, 1.0)));
-        if (elapsed_ >= duration_ && !arrived_) {
-            arrived_ = true;
+        _elapsed += dt;
+        set_position(_start + (_end - _start) * static_cast<float>(std::min(_elapsed / _duration, 1.0)));
+        if (_elapsed >= _duration && !_arrived) {
+            _arrived = true;
             on_arrival();
-            arrival_.fire();
+            _arrival.fire();
             queue_free();
         }
     }
 
 protected:
     virtual void on_arrival() {}
-    Vec2 travel() const { return end_ - start_; }
-    double elapsed() const { return elapsed_; }
-    SpriteTextures& textures_;
+    Vec2 travel() const { return _end - _start; }
+    double elapsed() const { return _elapsed; }
+    SpriteTextures& _textures;
 
 private:
-    Vec2 start_;
-    Vec2 end_;
-    double duration_;
-    double elapsed_ = 0.0;
-    bool arrived_ = false;
-    ArrivalCall arrival_;
+    Vec2 _start;
+    Vec2 _end;
+    double _duration;
+    double _elapsed = 0.0;
+    bool _arrived = false;
+    ArrivalCall _arrival;
 };
 
 class Missile final : public Flight {
 public:
     Missile(SpriteTextures& textures, TilePos from, TilePos to, SpriteView picture, double duration,
             FX::Callback callback)
-        : Flight("Missile", textures, from, to, duration, std::move(callback)), picture_(std::move(picture)) {}
+        : Flight("Missile", textures, from, to, duration, std::move(callback)), _picture(std::move(picture)) {}
     void draw(Renderer& renderer) override {
-        if (!picture_.empty()) {
-            textures_.draw_at(renderer, picture_,
-                              Vec2{32.0f - static_cast<float>(picture_.width()),
-                                   32.0f - static_cast<float>(picture_.height())});
+        if (!_picture.empty()) {
+            _textures.draw_at(renderer, _picture,
+                              Vec2{32.0f - static_cast<float>(_picture.width()),
+                                   32.0f - static_cast<float>(_picture.height())});
         }
     }
 
 private:
-    SpriteView picture_;
+    SpriteView _picture;
 };
 
 class PackEffect final : public FrameAnimation {
 public:
     PackEffect(SpriteTextures& textures, TilePos tile, std::vector<SpriteView> frames, float scale, double delay)
-        : FrameAnimation("PackEffect", textures, tile, std::move(frames), FX::PACK_FRAME, delay), scale_(scale) {}
+        : FrameAnimation("PackEffect", textures, tile, std::move(frames), FX::PACK_FRAME, delay), _scale(scale) {}
     void draw(Renderer& renderer) override {
         if (const SpriteView* view = current_frame()) {
-            const float w = static_cast<float>(view->width()) * scale_;
-            const float h = static_cast<float>(view->height()) * scale_;
-            textures_.draw(renderer, *view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
+            const float w = static_cast<float>(view->width()) * _scale;
+            const float h = static_cast<float>(view->height()) * _scale;
+            _textures.draw(renderer, *view, FRect{16.0f - w / 2, 16.0f - 0.18f * h - h / 2, w, h});
         }
     }
 
 private:
-    float scale_;
+    float _scale;
 };
 
 class PackMissile final : public Flight {
@@ -183,37 +183,37 @@ public:
                 std::vector<SpriteView> flight, std::pair<int, int> impact, FX::Callback callback)
         : Flight("PackMissile", things.sprite_cache().textures, from, to, FX::pack_missile_duration(from, to),
                  std::move(callback)),
-          parent_(parent),
-          things_(things),
-          to_(to),
-          name_(std::move(name)),
-          flight_(std::move(flight)),
-          impact_(impact) {
+          _parent(parent),
+          _things(things),
+          _to(to),
+          _name(std::move(name)),
+          _flight(std::move(flight)),
+          _impact(impact) {
         const Vec2 d = travel();
-        angle_ = static_cast<float>(std::atan2(d.y, d.x) * 180.0 / std::numbers::pi);
+        _angle = static_cast<float>(std::atan2(d.y, d.x) * 180.0 / std::numbers::pi);
     }
     void draw(Renderer& renderer) override {
-        if (flight_.empty()) {
+        if (_flight.empty()) {
             return;
         }
-        const auto f = static_cast<std::size_t>(elapsed() / FX::PACK_FLIGHT_FRAME) % flight_.size();
-        const SpriteView& view = flight_[f];
+        const auto f = static_cast<std::size_t>(elapsed() / FX::PACK_FLIGHT_FRAME) % _flight.size();
+        const SpriteView& view = _flight[f];
         const float w = static_cast<float>(view.width());
         const float h = static_cast<float>(view.height());
-        textures_.draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, angle_);
+        _textures.draw(renderer, view, FRect{16.0f - w / 2, 16.0f - h / 2, w, h}, Color{}, _angle);
     }
 
 protected:
-    void on_arrival() override { FX::pack_effect(parent_, things_, to_, name_, impact_); }
+    void on_arrival() override { FX::pack_effect(_parent, _things, _to, _name, _impact); }
 
 private:
-    Node& parent_;
-    const Things& things_;
-    TilePos to_;
-    std::string name_;
-    std::vector<SpriteView> flight_;
-    std::pair<int, int> impact_;
-    float angle_ = 0.0f;
+    Node& _parent;
+    const Things& _things;
+    TilePos _to;
+    std::string _name;
+    std::vector<SpriteView> _flight;
+    std::pair<int, int> _impact;
+    float _angle = 0.0f;
 };
 
 std::vector<SpriteView> frame_range(const std::vector<SpriteView>& frames, std::pair<int, int> range) {

@@ -20,10 +20,10 @@ std::uint32_t GroundTileset::key(int id, int pattern_x, int pattern_y) {
 }
 
 void GroundTileset::build(const Things& things) {
-    if (built_) {
+    if (_built) {
         return;
     }
-    built_ = true;
+    _built = true;
     const auto started = std::chrono::steady_clock::now();
 
     std::vector<std::pair<int, const ThingEntry*>> entries;
@@ -41,7 +41,7 @@ void GroundTileset::build(const Things& things) {
     int col = 0;
     int row = 0;
     for (const auto& [id, e] : entries) {
-        patterns_[id] = Pattern{e->px, e->py};
+        _patterns[id] = Pattern{e->px, e->py};
         for (int y = 0; y < e->py; ++y) {
             for (int x = 0; x < e->px; ++x) {
                 if (col + e->frames > COLS) {
@@ -68,7 +68,7 @@ void GroundTileset::build(const Things& things) {
                     }
                     ++col;
                 }
-                lookup_[key(id, x, y)] = start;
+                _lookup[key(id, x, y)] = start;
                 if (e->frames > 1) {
                     animated[{start.col, start.row}] = e->frames;
                 }
@@ -76,30 +76,30 @@ void GroundTileset::build(const Things& things) {
         }
     }
 
-    tileset_.tile_size = T;
-    tileset_.atlas = std::move(atlas);
+    _tileset.tile_size = T;
+    _tileset.atlas = std::move(atlas);
     std::set<std::pair<int, int>> made;
-    for (const auto& [k, cell] : lookup_) {
+    for (const auto& [k, cell] : _lookup) {
         (void)k;
         made.insert({cell.row, cell.col});
     }
     for (const auto& [r, c] : made) {
         const auto a = animated.find({c, r});
-        tileset_.tiles.push_back(AtlasTile{AtlasCell{c, r}, a == animated.end() ? 1 : a->second, ANIM_MS});
+        _tileset.tiles.push_back(AtlasTile{AtlasCell{c, r}, a == animated.end() ? 1 : a->second, ANIM_MS});
     }
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     std::printf("TileSet do chão: %d peças, %d células, %d ms\n", static_cast<int>(entries.size()),
-                static_cast<int>(lookup_.size()), static_cast<int>(ms));
+                static_cast<int>(_lookup.size()), static_cast<int>(ms));
 }
 
 AtlasCell GroundTileset::coords(int id, int tile_x, int tile_y) const {
-    const auto p = patterns_.find(id);
-    if (p == patterns_.end()) {
+    const auto p = _patterns.find(id);
+    if (p == _patterns.end()) {
         return {};
     }
-    const auto it = lookup_.find(key(id, positive_mod(tile_x, p->second.px), positive_mod(tile_y, p->second.py)));
-    return it == lookup_.end() ? AtlasCell{} : it->second;
+    const auto it = _lookup.find(key(id, positive_mod(tile_x, p->second.px), positive_mod(tile_y, p->second.py)));
+    return it == _lookup.end() ? AtlasCell{} : it->second;
 }
 
 }  // namespace quelmar

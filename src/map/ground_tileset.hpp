@@ -41,12 +41,12 @@ public:
 
     // Builds the atlas from the catalogue; a second call does nothing.
     void build(const Things& things);
-    bool built() const { return built_; }
+    bool built() const { return _built; }
     // The atlas cell for the item at the tile, or (-1, -1).
     AtlasCell coords(int id, int tile_x, int tile_y) const;
     static std::uint32_t key(int id, int pattern_x, int pattern_y);
 
-    const GroundTileSet& tileset() const { return tileset_; }
+    const GroundTileSet& tileset() const { return _tileset; }
 
 private:
     struct Pattern {
@@ -54,10 +54,10 @@ private:
         int py = 1;
     };
 
-    bool built_ = false;
-    GroundTileSet tileset_;
-    std::unordered_map<std::uint32_t, AtlasCell> lookup_;
-    std::unordered_map<int, Pattern> patterns_;
+    bool _built = false;
+    GroundTileSet _tileset;
+    std::unordered_map<std::uint32_t, AtlasCell> _lookup;
+    std::unordered_map<int, Pattern> _patterns;
 };
 
 }  // namespace quelmar

@@ -28,14 +28,14 @@ constexpr int MAX_MINIMAP_SIDE = 4096;
 // Reads little-endian fields from a node's data and never past its end.
 class FieldReader {
 public:
-    explicit FieldReader(std::string_view data) : data_(data) {}
+    explicit FieldReader(std::string_view data) : _data(data) {}
 
-    std::size_t remaining() const { return data_.size() - pos_; }
+    std::size_t remaining() const { return _data.size() - _pos; }
     bool u8(std::uint8_t& value) {
         if (remaining() < 1) {
             return false;
         }
-        value = static_cast<std::uint8_t>(data_[pos_++]);
+        value = static_cast<std::uint8_t>(_data[_pos++]);
         return true;
     }
     bool u16(std::uint16_t& value) {
@@ -43,7 +43,7 @@ public:
             return false;
         }
         value = static_cast<std::uint16_t>(byte(0) | (byte(1) << 8));
-        pos_ += 2;
+        _pos += 2;
         return true;
     }
     bool u32(std::uint32_t& value) {
@@ -51,29 +51,29 @@ public:
             return false;
         }
         value = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
-        pos_ += 4;
+        _pos += 4;
         return true;
     }
     bool skip(std::size_t count) {
         if (remaining() < count) {
             return false;
         }
-        pos_ += count;
+        _pos += count;
         return true;
     }
     bool text(std::size_t length, std::string& value) {
         if (remaining() < length) {
             return false;
         }
-        value.assign(data_.substr(pos_, length));
-        pos_ += length;
+        value.assign(_data.substr(_pos, length));
+        _pos += length;
         return true;
     }
 
 private:
-    std::uint32_t byte(std::size_t offset) const { return static_cast<std::uint8_t>(data_[pos_ + offset]); }
-    std::string_view data_;
-    std::size_t pos_ = 0;
+    std::uint32_t byte(std::size_t offset) const { return static_cast<std::uint8_t>(_data[_pos + offset]); }
+    std::string_view _data;
+    std::size_t _pos = 0;
 };
 
 int elapsed_ms(std::chrono::steady_clock::time_point start) {
@@ -165,13 +165,13 @@ std::unique_ptr<MapData> MapData::read_otbm_file(const std::filesystem::path& ma
 }
 
 bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translation, const Progress& progress) {
-    tiles_.clear();
-    towns_.clear();
-    town_index_.clear();
-    spawn_file_.clear();
-    width_ = 0;
-    height_ = 0;
-    bounds_ = {};
+    _tiles.clear();
+    _towns.clear();
+    _town_index.clear();
+    _spawn_file.clear();
+    _width = 0;
+    _height = 0;
+    _bounds = {};
 
     const auto root = OTBReader::parse(bytes, 4);
     if (!root || root->data.size() < ROOT_HEADER_BYTES) {
@@ -183,8 +183,8 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
     header.skip(4);
     header.u16(width);
     header.u16(height);
-    width_ = width;
-    height_ = height;
+    _width = width;
+    _height = height;
 
     for (const OtbNode& child : root->children) {
         if (child.type == NODE_MAP_DATA) {
@@ -193,9 +193,9 @@ bool MapData::read_otbm(std::string_view bytes, const std::vector<Id>& translati
     }
 
     if (const IntRect extent = _floor_extent(SURFACE_FLOOR); extent.w > 0) {
-        bounds_ = extent;
+        _bounds = extent;
     }
-    tiles_.shrink_to_fit();
+    _tiles.shrink_to_fit();
     _print_summary();
     if (progress) {
         progress(1.0f);
@@ -223,7 +223,7 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
     std::string text;
     while (attributes.u8(attribute) && attributes.u16(length) && attributes.text(length, text)) {
         if (attribute == ATTR_SPAWN_FILE) {
-            spawn_file_ = text;
+            _spawn_file = text;
         }
     }
 
@@ -269,7 +269,7 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
                         if (!fields.u32(flags)) {
                             break;
                         }
-                        tiles_.set_flags(pos, flags);
+                        _tiles.set_flags(pos, flags);
                     } else if (tile_attribute == ATTR_ITEM) {
                         std::uint16_t file_id = 0;
                         if (!fields.u16(file_id)) {
@@ -293,7 +293,7 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
                     ids.push_back(translate(file_id));
                 }
                 if (!ids.empty()) {
-                    tiles_.set(pos, ids);
+                    _tiles.set(pos, ids);
                 }
             }
         } else if (child.type == NODE_TOWNS) {
@@ -325,23 +325,23 @@ void MapData::_read_map_data(const OtbNode& node, const std::vector<Id>& transla
 }
 
 void MapData::_add_town(std::string name, TilePos temple) {
-    const auto [it, added] = town_index_.try_emplace(name, towns_.size());
+    const auto [it, added] = _town_index.try_emplace(name, _towns.size());
     if (!added) {
-        towns_[it->second].temple = temple;
+        _towns[it->second].temple = temple;
         return;
     }
-    towns_.push_back(Town{std::move(name), temple});
+    _towns.push_back(Town{std::move(name), temple});
 }
 
 void MapData::_print_summary() const {
     std::string names = "[";
-    for (std::size_t i = 0; i < towns_.size(); ++i) {
+    for (std::size_t i = 0; i < _towns.size(); ++i) {
         names += i == 0 ? "" : ", ";
-        names += towns_[i].name;
+        names += _towns[i].name;
     }
     names += "]";
     std::string area = "(";
-    for (const int value : {bounds_.x, bounds_.y, bounds_.w, bounds_.h}) {
+    for (const int value : {_bounds.x, _bounds.y, _bounds.w, _bounds.h}) {
         area += area.size() > 1 ? ", " : "";
         area += std::to_string(value);
     }
@@ -350,17 +350,17 @@ void MapData::_print_summary() const {
 }
 
 std::optional<TilePos> MapData::town_temple(std::string_view name) const {
-    const auto it = town_index_.find(std::string(name));
-    if (it == town_index_.end()) {
+    const auto it = _town_index.find(std::string(name));
+    if (it == _town_index.end()) {
         return std::nullopt;
     }
-    return towns_[it->second].temple;
+    return _towns[it->second].temple;
 }
 
 bool MapData::is_walkable(TilePos pos) const {
-    const std::span<const std::uint8_t> block = flags_ ? flags_->block_flags() : std::span<const std::uint8_t>{};
-    const std::span<const std::uint8_t> ground = flags_ ? flags_->ground_flags() : std::span<const std::uint8_t>{};
-    return tiles_.visit(pos, [&](std::span<const Id> ids) {
+    const std::span<const std::uint8_t> block = _flags ? _flags->block_flags() : std::span<const std::uint8_t>{};
+    const std::span<const std::uint8_t> ground = _flags ? _flags->ground_flags() : std::span<const std::uint8_t>{};
+    return _tiles.visit(pos, [&](std::span<const Id> ids) {
         bool has_ground = false;
         for (const Id id : ids) {
             if (id < block.size() && block[id] != 0) {
@@ -375,8 +375,8 @@ bool MapData::is_walkable(TilePos pos) const {
 }
 
 int MapData::ground_speed(TilePos pos) const {
-    const std::span<const std::int32_t> speeds = flags_ ? flags_->ground_speeds() : std::span<const std::int32_t>{};
-    return tiles_.visit(pos, [&](std::span<const Id> ids) {
+    const std::span<const std::int32_t> speeds = _flags ? _flags->ground_speeds() : std::span<const std::int32_t>{};
+    return _tiles.visit(pos, [&](std::span<const Id> ids) {
         if (ids.empty() || ids.front() >= speeds.size() || speeds[ids.front()] <= 0) {
             return DEFAULT_GROUND_SPEED;
         }
@@ -385,14 +385,14 @@ int MapData::ground_speed(TilePos pos) const {
 }
 
 bool MapData::is_protection_zone(TilePos pos) const {
-    const auto flags = tiles_.flags(pos);
+    const auto flags = _tiles.flags(pos);
     return flags && (*flags & FLAG_PROTECTION_ZONE) != 0;
 }
 
 bool MapData::_blocks_missile(TilePos pos) const {
     const std::span<const std::uint8_t> blocking =
-        flags_ ? flags_->missile_block_flags() : std::span<const std::uint8_t>{};
-    return tiles_.visit(pos, [&](std::span<const Id> ids) {
+        _flags ? _flags->missile_block_flags() : std::span<const std::uint8_t>{};
+    return _tiles.visit(pos, [&](std::span<const Id> ids) {
         return std::any_of(ids.begin(), ids.end(), [&](Id id) { return id < blocking.size() && blocking[id] != 0; });
     });
 }
@@ -434,7 +434,7 @@ IntRect MapData::_floor_extent(int z) const {
     int min_y = INT_MAX;
     int max_x = INT_MIN;
     int max_y = INT_MIN;
-    tiles_.for_each_tile_on_floor(z, [&](TilePos pos, std::span<const Id>) {
+    _tiles.for_each_tile_on_floor(z, [&](TilePos pos, std::span<const Id>) {
         min_x = std::min(min_x, pos.x);
         min_y = std::min(min_y, pos.y);
         max_x = std::max(max_x, pos.x);
@@ -461,8 +461,8 @@ MinimapImage MapData::build_minimap(int z) const {
         return {};
     }
     MinimapImage minimap{Image(width, height), min_x, min_y};
-    const std::span<const std::int32_t> colors = flags_ ? flags_->minimap_colors() : std::span<const std::int32_t>{};
-    tiles_.for_each_tile_on_floor(z, [&](TilePos pos, std::span<const Id> ids) {
+    const std::span<const std::int32_t> colors = _flags ? _flags->minimap_colors() : std::span<const std::int32_t>{};
+    _tiles.for_each_tile_on_floor(z, [&](TilePos pos, std::span<const Id> ids) {
         int color = -1;
         for (const Id id : ids) {
             if (id < colors.size() && colors[id] >= 0) {
@@ -480,8 +480,8 @@ MinimapImage MapData::build_minimap(int z) const {
 }
 
 std::size_t MapData::memory_bytes() const {
-    std::size_t bytes = sizeof(*this) - sizeof(TileStore) + tiles_.memory_bytes() + spawn_file_.capacity();
-    for (const Town& town : towns_) {
+    std::size_t bytes = sizeof(*this) - sizeof(TileStore) + _tiles.memory_bytes() + _spawn_file.capacity();
+    for (const Town& town : _towns) {
         bytes += sizeof(Town) + town.name.capacity();
     }
     return bytes;
@@ -532,16 +532,16 @@ bool MapData::read_cache(std::string_view bytes) {
     const auto header = MapCache::read_header(in);
     auto body = header ? MapCache::read_body(in, header->body_bytes) : std::nullopt;
     if (!body || !_fill_from_cache(std::move(*body))) {
-        tiles_.clear();
-        towns_.clear();
-        town_index_.clear();
+        _tiles.clear();
+        _towns.clear();
+        _town_index.clear();
         return false;
     }
     return true;
 }
 
 bool MapData::_fill_from_cache(MapCache&& cache) {
-    const bool placed = tiles_.load(std::move(cache.ids), cache.keys.size(), [&cache](TileStore::Builder& builder) {
+    const bool placed = _tiles.load(std::move(cache.ids), cache.keys.size(), [&cache](TileStore::Builder& builder) {
         if (cache.zs.size() != cache.keys.size() || cache.counts.size() != cache.keys.size() ||
             cache.flag_zs.size() != cache.flag_keys.size() || cache.flag_vals.size() != cache.flag_keys.size()) {
             return false;
@@ -564,22 +564,22 @@ bool MapData::_fill_from_cache(MapCache&& cache) {
     if (!placed) {
         return false;
     }
-    towns_.clear();
-    town_index_.clear();
+    _towns.clear();
+    _town_index.clear();
     for (CachedTown& town : cache.towns) {
         _add_town(std::move(town.name), town.temple);
     }
-    spawn_file_ = std::move(cache.spawn_file);
-    width_ = cache.width;
-    height_ = cache.height;
-    bounds_ = cache.bounds;
+    _spawn_file = std::move(cache.spawn_file);
+    _width = cache.width;
+    _height = cache.height;
+    _bounds = cache.bounds;
     return true;
 }
 
 void MapData::_save_cache(const std::filesystem::path& map_path) const {
     MapCache cache;
     std::string refusal;
-    tiles_.for_each_tile([&](TilePos pos, std::span<const Id> ids) {
+    _tiles.for_each_tile([&](TilePos pos, std::span<const Id> ids) {
         if (!refusal.empty()) {
             return;
         }
@@ -598,7 +598,7 @@ void MapData::_save_cache(const std::filesystem::path& map_path) const {
         cache.counts.push_back(static_cast<std::uint8_t>(ids.size()));
         cache.ids.insert(cache.ids.end(), ids.begin(), ids.end());
     });
-    tiles_.for_each_flag([&](TilePos pos, std::uint32_t flags) {
+    _tiles.for_each_flag([&](TilePos pos, std::uint32_t flags) {
         if (!refusal.empty()) {
             return;
         }
@@ -614,13 +614,13 @@ void MapData::_save_cache(const std::filesystem::path& map_path) const {
         std::cerr << "Cache do mapa não gravado: " << refusal << '\n';
         return;
     }
-    for (const Town& town : towns_) {
+    for (const Town& town : _towns) {
         cache.towns.push_back(CachedTown{town.name, town.temple});
     }
-    cache.spawn_file = spawn_file_;
-    cache.width = width_;
-    cache.height = height_;
-    cache.bounds = bounds_;
+    cache.spawn_file = _spawn_file;
+    cache.width = _width;
+    cache.height = _height;
+    cache.bounds = _bounds;
 
     const std::string bytes = cache.encode(_signature(map_path));
     // The map's own folder is often read-only; the user's folder is the fallback. Only when

@@ -93,20 +93,20 @@ public:
 
     // The sprite catalogue's flag tables, set before any query and before worker threads read;
     // without them no id has a flag.
-    void set_item_flags(const ItemFlagSource* flags) { flags_ = flags; }
+    void set_item_flags(const ItemFlagSource* flags) { _flags = flags; }
 
     // Tiles. The world changes a tile by giving it a whole new list; an empty list removes it.
     // Safe against readers on other threads. False for a position outside the map format.
-    std::vector<Id> get_tile(TilePos pos) const { return tiles_.get(pos); }
-    bool has_tile(TilePos pos) const { return tiles_.has(pos); }
-    bool set_tile(TilePos pos, const std::vector<Id>& ids) { return tiles_.set(pos, ids); }
-    bool erase_tile(TilePos pos) { return tiles_.erase(pos); }
-    std::size_t tile_count() const { return tiles_.tile_count(); }
+    std::vector<Id> get_tile(TilePos pos) const { return _tiles.get(pos); }
+    bool has_tile(TilePos pos) const { return _tiles.has(pos); }
+    bool set_tile(TilePos pos, const std::vector<Id>& ids) { return _tiles.set(pos, ids); }
+    bool erase_tile(TilePos pos) { return _tiles.erase(pos); }
+    std::size_t tile_count() const { return _tiles.tile_count(); }
     // The flag word of a tile whose record carries one.
-    std::optional<std::uint32_t> tile_flags(TilePos pos) const { return tiles_.flags(pos); }
-    bool set_tile_flags(TilePos pos, std::uint32_t flags) { return tiles_.set_flags(pos, flags); }
-    std::size_t flag_count() const { return tiles_.flag_count(); }
-    const TileStore& store() const { return tiles_; }
+    std::optional<std::uint32_t> tile_flags(TilePos pos) const { return _tiles.flags(pos); }
+    bool set_tile_flags(TilePos pos, std::uint32_t flags) { return _tiles.set_flags(pos, flags); }
+    std::size_t flag_count() const { return _tiles.flag_count(); }
+    const TileStore& store() const { return _tiles; }
 
     // Ground and nothing blocking.
     bool is_walkable(TilePos pos) const;
@@ -116,14 +116,14 @@ public:
     bool has_los(TilePos from, TilePos to) const;
     MinimapImage build_minimap(int z) const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::string& spawn_file() const { return spawn_file_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::string& spawn_file() const { return _spawn_file; }
     // Towns in file order; a later town of the same name moves the temple of the earlier one.
-    const std::vector<Town>& towns() const { return towns_; }
+    const std::vector<Town>& towns() const { return _towns; }
     std::optional<TilePos> town_temple(std::string_view name) const;
     // The smallest rectangle holding every surface tile with ids; empty when there is none.
-    IntRect bounds() const { return bounds_; }
+    IntRect bounds() const { return _bounds; }
 
     std::size_t memory_bytes() const;
 
@@ -144,15 +144,15 @@ private:
     // The smallest rectangle holding every tile of the floor; empty when it has none.
     IntRect _floor_extent(int z) const;
 
-    TileStore tiles_;
-    std::vector<Town> towns_;
-    // Name -> place in towns_: a map with many towns must not load in quadratic time.
-    std::unordered_map<std::string, std::size_t> town_index_;
-    std::string spawn_file_;
-    int width_ = 0;
-    int height_ = 0;
-    IntRect bounds_;
-    const ItemFlagSource* flags_ = nullptr;
+    TileStore _tiles;
+    std::vector<Town> _towns;
+    // Name -> place in _towns: a map with many towns must not load in quadratic time.
+    std::unordered_map<std::string, std::size_t> _town_index;
+    std::string _spawn_file;
+    int _width = 0;
+    int _height = 0;
+    IntRect _bounds;
+    const ItemFlagSource* _flags = nullptr;
 };
 
 }  // namespace quelmar

@@ -124,17 +124,17 @@ std::vector<PlacedPicture> compose_runs(const Things& things, const std::vector<
 class CachedPicture : public CanvasItem {
 public:
     explicit CachedPicture(std::string name) : CanvasItem(std::move(name)) {}
-    void mark_stale() { stale_ = true; }
+    void mark_stale() { _stale = true; }
 
     void draw(Renderer& renderer) override {
-        if (stale_) {
-            stale_ = false;
-            pieces_.clear();
+        if (_stale) {
+            _stale = false;
+            _pieces.clear();
             for (PlacedPicture& p : compose()) {
-                pieces_.push_back(Piece{Texture::from_image(std::move(p.image)), p.origin});
+                _pieces.push_back(Piece{Texture::from_image(std::move(p.image)), p.origin});
             }
         }
-        for (const Piece& p : pieces_) {
+        for (const Piece& p : _pieces) {
             if (on_screen(renderer, FRect{p.origin.x, p.origin.y, static_cast<float>(p.texture->width()),
                                           static_cast<float>(p.texture->height())})) {
                 renderer.draw_texture(*p.texture, p.origin);
@@ -150,40 +150,40 @@ private:
         std::shared_ptr<Texture> texture;
         Vec2 origin;
     };
-    bool stale_ = true;
-    std::vector<Piece> pieces_;
+    bool _stale = true;
+    std::vector<Piece> _pieces;
 };
 
 // One row of a chunk's items, ordinary or "top".
 class RowNode final : public CachedPicture {
 public:
     RowNode(const MapView& view, int chunk_x, int row_y, bool top)
-        : CachedPicture(top ? "TopRow" : "Row"), view_(view), chunk_x_(chunk_x), row_y_(row_y), top_(top) {
+        : CachedPicture(top ? "TopRow" : "Row"), _view(view), _chunk_x(chunk_x), _row_y(row_y), _top(top) {
         set_position(Vec2{static_cast<float>(chunk_x * CHUNK_PIXELS), static_cast<float>(MapView::T * row_y + 31)});
         set_z_index(top ? 1 : 0);
-        animated_ = view.row_animated(chunk_x, row_y, top);
+        _animated = view.row_animated(chunk_x, row_y, top);
     }
-    bool animated() const { return animated_; }
+    bool animated() const { return _animated; }
 
 protected:
     std::vector<PlacedPicture> compose() override {
-        animated_ = view_.row_animated(chunk_x_, row_y_, top_);
-        return compose_runs(view_.things(), view_.row_draws(chunk_x_, row_y_, top_), position());
+        _animated = _view.row_animated(_chunk_x, _row_y, _top);
+        return compose_runs(_view.things(), _view.row_draws(_chunk_x, _row_y, _top), position());
     }
 
 private:
-    const MapView& view_;
-    int chunk_x_;
-    int row_y_;
-    bool top_;
-    bool animated_ = false;
+    const MapView& _view;
+    int _chunk_x;
+    int _row_y;
+    bool _top;
+    bool _animated = false;
 };
 
 // Grounds without an atlas cell, drawn once.
 class LooseGroundNode final : public CachedPicture {
 public:
     LooseGroundNode(const MapView& view, ChunkKey key, std::vector<LooseGround> sprites)
-        : CachedPicture("Ground"), view_(view), sprites_(std::move(sprites)) {
+        : CachedPicture("Ground"), _view(view), _sprites(std::move(sprites)) {
         set_position(Vec2{static_cast<float>(key.x * CHUNK_PIXELS), static_cast<float>(key.y * CHUNK_PIXELS)});
         set_z_index(-10);
     }
@@ -191,16 +191,16 @@ public:
 protected:
     std::vector<PlacedPicture> compose() override {
         std::vector<ItemDraw> draws;
-        draws.reserve(sprites_.size());
-        for (const LooseGround& s : sprites_) {
+        draws.reserve(_sprites.size());
+        for (const LooseGround& s : _sprites) {
             draws.push_back(ItemDraw{s.id, s.x, s.y, s.tile_x, s.tile_y, 0});
         }
-        return compose_runs(view_.things(), draws, Vec2{});
+        return compose_runs(_view.things(), draws, Vec2{});
     }
 
 private:
-    const MapView& view_;
-    std::vector<LooseGround> sprites_;
+    const MapView& _view;
+    std::vector<LooseGround> _sprites;
 };
 
 // The chunk's seven tile layers: the still tiles baked into one picture, the animated ones
@@ -211,9 +211,9 @@ public:
     TileLayersNode(const MapView& view, ChunkKey key, const ChunkContent& content,
                    std::shared_ptr<Texture> atlas_texture)
         : CanvasItem("TileLayers"),
-          view_(view),
-          content_{content.used_layers, content.cells, {}, {}, {}, {}},
-          atlas_texture_(std::move(atlas_texture)) {
+          _view(view),
+          _content{content.used_layers, content.cells, {}, {}, {}, {}},
+          _atlas_texture(std::move(atlas_texture)) {
         set_position(Vec2{static_cast<float>(key.x * CHUNK_PIXELS), static_cast<float>(key.y * CHUNK_PIXELS)});
         set_z_index(-20);
     }
@@ -222,29 +222,29 @@ public:
         if (!on_screen(renderer, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS})) {
             return;
         }
-        if (!baked_) {
+        if (!_baked) {
             bake();
         }
-        if (still_) {
+        if (_still) {
             // A chunk without holes is copied, not blended: the cheapest picture of a frame.
-            renderer.draw_texture(*still_, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS}, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS},
-                                  Color{}, 0.0f, false, false, opaque_ ? BlendMode::none : BlendMode::alpha);
+            renderer.draw_texture(*_still, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS}, FRect{0, 0, CHUNK_PIXELS, CHUNK_PIXELS},
+                                  Color{}, 0.0f, false, false, _opaque ? BlendMode::none : BlendMode::alpha);
         }
-        if (!atlas_texture_) {
+        if (!_atlas_texture) {
             return;
         }
-        const long phase = static_cast<long>(std::floor(view_.ground_time() / GroundTileset::ANIM_MS));
-        for (const int i : moving_tiles_) {
+        const long phase = static_cast<long>(std::floor(_view.ground_time() / GroundTileset::ANIM_MS));
+        for (const int i : _moving_tiles) {
             const float x = static_cast<float>((i % MapView::CHUNK) * MapView::T);
             const float y = static_cast<float>((i / MapView::CHUNK) * MapView::T);
-            for (int layer = 0; layer < content_.used_layers; ++layer) {
-                const AtlasCell cell = content_.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
+            for (int layer = 0; layer < _content.used_layers; ++layer) {
+                const AtlasCell cell = _content.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
                 if (cell.col < 0) {
                     continue;
                 }
-                const int frames = view_.cell_frames(cell);
+                const int frames = _view.cell_frames(cell);
                 const int col = cell.col + static_cast<int>(phase % frames);
-                renderer.draw_texture(*atlas_texture_,
+                renderer.draw_texture(*_atlas_texture,
                                       FRect{static_cast<float>(col * MapView::T), static_cast<float>(cell.row * MapView::T),
                                             MapView::T, MapView::T},
                                       FRect{x, y, MapView::T, MapView::T});
@@ -254,24 +254,24 @@ public:
 
 private:
     void bake() {
-        baked_ = true;
-        const Image& atlas = view_.ground_tileset().tileset().atlas;
+        _baked = true;
+        const Image& atlas = _view.ground_tileset().tileset().atlas;
         Image picture(CHUNK_PIXELS, CHUNK_PIXELS);
         bool any = false;
         for (int i = 0; i < MapView::CHUNK * MapView::CHUNK; ++i) {
             bool moving = false;
-            for (int layer = 0; layer < content_.used_layers; ++layer) {
-                const AtlasCell cell = content_.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
-                moving = moving || (cell.col >= 0 && view_.cell_frames(cell) > 1);
+            for (int layer = 0; layer < _content.used_layers; ++layer) {
+                const AtlasCell cell = _content.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
+                moving = moving || (cell.col >= 0 && _view.cell_frames(cell) > 1);
             }
             if (moving) {
-                moving_tiles_.push_back(i);
+                _moving_tiles.push_back(i);
                 continue;
             }
             const int x = (i % MapView::CHUNK) * MapView::T;
             const int y = (i / MapView::CHUNK) * MapView::T;
-            for (int layer = 0; layer < content_.used_layers; ++layer) {
-                const AtlasCell cell = content_.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
+            for (int layer = 0; layer < _content.used_layers; ++layer) {
+                const AtlasCell cell = _content.cells[static_cast<std::size_t>(layer)][static_cast<std::size_t>(i)];
                 if (cell.col < 0) {
                     continue;
                 }
@@ -285,35 +285,35 @@ private:
             }
         }
         if (any) {
-            opaque_ = moving_tiles_.empty();
+            _opaque = _moving_tiles.empty();
             const auto& bytes = picture.bytes();
-            for (std::size_t i = 3; opaque_ && i < bytes.size(); i += 4) {
-                opaque_ = bytes[i] == 255;
+            for (std::size_t i = 3; _opaque && i < bytes.size(); i += 4) {
+                _opaque = bytes[i] == 255;
             }
-            still_ = Texture::from_image(std::move(picture));
+            _still = Texture::from_image(std::move(picture));
         }
     }
 
-    const MapView& view_;
-    const ChunkContent content_;
-    std::shared_ptr<Texture> atlas_texture_;
-    std::shared_ptr<Texture> still_;
-    std::vector<int> moving_tiles_;
-    bool baked_ = false;
-    bool opaque_ = false;
+    const MapView& _view;
+    const ChunkContent _content;
+    std::shared_ptr<Texture> _atlas_texture;
+    std::shared_ptr<Texture> _still;
+    std::vector<int> _moving_tiles;
+    bool _baked = false;
+    bool _opaque = false;
 };
 
 // A chunk's roofs, drawn once into a render target.
 class RoofChunkNode final : public CanvasItem {
 public:
     RoofChunkNode(const Things& things, ChunkKey key, std::vector<RoofCell> cells)
-        : CanvasItem("RoofChunk"), things_(things), cells_(std::move(cells)) {
+        : CanvasItem("RoofChunk"), _things(things), _cells(std::move(cells)) {
         set_position(Vec2{static_cast<float>(key.x * CHUNK_PIXELS), static_cast<float>(key.y * CHUNK_PIXELS)});
         float left = CHUNK_PIXELS;
         float top = CHUNK_PIXELS;
         float right = 0;
         float bottom = 0;
-        for (const RoofCell& c : cells_) {
+        for (const RoofCell& c : _cells) {
             left = std::min(left, static_cast<float>(c.place_x));
             top = std::min(top, static_cast<float>(c.place_y));
             right = std::max(right, static_cast<float>(c.place_x + MapView::T));
@@ -323,42 +323,42 @@ public:
         left = std::max(left - 12.0f, -static_cast<float>(Roofs::PAD_LEFT));
         right = std::min(right + 32.0f, static_cast<float>(CHUNK_PIXELS + Roofs::PAD_RIGHT));
         bottom = std::min(bottom + 40.0f, static_cast<float>(CHUNK_PIXELS + Roofs::PAD_BOTTOM));
-        used_ = FRect{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
+        _used = FRect{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
     }
 
     void draw(Renderer& renderer) override {
-        if (!drawn_) {
-            drawn_ = true;
-            target_ = renderer.create_target(CHUNK_PIXELS + Roofs::PAD_LEFT + Roofs::PAD_RIGHT,
+        if (!_drawn) {
+            _drawn = true;
+            _target = renderer.create_target(CHUNK_PIXELS + Roofs::PAD_LEFT + Roofs::PAD_RIGHT,
                                              CHUNK_PIXELS + Roofs::PAD_BOTTOM);
-            if (target_) {
+            if (_target) {
                 const Color saved = renderer.modulate();
-                renderer.push_target(target_);
+                renderer.push_target(_target);
                 renderer.set_modulate(Color{});
                 renderer.clear(Color{0, 0, 0, 0});
                 renderer.set_transform(Transform2D{{1, 1}, {static_cast<float>(Roofs::PAD_LEFT), 0}});
-                Roofs::draw_cells(renderer, things_, cells_);
+                Roofs::draw_cells(renderer, _things, _cells);
                 renderer.pop_target();
                 renderer.set_modulate(saved);
             }
         }
-        if (target_) {
+        if (_target) {
             // Only the part the cells cover, so the empty rest of the chunk is not blended.
-            const FRect source{used_.x + static_cast<float>(Roofs::PAD_LEFT), used_.y, used_.w, used_.h};
-            if (on_screen(renderer, used_)) {
-                renderer.draw_texture(*target_, source, used_);
+            const FRect source{_used.x + static_cast<float>(Roofs::PAD_LEFT), _used.y, _used.w, _used.h};
+            if (on_screen(renderer, _used)) {
+                renderer.draw_texture(*_target, source, _used);
             }
         } else {
-            Roofs::draw_cells(renderer, things_, cells_);  // no render targets here: draw each frame
+            Roofs::draw_cells(renderer, _things, _cells);  // no render targets here: draw each frame
         }
     }
 
 private:
-    const Things& things_;
-    std::vector<RoofCell> cells_;
-    std::shared_ptr<Texture> target_;
-    FRect used_;
-    bool drawn_ = false;
+    const Things& _things;
+    std::vector<RoofCell> _cells;
+    std::shared_ptr<Texture> _target;
+    FRect _used;
+    bool _drawn = false;
 };
 
 }  // namespace
@@ -371,19 +371,19 @@ struct MapView::LoadedChunk {
 };
 
 MapView::MapView(Things& things, GroundTileset& ground_tileset)
-    : CanvasItem("MapView"), things_(things), ground_tileset_(ground_tileset) {
+    : CanvasItem("MapView"), _things(things), _ground_tileset(ground_tileset) {
     set_y_sort(true);
-    ground_tileset_.build(things_);
-    for (const AtlasTile& tile : ground_tileset_.tileset().tiles) {
+    _ground_tileset.build(_things);
+    for (const AtlasTile& tile : _ground_tileset.tileset().tiles) {
         if (tile.frames > 1) {
-            cell_frames_[{tile.cell.col, tile.cell.row}] = tile.frames;
+            _cell_frames[{tile.cell.col, tile.cell.row}] = tile.frames;
         }
     }
     auto roof = std::make_unique<CanvasItem>("Roofs");
     roof->set_z_index(40);
     roof->set_position(Vec2{-32, -16});
-    roof_node_ = static_cast<CanvasItem*>(add_child(std::move(roof)));
-    anim_connection_ = things_.anim_step.connect([this] { _on_anim_step(); });
+    _roof_node = static_cast<CanvasItem*>(add_child(std::move(roof)));
+    _anim_connection = _things.anim_step.connect([this] { _on_anim_step(); });
 }
 
 MapView::~MapView() = default;
@@ -393,7 +393,7 @@ void MapView::enter_tree() { set_y_sort(true); }
 void MapView::exit_tree() {}
 
 void MapView::process(double dt) {
-    ground_time_ += dt;
+    _ground_time += dt;
     load_queued();
 }
 
@@ -405,41 +405,41 @@ bool MapView::is_roof(int id) {
 }
 
 void MapView::set_map(const MapData* map) {
-    map_ = map;
+    _map = map;
     _clear();
 }
 
 void MapView::set_floor(int z) {
-    if (z == floor_z_) {
+    if (z == _floor_z) {
         return;
     }
-    floor_z_ = z;
+    _floor_z = z;
     _clear();
 }
 
 void MapView::_clear() {
     std::vector<ChunkKey> keys;
-    keys.reserve(chunks_.size());
-    for (const auto& [key, chunk] : chunks_) {
+    keys.reserve(_chunks.size());
+    for (const auto& [key, chunk] : _chunks) {
         keys.push_back(key);
     }
     for (const ChunkKey& key : keys) {
         _unload_chunk(key);
     }
-    queue_.clear();
-    center_chunk_ = NO_CHUNK;
+    _queue.clear();
+    _center_chunk = NO_CHUNK;
 }
 
 void MapView::update_view(int x, int y) {
     const ChunkKey c = chunk_of(x, y);
-    if (c == center_chunk_) {
+    if (c == _center_chunk) {
         return;
     }
-    const bool first_load = chunks_.empty();
-    center_chunk_ = c;
+    const bool first_load = _chunks.empty();
+    _center_chunk = c;
     auto wanted = [&](ChunkKey k) { return std::abs(k.x - c.x) <= LOAD_RADIUS && std::abs(k.y - c.y) <= LOAD_RADIUS; };
     std::vector<ChunkKey> stale;
-    for (const auto& [key, chunk] : chunks_) {
+    for (const auto& [key, chunk] : _chunks) {
         if (!wanted(key)) {
             stale.push_back(key);
         }
@@ -461,21 +461,21 @@ void MapView::update_view(int x, int y) {
         const int db = (b.x - c.x) * (b.x - c.x) + (b.y - c.y) * (b.y - c.y);
         return da < db;
     });
-    queue_.clear();
+    _queue.clear();
     for (const ChunkKey& k : missing) {
         if (first_load || (std::abs(k.x - c.x) <= 1 && std::abs(k.y - c.y) <= 1)) {
             _load_chunk(k);
         } else {
-            queue_.push_back(k);
+            _queue.push_back(k);
         }
     }
 }
 
 void MapView::load_queued() {
     int loaded = 0;
-    while (loaded < LOADS_PER_FRAME && !queue_.empty()) {
-        const ChunkKey k = queue_.front();
-        queue_.pop_front();
+    while (loaded < LOADS_PER_FRAME && !_queue.empty()) {
+        const ChunkKey k = _queue.front();
+        _queue.pop_front();
         if (is_loaded(k)) {
             continue;
         }
@@ -485,7 +485,7 @@ void MapView::load_queued() {
 }
 
 void MapView::refresh_tile(TilePos pos) {
-    if (pos.z != floor_z_) {
+    if (pos.z != _floor_z) {
         return;
     }
     const ChunkKey k = chunk_of(pos.x, pos.y);
@@ -497,7 +497,7 @@ void MapView::refresh_tile(TilePos pos) {
 }
 
 void MapView::refresh_area(int z, int x0, int y0, int x1, int y1) {
-    if (z != floor_z_) {
+    if (z != _floor_z) {
         return;
     }
     const ChunkKey from = chunk_of(x0, y0);
@@ -514,29 +514,29 @@ void MapView::refresh_area(int z, int x0, int y0, int x1, int y1) {
 }
 
 void MapView::update_roof(TilePos player) {
-    roofs_wanted_ = player.z > SURFACE_FLOOR || map_ == nullptr || !map_->has_tile(TilePos{player.x, player.y, player.z - 1});
-    roof_node_->set_visible(roofs_enabled_ && roofs_wanted_);
+    _roofs_wanted = player.z > SURFACE_FLOOR || _map == nullptr || !_map->has_tile(TilePos{player.x, player.y, player.z - 1});
+    _roof_node->set_visible(_roofs_enabled && _roofs_wanted);
 }
 
-bool MapView::roofs_shown() const { return roof_node_->is_visible(); }
+bool MapView::roofs_shown() const { return _roof_node->is_visible(); }
 
 bool MapView::roof_covers(int x, int y) const {
-    return roofs_shown() && map_ != nullptr && floor_z_ >= 1 && floor_z_ <= SURFACE_FLOOR &&
-           map_->has_tile(TilePos{x, y, floor_z_ - 1}) && map_->has_tile(TilePos{x, y, floor_z_});
+    return roofs_shown() && _map != nullptr && _floor_z >= 1 && _floor_z <= SURFACE_FLOOR &&
+           _map->has_tile(TilePos{x, y, _floor_z - 1}) && _map->has_tile(TilePos{x, y, _floor_z});
 }
 
 void MapView::set_roofs_enabled(bool enabled) {
-    roofs_enabled_ = enabled;
-    roof_node_->set_visible(roofs_enabled_ && roofs_wanted_);
+    _roofs_enabled = enabled;
+    _roof_node->set_visible(_roofs_enabled && _roofs_wanted);
 }
 
 bool MapView::_skips_tile(int first_id) const {
-    return floor_z_ < SURFACE_FLOOR && is_roof(first_id) && first_id != TOWER_ROOF;
+    return _floor_z < SURFACE_FLOOR && is_roof(first_id) && first_id != TOWER_ROOF;
 }
 
 const ChunkContent* MapView::chunk(ChunkKey key) const {
-    const auto it = chunks_.find(key);
-    return it == chunks_.end() ? nullptr : &it->second->content;
+    const auto it = _chunks.find(key);
+    return it == _chunks.end() ? nullptr : &it->second->content;
 }
 
 AtlasCell MapView::layer_cell(int layer, int x, int y) const {
@@ -550,13 +550,13 @@ AtlasCell MapView::layer_cell(int layer, int x, int y) const {
 }
 
 int MapView::cell_frames(AtlasCell cell) const {
-    const auto it = cell_frames_.find({cell.col, cell.row});
-    return it == cell_frames_.end() ? 1 : it->second;
+    const auto it = _cell_frames.find({cell.col, cell.row});
+    return it == _cell_frames.end() ? 1 : it->second;
 }
 
 ChunkContent MapView::_scan_chunk(ChunkKey key) const {
     ChunkContent content;
-    if (map_ == nullptr) {
+    if (_map == nullptr) {
         return content;
     }
     std::vector<bool> item_rows(CHUNK, false);
@@ -565,7 +565,7 @@ ChunkContent MapView::_scan_chunk(ChunkKey key) const {
         for (int col = 0; col < CHUNK; ++col) {
             const int tx = key.x * CHUNK + col;
             const int ty = key.y * CHUNK + row;
-            const std::vector<MapData::Id> ids = map_->get_tile(TilePos{tx, ty, floor_z_});
+            const std::vector<MapData::Id> ids = _map->get_tile(TilePos{tx, ty, _floor_z});
             if (ids.empty()) {
                 continue;
             }
@@ -576,12 +576,12 @@ ChunkContent MapView::_scan_chunk(ChunkKey key) const {
             int next_layer = 1;
             for (const MapData::Id raw : ids) {
                 const int id = static_cast<int>(raw);
-                const ThingEntry& e = things_.item(id);
+                const ThingEntry& e = _things.item(id);
                 if (e.empty()) {
                     continue;
                 }
                 if (e.ground || e.border) {
-                    const AtlasCell cell = ground_tileset_.coords(id, tx, ty);
+                    const AtlasCell cell = _ground_tileset.coords(id, tx, ty);
                     if (cell.col < 0) {
                         content.loose.push_back(LooseGround{id, col * T, row * T, tx, ty});
                         continue;
@@ -604,7 +604,7 @@ ChunkContent MapView::_scan_chunk(ChunkKey key) const {
                     item_rows[static_cast<std::size_t>(row)] = true;
                 }
             }
-            if (auto roof = Roofs::gather(*map_, tx, ty, floor_z_, col * T, row * T)) {
+            if (auto roof = Roofs::gather(*_map, tx, ty, _floor_z, col * T, row * T)) {
                 content.roof_cells.push_back(*roof);
             }
         }
@@ -632,8 +632,8 @@ void MapView::_load_chunk(ChunkKey key) {
     auto chunk = std::make_unique<LoadedChunk>();
     chunk->content = _scan_chunk(key);
     _make_nodes(key, *chunk);
-    chunks_[key] = std::move(chunk);
-    ++loads_done_;
+    _chunks[key] = std::move(chunk);
+    ++_loads_done;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     perf_load_ms = std::max(perf_load_ms, ms);
@@ -642,11 +642,11 @@ void MapView::_load_chunk(ChunkKey key) {
 void MapView::_make_nodes(ChunkKey key, LoadedChunk& chunk) {
     const ChunkContent& c = chunk.content;
     if (c.used_layers > 0) {
-        if (!atlas_texture_ && !ground_tileset_.tileset().atlas.empty()) {
-            atlas_texture_ = Texture::from_image(ground_tileset_.tileset().atlas);
+        if (!_atlas_texture && !_ground_tileset.tileset().atlas.empty()) {
+            _atlas_texture = Texture::from_image(_ground_tileset.tileset().atlas);
         }
         chunk.nodes.push_back(
-            static_cast<CanvasItem*>(add_child(std::make_unique<TileLayersNode>(*this, key, c, atlas_texture_))));
+            static_cast<CanvasItem*>(add_child(std::make_unique<TileLayersNode>(*this, key, c, _atlas_texture))));
     }
     if (!c.loose.empty()) {
         chunk.nodes.push_back(static_cast<CanvasItem*>(add_child(std::make_unique<LooseGroundNode>(*this, key, c.loose))));
@@ -660,24 +660,24 @@ void MapView::_make_nodes(ChunkKey key, LoadedChunk& chunk) {
     }
     if (!c.roof_cells.empty()) {
         chunk.roof = static_cast<CanvasItem*>(
-            roof_node_->add_child(std::make_unique<RoofChunkNode>(things_, key, c.roof_cells)));
+            _roof_node->add_child(std::make_unique<RoofChunkNode>(_things, key, c.roof_cells)));
     }
 }
 
 void MapView::_unload_chunk(ChunkKey key) {
-    const auto it = chunks_.find(key);
-    if (it == chunks_.end()) {
+    const auto it = _chunks.find(key);
+    if (it == _chunks.end()) {
         return;
     }
     for (CanvasItem* node : it->second->nodes) {
         release(node);
     }
     release(it->second->roof);
-    chunks_.erase(it);
+    _chunks.erase(it);
 }
 
 void MapView::_on_anim_step() {
-    for (auto& [key, chunk] : chunks_) {
+    for (auto& [key, chunk] : _chunks) {
         for (RowNode* row : chunk->rows) {
             if (row->animated()) {
                 row->mark_stale();
@@ -688,19 +688,19 @@ void MapView::_on_anim_step() {
 
 std::vector<ItemDraw> MapView::row_draws(int chunk_x, int row_y, bool top) const {
     std::vector<ItemDraw> draws;
-    if (map_ == nullptr) {
+    if (_map == nullptr) {
         return draws;
     }
     for (int col = 0; col < CHUNK; ++col) {
         const int tx = chunk_x * CHUNK + col;
-        const std::vector<MapData::Id> ids = map_->get_tile(TilePos{tx, row_y, floor_z_});
+        const std::vector<MapData::Id> ids = _map->get_tile(TilePos{tx, row_y, _floor_z});
         if (ids.empty() || _skips_tile(static_cast<int>(ids[0]))) {
             continue;
         }
         int elevation = 0;
         for (const MapData::Id raw : ids) {
             const int id = static_cast<int>(raw);
-            const ThingEntry& e = things_.item(id);
+            const ThingEntry& e = _things.item(id);
             if (e.empty() || e.ground || e.border || e.top != top) {
                 continue;
             }
@@ -713,7 +713,7 @@ std::vector<ItemDraw> MapView::row_draws(int chunk_x, int row_y, bool top) const
 
 bool MapView::row_animated(int chunk_x, int row_y, bool top) const {
     for (const ItemDraw& d : row_draws(chunk_x, row_y, top)) {
-        if (things_.item(d.id).frames > 1) {
+        if (_things.item(d.id).frames > 1) {
             return true;
         }
     }

@@ -79,9 +79,9 @@ public:
     ~MapView() override;
 
     void set_map(const MapData* map);
-    const MapData* map() const { return map_; }
+    const MapData* map() const { return _map; }
     void set_floor(int z);
-    int floor_z() const { return floor_z_; }
+    int floor_z() const { return _floor_z; }
     void update_view(int x, int y);
     void refresh_tile(TilePos pos);
     // Redraws each loaded chunk of the floor that meets the tile rectangle (x0, y0)-(x1, y1)
@@ -102,10 +102,10 @@ public:
     static bool is_roof(int id);
 
     // Inspection, for the world's reports and for tests.
-    bool is_loaded(ChunkKey key) const { return chunks_.count(key) != 0; }
-    std::size_t loaded_count() const { return chunks_.size(); }
-    const std::deque<ChunkKey>& queue() const { return queue_; }
-    ChunkKey center_chunk() const { return center_chunk_; }
+    bool is_loaded(ChunkKey key) const { return _chunks.count(key) != 0; }
+    std::size_t loaded_count() const { return _chunks.size(); }
+    const std::deque<ChunkKey>& queue() const { return _queue; }
+    ChunkKey center_chunk() const { return _center_chunk; }
     const ChunkContent* chunk(ChunkKey key) const;
     // The cell of a tile layer at a tile; (-1, -1) when none or not loaded.
     AtlasCell layer_cell(int layer, int x, int y) const;
@@ -113,11 +113,11 @@ public:
     std::vector<ItemDraw> row_draws(int chunk_x, int row_y, bool top) const;
     // Whether any item of that row has more than one frame.
     bool row_animated(int chunk_x, int row_y, bool top) const;
-    int loads_done() const { return loads_done_; }
+    int loads_done() const { return _loads_done; }
 
-    Things& things() const { return things_; }
-    const GroundTileset& ground_tileset() const { return ground_tileset_; }
-    double ground_time() const { return ground_time_; }
+    Things& things() const { return _things; }
+    const GroundTileset& ground_tileset() const { return _ground_tileset; }
+    double ground_time() const { return _ground_time; }
     // Frames of the animated atlas tile starting at a cell (1 when not animated).
     int cell_frames(AtlasCell cell) const;
 
@@ -141,21 +141,21 @@ private:
     // Roofs seen from above the surface are left out, the tower roof excepted.
     bool _skips_tile(int first_id) const;
 
-    Things& things_;
-    GroundTileset& ground_tileset_;
-    const MapData* map_ = nullptr;
-    int floor_z_ = SURFACE_FLOOR;
-    std::map<ChunkKey, std::unique_ptr<LoadedChunk>> chunks_;
-    ChunkKey center_chunk_ = NO_CHUNK;
-    std::deque<ChunkKey> queue_;
-    CanvasItem* roof_node_ = nullptr;
-    bool roofs_enabled_ = true;
-    bool roofs_wanted_ = true;
-    Connection anim_connection_;
-    std::map<std::pair<int, int>, int> cell_frames_;
-    std::shared_ptr<Texture> atlas_texture_;
-    double ground_time_ = 0.0;
-    int loads_done_ = 0;
+    Things& _things;
+    GroundTileset& _ground_tileset;
+    const MapData* _map = nullptr;
+    int _floor_z = SURFACE_FLOOR;
+    std::map<ChunkKey, std::unique_ptr<LoadedChunk>> _chunks;
+    ChunkKey _center_chunk = NO_CHUNK;
+    std::deque<ChunkKey> _queue;
+    CanvasItem* _roof_node = nullptr;
+    bool _roofs_enabled = true;
+    bool _roofs_wanted = true;
+    Connection _anim_connection;
+    std::map<std::pair<int, int>, int> _cell_frames;
+    std::shared_ptr<Texture> _atlas_texture;
+    double _ground_time = 0.0;
+    int _loads_done = 0;
 };
 
 }  // namespace quelmar

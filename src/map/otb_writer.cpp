@@ -6,27 +6,27 @@
 
 namespace quelmar {
 
-OtbWriter::OtbWriter(std::string_view identifier) : out_(identifier) {}
+OtbWriter::OtbWriter(std::string_view identifier) : _out(identifier) {}
 
 void OtbWriter::begin_node(std::uint8_t type) {
-    out_.push_back(static_cast<char>(OTBReader::NODE_START));
-    out_.push_back(static_cast<char>(type));
-    ++open_;
+    _out.push_back(static_cast<char>(OTBReader::NODE_START));
+    _out.push_back(static_cast<char>(type));
+    ++_open;
 }
 
 void OtbWriter::end_node() {
-    if (open_ == 0) {
+    if (_open == 0) {
         return;
     }
-    out_.push_back(static_cast<char>(OTBReader::NODE_END));
-    --open_;
+    _out.push_back(static_cast<char>(OTBReader::NODE_END));
+    --_open;
 }
 
 void OtbWriter::add_u8(std::uint8_t value) {
     if (value == OTBReader::NODE_START || value == OTBReader::NODE_END || value == OTBReader::ESCAPE) {
-        out_.push_back(static_cast<char>(OTBReader::ESCAPE));
+        _out.push_back(static_cast<char>(OTBReader::ESCAPE));
     }
-    out_.push_back(static_cast<char>(value));
+    _out.push_back(static_cast<char>(value));
 }
 
 void OtbWriter::add_u16(std::uint16_t value) {

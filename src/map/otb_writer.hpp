@@ -19,22 +19,22 @@ public:
     void begin_node(std::uint8_t type);
     // Closing more nodes than were opened is ignored.
     void end_node();
-    int open_nodes() const { return open_; }
+    int open_nodes() const { return _open; }
 
     void add_u8(std::uint8_t value);
     void add_u16(std::uint16_t value);
     void add_u32(std::uint32_t value);
     void add_bytes(std::string_view bytes);
 
-    const std::string& bytes() const { return out_; }
-    std::string take() { return std::move(out_); }
+    const std::string& bytes() const { return _out; }
+    std::string take() { return std::move(_out); }
 
     // The whole tree of `root`, written without recursion.
     static std::string serialize(const OtbNode& root, std::string_view identifier = std::string_view("\0\0\0\0", 4));
 
 private:
-    std::string out_;
-    int open_ = 0;
+    std::string _out;
+    int _open = 0;
 };
 
 }  // namespace quelmar

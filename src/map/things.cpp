@@ -170,7 +170,7 @@ Json ThingEntry::to_json() const {
     return out;
 }
 
-Things::Things() : sprite_cache_(std::make_unique<SpriteCache>()) {}
+Things::Things() : _sprite_cache(std::make_unique<SpriteCache>()) {}
 
 Things::~Things() = default;
 
@@ -233,51 +233,51 @@ std::string Things::load_json(const Json& catalogue, std::vector<Image> pages) {
             into[static_cast<int>(id)] = std::move(entry);
         }
     };
-    read_record("items", items_);
-    read_record("outfits", outfits_);
-    read_record("effects", effects_);
-    read_record("missiles", missiles_);
-    pages_.clear();
+    read_record("items", _items);
+    read_record("outfits", _outfits);
+    read_record("effects", _effects);
+    read_record("missiles", _missiles);
+    _pages.clear();
     for (Image& page : pages) {
-        pages_.push_back(std::make_shared<const Image>(std::move(page)));
+        _pages.push_back(std::make_shared<const Image>(std::move(page)));
     }
-    outfit_cache_.clear();
-    sprite_cache_->clear();
+    _outfit_cache.clear();
+    _sprite_cache->clear();
     _build_tables();
     return "";
 }
 
 void Things::_build_tables() {
-    const std::size_t n = items_.empty() ? 0 : static_cast<std::size_t>(items_.rbegin()->first) + 1;
-    item_table_.assign(n, nullptr);
-    lut_block_.assign(n, 0);
-    lut_ground_.assign(n, 0);
-    lut_border_.assign(n, 0);
-    lut_blockmis_.assign(n, 0);
-    lut_speed_.assign(n, 0);
-    lut_minimap_.assign(n, -1);
-    lut_light_.assign(n, 0);
-    lut_light_color_.assign(n, 0);
-    for (const auto& [id, e] : items_) {
+    const std::size_t n = _items.empty() ? 0 : static_cast<std::size_t>(_items.rbegin()->first) + 1;
+    _item_table.assign(n, nullptr);
+    _lut_block.assign(n, 0);
+    _lut_ground.assign(n, 0);
+    _lut_border.assign(n, 0);
+    _lut_blockmis.assign(n, 0);
+    _lut_speed.assign(n, 0);
+    _lut_minimap.assign(n, -1);
+    _lut_light.assign(n, 0);
+    _lut_light_color.assign(n, 0);
+    for (const auto& [id, e] : _items) {
         const auto i = static_cast<std::size_t>(id);
-        item_table_[i] = &e;
-        lut_block_[i] = e.block ? 1 : 0;
-        lut_ground_[i] = e.ground ? 1 : 0;
-        lut_border_[i] = e.border ? 1 : 0;
-        lut_blockmis_[i] = e.blockmis ? 1 : 0;
-        lut_speed_[i] = e.speed;
-        lut_minimap_[i] = e.minimap;
-        lut_light_[i] = e.has_light ? e.light_intensity : 0;
-        lut_light_color_[i] = e.has_light ? e.light_color : 0;
+        _item_table[i] = &e;
+        _lut_block[i] = e.block ? 1 : 0;
+        _lut_ground[i] = e.ground ? 1 : 0;
+        _lut_border[i] = e.border ? 1 : 0;
+        _lut_blockmis[i] = e.blockmis ? 1 : 0;
+        _lut_speed[i] = e.speed;
+        _lut_minimap[i] = e.minimap;
+        _lut_light[i] = e.has_light ? e.light_intensity : 0;
+        _lut_light_color[i] = e.has_light ? e.light_color : 0;
     }
 }
 
 const ThingEntry& Things::item(int id) const {
     static const ThingEntry EMPTY;
-    if (id < 0 || id >= static_cast<int>(item_table_.size()) || item_table_[static_cast<std::size_t>(id)] == nullptr) {
+    if (id < 0 || id >= static_cast<int>(_item_table.size()) || _item_table[static_cast<std::size_t>(id)] == nullptr) {
         return EMPTY;
     }
-    return *item_table_[static_cast<std::size_t>(id)];
+    return *_item_table[static_cast<std::size_t>(id)];
 }
 
 int Things::rect_index(const ThingEntry& entry, int frame, int x, int y, int layer, int z) {
@@ -296,15 +296,15 @@ void Things::draw_item(Image& canvas, int id, int x, int y, int tile_x, int tile
     if (e.empty()) {
         return;
     }
-    int frame = e.frames > 1 ? static_cast<int>(anim_tick_ % e.frames) : 0;
+    int frame = e.frames > 1 ? static_cast<int>(_anim_tick % e.frames) : 0;
     if (forced_frame >= 0) {
         frame = forced_frame % e.frames;
     }
     const SpriteRect sr = e.rect(rect_index(e, frame, positive_mod(tile_x, e.px), positive_mod(tile_y, e.py)));
-    if (!sr.has_sprite() || sr.page >= static_cast<int>(pages_.size())) {
+    if (!sr.has_sprite() || sr.page >= static_cast<int>(_pages.size())) {
         return;
     }
-    const Image& page = *pages_[static_cast<std::size_t>(sr.page)];
+    const Image& page = *_pages[static_cast<std::size_t>(sr.page)];
     const int dx = x + TILE - sr.w - e.offset_x - elevation;
     const int dy = y + TILE - sr.h - e.offset_y - elevation;
     if (is_white(modulate)) {
@@ -325,10 +325,10 @@ void Things::draw_item(Image& canvas, int id, int x, int y, int tile_x, int tile
 }
 
 SpriteView Things::region_view(const SpriteRect& rect) const {
-    if (!rect.has_sprite() || rect.page >= static_cast<int>(pages_.size())) {
+    if (!rect.has_sprite() || rect.page >= static_cast<int>(_pages.size())) {
         return {};
     }
-    return SpriteView{pages_[static_cast<std::size_t>(rect.page)], IntRect{rect.x, rect.y, rect.w, rect.h}};
+    return SpriteView{_pages[static_cast<std::size_t>(rect.page)], IntRect{rect.x, rect.y, rect.w, rect.h}};
 }
 
 SpriteView Things::item_texture(int id) const {
@@ -349,8 +349,8 @@ std::shared_ptr<const Image> Things::region_image(const SpriteRect& rect) const 
 
 std::vector<SpriteView> Things::effect_frames(int id) const {
     std::vector<SpriteView> out;
-    const auto it = effects_.find(id);
-    if (it == effects_.end()) {
+    const auto it = _effects.find(id);
+    if (it == _effects.end()) {
         return out;
     }
     const ThingEntry& e = it->second;
@@ -406,8 +406,8 @@ void Things::_colorize(Image& image, const Image& mask, const std::array<Color, 
 
 std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::vector<Color>& colors, int addons) {
     static const auto EMPTY = std::make_shared<const OutfitFrames>();
-    const auto it = outfits_.find(look);
-    if (it == outfits_.end()) {
+    const auto it = _outfits.find(look);
+    if (it == _outfits.end()) {
         return EMPTY;
     }
     std::array<Color, 4> four{};
@@ -423,12 +423,12 @@ std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::ve
     key += std::to_string(addons);
 
     // The frames are made outside the lock (they take a while); the use counter is kept under it.
-    const auto held = outfit_cache_.with([&](auto& cache) -> std::shared_ptr<const OutfitFrames> {
+    const auto held = _outfit_cache.with([&](auto& cache) -> std::shared_ptr<const OutfitFrames> {
         const auto cached = cache.find(key);
         if (cached == cache.end()) {
             return nullptr;
         }
-        cached->second.last_use = ++outfit_uses_;
+        cached->second.last_use = ++_outfit_uses;
         return cached->second.frames;
     });
     if (held) {
@@ -439,7 +439,7 @@ std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::ve
     const bool colouring = entry.layers > 1 && !all_white;
     std::shared_ptr<const OutfitFrames> made = _make_outfit(entry, four, colouring, addons);
 
-    return outfit_cache_.with([&](auto& cache) {
+    return _outfit_cache.with([&](auto& cache) {
         if (const auto cached = cache.find(key); cached != cache.end()) {
             return cached->second.frames;  // another thread made it meanwhile
         }
@@ -452,7 +452,7 @@ std::shared_ptr<const OutfitFrames> Things::build_outfit(int look, const std::ve
             }
             cache.erase(oldest);
         }
-        cache[key] = CachedOutfit{made, ++outfit_uses_};
+        cache[key] = CachedOutfit{made, ++_outfit_uses};
         return made;
     });
 }
@@ -537,10 +537,10 @@ std::shared_ptr<OutfitFrames> Things::_make_outfit(const ThingEntry& entry, cons
 }
 
 void Things::process(double delta_seconds) {
-    anim_accum_ms_ += delta_seconds * 1000.0;
-    if (anim_accum_ms_ >= ANIM_MS) {
-        anim_accum_ms_ -= ANIM_MS;
-        ++anim_tick_;
+    _anim_accum_ms += delta_seconds * 1000.0;
+    if (_anim_accum_ms >= ANIM_MS) {
+        _anim_accum_ms -= ANIM_MS;
+        ++_anim_tick;
         anim_step.emit();
     }
 }

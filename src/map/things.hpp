@@ -138,33 +138,33 @@ public:
 
     // The animation clock: call once a frame with the frame's time.
     void process(double delta_seconds);
-    std::int64_t anim_tick() const { return anim_tick_; }
+    std::int64_t anim_tick() const { return _anim_tick; }
     Signal<> anim_step;
 
-    const std::map<int, ThingEntry>& items() const { return items_; }
-    const std::map<int, ThingEntry>& outfits() const { return outfits_; }
-    const std::map<int, ThingEntry>& effects() const { return effects_; }
-    const std::map<int, ThingEntry>& missiles() const { return missiles_; }
-    const std::vector<std::shared_ptr<const Image>>& pages() const { return pages_; }
+    const std::map<int, ThingEntry>& items() const { return _items; }
+    const std::map<int, ThingEntry>& outfits() const { return _outfits; }
+    const std::map<int, ThingEntry>& effects() const { return _effects; }
+    const std::map<int, ThingEntry>& missiles() const { return _missiles; }
+    const std::vector<std::shared_ptr<const Image>>& pages() const { return _pages; }
     // What is made from this catalogue and kept; safe from any thread, emptied on every load.
-    SpriteCache& sprite_cache() const { return *sprite_cache_; }
+    SpriteCache& sprite_cache() const { return *_sprite_cache; }
 
-    const std::vector<std::uint8_t>& lut_block() const { return lut_block_; }
-    const std::vector<std::uint8_t>& lut_ground() const { return lut_ground_; }
-    const std::vector<std::uint8_t>& lut_border() const { return lut_border_; }
-    const std::vector<std::uint8_t>& lut_blockmis() const { return lut_blockmis_; }
-    const std::vector<std::int32_t>& lut_speed() const { return lut_speed_; }
-    const std::vector<std::int32_t>& lut_minimap() const { return lut_minimap_; }
-    const std::vector<int>& lut_light() const { return lut_light_; }
-    const std::vector<int>& lut_light_color() const { return lut_light_color_; }
+    const std::vector<std::uint8_t>& lut_block() const { return _lut_block; }
+    const std::vector<std::uint8_t>& lut_ground() const { return _lut_ground; }
+    const std::vector<std::uint8_t>& lut_border() const { return _lut_border; }
+    const std::vector<std::uint8_t>& lut_blockmis() const { return _lut_blockmis; }
+    const std::vector<std::int32_t>& lut_speed() const { return _lut_speed; }
+    const std::vector<std::int32_t>& lut_minimap() const { return _lut_minimap; }
+    const std::vector<int>& lut_light() const { return _lut_light; }
+    const std::vector<int>& lut_light_color() const { return _lut_light_color; }
 
     // The same tables as the map's queries read them.
-    std::span<const std::uint8_t> block_flags() const override { return lut_block_; }
-    std::span<const std::uint8_t> ground_flags() const override { return lut_ground_; }
-    std::span<const std::uint8_t> border_flags() const override { return lut_border_; }
-    std::span<const std::uint8_t> missile_block_flags() const override { return lut_blockmis_; }
-    std::span<const std::int32_t> ground_speeds() const override { return lut_speed_; }
-    std::span<const std::int32_t> minimap_colors() const override { return lut_minimap_; }
+    std::span<const std::uint8_t> block_flags() const override { return _lut_block; }
+    std::span<const std::uint8_t> ground_flags() const override { return _lut_ground; }
+    std::span<const std::uint8_t> border_flags() const override { return _lut_border; }
+    std::span<const std::uint8_t> missile_block_flags() const override { return _lut_blockmis; }
+    std::span<const std::int32_t> ground_speeds() const override { return _lut_speed; }
+    std::span<const std::int32_t> minimap_colors() const override { return _lut_minimap; }
 
 private:
     struct CachedOutfit {
@@ -178,28 +178,28 @@ private:
     static void _colorize(Image& image, const Image& mask, const std::array<Color, 4>& colors);
     Image _image_or_blank(const SpriteRect& rect) const;
 
-    std::map<int, ThingEntry> items_;
-    std::map<int, ThingEntry> outfits_;
-    std::map<int, ThingEntry> effects_;
-    std::map<int, ThingEntry> missiles_;
-    std::vector<std::shared_ptr<const Image>> pages_;
+    std::map<int, ThingEntry> _items;
+    std::map<int, ThingEntry> _outfits;
+    std::map<int, ThingEntry> _effects;
+    std::map<int, ThingEntry> _missiles;
+    std::vector<std::shared_ptr<const Image>> _pages;
 
-    std::vector<const ThingEntry*> item_table_;
-    std::vector<std::uint8_t> lut_block_;
-    std::vector<std::uint8_t> lut_ground_;
-    std::vector<std::uint8_t> lut_border_;
-    std::vector<std::uint8_t> lut_blockmis_;
-    std::vector<std::int32_t> lut_speed_;
-    std::vector<std::int32_t> lut_minimap_;
-    std::vector<int> lut_light_;
-    std::vector<int> lut_light_color_;
+    std::vector<const ThingEntry*> _item_table;
+    std::vector<std::uint8_t> _lut_block;
+    std::vector<std::uint8_t> _lut_ground;
+    std::vector<std::uint8_t> _lut_border;
+    std::vector<std::uint8_t> _lut_blockmis;
+    std::vector<std::int32_t> _lut_speed;
+    std::vector<std::int32_t> _lut_minimap;
+    std::vector<int> _lut_light;
+    std::vector<int> _lut_light_color;
 
-    std::unique_ptr<SpriteCache> sprite_cache_;
-    LockedCache<std::string, CachedOutfit> outfit_cache_;
-    std::uint64_t outfit_uses_ = 0;  // counted under the outfit cache's lock
+    std::unique_ptr<SpriteCache> _sprite_cache;
+    LockedCache<std::string, CachedOutfit> _outfit_cache;
+    std::uint64_t _outfit_uses = 0;  // counted under the outfit cache's lock
 
-    double anim_accum_ms_ = 0.0;
-    std::int64_t anim_tick_ = 0;
+    double _anim_accum_ms = 0.0;
+    std::int64_t _anim_tick = 0;
 };
 
 }  // namespace quelmar

@@ -13,14 +13,14 @@ namespace quelmar {
 // map layer's own sources stay free of the item catalogue.
 class ThingsItemImages final : public ItemImageSource {
 public:
-    explicit ThingsItemImages(const Things& things) : things_(things) {}
+    explicit ThingsItemImages(const Things& things) : _things(things) {}
     std::shared_ptr<const Image> item_sprite(int sprite) const override {
-        const ThingEntry& e = things_.item(sprite);
-        return e.empty() ? nullptr : things_.region_image(e.rect(0));
+        const ThingEntry& e = _things.item(sprite);
+        return e.empty() ? nullptr : _things.region_image(e.rect(0));
     }
 
 private:
-    const Things& things_;
+    const Things& _things;
 };
 
 }  // namespace quelmar

@@ -46,23 +46,23 @@ public:
 
     private:
         friend class TileStore;
-        explicit Builder(TileStore& store) : store_(store), pool_size_(store.pool_.size()) {}
-        static std::int64_t sector_key_(TilePos pos) { return static_cast<std::int64_t>(TileStore::sector_key_(pos)); }
-        static std::size_t local_slot_(TilePos pos) {
+        explicit Builder(TileStore& store) : _store(store), _pool_size(store._pool.size()) {}
+        static std::int64_t _sector_key(TilePos pos) { return static_cast<std::int64_t>(TileStore::_sector_key(pos)); }
+        static std::size_t _local_slot(TilePos pos) {
             return static_cast<std::size_t>(((pos.y & (SECTOR_SIDE - 1)) << SECTOR_SHIFT) |
                                             (pos.x & (SECTOR_SIDE - 1)));
         }
-        Slot& slot_(TilePos pos);
-        Slot& new_sector_slot_(TilePos pos);
-        TileStore& store_;
-        const std::size_t pool_size_;
-        std::size_t next_ = 0;
-        std::size_t tiles_ = 0;
-        std::size_t flagged_ = 0;
+        Slot& _slot(TilePos pos);
+        Slot& _new_sector_slot(TilePos pos);
+        TileStore& _store;
+        const std::size_t _pool_size;
+        std::size_t _next = 0;
+        std::size_t _tiles = 0;
+        std::size_t _flagged = 0;
         // Arrays come in store order: consecutive tiles share a sector, so its slots are remembered
         // (until the next sector is allocated, which may move the slot array).
-        std::int64_t last_sector_ = -1;
-        Slot* sector_slots_ = nullptr;
+        std::int64_t _last_sector = -1;
+        Slot* _sector_slots = nullptr;
     };
 
     TileStore();
@@ -77,8 +77,8 @@ public:
     // Calls f with the tile's ids (an empty span when none) under the shared lock; no allocation.
     template <typename F>
     decltype(auto) visit(TilePos pos, F&& f) const {
-        const std::shared_lock lock(mutex_);
-        return std::forward<F>(f)(ids_at_(pos));
+        const std::shared_lock lock(_mutex);
+        return std::forward<F>(f)(_ids_at(pos));
     }
     // Replaces the tile's whole list; an empty list erases it. False for a position out of range.
     bool set(TilePos pos, std::span<const Id> ids);
@@ -96,10 +96,10 @@ public:
     // Every tile as f(pos, ids), in store order (floor, then sector rows, then rows of a sector).
     template <typename F>
     void for_each_tile(F&& f) const {
-        const std::shared_lock lock(mutex_);
-        each_slot_(-1, [&](TilePos pos, const Slot& slot) {
-            if (count_of_(slot) > 0) {
-                f(pos, std::span<const Id>(pool_.data() + slot.offset, count_of_(slot)));
+        const std::shared_lock lock(_mutex);
+        _each_slot(-1, [&](TilePos pos, const Slot& slot) {
+            if (_count_of(slot) > 0) {
+                f(pos, std::span<const Id>(_pool.data() + slot.offset, _count_of(slot)));
             }
         });
     }
@@ -108,18 +108,18 @@ public:
         if (z < 0 || z > MAX_Z) {
             return;
         }
-        const std::shared_lock lock(mutex_);
-        each_slot_(z, [&](TilePos pos, const Slot& slot) {
-            if (count_of_(slot) > 0) {
-                f(pos, std::span<const Id>(pool_.data() + slot.offset, count_of_(slot)));
+        const std::shared_lock lock(_mutex);
+        _each_slot(z, [&](TilePos pos, const Slot& slot) {
+            if (_count_of(slot) > 0) {
+                f(pos, std::span<const Id>(_pool.data() + slot.offset, _count_of(slot)));
             }
         });
     }
     // Every flag word as f(pos, flags), in store order.
     template <typename F>
     void for_each_flag(F&& f) const {
-        const std::shared_lock lock(mutex_);
-        each_slot_(-1, [&](TilePos pos, const Slot& slot) {
+        const std::shared_lock lock(_mutex);
+        _each_slot(-1, [&](TilePos pos, const Slot& slot) {
             if ((slot.bits & HAS_FLAGS) != 0) {
                 f(pos, slot.flags);
             }
@@ -135,19 +135,19 @@ public:
     // answer is false.
     template <typename F>
     bool load(std::vector<Id> pool, std::size_t expected_tiles, F&& fill) {
-        const std::unique_lock lock(mutex_);
-        clear_locked_();
-        pool_ = std::move(pool);
+        const std::unique_lock lock(_mutex);
+        _clear_locked();
+        _pool = std::move(pool);
         // A dense map's edge sectors are partly empty: a sixteenth more covers them.
         const std::size_t expected_slots = expected_tiles + expected_tiles / 16;
-        slots_.reserve((expected_slots + SECTOR_SLOTS - 1) / SECTOR_SLOTS * SECTOR_SLOTS);
+        _slots.reserve((expected_slots + SECTOR_SLOTS - 1) / SECTOR_SLOTS * SECTOR_SLOTS);
         Builder builder(*this);
-        if (!std::forward<F>(fill)(builder) || builder.next_ != pool_.size()) {
-            clear_locked_();
+        if (!std::forward<F>(fill)(builder) || builder._next != _pool.size()) {
+            _clear_locked();
             return false;
         }
-        tiles_ = builder.tiles_;
-        flagged_ = builder.flagged_;
+        _tiles = builder._tiles;
+        _flagged = builder._flagged;
         return true;
     }
 
@@ -162,12 +162,12 @@ private:
     static constexpr std::uint32_t COUNT_MASK = 0x7FFFFFFFu;
 
     // Floor, then sector row, then sector column: sorted keys walk a floor row by row.
-    static std::uint64_t sector_key_(TilePos pos) {
+    static std::uint64_t _sector_key(TilePos pos) {
         return (static_cast<std::uint64_t>(pos.z) << (2 * KEY_BITS)) |
                (static_cast<std::uint64_t>(pos.y >> SECTOR_SHIFT) << KEY_BITS) |
                static_cast<std::uint64_t>(pos.x >> SECTOR_SHIFT);
     }
-    static TilePos sector_origin_(std::uint64_t key) {
+    static TilePos _sector_origin(std::uint64_t key) {
         const auto mask = (std::uint64_t{1} << KEY_BITS) - 1;
         return {static_cast<int>((key & mask) << SECTOR_SHIFT), static_cast<int>(((key >> KEY_BITS) & mask) << SECTOR_SHIFT),
                 static_cast<int>(key >> (2 * KEY_BITS))};
@@ -176,22 +176,22 @@ private:
     class WriterFirstMutex {
     public:
         void lock() {
-            writers_waiting_.fetch_add(1, std::memory_order_acq_rel);
-            mutex_.lock();
-            writers_waiting_.fetch_sub(1, std::memory_order_acq_rel);
+            _writers_waiting.fetch_add(1, std::memory_order_acq_rel);
+            _mutex.lock();
+            _writers_waiting.fetch_sub(1, std::memory_order_acq_rel);
         }
-        void unlock() { mutex_.unlock(); }
+        void unlock() { _mutex.unlock(); }
         void lock_shared() {
-            while (writers_waiting_.load(std::memory_order_acquire) > 0) {
+            while (_writers_waiting.load(std::memory_order_acquire) > 0) {
                 std::this_thread::yield();
             }
-            mutex_.lock_shared();
+            _mutex.lock_shared();
         }
-        void unlock_shared() { mutex_.unlock_shared(); }
+        void unlock_shared() { _mutex.unlock_shared(); }
 
     private:
-        std::shared_mutex mutex_;
-        std::atomic<int> writers_waiting_{0};
+        std::shared_mutex _mutex;
+        std::atomic<int> _writers_waiting{0};
     };
 
     struct Slot {
@@ -206,60 +206,60 @@ private:
         std::uint32_t sector = NONE;
     };
 
-    static std::uint32_t count_of_(const Slot& slot) { return slot.bits & COUNT_MASK; }
-    const Slot* find_(TilePos pos) const;
-    Slot& slot_for_(TilePos pos);
-    std::span<const Id> ids_at_(TilePos pos) const;
-    bool erase_locked_(TilePos pos);
-    void compact_if_wasteful_();
-    void clear_locked_();
-    std::uint32_t find_sector_(std::uint64_t key) const;
-    std::uint32_t add_sector_(std::uint64_t key);
-    void grow_table_();
+    static std::uint32_t _count_of(const Slot& slot) { return slot.bits & COUNT_MASK; }
+    const Slot* _find(TilePos pos) const;
+    Slot& _slot_for(TilePos pos);
+    std::span<const Id> _ids_at(TilePos pos) const;
+    bool _erase_locked(TilePos pos);
+    void _compact_if_wasteful();
+    void _clear_locked();
+    std::uint32_t _find_sector(std::uint64_t key) const;
+    std::uint32_t _add_sector(std::uint64_t key);
+    void _grow_table();
     // The sectors of one floor (or all, for z < 0) in key order.
-    std::vector<std::uint32_t> sectors_in_order_(int z) const;
+    std::vector<std::uint32_t> _sectors_in_order(int z) const;
 
     template <typename F>
-    void each_slot_(int z, F&& f) const {
-        for (const std::uint32_t sector : sectors_in_order_(z)) {
-            const TilePos base = sector_origin_(sector_keys_[sector]);
-            const Slot* slots = slots_.data() + static_cast<std::size_t>(sector) * SECTOR_SLOTS;
+    void _each_slot(int z, F&& f) const {
+        for (const std::uint32_t sector : _sectors_in_order(z)) {
+            const TilePos base = _sector_origin(_sector_keys[sector]);
+            const Slot* slots = _slots.data() + static_cast<std::size_t>(sector) * SECTOR_SLOTS;
             for (int i = 0; i < SECTOR_SLOTS; ++i) {
                 f(TilePos{base.x + (i & (SECTOR_SIDE - 1)), base.y + (i >> SECTOR_SHIFT), base.z}, slots[i]);
             }
         }
     }
 
-    mutable WriterFirstMutex mutex_;
-    std::vector<SectorEntry> table_;
-    std::vector<std::uint64_t> sector_keys_;  // sector number -> key
-    std::vector<Slot> slots_;
-    std::vector<Id> pool_;
-    std::size_t tiles_ = 0;
-    std::size_t flagged_ = 0;
-    std::size_t garbage_ = 0;
+    mutable WriterFirstMutex _mutex;
+    std::vector<SectorEntry> _table;
+    std::vector<std::uint64_t> _sector_keys;  // sector number -> key
+    std::vector<Slot> _slots;
+    std::vector<Id> _pool;
+    std::size_t _tiles = 0;
+    std::size_t _flagged = 0;
+    std::size_t _garbage = 0;
 };
 
 // The builder's per-tile path is inline: a cache fill calls it once per tile.
-inline TileStore::Slot& TileStore::Builder::slot_(TilePos pos) {
-    if (sector_key_(pos) != last_sector_) {
-        return new_sector_slot_(pos);
+inline TileStore::Slot& TileStore::Builder::_slot(TilePos pos) {
+    if (_sector_key(pos) != _last_sector) {
+        return _new_sector_slot(pos);
     }
-    return sector_slots_[local_slot_(pos)];
+    return _sector_slots[_local_slot(pos)];
 }
 
 inline bool TileStore::Builder::add_tile(TilePos pos, std::uint32_t count) {
-    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > pool_size_ - next_) {
+    if (!in_range(pos) || count == 0 || count > COUNT_MASK || count > _pool_size - _next) {
         return false;
     }
-    Slot& slot = slot_(pos);
-    if (count_of_(slot) != 0) {
+    Slot& slot = _slot(pos);
+    if (_count_of(slot) != 0) {
         return false;
     }
-    slot.offset = static_cast<std::uint32_t>(next_);
+    slot.offset = static_cast<std::uint32_t>(_next);
     slot.bits = (slot.bits & HAS_FLAGS) | count;
-    next_ += count;
-    ++tiles_;
+    _next += count;
+    ++_tiles;
     return true;
 }
 
@@ -267,13 +267,13 @@ inline bool TileStore::Builder::add_flags(TilePos pos, std::uint32_t flags) {
     if (!in_range(pos)) {
         return false;
     }
-    Slot& slot = slot_(pos);
+    Slot& slot = _slot(pos);
     if ((slot.bits & HAS_FLAGS) != 0) {
         return false;
     }
     slot.bits |= HAS_FLAGS;
     slot.flags = flags;
-    ++flagged_;
+    ++_flagged;
     return true;
 }
 

@@ -113,39 +113,39 @@ WorldInfo::WorldInfo(Json parsed) {
     if (!parsed.is_object()) {
         return;
     }
-    document_ = std::move(parsed);
-    const Json& document = document_;
+    _document = std::move(parsed);
+    const Json& document = _document;
     for (const Json& entry : list_of(document, "dungeons")) {
-        dungeons_.push_back(read_dungeon(entry));
+        _dungeons.push_back(read_dungeon(entry));
     }
     for (const Json& entry : list_of(document, "secrets")) {
-        secrets_.push_back({pos_of(entry), number_at(entry, 3)});
+        _secrets.push_back({pos_of(entry), number_at(entry, 3)});
     }
     for (const Json& entry : list_of(document, "puzzles")) {
-        puzzles_.push_back(read_puzzle(entry));
+        _puzzles.push_back(read_puzzle(entry));
     }
     for (const Json& entry : list_of(document, "false_walls")) {
-        false_walls_.push_back(pos_of(entry));
+        _false_walls.push_back(pos_of(entry));
     }
     for (const Json& entry : list_of(document, "towers")) {
-        towers_.push_back(object_pos(entry, "ladder"));
+        _towers.push_back(object_pos(entry, "ladder"));
     }
     for (const Json& entry : list_of(document, "caves")) {
-        caves_.push_back(object_pos(entry, "entrance"));
+        _caves.push_back(object_pos(entry, "entrance"));
     }
     for (const Json& entry : list_of(document, "houses")) {
-        houses_.push_back(read_house(entry));
+        _houses.push_back(read_house(entry));
     }
     for (const Json& entry : list_of(document, "regions")) {
         const auto it = entry.is_object() ? entry.find("center") : entry.end();
-        region_centers_.push_back(entry.is_object() && it != entry.end() ? pair_of(*it) : std::array<int, 2>{0, 0});
+        _region_centers.push_back(entry.is_object() && it != entry.end() ? pair_of(*it) : std::array<int, 2>{0, 0});
     }
     for (const Json& row : list_of(document, "region_grid")) {
-        grid_.push_back(row.is_string() ? row.get<std::string>() : std::string());
+        _grid.push_back(row.is_string() ? row.get<std::string>() : std::string());
     }
-    grid_step_ = static_cast<int>(json_int(document, "grid_step", 0));
+    _grid_step = static_cast<int>(json_int(document, "grid_step", 0));
     if (const auto it = document.find("origin"); it != document.end()) {
-        origin_ = pair_of(*it);
+        _origin = pair_of(*it);
     }
 }
 
@@ -170,16 +170,16 @@ std::filesystem::path WorldInfo::path_for_map(const std::filesystem::path& map_p
 }
 
 int WorldInfo::region_at(TilePos pos) const {
-    if (grid_.empty() || grid_step_ <= 0) {
+    if (_grid.empty() || _grid_step <= 0) {
         return -1;
     }
     // Whole-number division cutting toward zero, as the file's makers expect.
-    const int column = (pos.x - origin_[0]) / grid_step_;
-    const int row = (pos.y - origin_[1]) / grid_step_;
-    if (row < 0 || row >= static_cast<int>(grid_.size())) {
+    const int column = (pos.x - _origin[0]) / _grid_step;
+    const int row = (pos.y - _origin[1]) / _grid_step;
+    if (row < 0 || row >= static_cast<int>(_grid.size())) {
         return -1;
     }
-    const std::string& text = grid_[static_cast<std::size_t>(row)];
+    const std::string& text = _grid[static_cast<std::size_t>(row)];
     if (column < 0 || column >= static_cast<int>(text.size())) {
         return -1;
     }
@@ -199,7 +199,7 @@ const DungeonRecord& WorldInfo::dungeon_at(TilePos pos) const {
     static const DungeonRecord NONE;
     const DungeonRecord* best = nullptr;
     double best_sq = 0.0;
-    for (const DungeonRecord& dungeon : dungeons_) {
+    for (const DungeonRecord& dungeon : _dungeons) {
         const double dx = pos.x - dungeon.entrance_x;
         const double dy = pos.y - dungeon.entrance_y;
         const double sq = dx * dx + dy * dy;

@@ -73,19 +73,19 @@ public:
     // "maps/quelmar.otbm" -> "maps/quelmar-world.json".
     static std::filesystem::path path_for_map(const std::filesystem::path& map_path);
 
-    const Json& document() const { return document_; }
-    const std::vector<DungeonRecord>& dungeons() const { return dungeons_; }
-    const std::vector<SecretChest>& secrets() const { return secrets_; }
-    const std::vector<PuzzleRecord>& puzzles() const { return puzzles_; }
-    const std::vector<TilePos>& false_walls() const { return false_walls_; }
-    const std::vector<TilePos>& towers() const { return towers_; }  // each tower's ladder
-    const std::vector<TilePos>& caves() const { return caves_; }    // each cave's entrance
-    const std::vector<HouseRecord>& houses() const { return houses_; }
+    const Json& document() const { return _document; }
+    const std::vector<DungeonRecord>& dungeons() const { return _dungeons; }
+    const std::vector<SecretChest>& secrets() const { return _secrets; }
+    const std::vector<PuzzleRecord>& puzzles() const { return _puzzles; }
+    const std::vector<TilePos>& false_walls() const { return _false_walls; }
+    const std::vector<TilePos>& towers() const { return _towers; }  // each tower's ladder
+    const std::vector<TilePos>& caves() const { return _caves; }    // each cave's entrance
+    const std::vector<HouseRecord>& houses() const { return _houses; }
     // Surface centre of each region, by region index.
-    const std::vector<std::array<int, 2>>& region_centers() const { return region_centers_; }
-    const std::vector<std::string>& region_grid() const { return grid_; }
-    int grid_step() const { return grid_step_; }
-    std::array<int, 2> origin() const { return origin_; }
+    const std::vector<std::array<int, 2>>& region_centers() const { return _region_centers; }
+    const std::vector<std::string>& region_grid() const { return _grid; }
+    int grid_step() const { return _grid_step; }
+    std::array<int, 2> origin() const { return _origin; }
 
     // The region index of a tile on any floor, or -1 outside every region.
     int region_at(TilePos pos) const;
@@ -96,18 +96,18 @@ public:
     const DungeonRecord& dungeon_at(TilePos pos) const;
 
 private:
-    Json document_ = Json::object();
-    std::vector<DungeonRecord> dungeons_;
-    std::vector<SecretChest> secrets_;
-    std::vector<PuzzleRecord> puzzles_;
-    std::vector<TilePos> false_walls_;
-    std::vector<TilePos> towers_;
-    std::vector<TilePos> caves_;
-    std::vector<HouseRecord> houses_;
-    std::vector<std::array<int, 2>> region_centers_;
-    std::vector<std::string> grid_;
-    int grid_step_ = 0;
-    std::array<int, 2> origin_{0, 0};
+    Json _document = Json::object();
+    std::vector<DungeonRecord> _dungeons;
+    std::vector<SecretChest> _secrets;
+    std::vector<PuzzleRecord> _puzzles;
+    std::vector<TilePos> _false_walls;
+    std::vector<TilePos> _towers;
+    std::vector<TilePos> _caves;
+    std::vector<HouseRecord> _houses;
+    std::vector<std::array<int, 2>> _region_centers;
+    std::vector<std::string> _grid;
+    int _grid_step = 0;
+    std::array<int, 2> _origin{0, 0};
 };
 
 }  // namespace quelmar

@@ -11,75 +11,75 @@ namespace quelmar {
 Net* NetService::net() const { return dynamic_cast<Net*>(parent()); }
 
 Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
-    : Node("Net"), args_(args), clock_(clock), game_(game), settings_(settings) {
-    save_dir_ = user_dir() / (args_.has("--testserver") ? "server_test" : "server");
+    : Node("Net"), _args(args), _clock(clock), _game(game), _settings(settings) {
+    _save_dir = user_dir() / (_args.has("--testserver") ? "server_test" : "server");
     map_path = data_dir() / "maps" / "quelmar.otbm";
-    pacific_ = args_.has("--pacific");
-    eco_ = add<Economy>();
-    realm_ = add<Realm>();
-    pve_ = add<Pve>();
-    gm_ = add<Gm>();
-    host_.set_timeouts(64, 20000, 45000);
-    server_ = std::make_unique<NetServer>(*this);
-    client_ = std::make_unique<NetClient>(*this);
-    server_->register_calls();
-    client_->register_calls();
+    _pacific = _args.has("--pacific");
+    _eco = add<Economy>();
+    _realm = add<Realm>();
+    _pve = add<Pve>();
+    _gm = add<Gm>();
+    _host.set_timeouts(64, 20000, 45000);
+    _server = std::make_unique<NetServer>(*this);
+    _client = std::make_unique<NetClient>(*this);
+    _server->register_calls();
+    _client->register_calls();
 }
 
 // The writer, a member, then finishes every file still waiting before it goes.
 Net::~Net() {
-    if (server_->persist_due()) {
+    if (_server->persist_due()) {
         _persist();
     }
 }
 
 void Net::register_entry(const protocol::CallInfo& info, Entry entry) {
-    handlers_[std::string(info.service) + "." + std::string(info.name)] = Registered{info.direction, std::move(entry)};
+    _handlers[std::string(info.service) + "." + std::string(info.name)] = Registered{info.direction, std::move(entry)};
 }
 
 void Net::register_call(const std::string& service, const std::string& name, Handler handler) {
     const protocol::Direction direction =
         name.starts_with("s_") ? protocol::Direction::TO_CLIENT : protocol::Direction::TO_SERVER;
-    handlers_[service + "." + name] = Registered{direction, [handler = std::move(handler)](const Json& args) {
+    _handlers[service + "." + name] = Registered{direction, [handler = std::move(handler)](const Json& args) {
                                                      handler(args);
                                                      return true;
                                                  }};
 }
 
 void Net::dispatch(int sender, const RpcCall& call) {
-    const auto it = handlers_.find(call.service + "." + call.name);
+    const auto it = _handlers.find(call.service + "." + call.name);
     bool allowed = false;
-    if (it != handlers_.end()) {
+    if (it != _handlers.end()) {
         if (it->second.direction == protocol::Direction::TO_SERVER) {
-            allowed = is_server_ && (call.name == protocol::Login::INFO.name || players.contains(sender));
+            allowed = _is_server && (call.name == protocol::Login::INFO.name || players.contains(sender));
         } else {
-            allowed = !is_server_ && sender == RpcHost::SERVER_ID;
+            allowed = !_is_server && sender == RpcHost::SERVER_ID;
         }
     }
     if (!allowed) {
-        ++dropped_calls_;
+        ++_dropped_calls;
         return;
     }
-    const int outer = sender_;
-    sender_ = sender;
+    const int outer = _current_sender;
+    _current_sender = sender;
     // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
     try {
         if (!it->second.run(call.args)) {
-            ++dropped_calls_;
+            ++_dropped_calls;
         }
     } catch (const std::exception&) {
-        ++failed_calls_;
+        ++_failed_calls;
         std::cerr << "NET a chamada " << call.service << "." << call.name << " do peer " << sender
                   << " falhou e foi descartada\n";
     }
-    sender_ = outer;
+    _current_sender = outer;
 }
 
 bool Net::send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable) {
-    if (sink_ == nullptr || (sink_ == &host_ && !host_.is_open())) {
+    if (_sink == nullptr || (_sink == &_host && !_host.is_open())) {
         return false;
     }
-    return sink_->send(peer, RpcCall{service, name, std::move(args)}, reliable);
+    return _sink->send(peer, RpcCall{service, name, std::move(args)}, reliable);
 }
 
 bool Net::send_to_server(const std::string& service, const std::string& name, Json args, bool reliable) {
@@ -96,7 +96,7 @@ const PeerRecord* Net::_p(int peer) const {
     return it == players.end() ? nullptr : &it->second;
 }
 
-double Net::_now() const { return static_cast<double>(clock_.unix_time()); }
+double Net::_now() const { return static_cast<double>(_clock.unix_time()); }
 
 int Net::_peer_by_name(const std::string& name) const {
     const std::string wanted = to_lower(name);
@@ -109,7 +109,7 @@ int Net::_peer_by_name(const std::string& name) const {
 }
 
 std::optional<Json> Net::_load_json(const std::string& file, std::string* error) const {
-    const std::filesystem::path path = save_dir_ / file;
+    const std::filesystem::path path = _save_dir / file;
     if (!std::filesystem::exists(path)) {
         return Json::object();
     }
@@ -132,33 +132,33 @@ std::optional<Json> Net::_load_json(const std::string& file, std::string* error)
     return value->is_object() ? *value : Json::object();
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) { return server_->save_json(file, data); }
+bool Net::_save_json(const std::string& file, const Json& data) { return _server->save_json(file, data); }
 
-void Net::persist_soon() { server_->persist_soon(); }
+void Net::persist_soon() { _server->persist_soon(); }
 
-void Net::flush_files() { server_->flush_files(); }
+void Net::flush_files() { _server->flush_files(); }
 
-std::uint64_t Net::write_failures() const { return server_->write_failures(); }
+std::uint64_t Net::write_failures() const { return _server->write_failures(); }
 
-void Net::_persist() { server_->persist(); }
+void Net::_persist() { _server->persist(); }
 
-std::string Net::connect_to(const std::string& host, int port) { return client_->connect_to(host, port); }
+std::string Net::connect_to(const std::string& host, int port) { return _client->connect_to(host, port); }
 
 void Net::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
-    client_->login(host, port, acc, pw, create);
+    _client->login(host, port, acc, pw, create);
 }
 
-void Net::disconnect_from_server() { client_->disconnect(); }
+void Net::disconnect_from_server() { _client->disconnect(); }
 
 std::string Net::start_server(int port) {
-    is_server_ = true;
-    if (const std::string e = make_dirs(save_dir_); !e.empty()) {
+    _is_server = true;
+    if (const std::string e = make_dirs(_save_dir); !e.empty()) {
         std::cerr << "SERVIDOR " << e << '\n';
-        is_server_ = false;
+        _is_server = false;
         return e;
     }
-    if (const std::string e = server_->load_files(); !e.empty()) {
-        is_server_ = false;
+    if (const std::string e = _server->load_files(); !e.empty()) {
+        _is_server = false;
         return e;
     }
     name_owner.clear();
@@ -168,62 +168,62 @@ std::string Net::start_server(int port) {
             name_owner[name] = acc;
         }
     }
-    gm_->server_start();
+    _gm->server_start();
     // Monsters, houses and the arena all stand on the map: no world, no server.
     map = MapData::load_file(map_path);
     if (!map || map->tile_count() == 0) {
-        is_server_ = false;
+        _is_server = false;
         map.reset();
         std::cerr << "SERVIDOR sem mapa em " << map_path.string() << ": o servidor não abre num mundo vazio\n";
         return "no map";
     }
     map->set_item_flags(item_flags);
-    eco_->server_start();
-    realm_->server_start();
-    pve_->server_start();
-    web_ = add<Web>();
-    web_->start();
+    _eco->server_start();
+    _realm->server_start();
+    _pve->server_start();
+    _web = add<Web>();
+    _web->start();
 
-    if (const std::string e = host_.listen(static_cast<std::uint16_t>(port), MAX_CLIENTS); !e.empty()) {
+    if (const std::string e = _host.listen(static_cast<std::uint16_t>(port), MAX_CLIENTS); !e.empty()) {
         std::cerr << "Não foi possível abrir a porta " << port << '\n';
-        is_server_ = false;
+        _is_server = false;
         return e;
     }
-    host_.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
-    links_.push_back(host_.peer_connected.connect([this](int peer) { server_->peer_connected(peer); }));
-    links_.push_back(host_.peer_disconnected.connect([this](int peer) {
-        server_->peer_disconnected(peer);
+    _host.on_call = [this](int sender, const RpcCall& call) { dispatch(sender, call); };
+    _links.push_back(_host.peer_connected.connect([this](int peer) { _server->peer_connected(peer); }));
+    _links.push_back(_host.peer_disconnected.connect([this](int peer) {
+        _server->peer_disconnected(peer);
         _on_peer_left(peer);
     }));
-    std::cout << "SERVIDOR Quelmar aberto na porta " << host_.bound_port() << " (" << (pacific_ ? "Pacífico" : "Aberto") << "), "
+    std::cout << "SERVIDOR Quelmar aberto na porta " << _host.bound_port() << " (" << (_pacific ? "Pacífico" : "Aberto") << "), "
               << accounts.size() << " contas, " << guilds.size() << " guildas" << std::endl;
     return "";
 }
 
 // Writes everything once and closes; the server scene may ask again as it goes, harmlessly.
 void Net::stop_server() {
-    if (is_server_) {
+    if (_is_server) {
         _persist();
         flush_files();
-        host_.close();
-        is_server_ = false;
+        _host.close();
+        _is_server = false;
     }
 }
 
 void Net::update(double dt) {
-    host_.poll(0, is_server_ ? CALL_BUDGET_MS : 0.0);
-    server_->report_write_failures();
-    if (!is_server_) {
+    _host.poll(0, _is_server ? CALL_BUDGET_MS : 0.0);
+    _server->report_write_failures();
+    if (!_is_server) {
         return;
     }
-    server_->drop_idle_connections();
+    _server->drop_idle_connections();
     _save_cd -= dt;
     if (_save_cd <= 0.0) {
         _save_cd = SAVE_INTERVAL;
-        eco_->tick_houses();
+        _eco->tick_houses();
         _persist();
     }
-    if (server_->persist_due()) {
+    if (_server->persist_due()) {
         _persist();
     }
 }
@@ -234,9 +234,9 @@ void Net::_on_peer_left(int peer) {
         return;  // never logged in: no trace
     }
     std::cout << "SERVIDOR saiu: " << it->second.name << std::endl;
-    eco_->peer_left(peer);
-    realm_->peer_left(peer);
-    pve_->peer_left(peer);
+    _eco->peer_left(peer);
+    _realm->peer_left(peer);
+    _pve->peer_left(peer);
     if (const auto k = known.find(peer); k != known.end()) {
         for (const int other : k->second) {
             send(other, protocol::PlayerGone{peer});

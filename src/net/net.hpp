@@ -78,16 +78,16 @@ public:
     ~Net() override;
 
     // --- configuration
-    const std::filesystem::path& save_dir() const { return save_dir_; }
-    bool pacific() const { return pacific_; }
-    bool is_server() const { return is_server_; }
-    const UserArgs& args() const { return args_; }
+    const std::filesystem::path& save_dir() const { return _save_dir; }
+    bool pacific() const { return _pacific; }
+    bool is_server() const { return _is_server; }
+    const UserArgs& args() const { return _args; }
 
-    Economy& eco() { return *eco_; }
-    Realm& realm() { return *realm_; }
-    Pve& pve() { return *pve_; }
-    Gm& gm() { return *gm_; }
-    Web* web() { return web_; }
+    Economy& eco() { return *_eco; }
+    Realm& realm() { return *_realm; }
+    Pve& pve() { return *_pve; }
+    Gm& gm() { return *_gm; }
+    Web* web() { return _web; }
 
     // The world map the server loads at start; the child services read it.
     std::filesystem::path map_path;
@@ -112,7 +112,7 @@ public:
     // the failures.
     void flush_files();
     std::uint64_t write_failures() const;
-    int _sender() const { return sender_; }
+    int _sender() const { return _current_sender; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
     double _now() const;
@@ -142,8 +142,8 @@ public:
     void login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create);
     void disconnect_from_server();
     // True while the player plays online: requests are sent only then.
-    bool online() const override { return online_; }
-    void set_online(bool value) { online_ = value; }
+    bool online() const override { return _online; }
+    void set_online(bool value) { _online = value; }
 
     // Requests of the client; each sends only while online, but enter_world, which goes online.
     void enter_world();
@@ -220,13 +220,13 @@ public:
     bool send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable = true);
     bool send_to_server(const std::string& service, const std::string& name, Json args, bool reliable = true);
     // Tests replace the transport with a recording sink.
-    void set_sink(RpcSink* sink) { sink_ = sink; }
-    RpcHost& transport() { return host_; }
+    void set_sink(RpcSink* sink) { _sink = sink; }
+    RpcHost& transport() { return _host; }
     // Calls refused before their handler ran (wrong side, stranger, malformed), and calls whose
     // handler threw: both are counted, told on standard error without their arguments, and the
     // server goes on.
-    std::uint64_t dropped_calls() const { return dropped_calls_; }
-    std::uint64_t failed_calls() const { return failed_calls_; }
+    std::uint64_t dropped_calls() const { return _dropped_calls; }
+    std::uint64_t failed_calls() const { return _failed_calls; }
 
     // The server's per-frame work; also polls the transport in either role.
     void update(double dt);
@@ -248,42 +248,42 @@ private:
     // The monster service sends its hit request through the client's connection.
     friend class Pve;
     // Counts the call being handled as refused (a value outside what the call allows).
-    void refuse_call() { ++dropped_calls_; }
+    void refuse_call() { ++_dropped_calls; }
 
     // Sends a client request only while online.
     template <typename Call>
     void request(const Call& call) {
-        if (online_) {
+        if (_online) {
             send(RpcHost::SERVER_ID, call);
         }
     }
 
-    const UserArgs args_;
-    const Clock& clock_;
-    Game* game_ = nullptr;
-    const Settings* settings_ = nullptr;
-    std::filesystem::path save_dir_;
-    bool pacific_ = false;
-    bool is_server_ = false;
+    const UserArgs _args;
+    const Clock& _clock;
+    Game* _game = nullptr;
+    const Settings* _settings = nullptr;
+    std::filesystem::path _save_dir;
+    bool _pacific = false;
+    bool _is_server = false;
 
-    Economy* eco_ = nullptr;
-    Realm* realm_ = nullptr;
-    Pve* pve_ = nullptr;
-    Gm* gm_ = nullptr;
-    Web* web_ = nullptr;
+    Economy* _eco = nullptr;
+    Realm* _realm = nullptr;
+    Pve* _pve = nullptr;
+    Gm* _gm = nullptr;
+    Web* _web = nullptr;
 
-    RpcHost host_;
-    RpcSink* sink_ = &host_;
-    int sender_ = 0;
-    std::unordered_map<std::string, Registered> handlers_;  // "Service.name"
-    std::uint64_t dropped_calls_ = 0;
-    std::uint64_t failed_calls_ = 0;
+    RpcHost _host;
+    RpcSink* _sink = &_host;
+    int _current_sender = 0;
+    std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
+    std::uint64_t _dropped_calls = 0;
+    std::uint64_t _failed_calls = 0;
     // The two halves; declared after the transport, so that the writer finishes first.
-    std::unique_ptr<NetServer> server_;
-    std::unique_ptr<NetClient> client_;
+    std::unique_ptr<NetServer> _server;
+    std::unique_ptr<NetClient> _client;
     static constexpr int HASH_ROUNDS = 2000;
-    std::vector<Connection> links_;
-    bool online_ = false;
+    std::vector<Connection> _links;
+    bool _online = false;
 };
 
 }  // namespace quelmar

@@ -38,7 +38,7 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
     if (pw_len < 4 || pw_len > 64) {
         return "Senha: de 4 a 64 caracteres.";
     }
-    if (server_->account_taken(acc)) {
+    if (_server->account_taken(acc)) {
         return "Essa conta já existe.";
     }
     const std::string salt = make_salt();

@@ -37,172 +37,172 @@ std::string resolve_ipv4(const std::string& host) {
 
 }  // namespace
 
-NetClient::NetClient(Net& net) : net_(net) {}
+NetClient::NetClient(Net& net) : _net(net) {}
 
 std::string NetClient::connect_to(const std::string& host, int port) {
-    net_.is_server_ = false;
+    _net._is_server = false;
     std::string target = host;
     if (!is_ip_address(host)) {
         std::string resolved = resolve_ipv4(host);
         if (resolved.empty()) {
-            resolved = net_.fallback_ip;
+            resolved = _net.fallback_ip;
         }
         if (!resolved.empty()) {
             target = resolved;
         }
     }
-    if (const std::string e = net_.host_.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
+    if (const std::string e = _net._host.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
         return e;
     }
-    net_.host_.on_call = [this](int sender, const RpcCall& call) { net_.dispatch(sender, call); };
-    if (!links_made_) {
-        links_made_ = true;
-        net_.links_.push_back(net_.host_.connected.connect([this] { on_connected(); }));
-        net_.links_.push_back(net_.host_.connection_failed.connect([this] {
-            net_.host_.close();
-            net_.login_result.emit(false, "Servidor não respondeu.", Json::object());
+    _net._host.on_call = [this](int sender, const RpcCall& call) { _net.dispatch(sender, call); };
+    if (!_links_made) {
+        _links_made = true;
+        _net._links.push_back(_net._host.connected.connect([this] { on_connected(); }));
+        _net._links.push_back(_net._host.connection_failed.connect([this] {
+            _net._host.close();
+            _net.login_result.emit(false, "Servidor não respondeu.", Json::object());
         }));
-        net_.links_.push_back(net_.host_.disconnected.connect([this] {
-            std::cout << "NET conexão perdida em " << net_.clock_.ticks_ms() << " ms" << std::endl;
-            net_.online_ = false;
-            net_.host_.close();
-            in_view_.clear();
-            net_.connection_lost.emit();
+        _net._links.push_back(_net._host.disconnected.connect([this] {
+            std::cout << "NET conexão perdida em " << _net._clock.ticks_ms() << " ms" << std::endl;
+            _net._online = false;
+            _net._host.close();
+            _in_view.clear();
+            _net.connection_lost.emit();
         }));
     }
     return "";
 }
 
 void NetClient::on_connected() {
-    net_.my_id = net_.host_.my_id();
-    if (pending_login_) {
-        const PendingLogin pending = std::move(*pending_login_);
-        pending_login_.reset();
-        net_.send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, Net::PROTOCOL_VERSION});
+    _net.my_id = _net._host.my_id();
+    if (_pending_login) {
+        const PendingLogin pending = std::move(*_pending_login);
+        _pending_login.reset();
+        _net.send(RpcHost::SERVER_ID, protocol::Login{pending.acc, pending.pw, pending.create, Net::PROTOCOL_VERSION});
     }
 }
 
 void NetClient::login(const std::string& host, int port, const std::string& acc, const std::string& pw, bool create) {
-    pending_login_ = PendingLogin{acc, pw, create};
+    _pending_login = PendingLogin{acc, pw, create};
     if (!connect_to(host, port).empty()) {
-        pending_login_.reset();
-        net_.login_result.emit(false, "Não foi possível conectar.", Json::object());
+        _pending_login.reset();
+        _net.login_result.emit(false, "Não foi possível conectar.", Json::object());
     }
 }
 
 void NetClient::disconnect() {
-    net_.online_ = false;
-    in_view_.clear();
-    if (!net_.is_server_) {
-        net_.host_.close();
+    _net._online = false;
+    _in_view.clear();
+    if (!_net._is_server) {
+        _net._host.close();
     }
 }
 
 void NetClient::register_calls() {
     using namespace protocol;
-    net_.on<LoginResult>([this](const LoginResult& c) { net_.login_result.emit(c.ok, c.msg, c.character.value); });
-    net_.on<Renamed>([this](const Renamed& c) {
-        if (net_.game_ != nullptr) {
-            net_.game_->char_name = c.name;
+    _net.on<LoginResult>([this](const LoginResult& c) { _net.login_result.emit(c.ok, c.msg, c.character.value); });
+    _net.on<Renamed>([this](const Renamed& c) {
+        if (_net._game != nullptr) {
+            _net._game->char_name = c.name;
         }
-        net_.char_renamed.emit(c.name);
+        _net.char_renamed.emit(c.name);
     });
-    net_.on<Player>([this](const Player& c) {
-        in_view_.insert(c.peer);
-        if (net_.world != nullptr) {
-            net_.world->net_player(c.peer, c.info.value);
+    _net.on<Player>([this](const Player& c) {
+        _in_view.insert(c.peer);
+        if (_net.world != nullptr) {
+            _net.world->net_player(c.peer, c.info.value);
         }
     });
-    net_.on<PlayerMove>([this](const PlayerMove& c) {
+    _net.on<PlayerMove>([this](const PlayerMove& c) {
         // A move can overtake the player's own record, or outlive it: only known players move.
-        if (net_.world != nullptr && in_view_.contains(c.peer)) {
-            net_.world->net_move(c.peer, c.tile.pos, c.dir);
+        if (_net.world != nullptr && _in_view.contains(c.peer)) {
+            _net.world->net_move(c.peer, c.tile.pos, c.dir);
         }
     });
-    net_.on<PlayerGone>([this](const PlayerGone& c) {
-        in_view_.erase(c.peer);
-        if (net_.world != nullptr) {
-            net_.world->net_gone(c.peer);
+    _net.on<PlayerGone>([this](const PlayerGone& c) {
+        _in_view.erase(c.peer);
+        if (_net.world != nullptr) {
+            _net.world->net_gone(c.peer);
         }
     });
-    net_.on<SkullSelf>([this](const SkullSelf& c) {
-        net_.my_skull = c.skull;
-        net_.my_guild = c.guild;
-        if (net_.world != nullptr) {
-            net_.world->set_player_mark(net_.my_skull, net_.my_guild);
+    _net.on<SkullSelf>([this](const SkullSelf& c) {
+        _net.my_skull = c.skull;
+        _net.my_guild = c.guild;
+        if (_net.world != nullptr) {
+            _net.world->set_player_mark(_net.my_skull, _net.my_guild);
         }
     });
-    net_.on<ChatLine>([this](const ChatLine& c) {
-        net_.chat.emit(c.channel, c.from, c.text);
-        if (c.channel == "local" && net_.world != nullptr && !(net_.game_ != nullptr && net_.game_->is_blocked(c.from))) {
-            net_.world->net_say(c.from_peer, net_.settings_ != nullptr ? net_.settings_->filter_text(c.text) : c.text);
+    _net.on<ChatLine>([this](const ChatLine& c) {
+        _net.chat.emit(c.channel, c.from, c.text);
+        if (c.channel == "local" && _net.world != nullptr && !(_net._game != nullptr && _net._game->is_blocked(c.from))) {
+            _net.world->net_say(c.from_peer, _net._settings != nullptr ? _net._settings->filter_text(c.text) : c.text);
         }
     });
-    net_.on<Notice>([this](const Notice& c) { net_.notice.emit(c.text); });
-    net_.on<StopAttack>([this](const StopAttack& c) {
-        if (net_.world != nullptr && net_.world->target_peer() == c.peer) {
-            net_.world->clear_target();
+    _net.on<Notice>([this](const Notice& c) { _net.notice.emit(c.text); });
+    _net.on<StopAttack>([this](const StopAttack& c) {
+        if (_net.world != nullptr && _net.world->target_peer() == c.peer) {
+            _net.world->clear_target();
         }
     });
-    net_.on<Damage>([this](const Damage& c) {
-        if (net_.world != nullptr) {
-            net_.world->net_damage(c.from_peer, c.dmg, c.missile);
+    _net.on<Damage>([this](const Damage& c) {
+        if (_net.world != nullptr) {
+            _net.world->net_damage(c.from_peer, c.dmg, c.missile);
         }
     });
-    net_.on<PlayerHurt>([this](const PlayerHurt& c) {
-        if (net_.world != nullptr) {
-            net_.world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
+    _net.on<PlayerHurt>([this](const PlayerHurt& c) {
+        if (_net.world != nullptr) {
+            _net.world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
         }
     });
-    net_.on<Death>([this](const Death& c) {
-        if (net_.world != nullptr) {
-            net_.world->net_death_penalty(c.penalty, c.killer);
+    _net.on<Death>([this](const Death& c) {
+        if (_net.world != nullptr) {
+            _net.world->net_death_penalty(c.penalty, c.killer);
         }
     });
-    net_.on<DuelRequest>([this](const DuelRequest& c) { net_.duel_request.emit(c.peer, c.name); });
-    net_.on<Duel>([this](const Duel& c) {
-        if (c.other == 0 && net_.duel_with != 0 && net_.world != nullptr && net_.world->target_peer() == net_.duel_with) {
-            net_.world->clear_target();
+    _net.on<DuelRequest>([this](const DuelRequest& c) { _net.duel_request.emit(c.peer, c.name); });
+    _net.on<Duel>([this](const Duel& c) {
+        if (c.other == 0 && _net.duel_with != 0 && _net.world != nullptr && _net.world->target_peer() == _net.duel_with) {
+            _net.world->clear_target();
         }
-        net_.duel_with = c.other;
-        net_.notice.emit(c.text);
+        _net.duel_with = c.other;
+        _net.notice.emit(c.text);
     });
-    net_.on<Party>([this](const Party& c) {
-        net_.party_info = c.info.value;
-        net_.party_changed.emit(net_.party_info);
+    _net.on<Party>([this](const Party& c) {
+        _net.party_info = c.info.value;
+        _net.party_changed.emit(_net.party_info);
     });
-    net_.on<PartyInvite>([this](const PartyInvite& c) { net_.party_invite.emit(c.peer, c.name); });
-    net_.on<PartyXp>([this](const PartyXp& c) {
-        if (net_.world == nullptr) {
+    _net.on<PartyInvite>([this](const PartyInvite& c) { _net.party_invite.emit(c.peer, c.name); });
+    _net.on<PartyXp>([this](const PartyXp& c) {
+        if (_net.world == nullptr) {
             return;
         }
         if (!c.monster.empty()) {
-            net_.world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
+            _net.world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
                                 Color(0.7f, 0.9f, 1.0f));
         }
-        net_.world->gain_xp(c.amount);
+        _net.world->gain_xp(c.amount);
     });
-    net_.on<GuildInfo>([this](const GuildInfo& c) {
+    _net.on<GuildInfo>([this](const GuildInfo& c) {
         const Json& info = c.info.value;
-        net_.my_guild = json_text(info, "name");
-        net_.guild_level = !net_.my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
-        net_.guild_fortress = json_bool(info, "fortress");
-        if (net_.world != nullptr) {
-            net_.world->set_player_guild(net_.my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), net_.my_guild);
+        _net.my_guild = json_text(info, "name");
+        _net.guild_level = !_net.my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
+        _net.guild_fortress = json_bool(info, "fortress");
+        if (_net.world != nullptr) {
+            _net.world->set_player_guild(_net.my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), _net.my_guild);
         }
-        net_.guild_info.emit(info);
+        _net.guild_info.emit(info);
     });
-    net_.on<GuildInvite>([this](const GuildInvite& c) { net_.guild_invite.emit(c.guild, c.from); });
-    net_.on<GuildCreated>([this](const GuildCreated& c) {
-        if (net_.game_ != nullptr) {
-            net_.game_->gold = std::max<std::int64_t>(0, net_.game_->gold - Net::GUILD_COST);
-            net_.game_->stats_changed.emit();
+    _net.on<GuildInvite>([this](const GuildInvite& c) { _net.guild_invite.emit(c.guild, c.from); });
+    _net.on<GuildCreated>([this](const GuildCreated& c) {
+        if (_net._game != nullptr) {
+            _net._game->gold = std::max<std::int64_t>(0, _net._game->gold - Net::GUILD_COST);
+            _net._game->stats_changed.emit();
         }
-        net_.notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(Net::GUILD_COST) + " de ouro)");
+        _net.notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(Net::GUILD_COST) + " de ouro)");
     });
-    net_.on<TradeRequest>([this](const TradeRequest& c) { net_.trade_request.emit(c.peer, c.name); });
-    net_.on<TradeState>([this](const TradeState& c) { net_.trade_state.emit(c.state.value); });
-    net_.on<TradeDone>([this](const TradeDone& c) { net_.trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
+    _net.on<TradeRequest>([this](const TradeRequest& c) { _net.trade_request.emit(c.peer, c.name); });
+    _net.on<TradeState>([this](const TradeState& c) { _net.trade_state.emit(c.state.value); });
+    _net.on<TradeDone>([this](const TradeDone& c) { _net.trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
 }
 
 }  // namespace quelmar

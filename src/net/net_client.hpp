@@ -31,10 +31,10 @@ private:
         bool create = false;
     };
 
-    Net& net_;
-    bool links_made_ = false;
-    std::set<int> in_view_;  // the players the server has told us about
-    std::optional<PendingLogin> pending_login_;
+    Net& _net;
+    bool _links_made = false;
+    std::set<int> _in_view;  // the players the server has told us about
+    std::optional<PendingLogin> _pending_login;
 };
 
 }  // namespace quelmar

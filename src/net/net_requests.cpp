@@ -16,8 +16,8 @@ Json Net::appearance_wire(const Appearance& app) {
 }
 
 void Net::enter_world() {
-    online_ = true;
-    send(RpcHost::SERVER_ID, protocol::Enter{{game_ != nullptr ? game_->to_dict() : Json::object()}});
+    _online = true;
+    send(RpcHost::SERVER_ID, protocol::Enter{{_game != nullptr ? _game->to_dict() : Json::object()}});
 }
 
 void Net::save_character(const Json& record) {
@@ -29,10 +29,10 @@ void Net::send_move(const TilePos& tile, int dir) {
 }
 
 void Net::send_look(const Appearance& app) {
-    if (game_ == nullptr) {
+    if (_game == nullptr) {
         return;
     }
-    request(protocol::Look{{appearance_wire(app)}, game_->level, game_->hp, game_->max_hp()});
+    request(protocol::Look{{appearance_wire(app)}, _game->level, _game->hp, _game->max_hp()});
 }
 
 void Net::send_chat(const std::string& channel, const std::string& text) {
@@ -50,8 +50,8 @@ void Pve::hit(int sid, std::int64_t dmg) {
 }
 
 void Net::send_hurt(std::int64_t real) {
-    if (game_ != nullptr) {
-        request(protocol::Hurt{real, game_->hp, game_->max_hp()});
+    if (_game != nullptr) {
+        request(protocol::Hurt{real, _game->hp, _game->max_hp()});
     }
 }
 
@@ -62,17 +62,17 @@ void Net::guild(const std::string& action, const std::string& arg, std::int64_t 
 }
 
 bool Net::guild_war(const std::string& action, const std::string& other, std::int64_t goal, std::int64_t wager) {
-    if (!online_ || game_ == nullptr) {
+    if (!_online || _game == nullptr) {
         return false;
     }
-    if (wager > game_->gold) {
+    if (wager > _game->gold) {
         notice.emit("Ouro insuficiente para a aposta.");
         return false;
     }
     if (wager > 0) {
         // Taken at once; the server holds it and mails it back when it goes unused.
-        game_->gold -= wager;
-        game_->stats_changed.emit();
+        _game->gold -= wager;
+        _game->stats_changed.emit();
         request(protocol::Wager{wager});
     }
     request(protocol::GuildAction{action, other, goal});
@@ -94,7 +94,7 @@ void Net::party_xp(std::int64_t amount, const std::string& monster) {
 }
 
 bool Net::in_party() const {
-    return online_ && json_list(party_info, "members").size() > 1;
+    return _online && json_list(party_info, "members").size() > 1;
 }
 
 }  // namespace quelmar

@@ -77,7 +77,7 @@ std::optional<TilePos> pos_of(const Json& record) {
 
 }  // namespace
 
-NetServer::NetServer(Net& net) : net_(net) {}
+NetServer::NetServer(Net& net) : _net(net) {}
 
 NetServer::~NetServer() = default;
 
@@ -91,20 +91,20 @@ bool NetServer::valid_account(const std::string& acc) {
 
 void NetServer::register_calls() {
     using namespace protocol;
-    net_.on<Login>([this](const Login& c) { c_login(c); });
-    net_.on<Enter>([this](const Enter& c) { c_enter(c); });
-    net_.on<Save>([this](const Save& c) { c_save(c); });
-    net_.on<Move>([this](const Move& c) { c_move(c); });
-    net_.on<Look>([this](const Look& c) { c_look(c); });
+    _net.on<Login>([this](const Login& c) { c_login(c); });
+    _net.on<Enter>([this](const Enter& c) { c_enter(c); });
+    _net.on<Save>([this](const Save& c) { c_save(c); });
+    _net.on<Move>([this](const Move& c) { c_move(c); });
+    _net.on<Look>([this](const Look& c) { c_look(c); });
 }
 
 std::string NetServer::load_files() {
     // A data file that exists but is damaged stops the start: loading it as empty would let
     // the next write erase every account.
-    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &net_.accounts},
-                                       std::pair<const char*, Json*>{"guilds.json", &net_.guilds}}) {
+    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &_net.accounts},
+                                       std::pair<const char*, Json*>{"guilds.json", &_net.guilds}}) {
         std::string error;
-        auto loaded = net_._load_json(file, &error);
+        auto loaded = _net._load_json(file, &error);
         if (!loaded) {
             std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
                       << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
@@ -112,44 +112,44 @@ std::string NetServer::load_files() {
         }
         *target = std::move(*loaded);
     }
-    set_aside("accounts.json", net_.accounts, damaged_accounts_, is_account_record);
-    set_aside("guilds.json", net_.guilds, damaged_guilds_, is_guild_record);
+    set_aside("accounts.json", _net.accounts, _damaged_accounts, is_account_record);
+    set_aside("guilds.json", _net.guilds, _damaged_guilds, is_guild_record);
     return "";
 }
 
 bool NetServer::account_taken(const std::string& acc) const {
-    return net_.accounts.contains(acc) || damaged_accounts_.contains(acc);
+    return _net.accounts.contains(acc) || _damaged_accounts.contains(acc);
 }
 
 void NetServer::persist() {
-    persist_due_ = false;
-    staging_.emplace();
-    save_json("accounts.json", net_.accounts);
-    save_json("guilds.json", net_.guilds);
-    net_.eco().persist();
-    net_.realm().persist();
-    std::vector<FileWriter::Snapshot> set = std::move(*staging_);
-    staging_.reset();
+    _persist_due = false;
+    _staging.emplace();
+    save_json("accounts.json", _net.accounts);
+    save_json("guilds.json", _net.guilds);
+    _net.eco().persist();
+    _net.realm().persist();
+    std::vector<FileWriter::Snapshot> set = std::move(*_staging);
+    _staging.reset();
     writer().submit(std::move(set));
 }
 
-void NetServer::peer_connected(int peer) { awaiting_login_[peer] = net_._now(); }
+void NetServer::peer_connected(int peer) { _awaiting_login[peer] = _net._now(); }
 
-void NetServer::peer_disconnected(int peer) { awaiting_login_.erase(peer); }
+void NetServer::peer_disconnected(int peer) { _awaiting_login.erase(peer); }
 
 FileWriter& NetServer::writer() {
-    if (!writer_) {
-        writer_ = std::make_unique<FileWriter>();
+    if (!_writer) {
+        _writer = std::make_unique<FileWriter>();
     }
-    return *writer_;
+    return *_writer;
 }
 
 bool NetServer::save_json(const std::string& file, const Json& data) {
-    FileWriter::Snapshot snapshot{net_.save_dir() / file, file == "accounts.json"  ? snapshot_of(data, damaged_accounts_)
-                                                    : file == "guilds.json" ? snapshot_of(data, damaged_guilds_)
+    FileWriter::Snapshot snapshot{_net.save_dir() / file, file == "accounts.json"  ? snapshot_of(data, _damaged_accounts)
+                                                    : file == "guilds.json" ? snapshot_of(data, _damaged_guilds)
                                                                             : to_compact_json(data)};
-    if (staging_) {
-        staging_->push_back(std::move(snapshot));
+    if (_staging) {
+        _staging->push_back(std::move(snapshot));
     } else {
         writer().submit({std::move(snapshot)});
     }
@@ -157,33 +157,33 @@ bool NetServer::save_json(const std::string& file, const Json& data) {
 }
 
 void NetServer::report_write_failures() {
-    if (!writer_) {
+    if (!_writer) {
         return;
     }
-    for (const std::string& failure : writer_->take_failures()) {
-        ++write_failures_;
+    for (const std::string& failure : _writer->take_failures()) {
+        ++_write_failures;
         std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
     }
 }
 
 void NetServer::flush_files() {
-    if (persist_due_) {
+    if (_persist_due) {
         persist();
     }
-    if (writer_) {
-        writer_->flush();
+    if (_writer) {
+        _writer->flush();
         report_write_failures();
     }
 }
 
 void NetServer::drop_idle_connections() {
-    const double now = net_._now();
-    for (auto it = awaiting_login_.begin(); it != awaiting_login_.end();) {
-        if (net_.players.contains(it->first)) {
-            it = awaiting_login_.erase(it);
+    const double now = _net._now();
+    for (auto it = _awaiting_login.begin(); it != _awaiting_login.end();) {
+        if (_net.players.contains(it->first)) {
+            it = _awaiting_login.erase(it);
         } else if (now - it->second >= Net::LOGIN_DEADLINE) {
-            net_.host_.disconnect_peer(it->first);
-            it = awaiting_login_.erase(it);
+            _net._host.disconnect_peer(it->first);
+            it = _awaiting_login.erase(it);
         } else {
             ++it;
         }
@@ -191,11 +191,11 @@ void NetServer::drop_idle_connections() {
 }
 
 void NetServer::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
-    net_.send(peer, protocol::LoginResult{ok, msg, {char_data}});
+    _net.send(peer, protocol::LoginResult{ok, msg, {char_data}});
 }
 
 void NetServer::c_login(const protocol::Login& call) {
-    const int peer = net_._sender();
+    const int peer = _net._sender();
     const std::string acc = account_key(call.acc);
     const std::string& pw = call.pw;
     const bool create = call.create;
@@ -205,8 +205,8 @@ void NetServer::c_login(const protocol::Login& call) {
         send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());
         return;
     }
-    // One login per connection: a second one must not swap net_.accounts under a live session.
-    if (net_.players.contains(peer)) {
+    // One login per connection: a second one must not swap _net.accounts under a live session.
+    if (_net.players.contains(peer)) {
         send_login_result(peer, false, "Já conectado.", Json::object());
         return;
     }
@@ -215,18 +215,18 @@ void NetServer::c_login(const protocol::Login& call) {
         return;
     }
     if (create) {
-        if (const std::string refusal = net_.create_account(acc, pw); !refusal.empty()) {
+        if (const std::string refusal = _net.create_account(acc, pw); !refusal.empty()) {
             send_login_result(peer, false, refusal, Json::object());
             return;
         }
     } else {
-        const auto it = net_.accounts.find(acc);
-        if (it == net_.accounts.end() || !constant_time_equal(json_text(*it, "hash"), Net::_hash(json_text(*it, "salt"), pw))) {
+        const auto it = _net.accounts.find(acc);
+        if (it == _net.accounts.end() || !constant_time_equal(json_text(*it, "hash"), Net::_hash(json_text(*it, "salt"), pw))) {
             send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
             return;
         }
     }
-    for (const auto& [other, record] : net_.players) {
+    for (const auto& [other, record] : _net.players) {
         if (record.acc == acc) {
             send_login_result(peer, false, "Essa conta já está conectada.", Json::object());
             return;
@@ -234,16 +234,16 @@ void NetServer::c_login(const protocol::Login& call) {
     }
     PeerRecord record;
     record.acc = acc;
-    net_.players[peer] = std::move(record);
-    net_.known[peer].clear();
+    _net.players[peer] = std::move(record);
+    _net.known[peer].clear();
     std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
-    send_login_result(peer, true, "", json_object(net_.accounts[acc], "char"));
+    send_login_result(peer, true, "", json_object(_net.accounts[acc], "char"));
 }
 
 std::string NetServer::free_name_for(const std::string& wanted, const std::string& acc) const {
     auto free = [&](const std::string& name) {
-        const auto it = net_.name_owner.find(name);
-        return it == net_.name_owner.end() || it->second == acc;
+        const auto it = _net.name_owner.find(name);
+        return it == _net.name_owner.end() || it->second == acc;
     };
     if (free(wanted)) {
         return wanted;
@@ -257,25 +257,25 @@ std::string NetServer::free_name_for(const std::string& wanted, const std::strin
 }
 
 void NetServer::c_enter(const protocol::Enter& call) {
-    const int peer = net_._sender();
-    PeerRecord* record = net_._p(peer);
+    const int peer = _net._sender();
+    PeerRecord* record = _net._p(peer);
     if (record == nullptr) {
         return;
     }
     Json d = call.character.value;
     const std::optional<TilePos> pos = pos_of(d);
     if (!pos) {
-        net_.refuse_call();
+        _net.refuse_call();
         return;
     }
     const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
     const std::string name = free_name_for(wanted, record->acc);
     d["name"] = name;
     if (name != wanted) {
-        net_.send(peer, protocol::Renamed{name});
+        _net.send(peer, protocol::Renamed{name});
     }
-    net_.name_owner[name] = record->acc;
-    Json& account = net_.accounts[record->acc];
+    _net.name_owner[name] = record->acc;
+    Json& account = _net.accounts[record->acc];
     account["char"] = d;
 
     record->name = name;
@@ -288,7 +288,7 @@ void NetServer::c_enter(const protocol::Enter& call) {
     record->max_hp = record->hp;
     record->app = Json::object();
     record->guild.clear();
-    for (const auto& [guild_name, guild] : net_.guilds.items()) {
+    for (const auto& [guild_name, guild] : _net.guilds.items()) {
         const Json& members = json_list(guild, "members");
         if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
             record->guild = guild_name;
@@ -299,39 +299,39 @@ void NetServer::c_enter(const protocol::Enter& call) {
     record->white_until = 0.0;
     record->attacked.clear();
 
-    net_.send(peer, protocol::GuildInfo{});
-    net_.eco().send_mail_count(peer);
-    net_.realm().send_login_state(peer);
-    net_.send(peer, protocol::SkullSelf{record->skull, record->guild});
-    net_._update_vis(peer);
-    net_._broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
+    _net.send(peer, protocol::GuildInfo{});
+    _net.eco().send_mail_count(peer);
+    _net.realm().send_login_state(peer);
+    _net.send(peer, protocol::SkullSelf{record->skull, record->guild});
+    _net._update_vis(peer);
+    _net._broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
 }
 
 void NetServer::c_save(const protocol::Save& call) {
-    PeerRecord* record = net_._p(net_._sender());
+    PeerRecord* record = _net._p(_net._sender());
     if (record == nullptr || !record->in_world) {
         return;
     }
     Json d = call.character.value;
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
-    net_.accounts[record->acc]["char"] = std::move(d);
+    _net.accounts[record->acc]["char"] = std::move(d);
 }
 
 void NetServer::c_move(const protocol::Move& call) {
-    const int peer = net_._sender();
-    PeerRecord* record = net_._p(peer);
+    const int peer = _net._sender();
+    PeerRecord* record = _net._p(peer);
     if (record == nullptr || !record->in_world) {
         return;
     }
     record->pos = call.tile.pos;
     record->dir = call.dir;
-    net_._update_vis(peer);
+    _net._update_vis(peer);
 }
 
 void NetServer::c_look(const protocol::Look& call) {
-    const int peer = net_._sender();
-    PeerRecord* record = net_._p(peer);
+    const int peer = _net._sender();
+    PeerRecord* record = _net._p(peer);
     if (record == nullptr) {
         return;
     }
@@ -339,9 +339,9 @@ void NetServer::c_look(const protocol::Look& call) {
     record->level = call.level;
     record->hp = call.hp;
     record->max_hp = call.max_hp;
-    const protocol::Player news{peer, {net_._public(peer)}};
-    for (const int other : net_.known[peer]) {
-        net_.send(other, news);
+    const protocol::Player news{peer, {_net._public(peer)}};
+    for (const int other : _net.known[peer]) {
+        _net.send(other, news);
     }
 }
 

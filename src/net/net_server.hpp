@@ -37,11 +37,11 @@ public:
 
     void persist();
     bool save_json(const std::string& file, const Json& data);
-    void persist_soon() { persist_due_ = true; }
-    bool persist_due() const { return persist_due_; }
+    void persist_soon() { _persist_due = true; }
+    bool persist_due() const { return _persist_due; }
     void flush_files();
     void report_write_failures();
-    std::uint64_t write_failures() const { return write_failures_; }
+    std::uint64_t write_failures() const { return _write_failures; }
 
     void peer_connected(int peer);
     void peer_disconnected(int peer);
@@ -57,14 +57,14 @@ private:
     std::string free_name_for(const std::string& wanted, const std::string& acc) const;
     FileWriter& writer();
 
-    Net& net_;
-    Json damaged_accounts_ = Json::object();
-    Json damaged_guilds_ = Json::object();
-    std::unique_ptr<FileWriter> writer_;
-    std::optional<std::vector<FileWriter::Snapshot>> staging_;
-    std::uint64_t write_failures_ = 0;
-    bool persist_due_ = false;
-    std::map<int, double> awaiting_login_;  // peer -> when it connected
+    Net& _net;
+    Json _damaged_accounts = Json::object();
+    Json _damaged_guilds = Json::object();
+    std::unique_ptr<FileWriter> _writer;
+    std::optional<std::vector<FileWriter::Snapshot>> _staging;
+    std::uint64_t _write_failures = 0;
+    bool _persist_due = false;
+    std::map<int, double> _awaiting_login;  // peer -> when it connected
 };
 
 }  // namespace quelmar

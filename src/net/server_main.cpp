@@ -19,9 +19,9 @@ extern "C" void request_close(int /*signal*/) { close_requested.store(true); }
 
 }  // namespace
 
-ServerMain::ServerMain(Net& net, const UserArgs& args) : Node("ServerMain"), net_(net), args_(args) {}
+ServerMain::ServerMain(Net& net, const UserArgs& args) : Node("ServerMain"), _net(net), _args(args) {}
 
-ServerMain::~ServerMain() { net_.stop_server(); }
+ServerMain::~ServerMain() { _net.stop_server(); }
 
 int ServerMain::port_from(const UserArgs& args) {
     const std::string text = args.value("--port=");
@@ -39,18 +39,18 @@ int ServerMain::port_from(const UserArgs& args) {
 void ServerMain::enter_tree() {
     std::signal(SIGINT, request_close);
     std::signal(SIGTERM, request_close);
-    if (!net_.start_server(port_from(args_)).empty()) {
+    if (!_net.start_server(port_from(_args)).empty()) {
         tree()->quit(1);
         return;
     }
-    std::cout << "Dados em: " << std::filesystem::absolute(net_.save_dir()).string() << '\n'
+    std::cout << "Dados em: " << std::filesystem::absolute(_net.save_dir()).string() << '\n'
               << "Para fechar: Ctrl+C (o servidor salva a cada 30 s e quando alguém sai)." << std::endl;
 }
 
 void ServerMain::process(double /*dt*/) {
     if (close_requested.load() && !tree()->quit_requested()) {
         std::cout << "SERVIDOR fechando: gravando os dados" << std::endl;
-        net_.stop_server();
+        _net.stop_server();
         tree()->quit(0);
     }
 }

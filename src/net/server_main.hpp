@@ -22,8 +22,8 @@ protected:
     void process(double dt) override;
 
 private:
-    Net& net_;
-    const UserArgs& args_;
+    Net& _net;
+    const UserArgs& _args;
 };
 
 }  // namespace quelmar

@@ -31,7 +31,7 @@ void GameWindows::build() {
     // The bestiary comes here once it exists.
     _build_settings();
     if (hud.world != nullptr) {
-        links_.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
+        _links.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
     }
 }
 

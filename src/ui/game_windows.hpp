@@ -111,8 +111,8 @@ private:
     void _take_loot(int index, const World::CorpseItem* entry);
     void _toggle_mark(const std::string& key);
 
-    bool crafting_now_ = false;
-    std::vector<Connection> links_;
+    bool _crafting_now = false;
+    std::vector<Connection> _links;
 };
 
 }  // namespace quelmar

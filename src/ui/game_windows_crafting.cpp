@@ -72,7 +72,7 @@ bool GameWindows::_station_ok(std::string_view station) const {
 }
 
 void GameWindows::_on_inventory() {
-    if (!crafting_now_ && crafting.panel != nullptr && crafting.panel->is_visible()) {
+    if (!_crafting_now && crafting.panel != nullptr && crafting.panel->is_visible()) {
         _fill_crafting();
     }
 }
@@ -141,9 +141,9 @@ void GameWindows::_craft(const std::string& recipe_id) {
     }
     // Each bag change inside craft would refill the list and free the row of the pressed
     // button; the one refill comes at the end.
-    crafting_now_ = true;
+    _crafting_now = true;
     const std::string refusal = world->game().craft(recipe_id);
-    crafting_now_ = false;
+    _crafting_now = false;
     if (!refusal.empty()) {
         hud.add_message(refusal, WindowList::REFUSAL);
     } else {

@@ -214,7 +214,7 @@ void GameWindows::_build_settings() {
     auto* menu = static_cast<Button*>(leave->add_child(UIStyle::button("Menu principal")));
     menu->keep(menu->pressed.connect([this] { _main_menu(); }));
 
-    links_.push_back(settings.panel->visibility_changed_signal.connect([this](bool shown) {
+    _links.push_back(settings.panel->visibility_changed_signal.connect([this](bool shown) {
         if (!shown) {
             _on_settings_hidden();
         }

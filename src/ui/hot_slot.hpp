@@ -18,11 +18,11 @@ public:
 
     HotSlot(int index, Vec2 cell_size);
 
-    int index() const { return index_; }
-    TextureRect& icon() { return *icon_; }
-    Label& key_label() { return *key_; }
-    Label& info() { return *info_; }
-    CdOverlay& overlay() { return *overlay_; }
+    int index() const { return _index; }
+    TextureRect& icon() { return *_icon; }
+    Label& key_label() { return *_key; }
+    Label& info() { return *_info; }
+    CdOverlay& overlay() { return *_overlay; }
 
     // "1" … "9", "0" for slots 0 to 9; the same after "⇧" for 10 to 19.
     static std::string key_text(int index);
@@ -30,11 +30,11 @@ public:
     static std::string key_message(int index);
 
 private:
-    int index_;
-    TextureRect* icon_ = nullptr;
-    Label* key_ = nullptr;
-    Label* info_ = nullptr;
-    CdOverlay* overlay_ = nullptr;
+    int _index;
+    TextureRect* _icon = nullptr;
+    Label* _key = nullptr;
+    Label* _info = nullptr;
+    CdOverlay* _overlay = nullptr;
 };
 
 }  // namespace quelmar

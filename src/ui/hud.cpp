@@ -25,10 +25,10 @@ HUD::~HUD() = default;
 GameWindowsPort& HUD::windows() {
     // Before set-up there are no windows to open.
     static NoGameWindows none;
-    if (windows_ == nullptr) {
+    if (_windows == nullptr) {
         return none;
     }
-    return *windows_;
+    return *_windows;
 }
 
 void HUD::_make_root() {
@@ -89,17 +89,17 @@ void HUD::setup(World& w) {
     _build_shop();
     _build_dialog();
     // Step 3: the pop-up windows.
-    windows_ = add<GameWindows>(*this);
-    windows_->calls.to_title = to_title;
-    windows_->calls.is_phone = is_phone;
-    windows_->build();
-    links_.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
+    _windows = add<GameWindows>(*this);
+    _windows->calls.to_title = to_title;
+    _windows->calls.is_phone = is_phone;
+    _windows->build();
+    _links.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();
-    links_.push_back(game.quests_changed.connect([this] { _update_tracker(); }));
-    links_.push_back(w.target_changed.connect([this](Creature* c) { _on_target(c); }));
-    links_.push_back(w.floor_changed.connect([this](int) { _redraw_minimap(); }));
-    built_ = true;
+    _links.push_back(game.quests_changed.connect([this] { _update_tracker(); }));
+    _links.push_back(w.target_changed.connect([this](Creature* c) { _on_target(c); }));
+    _links.push_back(w.floor_changed.connect([this](int) { _redraw_minimap(); }));
+    _built = true;
     _update_tracker();
     const TilePos p = w.player != nullptr ? w.player->tile : game.pos;
     set_zone(w.map && w.map->is_protection_zone(p) ? w._town_name(p) : "");
@@ -107,9 +107,9 @@ void HUD::setup(World& w) {
 
 void HUD::_build_player_frame() {
     Game& game = world->game();
-    player_frame_ = _cached_panel();
-    player_frame_->set_position({10, 10});
-    auto* row = player_frame_->add<HBoxContainer>();
+    _player_frame = _cached_panel();
+    _player_frame->set_position({10, 10});
+    auto* row = _player_frame->add<HBoxContainer>();
     row->set_separation(8);
     portrait_ring = row->add<PortraitRing>();
     portrait_ring->set_custom_minimum_size({70, 70});
@@ -118,23 +118,23 @@ void HUD::_build_player_frame() {
     column->set_custom_minimum_size({190, 0});
     auto* top = column->add<HBoxContainer>();
     top->set_separation(8);
-    name_label_ = static_cast<Label*>(top->add_child(UIStyle::title(game.char_name, 16, Color{1, 0.93f, 0.78f})));
-    class_label_ = static_cast<Label*>(top->add_child(UIStyle::label(game.class_title(), 11, UIStyle::GOLD)));
-    hp_ = _bar_with_label(UIStyle::HP_A, UIStyle::HP_B, 17);
-    column->add_child(std::unique_ptr<Control>(hp_.holder));
-    mp_ = _bar_with_label(UIStyle::MP_A, UIStyle::MP_B, 13);
-    column->add_child(std::unique_ptr<Control>(mp_.holder));
+    _name_label = static_cast<Label*>(top->add_child(UIStyle::title(game.char_name, 16, Color{1, 0.93f, 0.78f})));
+    _class_label = static_cast<Label*>(top->add_child(UIStyle::label(game.class_title(), 11, UIStyle::GOLD)));
+    _hp = _bar_with_label(UIStyle::HP_A, UIStyle::HP_B, 17);
+    column->add_child(std::unique_ptr<Control>(_hp.holder));
+    _mp = _bar_with_label(UIStyle::MP_A, UIStyle::MP_B, 13);
+    column->add_child(std::unique_ptr<Control>(_mp.holder));
 
-    xp_bar_ = static_cast<ProgressBar*>(root->add_child(UIStyle::fancy_bar(UIStyle::XP_A, UIStyle::XP_B, 7)));
-    xp_bar_->set_anchors_and_offsets_preset(LayoutPreset::bottom_wide);
-    xp_bar_->set_mouse_filter(MouseFilter::pass);
-    links_.push_back(world->net().char_renamed.connect([this](const std::string& name) { _on_renamed(name); }));
+    _xp_bar = static_cast<ProgressBar*>(root->add_child(UIStyle::fancy_bar(UIStyle::XP_A, UIStyle::XP_B, 7)));
+    _xp_bar->set_anchors_and_offsets_preset(LayoutPreset::bottom_wide);
+    _xp_bar->set_mouse_filter(MouseFilter::pass);
+    _links.push_back(world->net().char_renamed.connect([this](const std::string& name) { _on_renamed(name); }));
     refresh_portrait();
 }
 
 void HUD::_on_renamed(const std::string& name) {
-    name_label_->set_text(name);
-    player_frame_->invalidate();
+    _name_label->set_text(name);
+    _player_frame->invalidate();
     if (world->player != nullptr) {
         const std::string& title = world->game().title;
         world->player->display_name = title.empty() ? name : name + " — " + title;
@@ -142,45 +142,45 @@ void HUD::_on_renamed(const std::string& name) {
 }
 
 void HUD::_build_target_frame() {
-    target_frame_ = _panel();
-    target_frame_->set_custom_minimum_size({260, 0});
-    auto* column = target_frame_->add<VBoxContainer>();
+    _target_frame = _panel();
+    _target_frame->set_custom_minimum_size({260, 0});
+    auto* column = _target_frame->add<VBoxContainer>();
     column->set_separation(4);
-    target_name_ = static_cast<Label*>(column->add_child(UIStyle::title("", 15)));
-    target_name_->set_horizontal_alignment(HAlign::center);
-    target_bar_ = static_cast<ProgressBar*>(column->add_child(UIStyle::fancy_bar(UIStyle::HP_A, UIStyle::HP_B, 11)));
-    target_frame_->set_anchors_and_offsets_preset(LayoutPreset::center_top, 10);
-    target_frame_->hide();
+    _target_name = static_cast<Label*>(column->add_child(UIStyle::title("", 15)));
+    _target_name->set_horizontal_alignment(HAlign::center);
+    _target_bar = static_cast<ProgressBar*>(column->add_child(UIStyle::fancy_bar(UIStyle::HP_A, UIStyle::HP_B, 11)));
+    _target_frame->set_anchors_and_offsets_preset(LayoutPreset::center_top, 10);
+    _target_frame->hide();
 }
 
 void HUD::_on_target(Creature* creature) {
     target_c = NodeRef<Creature>(creature);
     if (creature == nullptr) {
-        target_frame_->hide();
+        _target_frame->hide();
         return;
     }
-    target_name_->set_text(creature->is_boss ? "☠ " + creature->display_name : creature->display_name);
-    target_name_->add_theme_color_override("font_color", creature->is_boss ? Color{0.85f, 0.6f, 1.0f} : UIStyle::TEXT);
-    target_bar_->set_max(static_cast<double>(creature->max_hp));
-    target_bar_->set_value(static_cast<double>(creature->hp));
-    target_frame_->show();
+    _target_name->set_text(creature->is_boss ? "☠ " + creature->display_name : creature->display_name);
+    _target_name->add_theme_color_override("font_color", creature->is_boss ? Color{0.85f, 0.6f, 1.0f} : UIStyle::TEXT);
+    _target_bar->set_max(static_cast<double>(creature->max_hp));
+    _target_bar->set_value(static_cast<double>(creature->hp));
+    _target_frame->show();
 }
 
 void HUD::set_conditions(const std::vector<ConditionChip>& chips) {
     if (root == nullptr) {
         return;
     }
-    if (chips_ == nullptr) {
-        chips_ = root->add<HBoxContainer>("Conditions");
-        chips_->set_position({14, 92});
-        chips_->set_separation(6);
-        chips_->set_mouse_filter(MouseFilter::ignore);
+    if (_chips == nullptr) {
+        _chips = root->add<HBoxContainer>("Conditions");
+        _chips->set_position({14, 92});
+        _chips->set_separation(6);
+        _chips->set_mouse_filter(MouseFilter::ignore);
     }
-    for (const auto& child : chips_->children()) {
+    for (const auto& child : _chips->children()) {
         child->queue_free();
     }
     for (const ConditionChip& chip : chips) {
-        auto* panel = chips_->add<PanelContainer>();
+        auto* panel = _chips->add<PanelContainer>();
         panel->add_theme_stylebox_override("panel",
                                            UIStyle::panel(6, Color{0.05f, 0.05f, 0.08f, 0.85f}, chip.color, 1, false));
         panel->add_child(UIStyle::label(chip.name, 10, chip.color));
@@ -201,7 +201,7 @@ void HUD::refresh_portrait() {
         return;
     }
     portrait_ring->face = UIStyle::face_texture(Texture::from_image(front.to_image()), 64);
-    player_frame_->invalidate();
+    _player_frame->invalidate();
 }
 
 void HUD::rebuild_class_ui() {
@@ -246,7 +246,7 @@ void HUD::_apply_settings() {
 }
 
 void HUD::process(double dt) {
-    if (!built_ || world == nullptr) {
+    if (!_built || world == nullptr) {
         return;
     }
     _refresh_frame(dt);
@@ -270,63 +270,63 @@ void HUD::_refresh_frame(double dt) {
         bar.set_value(value);
         frame_changed = frame_changed || bar.max_value() != old_max || bar.value() != old_value;
     };
-    fill(*hp_.bar, static_cast<double>(game.max_hp()), static_cast<double>(game.hp));
+    fill(*_hp.bar, static_cast<double>(game.max_hp()), static_cast<double>(game.hp));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.hp), static_cast<long long>(game.max_hp()));
-    show(*hp_.label, text);
-    fill(*mp_.bar, static_cast<double>(game.max_mana()), static_cast<double>(game.mana));
+    show(*_hp.label, text);
+    fill(*_mp.bar, static_cast<double>(game.max_mana()), static_cast<double>(game.mana));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.mana),
                   static_cast<long long>(game.max_mana()));
-    show(*mp_.label, text);
+    show(*_mp.label, text);
     const std::int64_t low = Game::xp_for(game.level);
     const std::int64_t high = Game::xp_for(game.level + 1);
-    xp_bar_->set_min(static_cast<double>(low));
-    xp_bar_->set_max(static_cast<double>(high));
-    xp_bar_->set_value(static_cast<double>(game.xp));
+    _xp_bar->set_min(static_cast<double>(low));
+    _xp_bar->set_max(static_cast<double>(high));
+    _xp_bar->set_value(static_cast<double>(game.xp));
     std::snprintf(text, sizeof text, "XP %lld / %lld", static_cast<long long>(game.xp), static_cast<long long>(high));
-    xp_bar_->set_tooltip_text(text);
-    show(*class_label_, game.class_title());
+    _xp_bar->set_tooltip_text(text);
+    show(*_class_label, game.class_title());
     if (portrait_ring->level != game.level) {
         portrait_ring->level = game.level;
         frame_changed = true;
     }
     if (frame_changed) {
-        player_frame_->invalidate();
+        _player_frame->invalidate();
     }
     if (Creature* t = target_c.get()) {
-        target_bar_->set_max(static_cast<double>(t->max_hp));
-        target_bar_->set_value(static_cast<double>(t->hp));
-    } else if (target_frame_->is_visible()) {
-        target_frame_->hide();
+        _target_bar->set_max(static_cast<double>(t->max_hp));
+        _target_bar->set_value(static_cast<double>(t->hp));
+    } else if (_target_frame->is_visible()) {
+        _target_frame->hide();
     }
 
-    minimap_clock_ -= dt;
+    _minimap_clock -= dt;
     const TilePos p = world->player != nullptr ? world->player->tile : game.pos;
-    if (!(p == minimap_tile_) || minimap_clock_ <= CLOCK_SLACK) {
-        minimap_tile_ = p;
-        minimap_clock_ = MINIMAP_CLOCK;
+    if (!(p == _minimap_tile) || _minimap_clock <= CLOCK_SLACK) {
+        _minimap_tile = p;
+        _minimap_clock = MINIMAP_CLOCK;
         std::snprintf(text, sizeof text, "  •  %d, %d  •  andar %d", p.x, p.y, 7 - p.z);
-        coords_->set_text(DayNight::clock_text(game.world_minutes) + text);
+        _coords->set_text(DayNight::clock_text(game.world_minutes) + text);
         _redraw_minimap();
     }
-    hotbar_clock_ -= dt;
-    if (hotbar_clock_ <= CLOCK_SLACK) {
-        hotbar_clock_ = HOTBAR_CLOCK;
+    _hotbar_clock -= dt;
+    if (_hotbar_clock <= CLOCK_SLACK) {
+        _hotbar_clock = HOTBAR_CLOCK;
         _update_hotbar();
     }
-    tracker_clock_ -= dt;
-    if (tracker_clock_ <= CLOCK_SLACK) {
-        tracker_clock_ = TRACKER_CLOCK;
+    _tracker_clock -= dt;
+    if (_tracker_clock <= CLOCK_SLACK) {
+        _tracker_clock = TRACKER_CLOCK;
         _update_tracker();
     }
-    if (map_window_.panel != nullptr && map_window_.panel->is_visible()) {
+    if (_map_window.panel != nullptr && _map_window.panel->is_visible()) {
         _fill_world_map();
     }
-    if (dialog_place_pending_) {
+    if (_dialog_place_pending) {
         _place_dialog();
     }
-    if (story_place_pending_ && story_box_ != nullptr) {
-        story_place_pending_ = false;
-        _center(*story_box_);
+    if (_story_place_pending && _story_box != nullptr) {
+        _story_place_pending = false;
+        _center(*_story_box);
     }
     // The chat line lands with its own issue.
     world->input_locked = _windows_lock_input();

@@ -94,7 +94,7 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override;
     // The pop-up windows once set-up has made them.
-    GameWindows* game_windows() const { return windows_; }
+    GameWindows* game_windows() const { return _windows; }
     // What the program lends the windows: the way back to the title, and whether it runs on a
     // phone. Set before set-up.
     std::function<void()> to_title;
@@ -207,74 +207,74 @@ private:
     void _on_renamed(const std::string& name);
 
     // player frame
-    CachedPanel* player_frame_ = nullptr;
+    CachedPanel* _player_frame = nullptr;
     PortraitRing* portrait_ring = nullptr;
-    Label* name_label_ = nullptr;
-    Label* class_label_ = nullptr;
-    Bar hp_;
-    Bar mp_;
-    ProgressBar* xp_bar_ = nullptr;
+    Label* _name_label = nullptr;
+    Label* _class_label = nullptr;
+    Bar _hp;
+    Bar _mp;
+    ProgressBar* _xp_bar = nullptr;
     // target frame
-    PanelContainer* target_frame_ = nullptr;
-    Label* target_name_ = nullptr;
-    ProgressBar* target_bar_ = nullptr;
+    PanelContainer* _target_frame = nullptr;
+    Label* _target_name = nullptr;
+    ProgressBar* _target_bar = nullptr;
     NodeRef<Creature> target_c;
-    HBoxContainer* chips_ = nullptr;
+    HBoxContainer* _chips = nullptr;
     // minimap panel and tracker
-    PanelContainer* minimap_panel_ = nullptr;
-    Label* zone_label_ = nullptr;
-    MiniMap* minimap_ = nullptr;
-    Label* coords_ = nullptr;
-    CachedPanel* tracker_panel_ = nullptr;
-    RichTextLabel* tracker_ = nullptr;
+    PanelContainer* _minimap_panel = nullptr;
+    Label* _zone_label = nullptr;
+    MiniMap* _minimap = nullptr;
+    Label* _coords = nullptr;
+    CachedPanel* _tracker_panel = nullptr;
+    RichTextLabel* _tracker = nullptr;
     // hotbar
-    CachedPanel* hotbar_panel_ = nullptr;
-    std::array<HotSlot*, 20> hot_slots_{};
-    std::string hot_signature_;
+    CachedPanel* _hotbar_panel = nullptr;
+    std::array<HotSlot*, 20> _hot_slots{};
+    std::string _hot_signature;
     // log and banner
-    std::vector<std::string> lines_;
-    Label* banner_ = nullptr;
-    TweenRef banner_tween_;
+    std::vector<std::string> _lines;
+    Label* _banner = nullptr;
+    TweenRef _banner_tween;
     // world map
-    Window map_window_;
-    GameWindows* windows_ = nullptr;
-    WorldMap* world_map_ = nullptr;
+    Window _map_window;
+    GameWindows* _windows = nullptr;
+    WorldMap* _world_map = nullptr;
 
     // character and bag window
-    Window inv_window_;
-    std::map<std::string, ItemSlot*, std::less<>> inv_equip_;
-    RichTextLabel* inv_stats_ = nullptr;
-    std::array<Label*, 4> inv_skill_values_{};
-    std::array<ProgressBar*, 4> inv_skill_bars_{};
-    Label* inv_bag_line_ = nullptr;
+    Window _inv_window;
+    std::map<std::string, ItemSlot*, std::less<>> _inv_equip;
+    RichTextLabel* _inv_stats = nullptr;
+    std::array<Label*, 4> _inv_skill_values{};
+    std::array<ProgressBar*, 4> _inv_skill_bars{};
+    Label* _inv_bag_line = nullptr;
     // dialogue box and shop
-    PanelContainer* dialog_box_ = nullptr;
-    PortraitRing* dialog_face_ = nullptr;
-    Label* dialog_name_ = nullptr;
-    RichTextLabel* dialog_text_ = nullptr;
-    VBoxContainer* dialog_options_ = nullptr;
-    std::vector<std::unique_ptr<Node>> dialog_retired_;
-    bool dialog_place_pending_ = false;
-    Window shop_window_;
-    Button* shop_buy_ = nullptr;
-    Button* shop_sell_ = nullptr;
-    Label* shop_gold_ = nullptr;
-    WindowList* shop_list_ = nullptr;
+    PanelContainer* _dialog_box = nullptr;
+    PortraitRing* _dialog_face = nullptr;
+    Label* _dialog_name = nullptr;
+    RichTextLabel* _dialog_text = nullptr;
+    VBoxContainer* _dialog_options = nullptr;
+    std::vector<std::unique_ptr<Node>> _dialog_retired;
+    bool _dialog_place_pending = false;
+    Window _shop_window;
+    Button* _shop_buy = nullptr;
+    Button* _shop_sell = nullptr;
+    Label* _shop_gold = nullptr;
+    WindowList* _shop_list = nullptr;
     // quest journal
-    Window quests_window_;
-    RichTextLabel* quests_text_ = nullptr;
+    Window _quests_window;
+    RichTextLabel* _quests_text = nullptr;
     // story screen
-    PanelContainer* story_box_ = nullptr;
-    RichTextLabel* story_text_ = nullptr;
-    std::unique_ptr<Node> story_retired_;
-    bool story_place_pending_ = false;
+    PanelContainer* _story_box = nullptr;
+    RichTextLabel* _story_text = nullptr;
+    std::unique_ptr<Node> _story_retired;
+    bool _story_place_pending = false;
 
-    double minimap_clock_ = MINIMAP_CLOCK;
-    double hotbar_clock_ = HOTBAR_CLOCK;
-    double tracker_clock_ = TRACKER_CLOCK;
-    TilePos minimap_tile_{-1, -1, -1};
-    bool built_ = false;
-    std::vector<Connection> links_;
+    double _minimap_clock = MINIMAP_CLOCK;
+    double _hotbar_clock = HOTBAR_CLOCK;
+    double _tracker_clock = TRACKER_CLOCK;
+    TilePos _minimap_tile{-1, -1, -1};
+    bool _built = false;
+    std::vector<Connection> _links;
 };
 
 }  // namespace quelmar

@@ -52,14 +52,14 @@ std::unique_ptr<Control> HUD::_line() {
 }
 
 void HUD::_build_inventory() {
-    inv_window_ = _window("Personagem e Mochila", 330);
-    PanelContainer& panel = *inv_window_.panel;
+    _inv_window = _window("Personagem e Mochila", 330);
+    PanelContainer& panel = *_inv_window.panel;
     // Near the right edge, not centred.
     panel.set_anchor(SIDE_LEFT, 1);
     panel.set_anchor(SIDE_RIGHT, 1);
     panel.set_offset(SIDE_LEFT, -560);
     panel.set_offset(SIDE_TOP, 60);
-    VBoxContainer& content = *inv_window_.content;
+    VBoxContainer& content = *_inv_window.content;
 
     auto* top = content.add<HBoxContainer>();
     top->set_separation(14);
@@ -79,36 +79,36 @@ void HUD::_build_inventory() {
         cell->keep(cell->clicked.connect([this, name](ItemSlot*, MouseButton) { _on_equip_clicked(name); }));
         cell->keep(cell->dropped.connect([this](const Json& src, ItemSlot* dst) { _on_item_dropped(src, *dst); }));
         cell->keep(cell->examined.connect([this](ItemSlot* s) { _on_slot_examined(*s); }));
-        inv_equip_[name] = cell;
+        _inv_equip[name] = cell;
     }
 
     auto* column = top->add<VBoxContainer>();
     column->set_separation(3);
     column->set_h_size_flags(size_flags::EXPAND_FILL);
-    inv_stats_ = column->add<RichTextLabel>();
-    inv_stats_->set_fit_content(true);
-    inv_stats_->add_theme_font_size_override("normal_font_size", 12);
-    inv_stats_->set_custom_minimum_size({150, 0});
+    _inv_stats = column->add<RichTextLabel>();
+    _inv_stats->set_fit_content(true);
+    _inv_stats->add_theme_font_size_override("normal_font_size", 12);
+    _inv_stats->set_custom_minimum_size({150, 0});
     column->add_child(UIStyle::label("Habilidades", 12, UIStyle::GOLD));
     for (std::size_t i = 0; i < Game::SKILLS.size(); ++i) {
         auto* row = column->add<HBoxContainer>();
         auto* name = static_cast<Label*>(row->add_child(UIStyle::label(std::string(Game::SKILL_NAMES[i]), 10, UIStyle::MUTED)));
         name->set_h_size_flags(size_flags::EXPAND_FILL);
-        inv_skill_values_[i] = static_cast<Label*>(row->add_child(UIStyle::label("", 11, Color{1, 1, 1})));
+        _inv_skill_values[i] = static_cast<Label*>(row->add_child(UIStyle::label("", 11, Color{1, 1, 1})));
         auto* bar = static_cast<ProgressBar*>(column->add_child(UIStyle::bar(SKILL_FILL, SKILL_FILL, 4)));
         auto back = std::make_shared<StyleBoxFlat>();
         back->bg_color = SKILL_BACK;
         bar->add_theme_stylebox_override("background", back);
         bar->set_max(1);
         bar->set_step(0.001);
-        inv_skill_bars_[i] = bar;
+        _inv_skill_bars[i] = bar;
     }
 
     content.add_child(_line());
     auto* bag_head = content.add<HBoxContainer>();
     auto* bag_title = static_cast<Label*>(bag_head->add_child(UIStyle::label("Mochila", 13, UIStyle::MUTED)));
     bag_title->set_h_size_flags(size_flags::EXPAND_FILL);
-    inv_bag_line_ = static_cast<Label*>(bag_head->add_child(UIStyle::label("", 13, BAG_LINE)));
+    _inv_bag_line = static_cast<Label*>(bag_head->add_child(UIStyle::label("", 13, BAG_LINE)));
 
     auto* bag = content.add<GridContainer>(BAG_COLUMNS);
     bag->add_theme_constant_override("h_separation", 4);
@@ -128,28 +128,28 @@ void HUD::_build_inventory() {
     hint->set_custom_minimum_size({330, 0});
 
     Game& game = world->game();
-    links_.push_back(game.inventory_changed.connect([this] { _on_inventory(); }));
-    links_.push_back(game.stats_changed.connect([this] { _on_inventory(); }));
+    _links.push_back(game.inventory_changed.connect([this] { _on_inventory(); }));
+    _links.push_back(game.stats_changed.connect([this] { _on_inventory(); }));
 }
 
 void HUD::toggle_inventory() {
-    if (inv_window_.panel == nullptr) {
+    if (_inv_window.panel == nullptr) {
         return;
     }
-    if (inv_window_.panel->is_visible()) {
-        inv_window_.panel->hide();
+    if (_inv_window.panel->is_visible()) {
+        _inv_window.panel->hide();
         return;
     }
     _on_inventory();
-    inv_window_.panel->show();
+    _inv_window.panel->show();
 }
 
 void HUD::_on_inventory() {
-    if (inv_window_.panel == nullptr || world == nullptr) {
+    if (_inv_window.panel == nullptr || world == nullptr) {
         return;
     }
     const Game& game = world->game();
-    for (const auto& [slot, cell] : inv_equip_) {
+    for (const auto& [slot, cell] : _inv_equip) {
         const auto worn = game.equip.find(slot);
         const auto extra = game.equip_extra.find(slot);
         const int count = slot == "ammo" ? static_cast<int>(game.ammo_count) : 0;
@@ -171,11 +171,11 @@ void HUD::_on_inventory() {
     char text[96];
     std::snprintf(text, sizeof text, "%d/%d  •  ◉ %lld ouro", capacity - game.free_slots(), capacity,
                   static_cast<long long>(game.gold));
-    inv_bag_line_->set_text(text);
+    _inv_bag_line->set_text(text);
     for (std::size_t i = 0; i < Game::SKILLS.size(); ++i) {
         const auto skill = game.skills.find(Game::SKILLS[i]);
-        inv_skill_values_[i]->set_text(std::to_string(skill != game.skills.end() ? skill->second : 0));
-        inv_skill_bars_[i]->set_value(game.skill_progress(Game::SKILLS[i]));
+        _inv_skill_values[i]->set_text(std::to_string(skill != game.skills.end() ? skill->second : 0));
+        _inv_skill_bars[i]->set_value(game.skill_progress(Game::SKILLS[i]));
     }
     // The player types the name and, online, the server sets it: it goes in escaped.
     std::string stats = "[b][color=#dcb062]" + RichTextLabel::escape(game.char_name) + "[/color][/b]\n";
@@ -190,7 +190,7 @@ void HUD::_on_inventory() {
         stats += std::string(label) + "[b]" + std::to_string(value) + "[/b]\n";
     }
     stats.pop_back();
-    inv_stats_->set_text(stats);
+    _inv_stats->set_text(stats);
 }
 
 void HUD::press_bag_cell(int bag_index) {

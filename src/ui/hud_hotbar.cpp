@@ -29,8 +29,8 @@ std::string signature_of(const std::array<std::string, Game::HOTBAR_SIZE>& bar) 
 }  // namespace
 
 void HUD::_build_hotbar() {
-    hotbar_panel_ = _cached_panel();
-    CachedPanel* panel = hotbar_panel_;
+    _hotbar_panel = _cached_panel();
+    CachedPanel* panel = _hotbar_panel;
     auto* rows = panel->add<VBoxContainer>();
     rows->set_separation(4);
     auto* upper = rows->add<HBoxContainer>();
@@ -45,7 +45,7 @@ void HUD::_build_hotbar() {
         slot->on_gui_input = [this, i](InputEvent& event) { _on_hot_input(event, i); };
         slot->can_drop_fn = [this, i](Vec2 at, const Json& data) { return _hot_can_drop(at, data, i); };
         slot->drop_fn = [this, i](Vec2 at, const Json& data) { _hot_drop(at, data, i); };
-        hot_slots_[static_cast<std::size_t>(i)] = slot;
+        _hot_slots[static_cast<std::size_t>(i)] = slot;
     }
     panel->set_anchors_and_offsets_preset(LayoutPreset::center_bottom, 14);
     _refresh_hot_icons();
@@ -70,7 +70,7 @@ void HUD::_refresh_hot_icons() {
     }
     const Game& game = world->game();
     for (int i = 0; i < 20; ++i) {
-        HotSlot* slot = hot_slots_[static_cast<std::size_t>(i)];
+        HotSlot* slot = _hot_slots[static_cast<std::size_t>(i)];
         if (slot == nullptr) {
             continue;
         }
@@ -92,9 +92,9 @@ void HUD::_refresh_hot_icons() {
             slot->set_tooltip_text(item.key.empty() ? std::string(key) : std::string(item.name));
         }
     }
-    hot_signature_ = signature_of(game.hotbar);
-    if (hotbar_panel_ != nullptr) {
-        hotbar_panel_->invalidate();
+    _hot_signature = signature_of(game.hotbar);
+    if (_hotbar_panel != nullptr) {
+        _hotbar_panel->invalidate();
     }
 }
 
@@ -103,11 +103,11 @@ void HUD::_update_hotbar() {
         return;
     }
     const Game& game = world->game();
-    if (signature_of(game.hotbar) != hot_signature_) {
+    if (signature_of(game.hotbar) != _hot_signature) {
         _refresh_hot_icons();
     }
     for (int i = 0; i < 20; ++i) {
-        HotSlot* slot = hot_slots_[static_cast<std::size_t>(i)];
+        HotSlot* slot = _hot_slots[static_cast<std::size_t>(i)];
         bool locked = false;
         double shade = 0;
         std::string info;
@@ -144,7 +144,7 @@ void HUD::_update_hotbar() {
             overlay.frac = frac;
             slot->info().set_text(info);
             slot->info().add_theme_color_override("font_color", info_color);
-            hotbar_panel_->invalidate();
+            _hotbar_panel->invalidate();
         }
     }
 }

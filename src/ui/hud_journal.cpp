@@ -30,30 +30,30 @@ std::string coloured(std::string_view colour, const std::string& text) {
 }  // namespace
 
 void HUD::_build_journal() {
-    quests_window_ = _window("Diário de Missões", 460, 380);
-    auto* scroll = quests_window_.content->add<ScrollContainer>();
+    _quests_window = _window("Diário de Missões", 460, 380);
+    auto* scroll = _quests_window.content->add<ScrollContainer>();
     scroll->set_custom_minimum_size({0, 320});
     scroll->set_v_size_flags(size_flags::EXPAND_FILL);
-    quests_text_ = scroll->add<RichTextLabel>();
-    quests_text_->set_fit_content(true);
-    quests_text_->set_h_size_flags(size_flags::EXPAND_FILL);
+    _quests_text = scroll->add<RichTextLabel>();
+    _quests_text->set_fit_content(true);
+    _quests_text->set_h_size_flags(size_flags::EXPAND_FILL);
 }
 
 void HUD::toggle_quests() {
-    if (quests_window_.panel == nullptr) {
+    if (_quests_window.panel == nullptr) {
         return;
     }
-    if (quests_window_.panel->is_visible()) {
-        quests_window_.panel->hide();
+    if (_quests_window.panel->is_visible()) {
+        _quests_window.panel->hide();
         return;
     }
-    quests_window_.panel->show();
+    _quests_window.panel->show();
     _fill_quests();
-    _center(*quests_window_.panel);
+    _center(*_quests_window.panel);
 }
 
 void HUD::_fill_quests() {
-    if (quests_text_ == nullptr || world == nullptr) {
+    if (_quests_text == nullptr || world == nullptr) {
         return;
     }
     const Game& game = world->game();
@@ -103,7 +103,7 @@ void HUD::_fill_quests() {
         text += coloured("#8a8a99", "Converse com os moradores das cidades para conseguir missões.") + "\n";
     }
     text.pop_back();
-    quests_text_->set_text(std::move(text));
+    _quests_text->set_text(std::move(text));
 }
 
 }  // namespace quelmar

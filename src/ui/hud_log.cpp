@@ -20,14 +20,14 @@ void HUD::_build_log() {
     log_box->set_scroll_following(true);
     log_box->set_mouse_filter(MouseFilter::ignore);
 
-    banner_ = static_cast<Label*>(root->add_child(UIStyle::label("", 26, Color{1, 0.88f, 0.55f})));
-    banner_->add_theme_constant_override("outline_size", 8);
-    banner_->set_anchors_and_offsets_preset(LayoutPreset::top_wide);
-    banner_->set_offset(SIDE_TOP, 110);
-    banner_->set_offset(SIDE_BOTTOM, 150);
-    banner_->set_horizontal_alignment(HAlign::center);
-    banner_->set_mouse_filter(MouseFilter::ignore);
-    banner_->set_modulate(Color{1, 1, 1, 0});
+    _banner = static_cast<Label*>(root->add_child(UIStyle::label("", 26, Color{1, 0.88f, 0.55f})));
+    _banner->add_theme_constant_override("outline_size", 8);
+    _banner->set_anchors_and_offsets_preset(LayoutPreset::top_wide);
+    _banner->set_offset(SIDE_TOP, 110);
+    _banner->set_offset(SIDE_BOTTOM, 150);
+    _banner->set_horizontal_alignment(HAlign::center);
+    _banner->set_mouse_filter(MouseFilter::ignore);
+    _banner->set_modulate(Color{1, 1, 1, 0});
 }
 
 void HUD::add_message(const std::string& text, Color color) {
@@ -35,30 +35,30 @@ void HUD::add_message(const std::string& text, Color color) {
         return;
     }
     const std::string hex = Color{color.r, color.g, color.b, 1}.to_html().substr(1, 6);
-    lines_.push_back("[color=#" + hex + "]" + RichTextLabel::escape(text) + "[/color]");
-    if (lines_.size() > LOG_LINES) {
-        lines_.erase(lines_.begin());
+    _lines.push_back("[color=#" + hex + "]" + RichTextLabel::escape(text) + "[/color]");
+    if (_lines.size() > LOG_LINES) {
+        _lines.erase(_lines.begin());
     }
     std::string joined;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < _lines.size(); ++i) {
         if (i > 0) {
             joined += '\n';
         }
-        joined += lines_[i];
+        joined += _lines[i];
     }
     log_box->set_text(std::move(joined));
 }
 
 void HUD::banner(const std::string& text) {
-    if (banner_ == nullptr) {
+    if (_banner == nullptr) {
         return;
     }
-    banner_tween_.kill();
-    banner_->set_text(text);
-    banner_->set_modulate(Color{1, 1, 1, 0});
-    Tween& tween = Tween::create(*banner_);
-    tween.tween_alpha(*banner_, 1.0f, BANNER_IN).tween_interval(BANNER_HOLD).tween_alpha(*banner_, 0.0f, BANNER_OUT);
-    banner_tween_ = TweenRef(tween);
+    _banner_tween.kill();
+    _banner->set_text(text);
+    _banner->set_modulate(Color{1, 1, 1, 0});
+    Tween& tween = Tween::create(*_banner);
+    tween.tween_alpha(*_banner, 1.0f, BANNER_IN).tween_interval(BANNER_HOLD).tween_alpha(*_banner, 0.0f, BANNER_OUT);
+    _banner_tween = TweenRef(tween);
 }
 
 HUD::Window HUD::_window(const std::string& title, float min_width, float min_height) {
@@ -118,26 +118,26 @@ void HUD::_run_action(const std::string& action) {
 }
 
 void HUD::unhandled_input(InputEvent& event) {
-    if (!built_ || event.type != InputEvent::Type::key || !event.pressed || event.echo) {
+    if (!_built || event.type != InputEvent::Type::key || !event.pressed || event.echo) {
         return;
     }
     // The online layer comes first once its issue lands; a key the key window waits for is its.
-    if (windows_ != nullptr && windows_->capturing_key()) {
+    if (_windows != nullptr && _windows->capturing_key()) {
         return;
     }
     _run_action(world->settings().action_of(event.keycode));
     if (event.keycode != keys::ESCAPE) {
         return;
     }
-    const bool pop_ups = windows_ != nullptr && windows_->any_open();
-    const bool map_shown = map_window_.panel->is_visible();
+    const bool pop_ups = _windows != nullptr && _windows->any_open();
+    const bool map_shown = _map_window.panel->is_visible();
     if (_close_window() || pop_ups || map_shown) {
         // Every window goes, not only the topmost.
         while (_close_window()) {
         }
-        map_window_.panel->hide();
-        if (windows_ != nullptr) {
-            windows_->close_all();
+        _map_window.panel->hide();
+        if (_windows != nullptr) {
+            _windows->close_all();
         }
         event.handled = true;
         return;

@@ -56,7 +56,7 @@ void HUD::forget_minimap(int floor) {
     minimaps.erase(floor);
     // The minimap and the world map point into the entries: give them the new one at once.
     _redraw_minimap();
-    if (map_window_.panel != nullptr && map_window_.panel->is_visible()) {
+    if (_map_window.panel != nullptr && _map_window.panel->is_visible()) {
         _fill_world_map();
     }
 }
@@ -105,21 +105,21 @@ std::unique_ptr<Button> HUD::_icon_button(int sprite, const std::string& title, 
 }
 
 void HUD::_build_minimap_panel() {
-    minimap_panel_ = _panel();
-    auto* column = minimap_panel_->add<VBoxContainer>();
+    _minimap_panel = _panel();
+    auto* column = _minimap_panel->add<VBoxContainer>();
     column->set_separation(4);
-    zone_label_ = static_cast<Label*>(column->add_child(UIStyle::title("Quelmar", 14, UIStyle::GOLD)));
-    zone_label_->set_horizontal_alignment(HAlign::center);
-    minimap_ = column->add<MiniMap>();
-    minimap_->set_tooltip_text("Clique para abrir o mapa (M)");
-    minimap_->on_gui_input = [this](InputEvent& event) {
+    _zone_label = static_cast<Label*>(column->add_child(UIStyle::title("Quelmar", 14, UIStyle::GOLD)));
+    _zone_label->set_horizontal_alignment(HAlign::center);
+    _minimap = column->add<MiniMap>();
+    _minimap->set_tooltip_text("Clique para abrir o mapa (M)");
+    _minimap->on_gui_input = [this](InputEvent& event) {
         if (event.type == InputEvent::Type::mouse_button && event.pressed) {
             toggle_map();
             event.handled = true;
         }
     };
-    coords_ = static_cast<Label*>(column->add_child(UIStyle::label("", 10, UIStyle::MUTED)));
-    coords_->set_horizontal_alignment(HAlign::center);
+    _coords = static_cast<Label*>(column->add_child(UIStyle::label("", 10, UIStyle::MUTED)));
+    _coords->set_horizontal_alignment(HAlign::center);
     column->add_child(UIStyle::ornament());
     auto* grid = column->add<GridContainer>(4);
     grid->add_theme_constant_override("h_separation", 4);
@@ -128,12 +128,12 @@ void HUD::_build_minimap_panel() {
         grid->add_child(_icon_button(entry.sprite, entry.title, entry.action));
     }
     // Placed once its content is in, so the corner preset knows its size.
-    minimap_panel_->set_anchors_and_offsets_preset(LayoutPreset::top_right, 10);
-    minimap_panel_->keep(minimap_panel_->resized.connect([this] { _place_tracker(); }));
+    _minimap_panel->set_anchors_and_offsets_preset(LayoutPreset::top_right, 10);
+    _minimap_panel->keep(_minimap_panel->resized.connect([this] { _place_tracker(); }));
 }
 
 void HUD::_redraw_minimap() {
-    if (minimap_ == nullptr || world == nullptr || world->player == nullptr) {
+    if (_minimap == nullptr || world == nullptr || world->player == nullptr) {
         return;
     }
     const TilePos p = world->player->tile;
@@ -165,12 +165,12 @@ void HUD::_redraw_minimap() {
         view.boss = world->endgame->boss_pos;
     }
     // The party arrives with the online layer.
-    minimap_->redraw(std::move(view));
+    _minimap->redraw(std::move(view));
 }
 
 void HUD::_build_world_map() {
-    map_window_ = _window("Mapa de Quelmar", 560, 560);
-    world_map_ = map_window_.content->add<WorldMap>();
+    _map_window = _window("Mapa de Quelmar", 560, 560);
+    _world_map = _map_window.content->add<WorldMap>();
 }
 
 void HUD::_fill_world_map() {
@@ -188,20 +188,20 @@ void HUD::_fill_world_map() {
     if (world->player != nullptr && world->player->tile.z == MiniMap::SURFACE_Z) {
         view.player = world->player->tile;
     }
-    world_map_->set_view(std::move(view));
+    _world_map->set_view(std::move(view));
 }
 
 void HUD::toggle_map() {
-    if (map_window_.panel == nullptr) {
+    if (_map_window.panel == nullptr) {
         return;
     }
-    if (map_window_.panel->is_visible()) {
-        map_window_.panel->hide();
+    if (_map_window.panel->is_visible()) {
+        _map_window.panel->hide();
         return;
     }
     _fill_world_map();
-    map_window_.panel->show();
-    _center(*map_window_.panel);
+    _map_window.panel->show();
+    _center(*_map_window.panel);
 }
 
 }  // namespace quelmar

@@ -34,36 +34,36 @@ std::string short_line(std::string_view key) {
 }  // namespace
 
 void HUD::_build_shop() {
-    shop_window_ = _window("Loja", 500, 440);
-    VBoxContainer& content = *shop_window_.content;
+    _shop_window = _window("Loja", 500, 440);
+    VBoxContainer& content = *_shop_window.content;
     auto* row = content.add<HBoxContainer>();
     row->set_separation(6);
-    shop_buy_ = static_cast<Button*>(row->add_child(UIStyle::button("Comprar")));
-    shop_buy_->keep(shop_buy_->pressed.connect([this] { _set_shop_mode("buy"); }));
-    shop_sell_ = static_cast<Button*>(row->add_child(UIStyle::button("Vender")));
-    shop_sell_->keep(shop_sell_->pressed.connect([this] { _set_shop_mode("sell"); }));
+    _shop_buy = static_cast<Button*>(row->add_child(UIStyle::button("Comprar")));
+    _shop_buy->keep(_shop_buy->pressed.connect([this] { _set_shop_mode("buy"); }));
+    _shop_sell = static_cast<Button*>(row->add_child(UIStyle::button("Vender")));
+    _shop_sell->keep(_shop_sell->pressed.connect([this] { _set_shop_mode("sell"); }));
     row->add<Control>()->set_h_size_flags(size_flags::EXPAND_FILL);
-    shop_gold_ = static_cast<Label*>(row->add_child(UIStyle::label("", 14, GOLD_LINE)));
-    shop_list_ = content.add<WindowList>(4);
-    shop_list_->set_custom_minimum_size({0, 360});
-    shop_list_->set_v_size_flags(size_flags::EXPAND_FILL);
+    _shop_gold = static_cast<Label*>(row->add_child(UIStyle::label("", 14, GOLD_LINE)));
+    _shop_list = content.add<WindowList>(4);
+    _shop_list->set_custom_minimum_size({0, 360});
+    _shop_list->set_v_size_flags(size_flags::EXPAND_FILL);
 }
 
 void HUD::open_shop(const std::string& npc_id, const std::string& key) {
-    if (shop_window_.panel == nullptr) {
+    if (_shop_window.panel == nullptr) {
         return;
     }
     shop_npc = npc_id;
     shop_key = key;
     shop_mode = "buy";
-    if (dialog_box_ != nullptr) {
-        dialog_box_->hide();
+    if (_dialog_box != nullptr) {
+        _dialog_box->hide();
     }
     const NpcDef* npc = Npcs::NPCS.find(npc_id);
-    shop_window_.title->set_text(npc != nullptr ? std::string(npc->name) : "Loja");
-    shop_window_.panel->show();
+    _shop_window.title->set_text(npc != nullptr ? std::string(npc->name) : "Loja");
+    _shop_window.panel->show();
     _fill_shop();
-    _center(*shop_window_.panel);
+    _center(*_shop_window.panel);
 }
 
 void HUD::_set_shop_mode(const std::string& mode) {
@@ -73,13 +73,13 @@ void HUD::_set_shop_mode(const std::string& mode) {
 
 void HUD::_fill_shop() {
     Game& game = world->game();
-    shop_list_->clear();
+    _shop_list->clear();
     const bool buying = shop_mode == "buy";
-    shop_buy_->add_theme_color_override("font_color", buying ? UIStyle::GOLD : UIStyle::MUTED);
-    shop_sell_->add_theme_color_override("font_color", buying ? UIStyle::MUTED : UIStyle::GOLD);
+    _shop_buy->add_theme_color_override("font_color", buying ? UIStyle::GOLD : UIStyle::MUTED);
+    _shop_sell->add_theme_color_override("font_color", buying ? UIStyle::MUTED : UIStyle::GOLD);
     char text[96];
     std::snprintf(text, sizeof text, "◉ %lld ouro", static_cast<long long>(game.gold));
-    shop_gold_->set_text(text);
+    _shop_gold->set_text(text);
 
     std::vector<ShopGood> goods;
     if (buying) {
@@ -98,7 +98,7 @@ void HUD::_fill_shop() {
             }
         }
         if (goods.empty()) {
-            shop_list_->add_line(UIStyle::label("Nada para vender.", 13, UIStyle::MUTED));
+            _shop_list->add_line(UIStyle::label("Nada para vender.", 13, UIStyle::MUTED));
             return;
         }
     }
@@ -108,7 +108,7 @@ void HUD::_fill_shop() {
             continue;
         }
         const std::string key(good.key);
-        HBoxContainer* row = shop_list_->add_row(WindowList::RowStyle::shop);
+        HBoxContainer* row = _shop_list->add_row(WindowList::RowStyle::shop);
         auto* cell = row->add<ItemSlot>(40);
         std::int64_t held = 0;
         for (const auto& entry : game.bag) {

@@ -26,18 +26,18 @@ void HUD::show_story(const std::string& title, const std::string& rich_text) {
     auto* panel = dimmer->add<PanelContainer>();
     panel->add_theme_stylebox_override("panel", UIStyle::frame("hud"));
     panel->set_custom_minimum_size({560, 0});
-    story_box_ = panel;
+    _story_box = panel;
     auto* column = panel->add<VBoxContainer>();
     column->set_separation(12);
     auto* heading = static_cast<Label*>(column->add_child(UIStyle::title(title, 24, UIStyle::GOLD)));
     heading->set_horizontal_alignment(HAlign::center);
     column->add_child(_line());
-    story_text_ = column->add<RichTextLabel>();
-    story_text_->set_fit_content(true);
-    story_text_->add_theme_font_size_override("normal_font_size", 15);
-    story_text_->set_text(rich_text);
-    story_text_->set_visible_ratio(0);
-    RichTextLabel* text = story_text_;
+    _story_text = column->add<RichTextLabel>();
+    _story_text->set_fit_content(true);
+    _story_text->add_theme_font_size_override("normal_font_size", 15);
+    _story_text->set_text(rich_text);
+    _story_text->set_visible_ratio(0);
+    RichTextLabel* text = _story_text;
     Tween::create(*text).tween_method([text](double r) { text->set_visible_ratio(static_cast<float>(r)); }, 0.0, 1.0,
                                       REVEAL_SECONDS);
     auto* button = static_cast<Button*>(column->add_child(UIStyle::button("Continuar", true)));
@@ -46,11 +46,11 @@ void HUD::show_story(const std::string& title, const std::string& rich_text) {
     button->keep(button->pressed.connect([this] { close_story(); }));
     _center(*panel);
     // Again once the layout has settled: the text's height follows its width.
-    story_place_pending_ = true;
+    _story_place_pending = true;
 }
 
 void HUD::close_story() {
-    story_retired_.reset();
+    _story_retired.reset();
     if (story_panel == nullptr) {
         return;
     }
@@ -58,11 +58,11 @@ void HUD::close_story() {
     // freed at the next story call.
     Control* screen = story_panel;
     story_panel = nullptr;
-    story_box_ = nullptr;
-    story_text_ = nullptr;
+    _story_box = nullptr;
+    _story_text = nullptr;
     screen->hide();
     if (Node* parent = screen->parent()) {
-        story_retired_ = parent->remove_child(screen);
+        _story_retired = parent->remove_child(screen);
     }
 }
 

@@ -16,65 +16,65 @@
 namespace quelmar {
 
 void HUD::_build_tracker() {
-    tracker_panel_ = root->add<CachedPanel>("Tracker");
-    tracker_panel_->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
-    tracker_panel_->set_mouse_filter(MouseFilter::ignore);
-    tracker_panel_->set_custom_minimum_size({196, 0});
-    tracker_panel_->set_anchors_and_offsets_preset(LayoutPreset::top_right, 10);
-    tracker_panel_->set_offset(SIDE_LEFT, -10 - 196);
-    tracker_ = tracker_panel_->add<RichTextLabel>();
-    tracker_->set_fit_content(true);
-    tracker_->set_custom_minimum_size({168, 0});
-    tracker_->add_theme_font_size_override("normal_font_size", 10);
-    tracker_->add_theme_font_size_override("bold_font_size", 11);
-    tracker_->set_mouse_filter(MouseFilter::ignore);
+    _tracker_panel = root->add<CachedPanel>("Tracker");
+    _tracker_panel->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
+    _tracker_panel->set_mouse_filter(MouseFilter::ignore);
+    _tracker_panel->set_custom_minimum_size({196, 0});
+    _tracker_panel->set_anchors_and_offsets_preset(LayoutPreset::top_right, 10);
+    _tracker_panel->set_offset(SIDE_LEFT, -10 - 196);
+    _tracker = _tracker_panel->add<RichTextLabel>();
+    _tracker->set_fit_content(true);
+    _tracker->set_custom_minimum_size({168, 0});
+    _tracker->add_theme_font_size_override("normal_font_size", 10);
+    _tracker->add_theme_font_size_override("bold_font_size", 11);
+    _tracker->set_mouse_filter(MouseFilter::ignore);
     _place_tracker();
 }
 
 void HUD::_place_tracker() {
-    if (tracker_panel_ == nullptr || minimap_panel_ == nullptr) {
+    if (_tracker_panel == nullptr || _minimap_panel == nullptr) {
         return;
     }
-    const float top = minimap_panel_->offset(SIDE_TOP) + minimap_panel_->combined_minimum_size().y + 6;
-    tracker_panel_->set_offset(SIDE_TOP, top);
-    tracker_panel_->set_offset(SIDE_BOTTOM, top);
+    const float top = _minimap_panel->offset(SIDE_TOP) + _minimap_panel->combined_minimum_size().y + 6;
+    _tracker_panel->set_offset(SIDE_TOP, top);
+    _tracker_panel->set_offset(SIDE_BOTTOM, top);
 }
 
 void HUD::set_zone(const std::string& name) {
-    if (zone_label_ == nullptr || world == nullptr) {
+    if (_zone_label == nullptr || world == nullptr) {
         return;
     }
     // Wherever no region's level range applies (a town, a dungeon, the underground, the rift,
     // the sea), the title is gold without a tooltip, so no earlier region's warning lingers.
-    zone_label_->add_theme_color_override("font_color", UIStyle::GOLD);
-    zone_label_->set_tooltip_text("");
+    _zone_label->add_theme_color_override("font_color", UIStyle::GOLD);
+    _zone_label->set_tooltip_text("");
     if (!name.empty()) {
-        zone_label_->set_text(name);
+        _zone_label->set_text(name);
         return;
     }
     const TilePos p = world->player != nullptr ? world->player->tile : world->game().pos;
     if (p.z == Endgame::RIFT_Z && world->endgame != nullptr && world->endgame->rift_floor > 0) {
-        zone_label_->set_text("Fenda do Abismo — andar " + std::to_string(world->endgame->rift_floor));
+        _zone_label->set_text("Fenda do Abismo — andar " + std::to_string(world->endgame->rift_floor));
         return;
     }
     if (p.z > MiniMap::SURFACE_Z) {
         const DungeonRecord& near = world->_dungeon_at(p);
-        zone_label_->set_text(near.name.empty() ? "Subterrâneo" : near.name);
+        _zone_label->set_text(near.name.empty() ? "Subterrâneo" : near.name);
         return;
     }
-    zone_label_->set_text(world->region_name_at(p));
+    _zone_label->set_text(world->region_name_at(p));
     const int region = world->region_at(p);
     if (region < 0) {
         return;
     }
-    zone_label_->set_tooltip_text(Regions::level_hint(region));
+    _zone_label->set_tooltip_text(Regions::level_hint(region));
     if (world->game().level < Regions::region(region).lv[0]) {
-        zone_label_->add_theme_color_override("font_color", ZONE_WARNING);
+        _zone_label->add_theme_color_override("font_color", ZONE_WARNING);
     }
 }
 
 void HUD::_update_tracker() {
-    if (tracker_ == nullptr || world == nullptr) {
+    if (_tracker == nullptr || world == nullptr) {
         return;
     }
     const Game& game = world->game();
@@ -118,11 +118,11 @@ void HUD::_update_tracker() {
         }
         text += "[color=#a8a8b8]" + what + ": " + std::to_string(progress) + "/" + std::to_string(quest.count) + "[/color]";
     }
-    if (text != tracker_->text()) {
-        tracker_->set_text(std::move(text));
-        tracker_panel_->invalidate();
+    if (text != _tracker->text()) {
+        _tracker->set_text(std::move(text));
+        _tracker_panel->invalidate();
     }
-    if (quests_window_.panel != nullptr && quests_window_.panel->is_visible()) {
+    if (_quests_window.panel != nullptr && _quests_window.panel->is_visible()) {
         _fill_quests();
     }
 }

@@ -50,42 +50,42 @@ ItemSlot::ItemSlot(int size) : PanelContainer("ItemSlot"), size_px(size) {
     set_custom_minimum_size({edge, edge});
     set_mouse_filter(MouseFilter::stop);
 
-    placeholder_ = static_cast<Label*>(add_child(UIStyle::label("", 9, PLACEHOLDER_COLOR, false)));
-    placeholder_->set_horizontal_alignment(HAlign::center);
-    placeholder_->set_vertical_alignment(VAlign::center);
-    placeholder_->set_autowrap(true);
-    placeholder_->set_mouse_filter(MouseFilter::ignore);
+    _placeholder = static_cast<Label*>(add_child(UIStyle::label("", 9, PLACEHOLDER_COLOR, false)));
+    _placeholder->set_horizontal_alignment(HAlign::center);
+    _placeholder->set_vertical_alignment(VAlign::center);
+    _placeholder->set_autowrap(true);
+    _placeholder->set_mouse_filter(MouseFilter::ignore);
 
-    icon_ = add<TextureRect>();
-    icon_->set_expand(true);
-    icon_->set_stretch(TextureRect::Stretch::keep_aspect_centered);
-    icon_->set_mouse_filter(MouseFilter::ignore);
+    _icon = add<TextureRect>();
+    _icon->set_expand(true);
+    _icon->set_stretch(TextureRect::Stretch::keep_aspect_centered);
+    _icon->set_mouse_filter(MouseFilter::ignore);
 
-    count_ = static_cast<Label*>(add_child(UIStyle::label("", 11)));
-    count_->set_horizontal_alignment(HAlign::right);
-    count_->set_vertical_alignment(VAlign::bottom);
-    count_->set_mouse_filter(MouseFilter::ignore);
+    _count = static_cast<Label*>(add_child(UIStyle::label("", 11)));
+    _count->set_horizontal_alignment(HAlign::right);
+    _count->set_vertical_alignment(VAlign::bottom);
+    _count->set_mouse_filter(MouseFilter::ignore);
     _restyle();
 }
 
 void ItemSlot::set_placeholder(const std::string& text) {
-    placeholder_->set_text(text);
-    placeholder_->set_visible(key.empty());
+    _placeholder->set_text(text);
+    _placeholder->set_visible(key.empty());
 }
 
 void ItemSlot::set_item(const std::string& k, int n, const ItemExtra& ex) {
     key = k;
     count = n;
     extra = ex;
-    placeholder_->set_visible(key.empty());
+    _placeholder->set_visible(key.empty());
     if (key.empty()) {
-        icon_->set_texture(nullptr);
-        count_->set_text("");
+        _icon->set_texture(nullptr);
+        _count->set_text("");
         set_tooltip_text("");
     } else {
         const ItemDef& item = Items::get_item(key);
-        icon_->set_texture(icon_of(key));
-        count_->set_text(n > 1 || item.stack ? std::to_string(n) : "");
+        _icon->set_texture(icon_of(key));
+        _count->set_text(n > 1 || item.stack ? std::to_string(n) : "");
         std::string tip = Items::describe(key);
         if (const int price = Items::sell_price(key); price > 0 && !item.empty()) {
             tip += "\nValor de venda: " + std::to_string(price) + " ouro";
@@ -99,26 +99,26 @@ void ItemSlot::set_item(const std::string& k, int n, const ItemExtra& ex) {
 }
 
 void ItemSlot::_restyle() {
-    frame_ = UIStyle::slot_flat(hovered_);
-    if (!hovered_ && !key.empty()) {
+    _frame = UIStyle::slot_flat(_hovered);
+    if (!_hovered && !key.empty()) {
         if (!extra.empty()) {
-            frame_->border_color = Rarity::color(extra);
-            frame_->set_border_width_all(2);
+            _frame->border_color = Rarity::color(extra);
+            _frame->set_border_width_all(2);
         } else if (const Color price = UIStyle::rarity_of(key); !(price == UIStyle::rarity_color("common"))) {
-            frame_->border_color = Color{price.r, price.g, price.b, PRICE_BORDER_ALPHA};
+            _frame->border_color = Color{price.r, price.g, price.b, PRICE_BORDER_ALPHA};
         }
     }
-    add_theme_stylebox_override("panel", frame_);
+    add_theme_stylebox_override("panel", _frame);
 }
 
 void ItemSlot::notify_mouse_entered() {
-    hovered_ = true;
+    _hovered = true;
     _restyle();
     PanelContainer::notify_mouse_entered();
 }
 
 void ItemSlot::notify_mouse_exited() {
-    hovered_ = false;
+    _hovered = false;
     _restyle();
     PanelContainer::notify_mouse_exited();
 }
@@ -132,19 +132,19 @@ void ItemSlot::gui_input(InputEvent& event) {
     }
     event.handled = true;
     if (event.pressed) {
-        pressed_at_ = _now();
-        pressed_button_ = event.button;
+        _pressed_at = _now();
+        _pressed_button = event.button;
         if (!draggable()) {
-            pressed_button_ = MouseButton::none;
+            _pressed_button = MouseButton::none;
             clicked.emit(this, event.button);
         }
         return;
     }
-    if (pressed_button_ == MouseButton::none || event.button != pressed_button_) {
+    if (_pressed_button == MouseButton::none || event.button != _pressed_button) {
         return;
     }
-    const std::int64_t held = _now() - pressed_at_;
-    pressed_button_ = MouseButton::none;
+    const std::int64_t held = _now() - _pressed_at;
+    _pressed_button = MouseButton::none;
     if (held > LONG_PRESS_MS && settings != nullptr && settings->touch_enabled() && !key.empty()) {
         examined.emit(this);
     } else {
@@ -156,11 +156,11 @@ std::optional<Json> ItemSlot::get_drag_data(Vec2 /*local*/) {
     if (!draggable() || key.empty()) {
         return std::nullopt;
     }
-    pressed_button_ = MouseButton::none;
+    _pressed_button = MouseButton::none;
     const auto edge = static_cast<float>(size_px);
     auto preview = std::make_unique<Control>();
     preview->set_mouse_filter(MouseFilter::ignore);
-    auto* picture = preview->add<TextureRect>(icon_->texture());
+    auto* picture = preview->add<TextureRect>(_icon->texture());
     picture->set_expand(true);
     picture->set_stretch(TextureRect::Stretch::keep_aspect_centered);
     picture->set_position({-edge / 2, -edge / 2});

@@ -46,12 +46,12 @@ public:
     Signal<ItemSlot*> examined;
     Signal<Json, ItemSlot*> dropped;
 
-    const std::string& placeholder() const { return placeholder_->text(); }
-    Label& count_label() { return *count_; }
-    TextureRect& icon() { return *icon_; }
+    const std::string& placeholder() const { return _placeholder->text(); }
+    Label& count_label() { return *_count; }
+    TextureRect& icon() { return *_icon; }
     bool draggable() const { return drag_src.is_object() && !drag_src.empty(); }
     // The border the cell wears now.
-    const StyleBoxFlat& frame() const { return *frame_; }
+    const StyleBoxFlat& frame() const { return *_frame; }
 
     // The item's icon as a texture, made once per key and kept; null when it has none.
     static std::shared_ptr<Texture> icon_of(const std::string& item_key);
@@ -65,7 +65,7 @@ public:
     std::optional<Json> get_drag_data(Vec2 local) override;
     bool can_drop_data(Vec2 local, const Json& data) const override;
     void drop_data(Vec2 local, const Json& data) override;
-    void press_cancelled() override { pressed_button_ = MouseButton::none; }
+    void press_cancelled() override { _pressed_button = MouseButton::none; }
     void notify_mouse_entered() override;
     void notify_mouse_exited() override;
 
@@ -73,13 +73,13 @@ private:
     void _restyle();
     std::int64_t _now() const;
 
-    Label* placeholder_ = nullptr;
-    TextureRect* icon_ = nullptr;
-    Label* count_ = nullptr;
-    std::shared_ptr<StyleBoxFlat> frame_;
-    bool hovered_ = false;
-    MouseButton pressed_button_ = MouseButton::none;
-    std::int64_t pressed_at_ = 0;
+    Label* _placeholder = nullptr;
+    TextureRect* _icon = nullptr;
+    Label* _count = nullptr;
+    std::shared_ptr<StyleBoxFlat> _frame;
+    bool _hovered = false;
+    MouseButton _pressed_button = MouseButton::none;
+    std::int64_t _pressed_at = 0;
 };
 
 }  // namespace quelmar

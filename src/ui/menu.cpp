@@ -22,42 +22,42 @@ std::string pair_text(Vec2 v) {
 }  // namespace
 
 Menu::Menu(TitleServices services, TitleLinks links, UserArgs args)
-    : Control("Menu"), services_(std::move(services)), links_(std::move(links)), args_(std::move(args)) {}
+    : Control("Menu"), _services(std::move(services)), _links(std::move(links)), _args(std::move(args)) {}
 
 Menu::~Menu() = default;
 
 void Menu::enter_tree() {
     Control::enter_tree();
-    if (started_) {
+    if (_started) {
         return;
     }
-    started_ = true;
-    building_ = true;
+    _started = true;
+    _building = true;
     set_theme(UIStyle::theme());
-    if (services_.music != nullptr) {
-        services_.music->set_mood("campo");
+    if (_services.music != nullptr) {
+        _services.music->set_mood("campo");
     }
     set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     set_mouse_filter(MouseFilter::ignore);
     auto* fill = add<ColorRect>(Color{0.03f, 0.035f, 0.05f, 1.0f}, "Fill");
     fill->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     fill->set_mouse_filter(MouseFilter::ignore);
-    bg_node = add<TitleBackdrop>(services_.things);
+    bg_node = add<TitleBackdrop>(_services.things);
     _build_main();
     _build_create();
     _build_credits();
     _build_online();
     _show(main_box);
 
-    connections_.push_back(services_.net.login_result.connect(
+    _connections.push_back(_services.net.login_result.connect(
         [this](bool ok, const std::string& message, const Json& character) { _on_login(ok, message, character); }));
-    connections_.push_back(services_.net.connection_lost.connect([this] { _on_connection_lost(); }));
+    _connections.push_back(_services.net.connection_lost.connect([this] { _on_connection_lost(); }));
 
-    if (links_.request_load) {
-        links_.request_load();
+    if (_links.request_load) {
+        _links.request_load();
     }
     _apply_args();
-    building_ = false;
+    _building = false;
 }
 
 void Menu::_schedule(std::function<void()> call) {
@@ -71,18 +71,18 @@ void Menu::_schedule(std::function<void()> call) {
     });
 }
 
-bool Menu::_is_phone() const { return links_.is_phone && links_.is_phone(); }
+bool Menu::_is_phone() const { return _links.is_phone && _links.is_phone(); }
 
 void Menu::_click() {
-    if (services_.click) {
-        services_.click->play("click", false);
+    if (_services.click) {
+        _services.click->play("click", false);
     }
 }
 
 void Menu::_apply_args() {
     std::string online, acc, pw, name;
     bool has_online = false;
-    for (const std::string& arg : args_.all()) {
+    for (const std::string& arg : _args.all()) {
         const std::string_view a = arg;
         if (a.starts_with("--online=")) {
             online = a.substr(9);
@@ -106,14 +106,14 @@ void Menu::_apply_args() {
         } else if (a == "--typetest") {
             _schedule([this] {
                 if (tree() != nullptr) {
-                    tree()->start(type_test(*tree(), this, services_.game, links_));
+                    tree()->start(type_test(*tree(), this, _services.game, _links));
                 }
             });
         } else if (a.starts_with("--shot=")) {
             _schedule([this, path = std::string(a.substr(7))] { _shot(path); });
         }
     }
-    if (links_.enter_world_now) {
+    if (_links.enter_world_now) {
         _schedule([this] { _go_world(); });
     }
     if (has_online) {
@@ -121,12 +121,12 @@ void Menu::_apply_args() {
         _refresh_tip();
         acc_edit->set_text(acc);
         pw_edit->set_text(pw);
-        if (args_.all().end() != std::find_if(args_.all().begin(), args_.all().end(),
+        if (_args.all().end() != std::find_if(_args.all().begin(), _args.all().end(),
                                               [](const std::string& s) { return s.starts_with("--name="); })) {
             name_edit->set_text(name);
         }
         _auto_online = true;
-        const bool create = args_.has("--create");
+        const bool create = _args.has("--create");
         _schedule([this, create] { _do_login(create); });
     }
 }
@@ -170,7 +170,7 @@ void Menu::process(double /*dt*/) {
 }
 
 void Menu::_shot(std::string path) {
-    if (args_.has("--bgonly")) {
+    if (_args.has("--bgonly")) {
         for (Control* c : {logo_box, main_box, create_box, credits_box, online_box,
                            static_cast<Control*>(version_lbl), static_cast<Control*>(credit_lbl)}) {
             if (c != nullptr) {
@@ -181,18 +181,18 @@ void Menu::_shot(std::string path) {
     if (tree() == nullptr) {
         return;
     }
-    shot_pending_ = true;
-    shot_timer_ = tree()->create_timer(
+    _shot_pending = true;
+    _shot_timer = tree()->create_timer(
         SHOT_DELAY,
         [this, path = std::move(path)] {
-            shot_pending_ = false;
+            _shot_pending = false;
             SceneTree* t = tree();
-            if (!links_.capture_frame) {
+            if (!_links.capture_frame) {
                 std::cerr << "Menu: no frame capture, screenshot " << path << " not taken\n";
                 t->quit(1);
                 return;
             }
-            links_.capture_frame([t, path](const Image& frame) {
+            _links.capture_frame([t, path](const Image& frame) {
                 const std::string error = frame.save_png(path);
                 if (!error.empty()) {
                     std::cerr << "Menu: screenshot " << path << " not written: " << error << '\n';

@@ -117,7 +117,7 @@ public:
     bool _auto_online = false;
     // ---- loading
     ProgressBar* load_bar = nullptr;
-    bool going_world() const { return going_world_; }
+    bool going_world() const { return _going_world; }
 
     void _show(Control* panel);
     void _select(std::string_view cls_key);
@@ -171,16 +171,16 @@ private:
     void _click();
     bool _is_phone() const;
 
-    TitleServices services_;
-    TitleLinks links_;
-    UserArgs args_;
-    bool started_ = false;
-    bool going_world_ = false;
-    bool building_ = false;
-    SceneTree::TimerId shot_timer_ = 0;
-    bool shot_pending_ = false;
-    std::vector<Connection> connections_;
-    Label* tip_lbl_ = nullptr;
+    TitleServices _services;
+    TitleLinks _links;
+    UserArgs _args;
+    bool _started = false;
+    bool _going_world = false;
+    bool _building = false;
+    SceneTree::TimerId _shot_timer = 0;
+    bool _shot_pending = false;
+    std::vector<Connection> _connections;
+    Label* _tip_lbl = nullptr;
 };
 
 }  // namespace quelmar

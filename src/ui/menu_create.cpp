@@ -92,7 +92,7 @@ std::unique_ptr<Control> Menu::_card(std::string_view cls_key, int index) {
     picture->set_custom_minimum_size({124, 124});
     picture->set_h_size_flags(size_flags::SHRINK_CENTER);
     picture->set_mouse_filter(MouseFilter::ignore);
-    south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
+    south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
                   *picture);
     const auto line = [&](std::unique_ptr<Label> label) {
         label->set_horizontal_alignment(HAlign::center);
@@ -202,7 +202,7 @@ void Menu::_select(std::string_view cls_key) {
     cur_robe = 0;
     _build_pick();
     _refresh_preview();
-    if (create_box != nullptr && create_box->is_visible() && !building_) {
+    if (create_box != nullptr && create_box->is_visible() && !_building) {
         _schedule([this] { _show(create_box); });
     }
 }
@@ -265,7 +265,7 @@ void Menu::_build_pick() {
         picture->set_expand(true);
         picture->set_stretch(TextureRect::Stretch::scale);
         picture->set_mouse_filter(MouseFilter::ignore);
-        south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(look), *picture);
+        south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look), *picture);
         robe->keep(robe->pressed.connect([this, look] { _pick_robe(look); }));
     }
 }
@@ -292,7 +292,7 @@ void Menu::_refresh_preview() {
     const std::vector<Color> colours = robe ? std::vector<Color>(cls->colors.begin(), cls->colors.end())
                                             : std::vector<Color>(cur_colors.begin(), cur_colors.end());
     if (auto it = card_tex.find(selected); it != card_tex.end()) {
-        south_picture(services_.things.sprite_cache().textures, services_.things.build_outfit(look, colours), *it->second);
+        south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look, colours), *it->second);
     }
 }
 
@@ -307,7 +307,7 @@ void Menu::_start() {
         _click();
         return;
     }
-    Game& game = services_.game;
+    Game& game = _services.game;
     game.new_game(name, "aprendiz");
     game.planned_class = selected;
     if (picks_colours(selected)) {
@@ -315,10 +315,10 @@ void Menu::_start() {
     } else {
         game.robe_look = cur_robe;
     }
-    if (args_.has("--nointro")) {
+    if (_args.has("--nointro")) {
         game.seen_intro = true;
     }
-    if (const std::string lvl = args_.value("--lvl="); !lvl.empty()) {
+    if (const std::string lvl = _args.value("--lvl="); !lvl.empty()) {
         int n = 0;
         const auto [end, ec] = std::from_chars(lvl.data(), lvl.data() + lvl.size(), n);
         if (ec == std::errc() && end == lvl.data() + lvl.size() && n >= 1) {
@@ -330,7 +330,7 @@ void Menu::_start() {
         }
     }
     if (online_mode) {
-        services_.net.set_online(true);
+        _services.net.set_online(true);
     } else {
         _keep_bad_save();
         if (const std::string error = game.save_game(); !error.empty()) {

@@ -59,7 +59,7 @@ void Menu::_build_main() {
     panel->add_theme_stylebox_override("panel", frame);
     auto* column = panel->add<VBoxContainer>("Buttons");
     column->set_separation(9);
-    const bool save = services_.game.has_save();
+    const bool save = _services.game.has_save();
     if (save) {
         auto* b = static_cast<Button*>(column->add_child(menu_button("Continuar", true, true)));
         b->keep(b->pressed.connect([this] { _continue(); }));
@@ -79,7 +79,7 @@ void Menu::_build_main() {
     }));
     main_box = static_cast<Control*>(add_child(std::move(panel)));
 
-    auto version = UIStyle::label("v" + (links_.version.empty() ? std::string("1.0") : links_.version), 11,
+    auto version = UIStyle::label("v" + (_links.version.empty() ? std::string("1.0") : _links.version), 11,
                                   UIStyle::MUTED);
     version->set_mouse_filter(MouseFilter::ignore);
     version->set_anchors_preset(LayoutPreset::bottom_right);
@@ -111,7 +111,7 @@ void Menu::_place_main() {
 }
 
 void Menu::_continue() {
-    if (services_.game.load_game()) {
+    if (_services.game.load_game()) {
         _go_world();
         return;
     }
@@ -119,7 +119,7 @@ void Menu::_continue() {
 }
 
 void Menu::_keep_bad_save() {
-    const Game& game = services_.game;
+    const Game& game = _services.game;
     if (!game.has_save()) {
         return;
     }
@@ -143,14 +143,14 @@ void Menu::_keep_bad_save() {
 }
 
 void Menu::_go_world() {
-    if (going_world_) {
+    if (_going_world) {
         return;
     }
-    going_world_ = true;
+    _going_world = true;
     // The world takes its own picture; the title's must not quit halfway through the load.
-    if (shot_pending_ && tree() != nullptr) {
-        tree()->cancel_timer(shot_timer_);
-        shot_pending_ = false;
+    if (_shot_pending && tree() != nullptr) {
+        tree()->cancel_timer(_shot_timer);
+        _shot_pending = false;
     }
     auto cover = std::make_unique<ColorRect>(Color{0.03f, 0.035f, 0.05f, 0.96f}, "Loading");
     cover->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
@@ -184,13 +184,13 @@ Task Menu::_go_world_task() {
         co_return;
     }
     using Status = TitleLinks::LoadStatus;
-    const auto status = [this] { return links_.load_status ? links_.load_status() : Status::none; };
-    if (status() == Status::none && links_.request_load) {
-        links_.request_load();
+    const auto status = [this] { return _links.load_status ? _links.load_status() : Status::none; };
+    if (status() == Status::none && _links.request_load) {
+        _links.request_load();
     }
     while (status() == Status::loading) {
-        if (links_.load_progress) {
-            load_bar->set_value(links_.load_progress());
+        if (_links.load_progress) {
+            load_bar->set_value(_links.load_progress());
         }
         co_await next_frame();
         if (alive.expired()) {
@@ -199,13 +199,13 @@ Task Menu::_go_world_task() {
     }
     load_bar->set_value(1.0);
     std::string error;
-    std::unique_ptr<Node> world = links_.take_world ? links_.take_world(error) : nullptr;
+    std::unique_ptr<Node> world = _links.take_world ? _links.take_world(error) : nullptr;
     if (!world) {
         if (!error.empty()) {
             std::cerr << "Menu: background world load failed (" << error << "), loading it directly\n";
         }
         error.clear();
-        world = links_.load_world_direct ? links_.load_world_direct(error) : nullptr;
+        world = _links.load_world_direct ? _links.load_world_direct(error) : nullptr;
     }
     if (!world) {
         std::cerr << "Menu: the world could not be loaded: " << (error.empty() ? "no loader" : error) << '\n';

@@ -59,7 +59,7 @@ void Menu::_build_online() {
     heading->set_horizontal_alignment(HAlign::center);
     column->add_child(std::move(heading));
 
-    auto server_row = _field("Servidor", srv_edit, links_.default_server.empty() ? "127.0.0.1:7171" : links_.default_server);
+    auto server_row = _field("Servidor", srv_edit, _links.default_server.empty() ? "127.0.0.1:7171" : _links.default_server);
     server_row->hide();
     column->add_child(std::move(server_row));
     ConfigFile cfg;
@@ -87,7 +87,7 @@ void Menu::_build_online() {
     add_button("Entrar", true, 110, [this] { _do_login(false); });
     add_button("Criar conta", false, 110, [this] { _do_login(true); });
     add_button("Voltar", false, 90, [this] {
-        services_.net.disconnect_from_server();
+        _services.net.disconnect_from_server();
         // The connection is gone, so a hero made from here on plays offline and is saved.
         online_mode = false;
         _show(main_box);
@@ -96,7 +96,7 @@ void Menu::_build_online() {
     auto tip = UIStyle::label("", 10, UIStyle::MUTED);
     tip->set_autowrap(true);
     tip->set_custom_minimum_size({360, 0});
-    tip_lbl_ = static_cast<Label*>(column->add_child(std::move(tip)));
+    _tip_lbl = static_cast<Label*>(column->add_child(std::move(tip)));
     _refresh_tip();
 
     panel->hide();
@@ -106,7 +106,7 @@ void Menu::_build_online() {
 void Menu::_refresh_tip() {
     const ServerAddress address = parse_server(srv_edit->text());
     const std::string host = address.host.empty() ? "127.0.0.1" : address.host;
-    tip_lbl_->set_text("Ainda não tem conta? Crie em http://" + host + ":8080 ou no botão Criar conta.");
+    _tip_lbl->set_text("Ainda não tem conta? Crie em http://" + host + ":8080 ou no botão Criar conta.");
 }
 
 void Menu::_write_online_cfg() const {
@@ -123,13 +123,13 @@ void Menu::_do_login(bool create) {
     online_status->set_text("Conectando ao servidor...");
     online_status->add_theme_color_override("font_color", UIStyle::MUTED);
     _write_online_cfg();
-    services_.net.disconnect_from_server();
+    _services.net.disconnect_from_server();
     online_mode = false;
     if (address.port == 0) {
         _on_login(false, std::string(CANNOT_CONNECT), Json());
         return;
     }
-    services_.net.login(address.host, address.port, acc_edit->text(), pw_edit->text(), create);
+    _services.net.login(address.host, address.port, acc_edit->text(), pw_edit->text(), create);
 }
 
 void Menu::_on_login(bool ok, const std::string& message, const Json& character) {
@@ -148,25 +148,25 @@ void Menu::_on_login(bool ok, const std::string& message, const Json& character)
         online_status->set_text("Conta pronta! Crie seu personagem.");
         online_status->add_theme_color_override("font_color", UIStyle::MUTED);
         _show(create_box);
-        if (_auto_online && !args_.has("--typetest")) {
+        if (_auto_online && !_args.has("--typetest")) {
             _schedule([this] { _start(); });
         }
         return;
     }
-    if (!services_.game.from_dict(character)) {
+    if (!_services.game.from_dict(character)) {
         std::cerr << "Menu: the server's character record could not be read\n";
         online_status->set_text("Personagem inválido recebido do servidor.");
         online_status->add_theme_color_override("font_color", REFUSED);
         return;
     }
-    services_.net.set_online(true);
+    _services.net.set_online(true);
     _go_world();
 }
 
 void Menu::_on_connection_lost() {
     const bool was_online = online_mode;
     online_mode = false;
-    if (going_world_ || !was_online) {
+    if (_going_world || !was_online) {
         return;
     }
     // A hero being made for the server would otherwise start offline as if nothing happened.

@@ -23,8 +23,8 @@ MiniMap::MiniMap() : Control("MiniMap") {
 }
 
 void MiniMap::redraw(MiniMapView view) {
-    view_ = std::move(view);
-    dirty_ = true;
+    _view = std::move(view);
+    _dirty = true;
 }
 
 Vec2 MiniMap::arrow_tip(Vec2 size, Vec2 d) {
@@ -53,39 +53,39 @@ void MiniMap::draw(Renderer& renderer) {
     if (area.x <= 0 || area.y <= 0) {
         return;
     }
-    if (!target_ || target_->width() != static_cast<int>(area.x) || target_->height() != static_cast<int>(area.y)) {
-        target_ = renderer.create_target(static_cast<int>(area.x), static_cast<int>(area.y));
-        dirty_ = true;
+    if (!_target || _target->width() != static_cast<int>(area.x) || _target->height() != static_cast<int>(area.y)) {
+        _target = renderer.create_target(static_cast<int>(area.x), static_cast<int>(area.y));
+        _dirty = true;
     }
-    if (!target_) {
+    if (!_target) {
         _paint(renderer);
         return;
     }
-    if (dirty_) {
-        renderer.push_target(target_);
+    if (_dirty) {
+        renderer.push_target(_target);
         _paint(renderer);
         renderer.pop_target();
-        dirty_ = false;
-        ++redraws_;
+        _dirty = false;
+        ++_redraws;
     }
-    renderer.draw_texture(*target_, FRect{0, 0, area.x, area.y}, FRect{0, 0, area.x, area.y});
+    renderer.draw_texture(*_target, FRect{0, 0, area.x, area.y}, FRect{0, 0, area.x, area.y});
 }
 
 void MiniMap::_paint(Renderer& r) const {
     const Vec2 area = size();
     r.fill_rect(FRect{0, 0, area.x, area.y}, BACKGROUND, BlendMode::none);
-    const TilePos& p = view_.player;
+    const TilePos& p = _view.player;
     const Vec2 half = area / (2 * SCALE_PX);
     const FRect whole{0, 0, area.x, area.y};
-    if (view_.minimap != nullptr && !view_.minimap->empty()) {
-        const MinimapCache& m = *view_.minimap;
+    if (_view.minimap != nullptr && !_view.minimap->empty()) {
+        const MinimapCache& m = *_view.minimap;
         draw_cut(r, *m.tex,
                  FRect{static_cast<float>(p.x - m.origin_x) - half.x, static_cast<float>(p.y - m.origin_y) - half.y,
                        2 * half.x, 2 * half.y},
                  whole);
     }
-    if (view_.fog != nullptr && !view_.fog->empty()) {
-        const FogCache& f = *view_.fog;
+    if (_view.fog != nullptr && !_view.fog->empty()) {
+        const FogCache& f = *_view.fog;
         constexpr float CELL = FogCache::FOG_CELL;
         draw_cut(r, *f.tex,
                  FRect{(static_cast<float>(p.x) - f.origin_x * CELL - half.x) / CELL,
@@ -107,28 +107,28 @@ void MiniMap::_paint(Renderer& r) const {
             dot(r, at, radius, color);
         }
     };
-    for (const TilePos& town : view_.towns) {
+    for (const TilePos& town : _view.towns) {
         marker(town, 4, Color{1, 0.85f, 0.4f});
     }
     if (p.z == SURFACE_Z) {
-        for (const auto& d : view_.dungeons) {
+        for (const auto& d : _view.dungeons) {
             marker(TilePos{d.entrance.x, d.entrance.y, SURFACE_Z}, 3,
                    d.sealed ? Color{0.85f, 0.4f, 1.0f} : Color{1, 0.35f, 0.3f});
         }
     }
-    for (const TilePos& m : view_.monsters) {
+    for (const TilePos& m : _view.monsters) {
         if (std::abs(m.x - p.x) <= half.x && std::abs(m.y - p.y) <= half.y) {
             marker(m, 1.5f, Color{1, 0.2f, 0.2f, 0.9f});
         }
     }
-    for (const TilePos& n : view_.npcs) {
+    for (const TilePos& n : _view.npcs) {
         marker(n, 2, Color{0.4f, 0.8f, 1.0f});
     }
     _paint_route(r, centre);
-    if (view_.boss && view_.boss->x >= 0) {
-        marker(*view_.boss, 5, Color{0.85f, 0.3f, 1.0f});
+    if (_view.boss && _view.boss->x >= 0) {
+        marker(*_view.boss, 5, Color{0.85f, 0.3f, 1.0f});
     }
-    for (const TilePos& member : view_.party) {
+    for (const TilePos& member : _view.party) {
         marker(member, 3, Color{0.3f, 1.0f, 1.0f});
     }
     r.fill_circle(centre, 3, Color{1, 1, 1});
@@ -136,13 +136,13 @@ void MiniMap::_paint(Renderer& r) const {
 }
 
 void MiniMap::_paint_route(Renderer& r, Vec2 centre) const {
-    const auto& route = view_.route;
+    const auto& route = _view.route;
     if (route.empty()) {
         return;
     }
     const Vec2 area = size();
     const FRect inner = FRect{0, 0, area.x, area.y}.grown(-3, -3, -3, -3);
-    const TilePos& p = view_.player;
+    const TilePos& p = _view.player;
     const auto place = [&](const std::pair<int, int>& t) {
         return centre + Vec2{static_cast<float>(t.first - p.x), static_cast<float>(t.second - p.y)} * SCALE_PX;
     };

@@ -46,9 +46,9 @@ public:
 
     // The view is used by the next draw; the pointed-to caches must live until then.
     void redraw(MiniMapView view);
-    int redraws() const { return redraws_; }
+    int redraws() const { return _redraws; }
     // What the next or last draw shows.
-    const MiniMapView& view() const { return view_; }
+    const MiniMapView& view() const { return _view; }
 
     void draw(Renderer& renderer) override;
 
@@ -62,10 +62,10 @@ private:
     void _paint(Renderer& renderer) const;
     void _paint_route(Renderer& renderer, Vec2 centre) const;
 
-    std::shared_ptr<Texture> target_;
-    MiniMapView view_;
-    bool dirty_ = true;
-    int redraws_ = 0;
+    std::shared_ptr<Texture> _target;
+    MiniMapView _view;
+    bool _dirty = true;
+    int _redraws = 0;
 };
 
 }  // namespace quelmar

@@ -19,23 +19,23 @@ void PortraitRing::draw(Renderer& r) {
     if (w <= 0 || h <= 0) {
         return;
     }
-    if (!picture_ || !(now == shown_)) {
-        if (!picture_ || picture_->width() != w || picture_->height() != h) {
-            picture_ = r.create_target(w, h);
+    if (!_picture || !(now == _shown)) {
+        if (!_picture || _picture->width() != w || _picture->height() != h) {
+            _picture = r.create_target(w, h);
         }
-        if (!picture_) {
+        if (!_picture) {
             _paint(r);
             return;
         }
-        r.push_target(picture_);
+        r.push_target(_picture);
         r.clear(Color{0, 0, 0, 0});
         r.set_transform(Transform2D{{k, k}, {MARGIN * k, MARGIN * k}});
         _paint(r);
         r.pop_target();
-        shown_ = now;
-        ++paints_;
+        _shown = now;
+        ++_paints;
     }
-    r.draw_texture(*picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+    r.draw_texture(*_picture, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
                    FRect{-MARGIN, -MARGIN, static_cast<float>(w) / k, static_cast<float>(h) / k});
 }
 

@@ -26,7 +26,7 @@ public:
     // Painted into a picture of its own whenever something it shows changes (anti-aliased
     // circles are dear on the software renderer), and copied every frame.
     void draw(Renderer& renderer) override;
-    int paints() const { return paints_; }
+    int paints() const { return _paints; }
 
 private:
     struct Shown {
@@ -43,9 +43,9 @@ private:
 
     void _paint(Renderer& renderer) const;
 
-    std::shared_ptr<Texture> picture_;
-    Shown shown_;
-    int paints_ = 0;
+    std::shared_ptr<Texture> _picture;
+    Shown _shown;
+    int _paints = 0;
 };
 
 }  // namespace quelmar

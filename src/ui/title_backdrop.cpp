@@ -41,7 +41,7 @@ double positive_mod(double value, double m) {
 
 }  // namespace
 
-TitleBackdrop::TitleBackdrop(Things& things) : Control("Backdrop"), things_(things) {
+TitleBackdrop::TitleBackdrop(Things& things) : Control("Backdrop"), _things(things) {
     set_mouse_filter(MouseFilter::ignore);
     set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     // One seed and one order of draws, so the sky is the same on every run.
@@ -68,20 +68,20 @@ TitleBackdrop::TitleBackdrop(Things& things) : Control("Backdrop"), things_(thin
         const ClassDef* cls = Classes::CLASSES.find(key);
         std::shared_ptr<const OutfitFrames> outfit;
         if (cls != nullptr) {
-            outfit = things_.build_outfit(cls->look, std::vector<Color>(cls->colors.begin(), cls->colors.end()));
+            outfit = _things.build_outfit(cls->look, std::vector<Color>(cls->colors.begin(), cls->colors.end()));
         }
         bg_chars.push_back(outfit && !outfit->empty() ? outfit : nullptr);
     }
-    grass_opaque_ = _grass_is_opaque();
+    _grass_opaque = _grass_is_opaque();
 }
 
 bool TitleBackdrop::_grass_is_opaque() const {
-    const ThingEntry& entry = things_.item(GRASS_ID);
+    const ThingEntry& entry = _things.item(GRASS_ID);
     if (entry.empty() || entry.r.empty()) {
         return false;
     }
     for (const SpriteRect& rect : entry.r) {
-        const auto image = things_.region_image(rect);
+        const auto image = _things.region_image(rect);
         if (!image || image->width() < Things::TILE || image->height() < Things::TILE) {
             return false;
         }
@@ -120,7 +120,7 @@ void TitleBackdrop::draw(Renderer& renderer) {
     const float h = size().y;
     const float y0 = std::floor(0.7f * h);
     _ridge_lines(w, h);
-    const auto& back = ridge_lines_[0];
+    const auto& back = _ridges[0];
     const float sky_hidden_below = back.empty() ? h : *std::max_element(back.begin(), back.end());
     _draw_sky(renderer, w, h, sky_hidden_below);
     _draw_moon(renderer, w, h);
@@ -196,16 +196,16 @@ std::shared_ptr<Texture> TitleBackdrop::moon_picture() {
 }
 
 void TitleBackdrop::_draw_moon(Renderer& r, float w, float h) {
-    if (!moon_tex_) {
-        moon_tex_ = moon_picture();
+    if (!_moon_tex) {
+        _moon_tex = moon_picture();
     }
-    r.draw_texture(*moon_tex_, Vec2{std::round(0.8f * w) - MOON_REACH, std::round(0.18f * h) - MOON_REACH});
+    r.draw_texture(*_moon_tex, Vec2{std::round(0.8f * w) - MOON_REACH, std::round(0.18f * h) - MOON_REACH});
 }
 
 void TitleBackdrop::_ridge_lines(float w, float h) {
     for (std::size_t k = 0; k < RIDGES.size(); ++k) {
         const RidgeLayer& layer = RIDGES[k];
-        std::vector<float>& line = ridge_lines_[k];
+        std::vector<float>& line = _ridges[k];
         line.clear();
         for (float x = 0; x <= w + 16; x += 16) {
             line.push_back(_ridge(x + layer.speed * t, layer.seed, layer.amplitude, layer.base * h));
@@ -220,15 +220,15 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
     // covers it anyway.
     for (std::size_t k = 0; k < RIDGES.size(); ++k) {
         const Color colour = RIDGES[k].color;
-        const std::vector<float>& line = ridge_lines_[k];
+        const std::vector<float>& line = _ridges[k];
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
             const float x = 16.0f * static_cast<float>(i);
             const float y_left = line[i];
             const float y_right = line[i + 1];
             const float low = std::max(y_left, y_right);
-            float bottom = grass_opaque_ ? std::min(h, y0) : h;
+            float bottom = _grass_opaque ? std::min(h, y0) : h;
             if (k + 1 < RIDGES.size()) {
-                bottom = std::min(bottom, std::max(ridge_lines_[k + 1][i], ridge_lines_[k + 1][i + 1]));
+                bottom = std::min(bottom, std::max(_ridges[k + 1][i], _ridges[k + 1][i + 1]));
             }
             if (bottom > low) {
                 r.fill_rect({x, low, 16, bottom - low}, colour);
@@ -244,23 +244,23 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
 void TitleBackdrop::_draw_trees(Renderer& r, float w, float y0) const {
     const int count = static_cast<int>(w / 150) + 2;
     for (int i = 0; i <= count; ++i) {
-        const ThingEntry& entry = things_.item(TREE_IDS[static_cast<std::size_t>(i) % TREE_IDS.size()]);
+        const ThingEntry& entry = _things.item(TREE_IDS[static_cast<std::size_t>(i) % TREE_IDS.size()]);
         if (entry.empty() || entry.r.empty()) {
             continue;  // a tree the catalogue lacks leaves its place empty
         }
         const SpriteRect rect = entry.rect(0);
-        const SpriteView view = things_.region_view(rect);
+        const SpriteView view = _things.region_view(rect);
         if (view.empty()) {
             continue;
         }
         const float tw = 2.0f * static_cast<float>(rect.w);
         const float th = 2.0f * static_cast<float>(rect.h);
-        things_.sprite_cache().textures.draw(r, view, {tree_left(i, t), y0 - th + 44, tw, th}, TREE_TINT);
+        _things.sprite_cache().textures.draw(r, view, {tree_left(i, t), y0 - th + 44, tw, th}, TREE_TINT);
     }
 }
 
 void TitleBackdrop::_draw_grass(Renderer& r, float w, float h, float y0) const {
-    const ThingEntry& entry = things_.item(GRASS_ID);
+    const ThingEntry& entry = _things.item(GRASS_ID);
     if (entry.empty()) {
         return;
     }
@@ -270,9 +270,9 @@ void TitleBackdrop::_draw_grass(Renderer& r, float w, float h, float y0) const {
         for (float x = -64; x < w + 64; x += 64) {
             const int cx = static_cast<int>(positive_mod(std::floor((x + scroll) / 64.0), 4.0));
             const int cy = static_cast<int>(positive_mod(std::floor(y / 64.0), 4.0));
-            const SpriteView view = things_.region_view(entry.rect(Things::rect_index(entry, 0, cx, cy)));
+            const SpriteView view = _things.region_view(entry.rect(Things::rect_index(entry, 0, cx, cy)));
             if (!view.empty()) {
-                things_.sprite_cache().textures.draw(r, view, {x - shift, y, 64, 64}, GRASS_TINT);
+                _things.sprite_cache().textures.draw(r, view, {x - shift, y, 64, 64}, GRASS_TINT);
             }
         }
     }
@@ -297,7 +297,7 @@ void TitleBackdrop::_draw_heroes(Renderer& r, float w, float h) const {
         const float left = hero_left(static_cast<int>(i), w);
         const float bottom = 0.985f * h - 2.0f * static_cast<float>(std::abs(std::sin(phase)));
         r.fill_circle({left + 0.62f * fw, bottom - 10}, 22, {0, 0, 0, 0.25f});
-        things_.sprite_cache().textures.draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
+        _things.sprite_cache().textures.draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
     }
 }
 
@@ -316,8 +316,8 @@ void TitleBackdrop::_draw_vignette(Renderer& r, float w, float h) {
     const int band = static_cast<int>(std::lround(0.12f * w));
     const int height = static_cast<int>(h);
     const int width = static_cast<int>(w);
-    if (!vignette_left_ || vignette_left_->width() != band || vignette_left_->height() != height ||
-        !vignette_bottom_ || vignette_bottom_->width() != width) {
+    if (!_vignette_left || _vignette_left->width() != band || _vignette_left->height() != height ||
+        !_vignette_bottom || _vignette_bottom->width() != width) {
         const auto alpha = [](float f) { return static_cast<std::uint8_t>(std::lround(0.55f * f * 255)); };
         Image left(band, height);
         Image right(band, height);
@@ -330,13 +330,13 @@ void TitleBackdrop::_draw_vignette(Renderer& r, float w, float h) {
         for (int y = 0; y < 80; ++y) {
             bottom.fill_rect({0, y, width, 1}, {0, 0, 0, alpha((static_cast<float>(y) + 0.5f) / 80.0f)});
         }
-        vignette_left_ = Texture::from_image(std::move(left));
-        vignette_right_ = Texture::from_image(std::move(right));
-        vignette_bottom_ = Texture::from_image(std::move(bottom));
+        _vignette_left = Texture::from_image(std::move(left));
+        _vignette_right = Texture::from_image(std::move(right));
+        _vignette_bottom = Texture::from_image(std::move(bottom));
     }
-    r.draw_texture(*vignette_left_, Vec2{0, 0});
-    r.draw_texture(*vignette_right_, Vec2{w - static_cast<float>(band), 0});
-    r.draw_texture(*vignette_bottom_, Vec2{0, h - 80});
+    r.draw_texture(*_vignette_left, Vec2{0, 0});
+    r.draw_texture(*_vignette_right, Vec2{w - static_cast<float>(band), 0});
+    r.draw_texture(*_vignette_bottom, Vec2{0, h - 80});
 }
 
 }  // namespace quelmar

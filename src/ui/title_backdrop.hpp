@@ -63,13 +63,13 @@ private:
     void _draw_flies(Renderer& r, float w, float h) const;
     void _draw_vignette(Renderer& r, float w, float h);
 
-    Things& things_;
-    std::shared_ptr<Texture> moon_tex_;
-    std::array<std::vector<float>, 3> ridge_lines_;
-    bool grass_opaque_ = false;
-    std::shared_ptr<Texture> vignette_left_;
-    std::shared_ptr<Texture> vignette_right_;
-    std::shared_ptr<Texture> vignette_bottom_;
+    Things& _things;
+    std::shared_ptr<Texture> _moon_tex;
+    std::array<std::vector<float>, 3> _ridges;
+    bool _grass_opaque = false;
+    std::shared_ptr<Texture> _vignette_left;
+    std::shared_ptr<Texture> _vignette_right;
+    std::shared_ptr<Texture> _vignette_bottom;
 };
 
 }  // namespace quelmar

@@ -57,11 +57,11 @@ std::shared_ptr<SoundPlayer>& sfx_slot() {
 // Plays through the game's sound effects; "no pitch variation" is a variation of 0.
 class SfxPlayer final : public SoundPlayer {
 public:
-    explicit SfxPlayer(Sfx& sfx) : sfx_(sfx) {}
-    void play(std::string_view name, bool vary_pitch) override { sfx_.play(name, vary_pitch ? 0.08 : 0.0); }
+    explicit SfxPlayer(Sfx& sfx) : _sfx(sfx) {}
+    void play(std::string_view name, bool vary_pitch) override { _sfx.play(name, vary_pitch ? 0.08 : 0.0); }
 
 private:
-    Sfx& sfx_;
+    Sfx& _sfx;
 };
 
 std::function<UIStyle::ItemPicture(int)>& pictures_slot() {

@@ -7,9 +7,9 @@
 namespace quelmar {
 
 WindowList::WindowList(int separation, std::string name) : ScrollContainer(std::move(name)) {
-    rows_ = add<VBoxContainer>();
-    rows_->set_separation(separation);
-    rows_->set_h_size_flags(size_flags::EXPAND_FILL);
+    _rows = add<VBoxContainer>();
+    _rows->set_separation(separation);
+    _rows->set_h_size_flags(size_flags::EXPAND_FILL);
 }
 
 std::shared_ptr<StyleBoxFlat> WindowList::row_style(RowStyle style) {
@@ -25,18 +25,18 @@ void WindowList::retire_children(Node& parent, std::vector<std::unique_ptr<Node>
 }
 
 void WindowList::clear() {
-    retire_children(*rows_, retired_);
+    retire_children(*_rows, _retired);
     set_v_scroll(0);
 }
 
 HBoxContainer* WindowList::add_row(RowStyle style) {
-    auto* panel = rows_->add<PanelContainer>();
+    auto* panel = _rows->add<PanelContainer>();
     panel->add_theme_stylebox_override("panel", row_style(style));
     auto* box = panel->add<HBoxContainer>();
     box->set_separation(10);
     return box;
 }
 
-Control* WindowList::add_line(std::unique_ptr<Control> line) { return static_cast<Control*>(rows_->add_child(std::move(line))); }
+Control* WindowList::add_line(std::unique_ptr<Control> line) { return static_cast<Control*>(_rows->add_child(std::move(line))); }
 
 }  // namespace quelmar

@@ -36,15 +36,15 @@ public:
     HBoxContainer* add_row(RowStyle style = RowStyle::window);
     // Anything else at the end of the list (a "nothing here" line).
     Control* add_line(std::unique_ptr<Control> line);
-    VBoxContainer& rows() { return *rows_; }
+    VBoxContainer& rows() { return *_rows; }
     static std::shared_ptr<StyleBoxFlat> row_style(RowStyle style);
 
     // Detaches every child of `parent` into `retired`, freeing what was retired before.
     static void retire_children(Node& parent, std::vector<std::unique_ptr<Node>>& retired);
 
 private:
-    VBoxContainer* rows_ = nullptr;
-    std::vector<std::unique_ptr<Node>> retired_;
+    VBoxContainer* _rows = nullptr;
+    std::vector<std::unique_ptr<Node>> _retired;
 };
 
 }  // namespace quelmar

@@ -30,7 +30,7 @@ void WorldMap::_label(Renderer& r, const std::string& text, Vec2 at, Color color
 }
 
 void WorldMap::draw(Renderer& r) {
-    const MinimapCache* m = view_.surface;
+    const MinimapCache* m = _view.surface;
     if (m == nullptr || m->empty()) {
         return;
     }
@@ -38,8 +38,8 @@ void WorldMap::draw(Renderer& r) {
     const float s = f.scale;
     r.draw_texture(*m->tex, FRect{0, 0, static_cast<float>(m->image.width()), static_cast<float>(m->image.height())},
                    FRect{f.corner.x, f.corner.y, m->image.width() * s, m->image.height() * s});
-    if (view_.fog != nullptr && !view_.fog->empty()) {
-        const FogCache& fog = *view_.fog;
+    if (_view.fog != nullptr && !_view.fog->empty()) {
+        const FogCache& fog = *_view.fog;
         constexpr float CELL = FogCache::FOG_CELL;
         const Vec2 at = f.corner + Vec2{(fog.origin_x * CELL - m->origin_x) * s, (fog.origin_y * CELL - m->origin_y) * s};
         r.draw_texture(*fog.tex, FRect{0, 0, static_cast<float>(fog.img.width()), static_cast<float>(fog.img.height())},
@@ -50,7 +50,7 @@ void WorldMap::draw(Renderer& r) {
                                (static_cast<float>(t.y - m->origin_y) + 0.5f) * s};
     };
     const auto text_top = [](Vec2 baseline_offset) { return baseline_offset - Vec2{0, LABEL_SIZE * 0.9f}; };
-    for (const auto& d : view_.dungeons) {
+    for (const auto& d : _view.dungeons) {
         if (!d.explored) {
             continue;
         }
@@ -59,14 +59,14 @@ void WorldMap::draw(Renderer& r) {
         r.fill_circle(at, 4, d.sealed ? Color{0.85f, 0.4f, 1.0f} : Color{1, 0.35f, 0.3f});
         _label(r, d.name + " (Nv " + std::to_string(d.lvl) + ")", text_top(at + Vec2{7, 4}), Color{1, 0.8f, 0.75f});
     }
-    for (const auto& t : view_.towns) {
+    for (const auto& t : _view.towns) {
         const Vec2 at = place(t.temple);
         r.fill_circle(at, 6, Color{0, 0, 0, 0.7f});
         r.fill_circle(at, 5, Color{1, 0.85f, 0.4f});
         _label(r, t.name, text_top(at + Vec2{8, 5}), Color{1, 0.92f, 0.7f});
     }
-    if (view_.player) {
-        const Vec2 at = place(*view_.player);
+    if (_view.player) {
+        const Vec2 at = place(*_view.player);
         r.fill_circle(at, 5, Color{1, 1, 1});
         r.fill_circle(at, 3.5f, Color{0.2f, 0.9f, 0.3f});
     }

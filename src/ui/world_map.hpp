@@ -38,8 +38,8 @@ public:
     static constexpr int LABEL_SIZE = 12;
 
     WorldMap();
-    void set_view(WorldMapView view) { view_ = std::move(view); }
-    const WorldMapView& view() const { return view_; }
+    void set_view(WorldMapView view) { _view = std::move(view); }
+    const WorldMapView& view() const { return _view; }
 
     void draw(Renderer& renderer) override;
 
@@ -53,7 +53,7 @@ public:
 private:
     void _label(Renderer& renderer, const std::string& text, Vec2 at, Color color) const;
 
-    WorldMapView view_;
+    WorldMapView _view;
 };
 
 }  // namespace quelmar

@@ -25,20 +25,20 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-TelegraphDrawing::TelegraphDrawing(std::vector<TilePos> tiles) : CanvasItem("Telegraph"), tiles_(std::move(tiles)) {
+TelegraphDrawing::TelegraphDrawing(std::vector<TilePos> tiles) : CanvasItem("Telegraph"), _tiles(std::move(tiles)) {
     set_z_index(DRAW_ORDER);
 }
 
 void TelegraphDrawing::draw(Renderer& renderer) {
     constexpr float T = World::T;
-    for (const TilePos& t : tiles_) {
+    for (const TilePos& t : _tiles) {
         const FRect inner{t.x * T + 2.0f, t.y * T + 2.0f, T - 4.0f, T - 4.0f};
         renderer.fill_rect(inner, Color{FILL.r, FILL.g, FILL.b, opacity});
         renderer.draw_rect(inner, OUTLINE, 2.0f);
     }
 }
 
-CombatRules::CombatRules(World& world, std::uint64_t seed) : Node("CombatRules"), rng(seed), world_(world) {}
+CombatRules::CombatRules(World& world, std::uint64_t seed) : Node("CombatRules"), rng(seed), _world(world) {}
 
 const ConditionInfo* CombatRules::info(std::string_view key) {
     for (const ConditionInfo& c : COND_INFO) {
@@ -55,7 +55,7 @@ bool CombatRules::active(std::string_view key) const {
 
 void CombatRules::apply(std::string_view key, std::int64_t monster_damage) {
     const ConditionInfo* c = info(key);
-    if (c == nullptr || world_.hero_dead() || world_.player == nullptr) {
+    if (c == nullptr || _world.hero_dead() || _world.player == nullptr) {
         return;
     }
     const ConditionState state{c->time, TICK_TIME,
@@ -66,7 +66,7 @@ void CombatRules::apply(std::string_view key, std::int64_t monster_damage) {
         it->second = state;
     } else {
         conds.emplace_back(std::string(key), state);
-        world_.show_text(*world_.player, std::string(c->name), c->color);
+        _world.show_text(*_world.player, std::string(c->name), c->color);
     }
     _refresh_hud();
 }
@@ -77,8 +77,8 @@ void CombatRules::cure(const std::vector<std::string_view>& keys) {
     if (conds.size() == before) {
         return;
     }
-    if (world_.player != nullptr) {
-        world_.show_text(*world_.player, "Curado", CURED);
+    if (_world.player != nullptr) {
+        _world.show_text(*_world.player, "Curado", CURED);
     }
     _refresh_hud();
 }
@@ -94,8 +94,8 @@ std::vector<ConditionChip> CombatRules::chips() const {
 }
 
 void CombatRules::_refresh_hud() {
-    if (world_.hud != nullptr) {
-        world_.hud->set_conditions(chips());
+    if (_world.hud != nullptr) {
+        _world.hud->set_conditions(chips());
     }
 }
 
@@ -106,7 +106,7 @@ void CombatRules::on_player_hit(const MonsterDef& def, std::int64_t real_damage)
 }
 
 void CombatRules::update(double dt) {
-    if (world_.player == nullptr) {
+    if (_world.player == nullptr) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -117,8 +117,8 @@ void CombatRules::update(double dt) {
 }
 
 void CombatRules::_tick_conditions(double dt) {
-    Game& hero = world_.game();
-    Creature& player = *world_.player;
+    Game& hero = _world.game();
+    Creature& player = *_world.player;
     bool ended = false;
     for (std::size_t i = 0; i < conds.size();) {
         auto& [key, state] = conds[i];
@@ -128,15 +128,15 @@ void CombatRules::_tick_conditions(double dt) {
             state.tick -= dt;
             if (state.tick <= 0.0) {
                 state.tick = TICK_TIME;
-                if (!world_.hero_dead() && !world_.map->is_protection_zone(player.tile)) {
+                if (!_world.hero_dead() && !_world.map->is_protection_zone(player.tile)) {
                     hero.hp = std::max<std::int64_t>(0, hero.hp - state.dmg);
                     player.hp = static_cast<int>(hero.hp);
                     player.queue_redraw();
-                    world_.show_text(player, "-" + std::to_string(state.dmg), c->color);
+                    _world.show_text(player, "-" + std::to_string(state.dmg), c->color);
                     if (hero.hp <= 0) {
                         conds.clear();
                         _refresh_hud();
-                        world_._on_player_died();
+                        _world._on_player_died();
                         return;
                     }
                 }
@@ -171,15 +171,15 @@ void CombatRules::_tick_telegraphs(double dt) {
         }
     }
     for (Telegraph& t : due) {
-        if (world_.view != nullptr) {
+        if (_world.view != nullptr) {
             for (const TilePos& tile : t.tiles) {
-                FX::pack_effect(*world_.view, world_.things(), tile, "explosion", std::nullopt, 0.8f, rng.randf_range(0.0, 0.1));
+                FX::pack_effect(*_world.view, _world.things(), tile, "explosion", std::nullopt, 0.8f, rng.randf_range(0.0, 0.1));
             }
         }
-        Creature* player = world_.player;
-        if (t.damage >= 0 && !world_.hero_dead() &&
+        Creature* player = _world.player;
+        if (t.damage >= 0 && !_world.hero_dead() &&
             std::find(t.tiles.begin(), t.tiles.end(), player->tile) != t.tiles.end()) {
-            world_.damage_player(t.damage, nullptr);
+            _world.damage_player(t.damage, nullptr);
         }
         if (TelegraphDrawing* d = t.drawing.get()) {
             d->queue_free();
@@ -188,8 +188,8 @@ void CombatRules::_tick_telegraphs(double dt) {
 }
 
 void CombatRules::_regen(double dt) {
-    Game& hero = world_.game();
-    if (hero.bonus_sum("u_regen") <= 0 || world_.hero_dead()) {
+    Game& hero = _world.game();
+    if (hero.bonus_sum("u_regen") <= 0 || _world.hero_dead()) {
         return;
     }
     regen_cd -= dt;
@@ -198,8 +198,8 @@ void CombatRules::_regen(double dt) {
     }
     regen_cd = REGEN_TIME;
     hero.hp = std::min(hero.max_hp(), hero.hp + std::max<std::int64_t>(1, hero.max_hp() / 50));
-    world_.player->hp = static_cast<int>(hero.hp);
-    world_.player->queue_redraw();
+    _world.player->hp = static_cast<int>(hero.hp);
+    _world.player->queue_redraw();
 }
 
 bool CombatRules::monster_act(Creature& monster, const MonsterDef& def, int distance) {
@@ -218,7 +218,7 @@ bool CombatRules::_flee(Creature& monster, const MonsterDef& def, double h, int 
         return false;
     }
     const TilePos me = monster.tile;
-    const TilePos hero = world_.player->tile;
+    const TilePos hero = _world.player->tile;
     int dx = sign(me.x - hero.x);
     const int dy = sign(me.y - hero.y);
     if (dx == 0 && dy == 0) {
@@ -229,7 +229,7 @@ bool CombatRules::_flee(Creature& monster, const MonsterDef& def, double h, int 
 }
 
 bool CombatRules::_heal(Creature& monster, double h) {
-    MonsterMeta* meta = world_.meta_of(monster);
+    MonsterMeta* meta = _world.meta_of(monster);
     if (meta == nullptr || !meta->db.healer) {
         return false;
     }
@@ -239,7 +239,7 @@ bool CombatRules::_heal(Creature& monster, double h) {
     }
     Creature* best = nullptr;
     double best_ratio = 0.75;
-    const std::vector<Creature*> snapshot = world_.monsters;
+    const std::vector<Creature*> snapshot = _world.monsters;
     for (Creature* other : snapshot) {
         if (other == &monster || other->dead || other->is_queued_for_deletion() || other->tile.z != monster.tile.z ||
             World::_dist(other->tile, monster.tile) > 4) {
@@ -259,14 +259,14 @@ bool CombatRules::_heal(Creature& monster, double h) {
     const int amount = static_cast<int>(best->max_hp * 0.15);
     best->hp = std::min(best->max_hp, best->hp + amount);
     best->queue_redraw();
-    FX::effect(*world_.view, world_.things(), best->tile, 13);
-    world_.show_text(*best, "+" + std::to_string(amount), world_.settings().col("heal"));
+    FX::effect(*_world.view, _world.things(), best->tile, 13);
+    _world.show_text(*best, "+" + std::to_string(amount), _world.settings().col("heal"));
     meta->heal_cd = 7.0;
     return true;
 }
 
 bool CombatRules::_summon(Creature& monster, const MonsterDef& def, double h) {
-    MonsterMeta* meta = world_.meta_of(monster);
+    MonsterMeta* meta = _world.meta_of(monster);
     if (meta == nullptr || def.summon.empty() || meta->summoned || h >= 0.5) {
         return false;
     }
@@ -275,26 +275,26 @@ bool CombatRules::_summon(Creature& monster, const MonsterDef& def, double h) {
     for (int i = 0; i < 2; ++i) {
         const TilePos at{monster.tile.x + static_cast<int>(rng.randi_range(-2, 2)),
                          monster.tile.y + static_cast<int>(rng.randi_range(-2, 2)), monster.tile.z};
-        if (!world_._entry_allowed(at, nullptr, false) || world_.map->is_protection_zone(at)) {
+        if (!_world._entry_allowed(at, nullptr, false) || _world.map->is_protection_zone(at)) {
             continue;
         }
         auto point = std::make_unique<LiveSpawn>();
         point->point = SpawnPoint{at, def.summon, 3, 999999};
         point->timer = 0.0;
         LiveSpawn& held = *point;
-        if (auto* called = dynamic_cast<Monster*>(world_._spawn(held))) {
+        if (auto* called = dynamic_cast<Monster*>(_world._spawn(held))) {
             called->own_spawn = std::move(point);
             called->meta.spawn = called->own_spawn.get();
             called->meta.aggro = true;
-            FX::pack_effect(*world_.view, world_.things(), called->tile, "portal");
+            FX::pack_effect(*_world.view, _world.things(), called->tile, "portal");
         }
     }
-    world_.msg(caller + " chama reforços!");
+    _world.msg(caller + " chama reforços!");
     return true;
 }
 
 void CombatRules::_phase(Creature& monster, const MonsterDef& def, double h, int distance) {
-    MonsterMeta* meta = world_.meta_of(monster);
+    MonsterMeta* meta = _world.meta_of(monster);
     if (meta == nullptr) {
         return;
     }
@@ -309,7 +309,7 @@ void CombatRules::_phase(Creature& monster, const MonsterDef& def, double h, int
     meta->tele_cd -= DECISION;
     if (meta->tele_cd <= 0.0) {
         meta->tele_cd = wanted == 2 ? 6.0 : 4.0;
-        show_telegraph(world_.player->tile, wanted == 2 ? 1 : 2, 1.4, monster.display_name,
+        show_telegraph(_world.player->tile, wanted == 2 ? 1 : 2, 1.4, monster.display_name,
                        static_cast<std::int64_t>(def.dmg * 1.6));
     }
 }
@@ -317,11 +317,11 @@ void CombatRules::_phase(Creature& monster, const MonsterDef& def, double h, int
 void CombatRules::show_phase(Creature* monster, const std::string& boss_name, int phase) {
     if (monster != nullptr) {
         monster->speed = static_cast<int>(monster->speed * 1.15);
-        world_.show_text(*monster, "FÚRIA!", FURY);
-        FX::pack_effect(*world_.view, world_.things(), monster->tile, "explosion", std::nullopt, 1.6f);
+        _world.show_text(*monster, "FÚRIA!", FURY);
+        FX::pack_effect(*_world.view, _world.things(), monster->tile, "explosion", std::nullopt, 1.6f);
     }
-    world_.msg(boss_name + " entra na fase " + std::to_string(phase) + "!");
-    world_.sfx().play("hit_heavy", 0.0);
+    _world.msg(boss_name + " entra na fase " + std::to_string(phase) + "!");
+    _world.sfx().play("hit_heavy", 0.0);
 }
 
 void CombatRules::show_telegraph(TilePos centre, int radius, double delay, const std::string& boss_name,
@@ -335,11 +335,11 @@ void CombatRules::show_telegraph(TilePos centre, int radius, double delay, const
     t.left = delay;
     t.full = delay;
     t.damage = damage;
-    if (world_.view != nullptr) {
-        t.drawing = NodeRef<TelegraphDrawing>(world_.view->add<TelegraphDrawing>(t.tiles));
+    if (_world.view != nullptr) {
+        t.drawing = NodeRef<TelegraphDrawing>(_world.view->add<TelegraphDrawing>(t.tiles));
     }
     telegraphs.push_back(std::move(t));
-    world_.msg(boss_name + " prepara um golpe no chão: saia da área vermelha!");
+    _world.msg(boss_name + " prepara um golpe no chão: saia da área vermelha!");
 }
 
 }  // namespace quelmar

@@ -58,7 +58,7 @@ public:
     void draw(Renderer& renderer) override;
 
 private:
-    std::vector<TilePos> tiles_;
+    std::vector<TilePos> _tiles;
 };
 
 // Conditions on the hero with their damage over time, the single-player monster tactics
@@ -116,7 +116,7 @@ private:
     bool _summon(Creature& monster, const MonsterDef& def, double h);
     void _phase(Creature& monster, const MonsterDef& def, double h, int distance);
 
-    World& world_;
+    World& _world;
 };
 
 }  // namespace quelmar

@@ -114,7 +114,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b 
 
 }  // namespace
 
-Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), world_(world) {
+Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), _world(world) {
     boss_timer = rng.randf_range(25.0, 45.0) * MINUTE;
     invasion_timer = rng.randf_range(15.0, 30.0) * MINUTE;
 }
@@ -122,20 +122,20 @@ Endgame::Endgame(World& world) : Node("Endgame"), rng(std::random_device{}()), w
 bool Endgame::_alive(const NodeRef<Creature>& monster) const {
     const Creature* c = monster.get();
     return c != nullptr && !c->dead &&
-           std::find(world_.monsters.begin(), world_.monsters.end(), c) != world_.monsters.end();
+           std::find(_world.monsters.begin(), _world.monsters.end(), c) != _world.monsters.end();
 }
 
 void Endgame::_remove(const NodeRef<Creature>& monster) {
     if (_alive(monster)) {
-        world_.remove_monster(*monster.get());
+        _world.remove_monster(*monster.get());
     }
 }
 
 void Endgame::process(double dt) {
-    if (world_.net().online() || world_.player == nullptr) {
+    if (_world.net().online() || _world.player == nullptr) {
         return;
     }
-    const int level = world_.game().level;
+    const int level = _world.game().level;
     // 1.
     if (!_alive(boss_mob)) {
         boss_mob.reset();
@@ -150,7 +150,7 @@ void Endgame::process(double dt) {
         // 2.
         boss_life -= dt;
         if (boss_life <= 0.0) {
-            world_.msg(fmt("%s voltou para as sombras.", boss_name.c_str()), GONE_COLOR);
+            _world.msg(fmt("%s voltou para as sombras.", boss_name.c_str()), GONE_COLOR);
             _remove(boss_mob);
             boss_mob.reset();
             boss_pos = NO_TILE;
@@ -175,16 +175,16 @@ void Endgame::process(double dt) {
 }
 
 TilePos Endgame::_region_spot(int region, int z) {
-    const auto& centres = world_._rinfo.region_centers();
+    const auto& centres = _world._rinfo.region_centers();
     if (region < 0 || static_cast<std::size_t>(region) >= centres.size()) {
         return NO_TILE;
     }
     const auto [cx, cy] = centres[static_cast<std::size_t>(region)];
-    const MapData& map = *world_.map;
+    const MapData& map = *_world.map;
     for (int i = 0; i < WorldEvents::SPOT_TRIES; ++i) {
         const TilePos t{cx + static_cast<int>(rng.randi_range(-WorldEvents::SPOT_SPREAD, WorldEvents::SPOT_SPREAD)),
                         cy + static_cast<int>(rng.randi_range(-WorldEvents::SPOT_SPREAD, WorldEvents::SPOT_SPREAD)), z};
-        if (world_.region_at(t) == region && world_.can_enter(t, nullptr) && !map.is_protection_zone(t)) {
+        if (_world.region_at(t) == region && _world.can_enter(t, nullptr) && !map.is_protection_zone(t)) {
             return t;
         }
     }
@@ -214,7 +214,7 @@ void Endgame::spawn_world_boss(std::string_view name) {
         return;
     }
     // 5.
-    if (MonsterMeta* meta = world_.meta_of(*boss)) {
+    if (MonsterMeta* meta = _world.meta_of(*boss)) {
         meta->aggro = false;
     }
     boss_mob = NodeRef<Creature>(boss);
@@ -224,18 +224,18 @@ void Endgame::spawn_world_boss(std::string_view name) {
     // 6.
     const std::string region_name =
         static_cast<std::size_t>(region) < Regions::REGIONS.size() ? std::string(Regions::REGIONS[region].name) : "";
-    world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Chame amigos: ele é muito forte.",
+    _world.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Chame amigos: ele é muito forte.",
                    boss_name.c_str(), region_name.c_str()),
                BOSS_COLOR);
     _banner(fmt("%s surgiu!", boss_name.c_str()));
-    world_.sfx().play("portal");
+    _world.sfx().play("portal");
     std::printf("CHEFE MUNDIAL %s em %d,%d,%d\n", boss_name.c_str(), boss_pos.x, boss_pos.y, boss_pos.z);
 }
 
 std::string Endgame::_invasion_town() {
-    std::vector<MapData::Town> towns = world_.map->towns();
+    std::vector<MapData::Town> towns = _world.map->towns();
     rng.shuffle(towns);
-    const std::string_view city = Regions::invasion_city(world_.game().level, [&towns](std::string_view name) {
+    const std::string_view city = Regions::invasion_city(_world.game().level, [&towns](std::string_view name) {
         return std::any_of(towns.begin(), towns.end(), [name](const MapData::Town& t) { return t.name == name; });
     });
     if (!city.empty()) {
@@ -249,7 +249,7 @@ void Endgame::start_invasion(std::string_view town) {
     const std::string city = town.empty() ? _invasion_town() : std::string(town);
     // 2. Reset before any check.
     invasion_timer = rng.randf_range(45.0, 90.0) * MINUTE;
-    const auto& towns = world_.map->towns();
+    const auto& towns = _world.map->towns();
     const auto found = std::find_if(towns.begin(), towns.end(), [&city](const MapData::Town& t) { return t.name == city; });
     if (found == towns.end()) {
         std::fprintf(stderr, "Endgame: no town named %s for an invasion\n", city.c_str());
@@ -257,12 +257,12 @@ void Endgame::start_invasion(std::string_view town) {
     }
     // 3.
     const TilePos centre = found->temple;
-    const int lvl = std::clamp(world_.game().level, 10, 140);
+    const int lvl = std::clamp(_world.game().level, 10, 140);
     const auto kinds = WorldEvents::invaders(lvl);
     const double mult = std::clamp(lvl / 40.0, 0.6, 3.5);
     // 4.
-    const MapData& map = *world_.map;
-    const auto unfit = [&](TilePos t) { return !world_.can_enter(t, nullptr) || map.is_protection_zone(t); };
+    const MapData& map = *_world.map;
+    const auto unfit = [&](TilePos t) { return !_world.can_enter(t, nullptr) || map.is_protection_zone(t); };
     std::vector<NodeRef<Creature>> placed;
     for (int attempt = 0; attempt < WorldEvents::INVASION_ATTEMPTS; ++attempt) {
         const double angle = rng.randf_range(0.0, 2.0 * std::numbers::pi);
@@ -282,7 +282,7 @@ void Endgame::start_invasion(std::string_view town) {
             continue;
         }
         mob->display_name = "Invasor do Véu";
-        if (MonsterMeta* meta = world_.meta_of(*mob)) {
+        if (MonsterMeta* meta = _world.meta_of(*mob)) {
             meta->invader = true;
         }
         placed.emplace_back(mob);
@@ -297,7 +297,7 @@ void Endgame::start_invasion(std::string_view town) {
     invasion_left = static_cast<int>(invasion_mobs.size());
     invasion_life = INVASION_LIFE;
     // 7.
-    world_.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio: Insígnias "
+    _world.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio: Insígnias "
                    "do Véu para a loja de cosméticos).",
                    city.c_str(), invasion_left),
                INVASION_COLOR);
@@ -306,7 +306,7 @@ void Endgame::start_invasion(std::string_view town) {
 }
 
 int Endgame::_give_tokens(int count) {
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     int entered = 0;
     for (int i = 0; i < count; ++i) {
         if (!hero.add_item(WorldEvents::TOKEN)) {
@@ -315,15 +315,15 @@ int Endgame::_give_tokens(int count) {
         ++entered;
     }
     if (entered < count) {
-        world_.msg(fmt("Mochila cheia! %s foi perdido.", Items::get_item(WorldEvents::TOKEN).name.data()));
+        _world.msg(fmt("Mochila cheia! %s foi perdido.", Items::get_item(WorldEvents::TOKEN).name.data()));
     }
     return entered;
 }
 
 int Endgame::_invasion_reward() {
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     const int tokens = _give_tokens(3 + hero.level / 20);
-    world_.gain_xp(static_cast<std::int64_t>(static_cast<double>(Game::xp_for(hero.level + 1)) * 0.04), false);
+    _world.gain_xp(static_cast<std::int64_t>(static_cast<double>(Game::xp_for(hero.level + 1)) * 0.04), false);
     return tokens;
 }
 
@@ -334,11 +334,11 @@ void Endgame::_end_invasion(bool won) {
     invasion_mobs.clear();
     if (won) {
         const int tokens = _invasion_reward();
-        world_.msg(fmt("A invasão em %s foi repelida! Você ganhou %d Insígnias do Véu.", invasion_city.c_str(), tokens),
+        _world.msg(fmt("A invasão em %s foi repelida! Você ganhou %d Insígnias do Véu.", invasion_city.c_str(), tokens),
                    WIN_COLOR);
         _banner("Invasão repelida!");
     } else {
-        world_.msg(fmt("Os invasores do Véu recuaram de %s.", invasion_city.c_str()), GONE_COLOR);
+        _world.msg(fmt("Os invasores do Véu recuaram de %s.", invasion_city.c_str()), GONE_COLOR);
     }
     invasion_city.clear();
 }
@@ -356,20 +356,20 @@ void Endgame::on_server_event(const Json& event) {
         boss_pos = tile_field(event, "pos");
         const std::string region = text_field(event, "region");
         if (quiet) {
-            world_.msg(fmt("%s está solto em %s (marcado no minimapa).", boss_name.c_str(), region.c_str()),
+            _world.msg(fmt("%s está solto em %s (marcado no minimapa).", boss_name.c_str(), region.c_str()),
                        BOSS_QUIET_COLOR);
             return;
         }
-        world_.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Junte gente: ele é muito forte.",
+        _world.msg(fmt("Chefe mundial! %s surgiu em %s (marcado no minimapa). Junte gente: ele é muito forte.",
                        boss_name.c_str(), region.c_str()),
                    BOSS_COLOR);
         _banner(fmt("%s surgiu!", boss_name.c_str()));
-        world_.sfx().play("portal");
+        _world.sfx().play("portal");
     } else if (type == "wb_end") {
         boss_pos = NO_TILE;
         const std::string name = text_field(event, "name");
         if (!bool_field(event, "killed")) {
-            world_.msg(fmt("%s voltou para as sombras.", name.c_str()), GONE_COLOR);
+            _world.msg(fmt("%s voltou para as sombras.", name.c_str()), GONE_COLOR);
             return;
         }
         std::string by;
@@ -379,7 +379,7 @@ void Endgame::on_server_event(const Json& event) {
                 by += (by.empty() ? " por " : ", ") + clean_text(who.get_ref<const std::string&>());
             }
         }
-        world_.msg(fmt("%s foi derrotado%s!", name.c_str(), by.c_str()), WIN_COLOR);
+        _world.msg(fmt("%s foi derrotado%s!", name.c_str(), by.c_str()), WIN_COLOR);
         if (loud) {
             _banner(fmt("%s caiu!", name.c_str()));
         }
@@ -387,11 +387,11 @@ void Endgame::on_server_event(const Json& event) {
         invasion_city = text_field(event, "city");
         invasion_left = int_field(event, "left");
         if (quiet) {
-            world_.msg(fmt("A Ordem do Véu está invadindo %s: faltam %d invasores.", invasion_city.c_str(), invasion_left),
+            _world.msg(fmt("A Ordem do Véu está invadindo %s: faltam %d invasores.", invasion_city.c_str(), invasion_left),
                        INVASION_COLOR);
             return;
         }
-        world_.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio para "
+        _world.msg(fmt("EVENTO: a Ordem do Véu invade %s! Derrote os %d invasores em volta da cidade (prêmio para "
                        "quem ajudar: Insígnias do Véu para a loja de cosméticos).",
                        invasion_city.c_str(), invasion_left),
                    INVASION_COLOR);
@@ -400,7 +400,7 @@ void Endgame::on_server_event(const Json& event) {
         const std::string city = text_field(event, "city");
         invasion_left = int_field(event, "left");
         if (invasion_left <= 5 || invasion_left % 5 == 0) {
-            world_.msg(invasion_left == 1 ? fmt("Invasão em %s: falta 1 invasor.", city.c_str())
+            _world.msg(invasion_left == 1 ? fmt("Invasão em %s: falta 1 invasor.", city.c_str())
                                           : fmt("Invasão em %s: faltam %d invasores.", city.c_str(), invasion_left),
                        PROGRESS_COLOR);
         }
@@ -408,21 +408,21 @@ void Endgame::on_server_event(const Json& event) {
         invasion_city.clear();
         const std::string city = text_field(event, "city");
         if (!bool_field(event, "won")) {
-            world_.msg(fmt("Os invasores do Véu recuaram de %s.", city.c_str()), GONE_COLOR);
+            _world.msg(fmt("Os invasores do Véu recuaram de %s.", city.c_str()), GONE_COLOR);
             return;
         }
         if (bool_field(event, "helped")) {
             const int tokens = _invasion_reward();
-            world_.msg(fmt("A invasão em %s foi repelida! Pela sua ajuda: %d Insígnias do Véu.", city.c_str(), tokens),
+            _world.msg(fmt("A invasão em %s foi repelida! Pela sua ajuda: %d Insígnias do Véu.", city.c_str(), tokens),
                        WIN_COLOR);
         } else {
-            world_.msg(fmt("A invasão em %s foi repelida por outros aventureiros.", city.c_str()), WON_BY_OTHERS_COLOR);
+            _world.msg(fmt("A invasão em %s foi repelida por outros aventureiros.", city.c_str()), WON_BY_OTHERS_COLOR);
         }
         if (loud) {
             _banner("Invasão repelida!");
         }
     } else if (type == "final_room") {
-        world_.net().pve().final_room = event;
+        _world.net().pve().final_room = event;
     }
 }
 
@@ -443,17 +443,17 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
         std::fprintf(stderr, "Endgame: no monster named %.*s\n", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
-    LiveSpawn& point = points_.emplace_back();
+    LiveSpawn& point = _points.emplace_back();
     point.point.pos = tile;
     point.point.name = std::string(name);
     point.point.radius = EVENT_RADIUS;
     point.point.respawn = EVENT_RESPAWN;
-    Creature* monster = world_._spawn(point);
+    Creature* monster = _world._spawn(point);
     if (monster == nullptr) {
-        points_.pop_back();
+        _points.pop_back();
         return nullptr;
     }
-    MonsterMeta* meta = world_.meta_of(*monster);
+    MonsterMeta* meta = _world.meta_of(*monster);
     if (meta != nullptr && (health != 1.0 || damage != 1.0 || experience != 1.0 || gold != 1.0)) {
         MonsterDef& def = meta->db;
         def.hp = static_cast<int>(def.hp * health);
@@ -470,13 +470,13 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
 }
 
 void Endgame::_banner(const std::string& text) {
-    if (world_.hud != nullptr) {
-        world_.hud->banner(text);
+    if (_world.hud != nullptr) {
+        _world.hud->banner(text);
     }
 }
 
 void Endgame::enter_rift() {
-    rift_return = world_.player != nullptr ? world_.player->tile : TilePos{-1, -1, -1};
+    rift_return = _world.player != nullptr ? _world.player->tile : TilePos{-1, -1, -1};
     rift_floor = 0;
     next_rift_floor();
 }
@@ -488,22 +488,22 @@ void Endgame::next_rift_floor() {
     const Modifier& mod = modifier(_unix_time());
     // 2-9.
     const RiftLayout layout = RiftLayout::make(rng);
-    MapData& map = *world_.map;
+    MapData& map = *_world.map;
     for (const RiftLayout::Written& w : layout.tiles) {
         const TilePos t = rift_tile(w.cell.x, w.cell.y);
         map.set_tile(t, std::vector<MapData::Id>(w.ids.begin(), w.ids.end()));
         rift_cells.insert(t);
     }
     // 10.
-    if (world_.hud != nullptr) {
-        world_.hud->forget_minimap(RIFT_Z);
+    if (_world.hud != nullptr) {
+        _world.hud->forget_minimap(RIFT_Z);
     }
-    if (world_.view != nullptr) {
-        world_.view->refresh_area(RIFT_Z, RIFT_ORIGIN_X, RIFT_ORIGIN_Y, RIFT_ORIGIN_X + RiftLayout::SIZE - 1,
+    if (_world.view != nullptr) {
+        _world.view->refresh_area(RIFT_Z, RIFT_ORIGIN_X, RIFT_ORIGIN_Y, RIFT_ORIGIN_X + RiftLayout::SIZE - 1,
                                   RIFT_ORIGIN_Y + RiftLayout::SIZE - 1);
     }
     // 11.
-    world_.change_floor(rift_tile(layout.start.x + 1, layout.start.y + 1));
+    _world.change_floor(rift_tile(layout.start.x + 1, layout.start.y + 1));
     // 12.
     const double s = scale(rift_floor);
     const int want = wanted(rift_floor, mod);
@@ -514,7 +514,7 @@ void Endgame::next_rift_floor() {
             break;
         }
         const TilePos t = rift_tile(c.x, c.y);
-        if (std::hypot(t.x - start.x, t.y - start.y) < MONSTER_CLEARANCE || t == hole || !world_.can_enter(t, nullptr)) {
+        if (std::hypot(t.x - start.x, t.y - start.y) < MONSTER_CLEARANCE || t == hole || !_world.can_enter(t, nullptr)) {
             continue;
         }
         const std::string_view kind = RIFT_POOL[static_cast<std::size_t>(rng.randi_range(0, RIFT_POOL.size() - 1))];
@@ -522,12 +522,12 @@ void Endgame::next_rift_floor() {
         if (mob == nullptr) {
             continue;
         }
-        if (MonsterMeta* meta = world_.meta_of(*mob)) {
+        if (MonsterMeta* meta = _world.meta_of(*mob)) {
             meta->aggro = false;  // invisibility hides the hero from rift monsters
         }
         // The announced doubled loot: every row's chance doubled in the monster's own copy.
         if (mod.key == "riqueza") {
-            if (MonsterMeta* meta = world_.meta_of(*mob)) {
+            if (MonsterMeta* meta = _world.meta_of(*mob)) {
                 for (LootRow& row : meta->db.loot) {
                     row.chance = std::min(1.0, row.chance * 2.0);
                 }
@@ -536,15 +536,15 @@ void Endgame::next_rift_floor() {
         rift_mobs.push_back(mob);
     }
     // 13.
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     if (rift_floor > hero.rift_best) {
         hero.rift_best = rift_floor;
-        if (world_.net().online()) {
-            world_.net().rift_record(rift_floor);
+        if (_world.net().online()) {
+            _world.net().rift_record(rift_floor);
         }
     }
     // 14.
-    world_.msg("Fenda do Abismo — andar " + std::to_string(rift_floor) + " (semana: " + std::string(mod.name) + ", " +
+    _world.msg("Fenda do Abismo — andar " + std::to_string(rift_floor) + " (semana: " + std::string(mod.name) + ", " +
                    std::string(mod.description) + "). Ache o buraco para descer; a escada volta à fortaleza.",
                RIFT_COLOR);
     _banner("Fenda — andar " + std::to_string(rift_floor));
@@ -552,17 +552,17 @@ void Endgame::next_rift_floor() {
 
 void Endgame::leave_rift() {
     _clear_rift();
-    const TilePos back = rift_return.x >= 0 ? rift_return : world_.temple;
+    const TilePos back = rift_return.x >= 0 ? rift_return : _world.temple;
     rift_floor = 0;
-    world_.change_floor(world_._walkable_near(back));
-    world_.msg("Você saiu da Fenda. Recorde: andar " + std::to_string(world_.game().rift_best) + ".", RIFT_COLOR);
+    _world.change_floor(_world._walkable_near(back));
+    _world.msg("Você saiu da Fenda. Recorde: andar " + std::to_string(_world.game().rift_best) + ".", RIFT_COLOR);
 }
 
 bool Endgame::on_step(TilePos tile) {
     if (tile.z != RIFT_Z || rift_floor == 0) {
         return false;
     }
-    const auto ids = world_.map->get_tile(tile);
+    const auto ids = _world.map->get_tile(tile);
     const auto holds = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     if (holds(RiftLayout::HOLE)) {
         next_rift_floor();
@@ -577,7 +577,7 @@ bool Endgame::on_step(TilePos tile) {
 
 void Endgame::on_monster_died(Creature& monster) {
     rift_mobs.erase(std::remove(rift_mobs.begin(), rift_mobs.end(), &monster), rift_mobs.end());
-    const MonsterMeta* meta = world_.meta_of(monster);
+    const MonsterMeta* meta = _world.meta_of(monster);
     if (meta == nullptr || !meta->invader || invasion_city.empty()) {
         return;
     }
@@ -589,11 +589,11 @@ void Endgame::on_monster_died(Creature& monster) {
 
 void Endgame::_clear_rift() {
     for (Creature* mob : rift_mobs) {
-        world_.remove_monster(*mob);
+        _world.remove_monster(*mob);
     }
     rift_mobs.clear();
     for (const TilePos& t : rift_cells) {
-        world_.map->erase_tile(t);
+        _world.map->erase_tile(t);
     }
     rift_cells.clear();
 }

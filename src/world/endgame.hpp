@@ -120,9 +120,9 @@ private:
     int _give_tokens(int count);
     // The share of a won invasion: tokens and 4% of the next level's experience.
     int _invasion_reward();
-    World& world_;
+    World& _world;
     // Event monsters' spawn records; they never respawn and live as long as the world.
-    std::deque<LiveSpawn> points_;
+    std::deque<LiveSpawn> _points;
 };
 
 }  // namespace quelmar

@@ -21,19 +21,19 @@ public:
 
     FloatingText(std::string text, Color color, Vec2 start);
 
-    const std::string& text() const { return text_; }
-    Color color() const { return color_; }
-    double age() const { return age_; }
+    const std::string& text() const { return _text; }
+    Color color() const { return _color; }
+    double age() const { return _age; }
     void draw(Renderer& renderer) override;
 
 protected:
     void process(double dt) override;
 
 private:
-    std::string text_;
-    Color color_;
-    Vec2 start_;
-    double age_ = 0.0;
+    std::string _text;
+    Color _color;
+    Vec2 _start;
+    double _age = 0.0;
 };
 
 }  // namespace quelmar

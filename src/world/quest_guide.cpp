@@ -26,10 +26,10 @@ long long sq_dist(int ax, int ay, int bx, int by) {
 
 }  // namespace
 
-QuestGuide::QuestGuide(World& owner, ThreadPool* pool, MainQueue* queue) : world(owner), pool_(pool), queue_(queue) {}
+QuestGuide::QuestGuide(World& owner, ThreadPool* pool, MainQueue* queue) : world(owner), _pool(pool), _queue(queue) {}
 
 QuestGuide::~QuestGuide() {
-    for (auto& [z, build] : builds_) {
+    for (auto& [z, build] : _builds) {
         if (build.valid()) {
             build.wait();
         }
@@ -69,17 +69,17 @@ AStarGrid QuestGuide::build_grid(const MapData& map, int z) {
 }
 
 void QuestGuide::_take(int z) {
-    auto it = builds_.find(z);
+    auto it = _builds.find(z);
     grids[z] = std::make_shared<AStarGrid>(it->second.get());
-    builds_.erase(it);
-    last_stage_ = -1;
+    _builds.erase(it);
+    _last_stage = -1;
 }
 
 const AStarGrid* QuestGuide::grid_for(int z) {
     if (const auto found = grids.find(z); found != grids.end()) {
         return found->second.get();
     }
-    if (const auto running = builds_.find(z); running != builds_.end()) {
+    if (const auto running = _builds.find(z); running != _builds.end()) {
         if (running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             return nullptr;
         }
@@ -90,7 +90,7 @@ const AStarGrid* QuestGuide::grid_for(int z) {
     if (map == nullptr) {
         return nullptr;
     }
-    MainQueue* queue = queue_;
+    MainQueue* queue = _queue;
     auto work = [map, z, queue] {
         const auto start = std::chrono::steady_clock::now();
         AStarGrid grid = build_grid(*map, z);
@@ -110,21 +110,21 @@ const AStarGrid* QuestGuide::grid_for(int z) {
         }
         return grid;
     };
-    if (pool_ != nullptr && queue_ != nullptr) {
-        builds_[z] = pool_->submit(std::move(work));
+    if (_pool != nullptr && _queue != nullptr) {
+        _builds[z] = _pool->submit(std::move(work));
         return nullptr;
     }
     std::promise<AStarGrid> done;
     done.set_value(work());
-    builds_[z] = done.get_future();
+    _builds[z] = done.get_future();
     _take(z);
     return grids[z].get();
 }
 
 void QuestGuide::finish_builds() {
-    while (!builds_.empty()) {
-        builds_.begin()->second.wait();
-        _take(builds_.begin()->first);
+    while (!_builds.empty()) {
+        _builds.begin()->second.wait();
+        _take(_builds.begin()->first);
     }
 }
 
@@ -203,18 +203,18 @@ void QuestGuide::update(double dt, bool forced) {
         path.clear();
         return;
     }
-    timer_ -= dt;
+    _timer -= dt;
     const TilePos at = world.player->tile;
-    if (!builds_.empty()) {
+    if (!_builds.empty()) {
         grid_for(at.z);
     }
     const int stage = world.game().main_stage;
-    if (!forced && stage == last_stage_ && (timer_ > 0.0 || at == last_tile_)) {
+    if (!forced && stage == _last_stage && (_timer > 0.0 || at == _last_tile)) {
         return;
     }
-    timer_ = UPDATE_TIME;
-    last_tile_ = at;
-    last_stage_ = stage;
+    _timer = UPDATE_TIME;
+    _last_tile = at;
+    _last_stage = stage;
 
     const auto objective = current_objective();
     if (!objective) {

@@ -63,13 +63,13 @@ private:
     std::vector<GridPoint> _grid_path(TilePos a, TilePos b);
     void _take(int z);
 
-    ThreadPool* pool_;
-    MainQueue* queue_;
+    ThreadPool* _pool;
+    MainQueue* _queue;
     // Each build owns its result until the main loop takes it.
-    std::map<int, std::future<AStarGrid>> builds_;
-    double timer_ = 0.0;
-    TilePos last_tile_{-99, -99, -99};
-    int last_stage_ = -1;
+    std::map<int, std::future<AStarGrid>> _builds;
+    double _timer = 0.0;
+    TilePos _last_tile{-99, -99, -99};
+    int _last_stage = -1;
 };
 
 }  // namespace quelmar

@@ -39,43 +39,43 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 // The creatures' view of the world (the map is a field of the world, not a call).
 class World::CreatureLink final : public CreatureWorld {
 public:
-    explicit CreatureLink(World& world) : world_(world) {}
-    bool can_enter(TilePos target, const Creature& creature) override { return world_.can_enter(target, &creature); }
-    void move_creature(Creature& creature, TilePos target) override { world_.move_creature(creature, target); }
-    void show_damage(Creature& creature, int amount) override { world_.show_damage(creature, amount); }
-    void continue_walking(Creature& creature) override { world_.continue_walking(creature); }
-    const MapData* map() const override { return world_.map.get(); }
+    explicit CreatureLink(World& world) : _world(world) {}
+    bool can_enter(TilePos target, const Creature& creature) override { return _world.can_enter(target, &creature); }
+    void move_creature(Creature& creature, TilePos target) override { _world.move_creature(creature, target); }
+    void show_damage(Creature& creature, int amount) override { _world.show_damage(creature, amount); }
+    void continue_walking(Creature& creature) override { _world.continue_walking(creature); }
+    const MapData* map() const override { return _world.map.get(); }
 
 private:
-    World& world_;
+    World& _world;
 };
 
 // The world clock's view of the world.
 class World::ClockLink final : public DayNightWorld {
 public:
-    explicit ClockLink(World& world) : world_(world) {}
-    double world_minutes() const override { return world_.game().world_minutes; }
-    void set_world_minutes(double minutes) override { world_.game().world_minutes = minutes; }
-    Creature* player() const override { return world_.player; }
-    MapView* map_view() const override { return world_.view; }
-    const Things& things() const override { return world_.things(); }
-    bool night_light() const override { return world_.settings().night_light; }
+    explicit ClockLink(World& world) : _world(world) {}
+    double world_minutes() const override { return _world.game().world_minutes; }
+    void set_world_minutes(double minutes) override { _world.game().world_minutes = minutes; }
+    Creature* player() const override { return _world.player; }
+    MapView* map_view() const override { return _world.view; }
+    const Things& things() const override { return _world.things(); }
+    bool night_light() const override { return _world.settings().night_light; }
 
 private:
-    World& world_;
+    World& _world;
 };
 
 World::World(WorldServices services, std::unique_ptr<WorldBundle> bundle)
     : CanvasItem("World"),
-      services_(services),
-      bundle_(std::move(bundle)),
-      creature_link_(std::make_unique<CreatureLink>(*this)),
-      clock_link_(std::make_unique<ClockLink>(*this)) {}
+      _services(services),
+      _bundle(std::move(bundle)),
+      _creature_link(std::make_unique<CreatureLink>(*this)),
+      _clock_link(std::make_unique<ClockLink>(*this)) {}
 
 World::~World() {
-    combat_life_.reset();
-    if (services_.net.world == this) {
-        services_.net.world = nullptr;
+    _combat_life.reset();
+    if (_services.net.world == this) {
+        _services.net.world = nullptr;
     }
 }
 
@@ -87,11 +87,11 @@ void World::enter_tree() {
 
 void World::exit_tree() {
     // The online service outlives the scene: it must not call a world that is gone.
-    if (services_.net.world == this) {
-        services_.net.world = nullptr;
+    if (_services.net.world == this) {
+        _services.net.world = nullptr;
     }
-    links_.clear();
-    combat_life_.reset();
+    _links.clear();
+    _combat_life.reset();
     // No worker may go on reading the map of a world that has left.
     if (guide) {
         guide->finish_builds();
@@ -99,11 +99,11 @@ void World::exit_tree() {
 }
 
 Creature* World::_make_creature(int look) {
-    auto* creature = view->add<Creature>(things(), creature_link_.get(), look);
+    auto* creature = view->add<Creature>(things(), _creature_link.get(), look);
     return creature;
 }
 
-Monster* World::_make_monster(int look) { return view->add<Monster>(things(), creature_link_.get(), look); }
+Monster* World::_make_monster(int look) { return view->add<Monster>(things(), _creature_link.get(), look); }
 
 std::optional<TilePos> World::_find_temple() const {
     if (map->towns().empty()) {
@@ -127,23 +127,23 @@ void World::_startup() {
     }
 
     // 2. The map, read by the loader.
-    if (!bundle_ || !bundle_->map) {
-        const std::string reason = bundle_ ? bundle_->error : "no map was read";
+    if (!_bundle || !_bundle->map) {
+        const std::string reason = _bundle ? _bundle->error : "no map was read";
         std::cerr << "quelmar: the world cannot start: " << reason << '\n';
         scene_tree->quit(1);
         return;
     }
-    map = std::move(bundle_->map);
+    map = std::move(_bundle->map);
     map->set_item_flags(&things());
-    std::printf("Mapa carregado em %d ms\n", static_cast<int>(bundle_->map_ms));
+    std::printf("Mapa carregado em %d ms\n", static_cast<int>(_bundle->map_ms));
 
     // 3, 6. The world description: dungeons and the region lookup.
-    _rinfo = std::move(bundle_->info);
+    _rinfo = std::move(_bundle->info);
     dungeons = _rinfo.dungeons();
 
     // 4. The renderer.
-    tileset_.build(things());
-    view = add<MapView>(things(), tileset_);
+    _tileset.build(things());
+    view = add<MapView>(things(), _tileset);
     view->set_map(map.get());
 
     // 5. The temple.
@@ -168,8 +168,8 @@ void World::_startup() {
     player->max_hp = static_cast<int>(hero.max_hp());
     player->hp = static_cast<int>(hero.hp);
     player->apply_appearance(Net::appearance_wire(hero.appearance()));
-    links_.push_back(player->stepped.connect([this](Creature* c) { _on_player_stepped(*c); }));
-    links_.push_back(hero.inventory_changed.connect([this] { _refresh_player_look(); }));
+    _links.push_back(player->stepped.connect([this](Creature* c) { _on_player_stepped(*c); }));
+    _links.push_back(hero.inventory_changed.connect([this] { _refresh_player_look(); }));
 
     // 9. The start tile.
     TilePos start = temple;
@@ -190,7 +190,7 @@ void World::_startup() {
     view->update_roof(start);
 
     // 12. The clock, the end-game and the combat rules.
-    daynight = add<DayNight>(*clock_link_);
+    daynight = add<DayNight>(*_clock_link);
     endgame = add<Endgame>(*this);
     rules = add<CombatRules>(*this, secure_random_u32());
 
@@ -200,14 +200,14 @@ void World::_startup() {
 
     // 14. Spawn points and bosses.
     const auto spawn_start = std::chrono::steady_clock::now();
-    _load_spawns(bundle_->spawns);
+    _load_spawns(_bundle->spawns);
     _setup_bosses();
     _refresh_visibility();
-    spawn_startup_ms_ = ms_since(spawn_start) + bundle_->spawn_ms;
-    std::printf("Spawns em %d ms\n", static_cast<int>(spawn_startup_ms_));
+    _spawn_startup_ms = ms_since(spawn_start) + _bundle->spawn_ms;
+    std::printf("Spawns em %d ms\n", static_cast<int>(_spawn_startup_ms));
 
     // 15. The quest guide: the surface grid starts building now, the route follows its pickup.
-    guide = std::make_unique<QuestGuide>(*this, services_.pool, &scene_tree->main_queue());
+    guide = std::make_unique<QuestGuide>(*this, _services.pool, &scene_tree->main_queue());
     guide->enabled = hero.guide_on;
     guide->grid_for(SURFACE_FLOOR);
     guide->update(0.0, true);
@@ -229,8 +229,8 @@ void World::_startup() {
     // 18. The online service.
     Net& online = net();
     online.world = this;
-    links_.push_back(online.realm().shops_changed.connect([this](const Json& stalls) { _on_shops(stalls); }));
-    links_.push_back(online.realm().siege_changed.connect([this](const Json& record) { _on_siege(record); }));
+    _links.push_back(online.realm().shops_changed.connect([this](const Json& stalls) { _on_shops(stalls); }));
+    _links.push_back(online.realm().siege_changed.connect([this](const Json& record) { _on_siege(record); }));
 
     // 19. The explored area.
     if (hud != nullptr) {
@@ -313,7 +313,7 @@ void World::_frame(double dt) {
     if (_autowalk) {
         _perf_tick();
         if (!player->moving) {
-            ++perf_.pauses;
+            ++_perf.pauses;
             _auto_step();
         }
     }
@@ -333,12 +333,12 @@ void World::_frame(double dt) {
     _monsters_think(dt);
     combat_ms = ms_since(combat_start);
     _npcs_think(dt);
-    perf_.think_ms = std::max(perf_.think_ms, ms_since(think_start));
+    _perf.think_ms = std::max(_perf.think_ms, ms_since(think_start));
 
     if (!net().online()) {
         const auto spawn_start = std::chrono::steady_clock::now();
         _spawn_tick(dt);
-        perf_.spawn_ms = std::max(perf_.spawn_ms, ms_since(spawn_start));
+        _perf.spawn_ms = std::max(_perf.spawn_ms, ms_since(spawn_start));
     }
 
     _regen_tick(dt);
@@ -387,9 +387,9 @@ void World::_autosave_tick(double dt) {
     autosave_cd = AUTOSAVE_TIME;
     const std::string error = save();
     if (error.empty()) {
-        save_failure_posted_ = false;
-    } else if (!save_failure_posted_) {
-        save_failure_posted_ = true;
+        _save_failure_posted = false;
+    } else if (!_save_failure_posted) {
+        _save_failure_posted = true;
         msg(error, SAVE_FAILED);
     }
 }
@@ -404,41 +404,41 @@ std::string World::save() {
 
 void World::_perf_tick() {
     const std::int64_t now = tree()->clock().ticks_ms();
-    const double frame_ms = perf_.last_ticks < 0 ? 0.0 : static_cast<double>(now - perf_.last_ticks);
-    perf_.last_ticks = now;
-    ++perf_.frames;
-    perf_.total_ms += frame_ms;
-    if (perf_.frames > 30) {
-        perf_.worst_ms = std::max(perf_.worst_ms, frame_ms);
+    const double frame_ms = _perf.last_ticks < 0 ? 0.0 : static_cast<double>(now - _perf.last_ticks);
+    _perf.last_ticks = now;
+    ++_perf.frames;
+    _perf.total_ms += frame_ms;
+    if (_perf.frames > 30) {
+        _perf.worst_ms = std::max(_perf.worst_ms, frame_ms);
         if (frame_ms > 25.0) {
-            ++perf_.spikes;
+            ++_perf.spikes;
         }
     }
-    if (perf_.frames % 300 != 0) {
+    if (_perf.frames % 300 != 0) {
         return;
     }
-    const double mean = perf_.total_ms / perf_.frames;
+    const double mean = _perf.total_ms / _perf.frames;
     const int fps = mean > 0.0 ? static_cast<int>(1000.0 / mean + 0.5) : 0;
     std::printf(
         "PERF frames=%d media=%.1fms pior=%.1fms picos>25ms=%d fps=%d | chunk=%.1fms spawn=%.1fms ia=%.1fms "
         "monstros=%d paradas=%d\n",
-        perf_.frames, mean, perf_.worst_ms, perf_.spikes, fps, view->perf_load_ms, perf_.spawn_ms, perf_.think_ms,
-        static_cast<int>(monsters.size()), perf_.pauses);
+        _perf.frames, mean, _perf.worst_ms, _perf.spikes, fps, view->perf_load_ms, _perf.spawn_ms, _perf.think_ms,
+        static_cast<int>(monsters.size()), _perf.pauses);
     std::fflush(stdout);
     view->perf_load_ms = 0.0;
-    perf_.spawn_ms = 0.0;
-    perf_.think_ms = 0.0;
+    _perf.spawn_ms = 0.0;
+    _perf.think_ms = 0.0;
 }
 
 void World::_auto_step() {
-    if (walk_count_ > 24 || !player->try_step(walk_dx_, walk_dy_)) {
-        walk_count_ = 0;
-        const int dx = walk_dx_;
-        walk_dx_ = -walk_dy_;
-        walk_dy_ = dx;
+    if (_walk_count > 24 || !player->try_step(_walk_dx, _walk_dy)) {
+        _walk_count = 0;
+        const int dx = _walk_dx;
+        _walk_dx = -_walk_dy;
+        _walk_dy = dx;
         return;
     }
-    ++walk_count_;
+    ++_walk_count;
 }
 
 MonsterMeta* World::meta_of(Creature& creature) {

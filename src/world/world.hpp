@@ -100,7 +100,7 @@ struct TileHash {
 };
 
 // The logic of the world scene: it owns the map, its renderer and every creature on it, runs
-// the single-player simulation and mirrors the online world. Split by duty over world_*.cpp.
+// the single-player simulation and mirrors the online world. Split by duty over _world*.cpp.
 class World : public CanvasItem, public InputReceiver, public NetWorldPort {
 public:
     static constexpr int T = TILE_SIDE;
@@ -173,12 +173,12 @@ public:
     double debug_zoom = 0.0;
 
     // ---- services, for the companions and the interface
-    Game& game() const { return services_.game; }
-    Settings& settings() const { return services_.settings; }
-    Things& things() const { return services_.things; }
-    Net& net() const { return services_.net; }
-    Sfx& sfx() const { return services_.sfx; }
-    Music& music() const { return services_.music; }
+    Game& game() const { return _services.game; }
+    Settings& settings() const { return _services.settings; }
+    Things& things() const { return _services.things; }
+    Net& net() const { return _services.net; }
+    Sfx& sfx() const { return _services.sfx; }
+    Music& music() const { return _services.music; }
 
     // ---- saving: "" when saved, else what failed (also posted once while autosaves fail)
     std::string save();
@@ -391,14 +391,14 @@ public:
     class Ref {
     public:
         Ref() = default;
-        Ref(World* world, std::weak_ptr<const void> life) : world_(world), life_(std::move(life)) {}
-        World* get() const { return life_.expired() ? nullptr : world_; }
+        Ref(World* world, std::weak_ptr<const void> life) : _world(world), _life(std::move(life)) {}
+        World* get() const { return _life.expired() ? nullptr : _world; }
 
     private:
-        World* world_ = nullptr;
-        std::weak_ptr<const void> life_;
+        World* _world = nullptr;
+        std::weak_ptr<const void> _life;
     };
-    Ref self_ref() { return Ref(this, combat_life_); }
+    Ref self_ref() { return Ref(this, _combat_life); }
     // Every hit the hero deals ends here.
     void _deal(Creature* creature, std::int64_t damage, int effect_id, std::string_view element = "fisico");
     // A hit that lands later: nothing once the world or the creature is gone or going.
@@ -437,7 +437,7 @@ public:
     void activate_slot(int index);
     void use_potion(std::string_view kind);
     void use_item(std::string_view item_key);
-    bool hero_dead() const { return player_dead_; }
+    bool hero_dead() const { return _player_dead; }
     Task _spell_test();
 
     // ---- Monsters (world_monsters.cpp)
@@ -452,9 +452,9 @@ public:
     // Whether start-up has placed the player.
     bool started() const { return player != nullptr; }
     // Frames counted by the automatic walk's performance line.
-    int perf_frames() const { return perf_.frames; }
+    int perf_frames() const { return _perf.frames; }
     // What start-up's spawn step took, reading included ("Spawns em").
-    double spawn_startup_ms() const { return spawn_startup_ms_; }
+    double spawn_startup_ms() const { return _spawn_startup_ms; }
 
 protected:
     void enter_tree() override;
@@ -527,32 +527,32 @@ private:
     void _refusal(const std::string& text);
     bool _near_temple(TilePos tile) const;
 
-    WorldServices services_;
-    std::shared_ptr<const void> combat_life_ = std::make_shared<int>(0);
-    std::unique_ptr<WorldBundle> bundle_;
-    std::unique_ptr<CreatureLink> creature_link_;
-    std::unique_ptr<ClockLink> clock_link_;
-    GroundTileset tileset_;
-    std::unordered_map<const Creature*, Connection> death_links_;
+    WorldServices _services;
+    std::shared_ptr<const void> _combat_life = std::make_shared<int>(0);
+    std::unique_ptr<WorldBundle> _bundle;
+    std::unique_ptr<CreatureLink> _creature_link;
+    std::unique_ptr<ClockLink> _clock_link;
+    GroundTileset _tileset;
+    std::unordered_map<const Creature*, Connection> _death_links;
     struct NpcState {
         TilePos home;
         double think = 0.0;
         bool stall = false;
     };
-    std::unordered_map<const Creature*, NpcState> npc_state_;
-    std::vector<Connection> links_;
-    std::optional<std::int64_t> last_refusal_ms_;  // none: never shown
-    bool save_failure_posted_ = false;
-    bool player_dead_ = false;
-    int spawned_this_frame_ = 0;
-    double guard_cd_ = GUARD_SHOT_TIME;
-    bool guard_warned_ = false;
-    double guild_xp_cd_ = GUILD_XP_TIME;
-    int walk_dx_ = 1;
-    int walk_dy_ = 0;
-    int walk_count_ = 0;
-    Perf perf_;
-    double spawn_startup_ms_ = 0.0;
+    std::unordered_map<const Creature*, NpcState> _npc_state;
+    std::vector<Connection> _links;
+    std::optional<std::int64_t> _last_refusal_ms;  // none: never shown
+    bool _save_failure_posted = false;
+    bool _player_dead = false;
+    int _spawned_this_frame = 0;
+    double _guard_cd = GUARD_SHOT_TIME;
+    bool _guard_warned = false;
+    double _guild_xp_cd = GUILD_XP_TIME;
+    int _walk_dx = 1;
+    int _walk_dy = 0;
+    int _walk_count = 0;
+    Perf _perf;
+    double _spawn_startup_ms = 0.0;
 
     // ---- Input and walking
     std::int64_t _now_ms() const;
@@ -568,20 +568,20 @@ private:
         TilePos tile;
         Vec2 screen;
     };
-    std::optional<Step> queued_dir_;
-    std::int64_t queued_ms_ = 0;
-    bool mouse_walk_ = false;
-    std::int64_t mouse_down_ms_ = 0;
-    std::optional<Press> press_;
+    std::optional<Step> _queued_dir;
+    std::int64_t _queued_ms = 0;
+    bool _mouse_walk = false;
+    std::int64_t _mouse_down_ms = 0;
+    std::optional<Press> _press;
     std::unordered_map<TilePos, std::int64_t, TileHash> _gathered;
 
     // ---- Paths and floors
     void _play_step(TilePos tile);
     void _music_tick(double dt);
     void _floor_rules(TilePos at);
-    bool left_foot_ = false;
-    double music_cd_ = 0.0;
-    std::optional<std::int64_t> last_recall_ms_;
+    bool _left_foot = false;
+    double _music_cd = 0.0;
+    std::optional<std::int64_t> _last_recall_ms;
 
     // ---- Dialogue
     DialogView _vocation_screen(const std::string& npc_id);
@@ -599,7 +599,7 @@ private:
     void _on_player_died();
 
     // ---- Look
-    std::optional<Appearance> last_look_;
+    std::optional<Appearance> _last_look;
 
     // ---- Developer scenarios
     Task _input_test();

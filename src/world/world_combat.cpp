@@ -103,7 +103,7 @@ void World::_player_combat(double dt) {
         return;
     }
     Creature* t = target.get();
-    if (t == nullptr || t->dead || t->is_queued_for_deletion() || t->tile.z != player->tile.z || player_dead_) {
+    if (t == nullptr || t->dead || t->is_queued_for_deletion() || t->tile.z != player->tile.z || _player_dead) {
         return;
     }
     if (map->is_protection_zone(player->tile) && !_duel_foe(t)) {
@@ -247,7 +247,7 @@ std::int64_t World::_mitigate(std::int64_t damage) {
 }
 
 void World::damage_player(std::int64_t raw, Creature* attacker) {
-    if (player_dead_ || player == nullptr) {
+    if (_player_dead || player == nullptr) {
         return;
     }
     last_damage_ms = _now_ms();

@@ -29,12 +29,12 @@ constexpr Color ALIVE_LOOK{1, 1, 1, 1};
 std::int64_t World::bless_price() const { return 200 + 60 * static_cast<std::int64_t>(game().level); }
 
 void World::_on_player_died() {
-    if (player == nullptr || player_dead_) {
+    if (player == nullptr || _player_dead) {
         return;
     }
     player_died.emit();
     Game& hero = game();
-    player_dead_ = true;
+    _player_dead = true;
     player->dead = true;
     player->set_modulate(DEAD_LOOK);
     // Dying in the rift ends the run: its floor is taken down and the respawn is at the temple.
@@ -86,7 +86,7 @@ void World::_on_player_died() {
         RESPAWN_DELAY,
         [this] {
             Game& g = game();
-            player_dead_ = false;
+            _player_dead = false;
             player->dead = false;
             player->set_modulate(ALIVE_LOOK);
             g.hp = g.max_hp();

@@ -110,7 +110,7 @@ std::span<const DevOption> World::_dev_options() {
 }
 
 void World::_debug_args() {
-    for (const std::string& arg : services_.args.all()) {
+    for (const std::string& arg : _services.args.all()) {
         const DevOptionHit hit = match_dev_option(_dev_options(), arg);
         if (hit.option == nullptr || (hit.option->needs_hud && hud == nullptr)) {
             continue;
@@ -139,12 +139,12 @@ void World::_debug_args() {
 }
 
 void World::_debug_screenshot() {
-    const std::string shot = services_.args.value("--shot=");
+    const std::string shot = _services.args.value("--shot=");
     if (shot.empty()) {
         return;
     }
     double delay = DEFAULT_SHOT_DELAY;
-    if (const std::string text = services_.args.value("--delay="); !text.empty()) {
+    if (const std::string text = _services.args.value("--delay="); !text.empty()) {
         if (const auto value = parse_number<double>(text); value && *value >= 0.0) {
             delay = *value;
         } else {

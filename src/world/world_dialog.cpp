@@ -122,7 +122,7 @@ DialogView World::build_dialog(const std::string& npc_id, const std::string& ste
             return view;
         }
     } else if (step == "festival") {
-        if (!Factions::festival_active(services_.args, tree()->clock())) {
+        if (!Factions::festival_active(_services.args, tree()->clock())) {
             view.text = "O Festival de Inverno vai de 1º de dezembro a 15 de janeiro. Nessa época, troco cristais "
                         "de gelo por presentes. Volte lá!";
             view.options = {{"Até lá!", "bye"}};
@@ -211,7 +211,7 @@ DialogView World::build_dialog(const std::string& npc_id, const std::string& ste
     }
     if (npc->festival) {
         options.emplace_back(str("[Festival] Festival de Inverno") +
-                                 (Factions::festival_active(services_.args, tree()->clock()) ? " — trocar cristais" : ""),
+                                 (Factions::festival_active(_services.args, tree()->clock()) ? " — trocar cristais" : ""),
                              "festival");
     }
     if (npc_id == "aldric" && hero.quest_state("q_aldric1") == "done") {

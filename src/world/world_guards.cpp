@@ -38,15 +38,15 @@ void World::_spawn_guards() {
 
 void World::_guards_think(double dt) {
     Net& online = net();
-    if (!online.online() || online.my_skull < 2 || player_dead_ || !map->is_protection_zone(player->tile)) {
-        guard_warned_ = false;
+    if (!online.online() || online.my_skull < 2 || _player_dead || !map->is_protection_zone(player->tile)) {
+        _guard_warned = false;
         return;
     }
-    guard_cd_ -= dt;
-    if (guard_cd_ > 0.0) {
+    _guard_cd -= dt;
+    if (_guard_cd > 0.0) {
         return;
     }
-    guard_cd_ = GUARD_SHOT_TIME;
+    _guard_cd = GUARD_SHOT_TIME;
     Creature* shooter = nullptr;
     int best = std::numeric_limits<int>::max();
     for (Creature* guard : guards) {
@@ -61,8 +61,8 @@ void World::_guards_think(double dt) {
     if (shooter == nullptr) {
         return;
     }
-    if (!guard_warned_) {
-        guard_warned_ = true;
+    if (!_guard_warned) {
+        _guard_warned = true;
         msg(shooter->display_name + ": \"Assassino! Saia da cidade!\" Os guardas atacam quem tem marca vermelha.");
     }
     shooter->turn_to(player->tile);
@@ -81,11 +81,11 @@ void World::_guards_think(double dt) {
 }
 
 void World::_guild_xp_tick(double dt) {
-    guild_xp_cd_ -= dt;
-    if (guild_xp_cd_ > 0.0) {
+    _guild_xp_cd -= dt;
+    if (_guild_xp_cd > 0.0) {
         return;
     }
-    guild_xp_cd_ = GUILD_XP_TIME;
+    _guild_xp_cd = GUILD_XP_TIME;
     Net& online = net();
     if (guild_xp >= 1.0 && online.online() && !online.my_guild.empty()) {
         online.guild("xp", "", static_cast<std::int64_t>(std::floor(guild_xp)));

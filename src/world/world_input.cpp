@@ -143,23 +143,23 @@ bool World::_step_dir(Step dir) {
 }
 
 void World::_player_input() {
-    if (player == nullptr || player->moving || player->dead || player_dead_ || (rules != nullptr && rules->stunned())) {
+    if (player == nullptr || player->moving || player->dead || _player_dead || (rules != nullptr && rules->stunned())) {
         return;
     }
     const std::int64_t now = _now_ms();
     Step dir = _held_dir();
-    if (dir.none() && queued_dir_ && now - queued_ms_ < KEY_QUEUE_MS) {
-        dir = *queued_dir_;
+    if (dir.none() && _queued_dir && now - _queued_ms < KEY_QUEUE_MS) {
+        dir = *_queued_dir;
     }
-    queued_dir_.reset();
+    _queued_dir.reset();
 
     if (!dir.none() && (_held(keys::CTRL))) {
         player->dir = Creature::dir_from_vec(dir.x, dir.y);
         player->queue_redraw();
         return;
     }
-    if (dir.none() && mouse_walk_ && viewport() != nullptr && viewport()->is_button_held(MouseButton::left) &&
-        now - mouse_down_ms_ > MOUSE_STEER_MS) {
+    if (dir.none() && _mouse_walk && viewport() != nullptr && viewport()->is_button_held(MouseButton::left) &&
+        now - _mouse_down_ms > MOUSE_STEER_MS) {
         if (const auto pointer = _mouse_dir()) {
             dir = *pointer;
             path.clear();
@@ -252,8 +252,8 @@ void World::unhandled_input(InputEvent& event) {
 bool World::_handle_input(InputEvent& event) {
     const bool button = event.type == InputEvent::Type::mouse_button;
     if (button && !event.pressed && event.button == MouseButton::left) {
-        mouse_walk_ = false;
-        press_.reset();
+        _mouse_walk = false;
+        _press.reset();
         return false;
     }
     if (button && event.pressed && event.button == MouseButton::left) {
@@ -261,13 +261,13 @@ bool World::_handle_input(InputEvent& event) {
             examine_at(tile_under(event.position));
             return true;
         }
-        press_ = Press{_now_ms(), tile_under(event.position), event.position};
+        _press = Press{_now_ms(), tile_under(event.position), event.position};
     }
     if (event.is_key_press()) {
         if (const auto dir = _move_vec(event.keycode)) {
             if (player->moving) {
-                queued_dir_ = *dir;
-                queued_ms_ = _now_ms();
+                _queued_dir = *dir;
+                _queued_ms = _now_ms();
             } else {
                 _player_input();
             }
@@ -363,31 +363,31 @@ void World::_click(const InputEvent& event) {
     pending_gather.reset();
     pending_loot.reset();
     path = _click_path(tile);
-    mouse_walk_ = true;
-    mouse_down_ms_ = _now_ms();
+    _mouse_walk = true;
+    _mouse_down_ms = _now_ms();
     if (!player->moving) {
         _player_input();
     }
 }
 
 void World::_check_long_press() {
-    if (!press_ || !settings().touch_enabled()) {
+    if (!_press || !settings().touch_enabled()) {
         return;
     }
     const Viewport* vp = viewport();
     if (vp == nullptr || !vp->is_button_held(MouseButton::left)) {
-        press_.reset();
+        _press.reset();
         return;
     }
-    const Vec2 moved = vp->mouse_position() - press_->screen;
+    const Vec2 moved = vp->mouse_position() - _press->screen;
     if (std::hypot(moved.x, moved.y) > LONG_PRESS_SLOP) {
-        press_.reset();
+        _press.reset();
         return;
     }
-    if (_now_ms() - press_->ms > LONG_PRESS_MS) {
-        const TilePos pressed = press_->tile;
-        press_.reset();
-        mouse_walk_ = false;
+    if (_now_ms() - _press->ms > LONG_PRESS_MS) {
+        const TilePos pressed = _press->tile;
+        _press.reset();
+        _mouse_walk = false;
         path.clear();
         examine_at(pressed);
     }

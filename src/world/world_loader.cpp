@@ -60,36 +60,36 @@ std::unique_ptr<WorldBundle> WorldLoader::load_now(const std::filesystem::path& 
     return bundle;
 }
 
-WorldLoader::WorldLoader(ThreadPool& pool) : pool_(pool) {}
+WorldLoader::WorldLoader(ThreadPool& pool) : _pool(pool) {}
 
 WorldLoader::~WorldLoader() {
-    if (result_.valid()) {
-        result_.wait();
+    if (_result.valid()) {
+        _result.wait();
     }
 }
 
 void WorldLoader::start(std::filesystem::path map_path, const ItemFlagSource* flags) {
-    if (shared_->status.load() != Status::idle) {
+    if (_shared->status.load() != Status::idle) {
         return;
     }
-    shared_->status = Status::loading;
-    result_ = pool_.submit([shared = shared_, map_path = std::move(map_path), flags] {
+    _shared->status = Status::loading;
+    _result = _pool.submit([shared = _shared, map_path = std::move(map_path), flags] {
         auto bundle = load_now(map_path, flags, [&shared](float share) { shared->progress = share; });
         shared->status = bundle->map ? Status::ready : Status::failed;
         return bundle;
     });
 }
 
-WorldLoader::Status WorldLoader::status() const { return shared_->status.load(); }
+WorldLoader::Status WorldLoader::status() const { return _shared->status.load(); }
 
-float WorldLoader::progress() const { return shared_->progress.load(); }
+float WorldLoader::progress() const { return _shared->progress.load(); }
 
 std::unique_ptr<WorldBundle> WorldLoader::take() {
-    if (!result_.valid()) {
+    if (!_result.valid()) {
         return nullptr;
     }
-    auto bundle = result_.get();
-    shared_->status = Status::taken;
+    auto bundle = _result.get();
+    _shared->status = Status::taken;
     return bundle;
 }
 

@@ -65,9 +65,9 @@ private:
         std::atomic<Status> status{Status::idle};
     };
 
-    ThreadPool& pool_;
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    std::future<std::unique_ptr<WorldBundle>> result_;
+    ThreadPool& _pool;
+    std::shared_ptr<Shared> _shared = std::make_shared<Shared>();
+    std::future<std::unique_ptr<WorldBundle>> _result;
 };
 
 }  // namespace quelmar

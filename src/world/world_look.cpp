@@ -14,10 +14,10 @@ namespace quelmar {
 void World::_refresh_player_look() {
     const Game& hero = game();
     const Appearance now = hero.appearance();
-    if (last_look_ && *last_look_ == now) {
+    if (_last_look && *_last_look == now) {
         return;
     }
-    last_look_ = now;
+    _last_look = now;
     player->apply_appearance(Net::appearance_wire(now));
     player->display_name = hero.title.empty() ? hero.char_name : hero.char_name + " — " + hero.title;
     player->queue_redraw();
@@ -28,7 +28,7 @@ void World::_refresh_player_look() {
 }
 
 void World::toggle_mount(const std::string& key) {
-    if (player_dead_ || player->dead) {
+    if (_player_dead || player->dead) {
         return;
     }
     Game& hero = game();

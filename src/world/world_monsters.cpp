@@ -64,7 +64,7 @@ void World::_monsters_think(double dt) {
             continue;
         }
         const int sight = m->is_boss ? BOSS_SIGHT : SIGHT;
-        const bool safe = zone || player_dead_ || (invisible && !meta->aggro);
+        const bool safe = zone || _player_dead || (invisible && !meta->aggro);
         if (!safe && d <= sight) {
             if (rules != nullptr && rules->monster_act(*m, meta->db, d)) {
                 continue;

@@ -63,10 +63,10 @@ bool World::_entry_allowed(TilePos tile, const Creature* creature, bool speak) {
 
 void World::_refusal(const std::string& text) {
     const std::int64_t now = tree() != nullptr ? tree()->clock().ticks_ms() : 0;
-    if (last_refusal_ms_ && now - *last_refusal_ms_ <= REFUSAL_THROTTLE_MS) {
+    if (_last_refusal_ms && now - *_last_refusal_ms <= REFUSAL_THROTTLE_MS) {
         return;
     }
-    last_refusal_ms_ = now;
+    _last_refusal_ms = now;
     msg(text);
 }
 
@@ -133,7 +133,7 @@ void World::_spawn_npcs() {
         npc->npc_id = std::string(def.id);
         npc->display_name = std::string(def.name);
         npc->speed = NPC_SPEED;
-        npc_state_[npc] = NpcState{post, rng.randf_range(0.0, 3.0), false};
+        _npc_state[npc] = NpcState{post, rng.randf_range(0.0, 3.0), false};
         place_creature(*npc, post);
         npcs[npc->npc_id] = npc;
     }
@@ -141,7 +141,7 @@ void World::_spawn_npcs() {
 
 void World::_npcs_think(double dt) {
     for (const auto& [id, npc] : npcs) {
-        NpcState& state = npc_state_[npc];
+        NpcState& state = _npc_state[npc];
         if (state.stall) {
             continue;
         }

@@ -241,8 +241,8 @@ void World::_play_step(TilePos tile) {
     if (sound.empty()) {
         return;
     }
-    left_foot_ = !left_foot_;
-    sfx().play(sound, STEP_VARIATION, left_foot_ ? STEP_DB_A : STEP_DB_B);
+    _left_foot = !_left_foot;
+    sfx().play(sound, STEP_VARIATION, _left_foot ? STEP_DB_A : STEP_DB_B);
 }
 
 std::string World::music_mood() const {
@@ -254,7 +254,7 @@ std::string World::music_mood() const {
             return "chefe";
         }
     }
-    if (!services_.net.realm().arena_kind().empty()) {
+    if (!_services.net.realm().arena_kind().empty()) {
         return "chefe";
     }
     if (at.z == RIFT_FLOOR) {
@@ -280,11 +280,11 @@ std::string World::music_mood() const {
 }
 
 void World::_music_tick(double dt) {
-    music_cd_ -= dt;
-    if (music_cd_ > 0.0) {
+    _music_cd -= dt;
+    if (_music_cd > 0.0) {
         return;
     }
-    music_cd_ = MUSIC_TICK;
+    _music_cd = MUSIC_TICK;
     music().set_mood(music_mood());
 }
 
@@ -390,7 +390,7 @@ std::string World::recall_hq(const std::string& house_id) {
     if (house.id.empty()) {
         return "A sede não existe mais.";
     }
-    if (player_dead_ || player->dead) {
+    if (_player_dead || player->dead) {
         return "Você está morto.";
     }
     const std::int64_t now = _now_ms();
@@ -400,14 +400,14 @@ std::string World::recall_hq(const std::string& house_id) {
     if (player->tile.z >= RIFT_FLOOR || net().duel_with != 0) {
         return "Não dá para voltar à sede daqui.";
     }
-    if (last_recall_ms_ && now - *last_recall_ms_ < RECALL_COOLDOWN_MS) {
-        const auto left = static_cast<int>((RECALL_COOLDOWN_MS - (now - *last_recall_ms_)) / 1000) + 1;
+    if (_last_recall_ms && now - *_last_recall_ms < RECALL_COOLDOWN_MS) {
+        const auto left = static_cast<int>((RECALL_COOLDOWN_MS - (now - *_last_recall_ms)) / 1000) + 1;
         return "Volta à sede disponível em " + std::to_string(left) + " s.";
     }
     if (house.inside.empty()) {
         return "A sede não existe mais.";
     }
-    last_recall_ms_ = now;
+    _last_recall_ms = now;
     const TilePos land = _hq_landing(house);
     change_floor(land);
     msg("Você voltou à sede da guilda.");
@@ -434,7 +434,7 @@ void World::_sync_below(TilePos tile) {
         return;
     }
     if (view_below == nullptr) {
-        view_below = add<MapView>(things(), tileset_);
+        view_below = add<MapView>(things(), _tileset);
         view_below->set_z_index(view->z_index() - 1);
         view_below->set_map(map.get());
         view_below->set_modulate(UNDERLAY_TINT);

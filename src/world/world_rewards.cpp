@@ -67,7 +67,7 @@ void World::_on_monster_died(Creature& monster) {
         endgame->on_monster_died(monster);
     }
     _kill_rewards(monster.display_name, def, tile, monster.is_boss, 1.0, true, invader);
-    death_links_.erase(&monster);
+    _death_links.erase(&monster);
     monster.queue_free();
 }
 
@@ -119,7 +119,7 @@ void World::_kill_rewards(const std::string& name, const MonsterDef& def, TilePo
     std::vector<std::string> looted;
     std::vector<CorpseItem> waiting;
     std::int64_t waiting_gold = 0;
-    if (Factions::festival_active(services_.args, tree()->clock()) && region_at(tile) == Factions::FESTIVAL_REGION &&
+    if (Factions::festival_active(_services.args, tree()->clock()) && region_at(tile) == Factions::FESTIVAL_REGION &&
         tile.z >= SURFACE_FLOOR) {
         // The small lift keeps 100 × 1.15 at 115 despite the binary fraction.
         xp = std::floor(xp * (1.0 + Factions::FESTIVAL_XP) + 1e-9);

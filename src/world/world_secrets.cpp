@@ -40,7 +40,7 @@ std::string fmt(const char* pattern, int a, int b) {
 
 std::string World::secret_kind_at(TilePos tile) const { return secrets != nullptr ? secrets->kind_at(tile) : ""; }
 
-WorldSecrets::WorldSecrets(World& world) : Node("WorldSecrets"), rng(std::random_device{}()), world_(world) {}
+WorldSecrets::WorldSecrets(World& world) : Node("WorldSecrets"), rng(std::random_device{}()), _world(world) {}
 
 std::string WorldSecrets::tile_key(TilePos tile) {
     return std::to_string(tile.x) + "," + std::to_string(tile.y) + "," + std::to_string(tile.z);
@@ -48,7 +48,7 @@ std::string WorldSecrets::tile_key(TilePos tile) {
 
 std::int64_t WorldSecrets::_now_ms() const { return tree() != nullptr ? tree()->clock().ticks_ms() : 0; }
 
-bool WorldSecrets::_opened(const std::string& key) const { return world_.game().opened.contains(key); }
+bool WorldSecrets::_opened(const std::string& key) const { return _world.game().opened.contains(key); }
 
 bool WorldSecrets::_door_open(const PuzzleRecord& p) const { return _opened(tile_key(p.door)); }
 
@@ -67,7 +67,7 @@ void WorldSecrets::load_from(const WorldInfo& info) {
     puzzle_door.clear();
     puzzle_part.clear();
     plate_at.clear();
-    MapData& map = *world_.map;
+    MapData& map = *_world.map;
     // 1. Seals and key chests.
     for (const DungeonRecord& d : info.dungeons()) {
         if (d.lock) {
@@ -97,7 +97,7 @@ void WorldSecrets::load_from(const WorldInfo& info) {
         }
     }
     // 5. A seal without a key chest is open for everyone.
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     for (const auto& [tile, d] : locks) {
         if (!d.key_chest) {
             hero.opened.insert(tile_key(tile));
@@ -158,8 +158,8 @@ void WorldSecrets::interact(TilePos tile) {
     if (kind.empty()) {
         return;
     }
-    if (world_.player != nullptr) {
-        world_.player->turn_to(tile);
+    if (_world.player != nullptr) {
+        _world.player->turn_to(tile);
     }
     if (kind == "key_chest") {
         _use_key_chest(tile, key_chests.at(tile));
@@ -187,9 +187,9 @@ void WorldSecrets::on_step(TilePos tile) {
     }
     const std::int64_t now = _now_ms();
     plate_at[tile] = now;
-    world_.sfx().play("block");
-    if (world_.view != nullptr) {
-        FX::effect(*world_.view, world_.things(), tile, PLATE_EFFECT);
+    _world.sfx().play("block");
+    if (_world.view != nullptr) {
+        FX::effect(*_world.view, _world.things(), tile, PLATE_EFFECT);
     }
     const auto window = static_cast<std::int64_t>(PLATE_TIME * 1000.0);
     const int n = static_cast<int>(std::count_if(p.parts.begin(), p.parts.end(), [&](TilePos t) {
@@ -199,66 +199,66 @@ void WorldSecrets::on_step(TilePos tile) {
     if (n == static_cast<int>(p.parts.size())) {
         _open_vault(p);
         _save();
-    } else if (world_.player != nullptr) {
-        world_.show_text(*world_.player, fmt("placa %d/%d", n, static_cast<int>(p.parts.size())), PLATE_GREY);
+    } else if (_world.player != nullptr) {
+        _world.show_text(*_world.player, fmt("placa %d/%d", n, static_cast<int>(p.parts.size())), PLATE_GREY);
     }
 }
 
 void WorldSecrets::_use_key_chest(TilePos tile, const DungeonRecord& d) {
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     const bool carried = std::find(hero.dungeon_keys.begin(), hero.dungeon_keys.end(), d.key) != hero.dungeon_keys.end();
     const bool seal_open = std::any_of(locks.begin(), locks.end(), [&](const auto& entry) {
         return entry.second.key == d.key && _opened(tile_key(entry.first));
     });
     if (carried || seal_open) {
-        world_.msg("O baú está vazio.", EMPTY_GREY);
+        _world.msg("O baú está vazio.", EMPTY_GREY);
         return;
     }
     hero.dungeon_keys.push_back(d.key);
-    world_.sfx().play("coin");
-    if (world_.view != nullptr) {
-        FX::effect(*world_.view, world_.things(), tile, KEY_EFFECT);
+    _world.sfx().play("coin");
+    if (_world.view != nullptr) {
+        FX::effect(*_world.view, _world.things(), tile, KEY_EFFECT);
     }
-    if (world_.player != nullptr) {
-        world_.show_text(*world_.player, "Chave de " + d.name, GOLDEN);
+    if (_world.player != nullptr) {
+        _world.show_text(*_world.player, "Chave de " + d.name, GOLDEN);
     }
-    world_.msg("Você achou a Chave de " + d.name + "! Ela abre o selo de pedra no fundo deste andar.", GOLDEN);
+    _world.msg("Você achou a Chave de " + d.name + "! Ela abre o selo de pedra no fundo deste andar.", GOLDEN);
     _save();
 }
 
 void WorldSecrets::_use_lock(TilePos tile, const DungeonRecord& d) {
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     const auto key = std::find(hero.dungeon_keys.begin(), hero.dungeon_keys.end(), d.key);
     if (key == hero.dungeon_keys.end()) {
-        world_.msg("Um selo de pedra tampa a passagem para baixo. Procure a chave num baú escondido deste andar.",
+        _world.msg("Um selo de pedra tampa a passagem para baixo. Procure a chave num baú escondido deste andar.",
                    SEAL_ORANGE);
         return;
     }
     hero.dungeon_keys.erase(key);
     hero.opened.insert(tile_key(tile));
     _remove_sprite(tile, LOCK_STONE);
-    world_.sfx().play("block");
-    if (world_.view != nullptr) {
-        FX::pack_effect(*world_.view, world_.things(), tile, "explosion", std::nullopt, 1.2f);
+    _world.sfx().play("block");
+    if (_world.view != nullptr) {
+        FX::pack_effect(*_world.view, _world.things(), tile, "explosion", std::nullopt, 1.2f);
     }
-    world_.msg("A chave gira e o selo se parte. O caminho para o andar 2 de " + d.name + " está aberto.", OPEN_GREEN);
+    _world.msg("A chave gira e o selo se parte. O caminho para o andar 2 de " + d.name + " está aberto.", OPEN_GREEN);
     _save();
 }
 
 void WorldSecrets::_use_false_wall(TilePos tile) {
-    world_.game().opened.insert(tile_key(tile));
+    _world.game().opened.insert(tile_key(tile));
     _remove_sprite(tile, false_walls.at(tile));
-    world_.sfx().play("block");
-    if (world_.view != nullptr) {
-        FX::effect(*world_.view, world_.things(), tile, WALL_EFFECT);
+    _world.sfx().play("block");
+    if (_world.view != nullptr) {
+        FX::effect(*_world.view, _world.things(), tile, WALL_EFFECT);
     }
-    world_.msg("A rocha era falsa e desmorona! Há uma passagem escondida.", SECRET_LILAC);
+    _world.msg("A rocha era falsa e desmorona! Há uma passagem escondida.", SECRET_LILAC);
     _save();
 }
 
 std::vector<std::string> WorldSecrets::gear_candidates(int tier) const {
     const PriceBand band = GEAR_BANDS[static_cast<std::size_t>(std::clamp(tier, 1, 5) - 1)];
-    const Game& hero = world_.game();
+    const Game& hero = _world.game();
     std::vector<std::string> found;
     for (const ItemDef& item : Items::ITEMS) {
         if (Items::is_slot(item.type) && !item.stack && item.price >= band.low && item.price <= band.high &&
@@ -275,10 +275,10 @@ int WorldSecrets::secrets_found() const {
 }
 
 void WorldSecrets::_use_secret(TilePos tile, int tier) {
-    Game& hero = world_.game();
+    Game& hero = _world.game();
     const std::string key = tile_key(tile);
     if (_opened(key)) {
-        world_.msg("Este baú secreto já foi saqueado.", EMPTY_GREY);
+        _world.msg("Este baú secreto já foi saqueado.", EMPTY_GREY);
         return;
     }
     // Everything is rolled first and goes in together: a one-time reward is never half lost
@@ -308,7 +308,7 @@ void WorldSecrets::_use_secret(TilePos tile, int tier) {
     for (const Piece& piece : pieces) {
         if (!hero.add_item(piece.key, piece.count, false, piece.extra)) {
             hero.bag = bag_before;
-            world_.msg("Bolsa cheia.", EMPTY_GREY);
+            _world.msg("Bolsa cheia.", EMPTY_GREY);
             return;
         }
     }
@@ -319,92 +319,92 @@ void WorldSecrets::_use_secret(TilePos tile, int tier) {
     for (const Piece& piece : pieces) {
         gains += ", " + piece.gain;
     }
-    world_.sfx().play("coin");
-    if (world_.view != nullptr) {
-        FX::effect(*world_.view, world_.things(), tile, KEY_EFFECT);
+    _world.sfx().play("coin");
+    if (_world.view != nullptr) {
+        FX::effect(*_world.view, _world.things(), tile, KEY_EFFECT);
     }
-    if (world_.player != nullptr) {
-        world_.show_text(*world_.player, "Tesouro!", GOLDEN);
+    if (_world.player != nullptr) {
+        _world.show_text(*_world.player, "Tesouro!", GOLDEN);
     }
-    world_.msg("Baú secreto: " + gains + ".", GOLDEN);
-    world_.msg(fmt("Segredos encontrados: %d de %d.", secrets_found(), secrets_total()), SECRET_LILAC);
+    _world.msg("Baú secreto: " + gains + ".", GOLDEN);
+    _world.msg(fmt("Segredos encontrados: %d de %d.", secrets_found(), secrets_total()), SECRET_LILAC);
     _save();
 }
 
 void WorldSecrets::_door_hint(const PuzzleRecord& p) {
     if (p.type == "torches") {
-        world_.msg(fmt("Uma porta selada por magia antiga. Há uma inscrição: \"Que três chamas despertem a pedra.\" "
+        _world.msg(fmt("Uma porta selada por magia antiga. Há uma inscrição: \"Que três chamas despertem a pedra.\" "
                        "(%d de 3 tochas acesas neste andar)",
                        _lit(p), 0),
                    HINT_AMBER);
     } else {
-        world_.msg("Uma porta selada. No chão, perto dela, há placas de pedra soltas: \"Pise nas três antes que a "
+        _world.msg("Uma porta selada. No chão, perto dela, há placas de pedra soltas: \"Pise nas três antes que a "
                    "pedra volte ao lugar.\"",
                    HINT_AMBER);
     }
 }
 
 void WorldSecrets::_use_torch(TilePos tile, const PuzzleRecord& p) {
-    world_.game().opened.insert(std::string(TORCH_PREFIX) + tile_key(tile));
+    _world.game().opened.insert(std::string(TORCH_PREFIX) + tile_key(tile));
     _swap_sprite(tile, TORCH_OFF, TORCH_ON);
-    world_.sfx().play("spell");
-    if (world_.view != nullptr) {
-        FX::effect(*world_.view, world_.things(), tile, TORCH_EFFECT);
+    _world.sfx().play("spell");
+    if (_world.view != nullptr) {
+        FX::effect(*_world.view, _world.things(), tile, TORCH_EFFECT);
     }
     const int lit = _lit(p);
     if (lit == static_cast<int>(p.parts.size())) {
         _open_vault(p);
     } else {
-        world_.msg(fmt("A tocha acende. (%d de %d)", lit, static_cast<int>(p.parts.size())), TORCH_AMBER);
+        _world.msg(fmt("A tocha acende. (%d de %d)", lit, static_cast<int>(p.parts.size())), TORCH_AMBER);
     }
     _save();
 }
 
 void WorldSecrets::_open_vault(const PuzzleRecord& p) {
-    world_.game().opened.insert(tile_key(p.door));
+    _world.game().opened.insert(tile_key(p.door));
     _remove_sprite(p.door, p.door_id);
-    world_.sfx().play("portal");
-    if (world_.view != nullptr) {
-        FX::pack_effect(*world_.view, world_.things(), p.door, "explosion", std::nullopt, 1.0f);
+    _world.sfx().play("portal");
+    if (_world.view != nullptr) {
+        FX::pack_effect(*_world.view, _world.things(), p.door, "explosion", std::nullopt, 1.0f);
     }
-    world_.msg("Um estalo ecoa pela caverna: a porta selada se abriu! Há um baú lá dentro.", OPEN_GREEN);
-    if (world_.hud != nullptr) {
-        world_.hud->banner("Cofre aberto!");
+    _world.msg("Um estalo ecoa pela caverna: a porta selada se abriu! Há um baú lá dentro.", OPEN_GREEN);
+    if (_world.hud != nullptr) {
+        _world.hud->banner("Cofre aberto!");
     }
 }
 
 bool WorldSecrets::_remove_sprite(TilePos tile, int id) {
-    auto ids = world_.map->get_tile(tile);
+    auto ids = _world.map->get_tile(tile);
     const auto it = std::find(ids.begin(), ids.end(), static_cast<MapData::Id>(id));
     if (it == ids.end()) {
         return false;
     }
     ids.erase(it);
-    world_.map->set_tile(tile, ids);
+    _world.map->set_tile(tile, ids);
     _redraw(tile);
     return true;
 }
 
 bool WorldSecrets::_swap_sprite(TilePos tile, int from, int to) {
-    auto ids = world_.map->get_tile(tile);
+    auto ids = _world.map->get_tile(tile);
     const auto it = std::find(ids.begin(), ids.end(), static_cast<MapData::Id>(from));
     if (it == ids.end()) {
         return false;
     }
     *it = static_cast<MapData::Id>(to);
-    world_.map->set_tile(tile, ids);
+    _world.map->set_tile(tile, ids);
     _redraw(tile);
     return true;
 }
 
 void WorldSecrets::_redraw(TilePos tile) {
-    if (world_.view != nullptr) {
-        world_.view->refresh_tile(tile);
+    if (_world.view != nullptr) {
+        _world.view->refresh_tile(tile);
     }
 }
 
 void WorldSecrets::_save() {
-    if (const std::string failure = world_.game().save_game(); !failure.empty()) {
+    if (const std::string failure = _world.game().save_game(); !failure.empty()) {
         std::fprintf(stderr, "WorldSecrets: the game was not saved: %s\n", failure.c_str());
     }
 }

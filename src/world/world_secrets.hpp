@@ -81,7 +81,7 @@ private:
     void _door_hint(const PuzzleRecord& p);
     void _open_vault(const PuzzleRecord& p);
 
-    World& world_;
+    World& _world;
 };
 
 }  // namespace quelmar

@@ -70,7 +70,7 @@ bool World::_spawn_active(const LiveSpawn& point) const {
 }
 
 void World::_spawn_tick(double dt) {
-    spawned_this_frame_ = 0;
+    _spawned_this_frame = 0;
     for (LiveSpawn& point : spawns) {
         _tick_spawn(point, dt);
     }
@@ -98,10 +98,10 @@ void World::_tick_spawn(LiveSpawn& point, double dt) {
         point.timer = DORMANT_WAIT;
         return;
     }
-    if (spawned_this_frame_ > 0) {
+    if (_spawned_this_frame > 0) {
         return;
     }
-    ++spawned_this_frame_;
+    ++_spawned_this_frame;
     Creature* monster = _spawn(point);
     if (monster != nullptr && monster->is_boss && monster->tile.z == player->tile.z &&
         straight(monster->tile, player->tile) < BOSS_NEWS_RADIUS) {
@@ -142,7 +142,7 @@ Creature* World::_spawn(LiveSpawn& point) {
     monster->meta.spawn = &point;
     monster->meta.think = rng.randf_range(0.0, 0.5);
     monster->meta.atk = 1.0;
-    death_links_[monster] = monster->died.connect([this](Creature* c) { _on_monster_died(*c); });
+    _death_links[monster] = monster->died.connect([this](Creature* c) { _on_monster_died(*c); });
     place_creature(*monster, *spot);
     monster->set_visible(spot->z == view->floor_z());
     monsters.push_back(monster);
@@ -162,7 +162,7 @@ void World::remove_monster(Creature& monster) {
     }
     remove_creature(monster);
     monsters.erase(std::remove(monsters.begin(), monsters.end(), &monster), monsters.end());
-    death_links_.erase(&monster);
+    _death_links.erase(&monster);
     monster.queue_free();
 }
 

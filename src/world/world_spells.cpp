@@ -48,7 +48,7 @@ void World::cast_spell(int index) {
 void World::cast_spell_key(std::string_view key, const SpellDef* rune) {
     Game& hero = game();
     const SpellDef& sp = rune != nullptr ? *rune : Classes::spell(hero.cls, key);
-    if (sp.empty() || player_dead_ || player == nullptr) {
+    if (sp.empty() || _player_dead || player == nullptr) {
         return;
     }
     const std::string name(sp.name);
@@ -317,7 +317,7 @@ bool World::_support_spell(const SpellDef& sp) {
 void World::use_rune(std::string_view item_key) {
     Game& hero = game();
     const ItemDef& item = Items::get_item(item_key);
-    if (item.key.empty() || !item.rune || hero.count_item(item.key) <= 0 || player_dead_) {
+    if (item.key.empty() || !item.rune || hero.count_item(item.key) <= 0 || _player_dead) {
         return;
     }
     SpellDef sp = *item.rune;
@@ -361,7 +361,7 @@ void World::activate_slot(int index) {
 }
 
 void World::use_potion(std::string_view kind) {
-    if (potion_cd > 0.0 || player_dead_) {
+    if (potion_cd > 0.0 || _player_dead) {
         return;
     }
     const Game& hero = game();
@@ -378,7 +378,7 @@ void World::use_potion(std::string_view kind) {
 
 void World::use_item(std::string_view item_key) {
     // A dead hero waiting to rise must not use up what the bag holds.
-    if (potion_cd > 0.0 || player_dead_) {
+    if (potion_cd > 0.0 || _player_dead) {
         return;
     }
     Game& hero = game();

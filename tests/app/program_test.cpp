@@ -30,8 +30,8 @@ public:
         if (pipe(out) != 0) {
             return;
         }
-        pid_ = fork();
-        if (pid_ == 0) {
+        _pid = fork();
+        if (_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
             close(out[0]);
@@ -51,15 +51,15 @@ public:
             _exit(127);
         }
         close(out[1]);
-        fd_ = out[0];
+        _fd = out[0];
     }
     ~Program() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
         }
-        if (fd_ >= 0) {
-            close(fd_);
+        if (_fd >= 0) {
+            close(_fd);
         }
     }
 
@@ -80,16 +80,16 @@ public:
         while (std::chrono::steady_clock::now() < until && read_some(500)) {
         }
         int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
+        while (waitpid(_pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() >= until) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                pid_ = -1;
+                kill(_pid, SIGKILL);
+                waitpid(_pid, &status, 0);
+                _pid = -1;
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        pid_ = -1;
+        _pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -98,12 +98,12 @@ public:
 private:
     // False at the end of the output.
     bool read_some(int timeout_ms) {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{_fd, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) == 0) {
             return true;  // nothing yet
         }
         char buffer[4096];
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        const ssize_t n = read(_fd, buffer, sizeof buffer);
         if (n <= 0) {
             return false;
         }
@@ -111,8 +111,8 @@ private:
         return true;
     }
 
-    pid_t pid_ = -1;
-    int fd_ = -1;
+    pid_t _pid = -1;
+    int _fd = -1;
 };
 
 TEST(Program, TypingTestTypesTheNameAndEntersTheWorld) {

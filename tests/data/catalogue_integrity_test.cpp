@@ -25,13 +25,13 @@ public:
         regions();
         dungeons();
         npcs();
-        return broken_;
+        return _broken;
     }
 
 private:
     void expect(bool holds, std::string_view where, std::string_view what) {
-        if (!holds && broken_.empty()) {
-            broken_ = std::string(where) + ": " + std::string(what);
+        if (!holds && _broken.empty()) {
+            _broken = std::string(where) + ": " + std::string(what);
         }
     }
 
@@ -194,7 +194,7 @@ private:
         }
     }
 
-    std::string broken_;
+    std::string _broken;
 };
 
 TEST(CatalogueIntegrity, EveryReferencePointsAtARow) {

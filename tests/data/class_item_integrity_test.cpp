@@ -38,15 +38,15 @@ class Problems {
 public:
     void check(bool ok, const std::string& what) {
         if (!ok) {
-            list_.push_back(what);
+            _list.push_back(what);
         }
     }
-    bool empty() const { return list_.empty(); }
-    const std::string& first() const { return list_.front(); }
-    std::size_t count() const { return list_.size(); }
+    bool empty() const { return _list.empty(); }
+    const std::string& first() const { return _list.front(); }
+    std::size_t count() const { return _list.size(); }
 
 private:
-    std::vector<std::string> list_;
+    std::vector<std::string> _list;
 };
 
 std::string name(std::string_view text) { return std::string(text); }

@@ -27,45 +27,45 @@ ItemFlagTables fixture_flags() {
 class FurnitureTest : public ::testing::Test {
 protected:
     FurnitureTest() {
-        house_.id = "h1";
-        house_.rect = {10, 10, 7, 6};
-        house_.door = {13, 15};
-        house_.size = 20;
+        _house.id = "h1";
+        _house.rect = {10, 10, 7, 6};
+        _house.door = {13, 15};
+        _house.size = 20;
         for (int y = 11; y <= 14; ++y) {
             for (int x = 11; x <= 15; ++x) {
-                house_.inside.push_back({x, y});
+                _house.inside.push_back({x, y});
             }
         }
-        tiles_[{10, 10}] = {536};
-        tiles_[{12, 10}] = {541};
-        tiles_[{14, 10}] = {535, 1233};
-        tiles_[{16, 10}] = {537};
+        _tiles[{10, 10}] = {536};
+        _tiles[{12, 10}] = {541};
+        _tiles[{14, 10}] = {535, 1233};
+        _tiles[{16, 10}] = {537};
         for (const int x : {11, 13, 15}) {
-            tiles_[{x, 10}] = {535};
+            _tiles[{x, 10}] = {535};
         }
         for (int y = 11; y <= 14; ++y) {
-            tiles_[{10, y}] = {534};
-            tiles_[{16, y}] = {534};
+            _tiles[{10, y}] = {534};
+            _tiles[{16, y}] = {534};
         }
-        tiles_[{10, 13}] = {534, 1240};
+        _tiles[{10, 13}] = {534, 1240};
         for (int x = 10; x <= 16; ++x) {
-            tiles_[{x, 15}] = {535};
+            _tiles[{x, 15}] = {535};
         }
-        tiles_[{13, 15}] = {167, 1016};
-        for (const GridPoint& t : house_.inside) {
-            tiles_[{t.x, t.y}] = {167};
+        _tiles[{13, 15}] = {167, 1016};
+        for (const GridPoint& t : _house.inside) {
+            _tiles[{t.x, t.y}] = {167};
         }
-        tiles_[{11, 11}] = {167, 1199};
-        tiles_[{11, 12}] = {167, 1200};
-        base_ = [this](int x, int y) {
-            const auto found = tiles_.find({x, y});
-            return found != tiles_.end() ? found->second : SpriteList{100};
+        _tiles[{11, 11}] = {167, 1199};
+        _tiles[{11, 12}] = {167, 1200};
+        _base = [this](int x, int y) {
+            const auto found = _tiles.find({x, y});
+            return found != _tiles.end() ? found->second : SpriteList{100};
         };
     }
 
     std::string place(const HouseDecor& decor, std::string_view key, int variant, GridPoint at, int* stored = nullptr) {
         FurnitureChoice out{-99};
-        std::string answer = Furniture::can_place(flags_, base_, decor, house_, key, variant, at, out);
+        std::string answer = Furniture::can_place(_flags, _base, decor, _house, key, variant, at, out);
         if (stored != nullptr) {
             *stored = out.v;
         }
@@ -78,10 +78,10 @@ protected:
         return decor;
     }
 
-    const ItemFlagTables flags_ = fixture_flags();
-    HouseDef house_;
-    std::map<std::pair<int, int>, SpriteList> tiles_;
-    BaseTiles base_;
+    const ItemFlagTables _flags = fixture_flags();
+    HouseDef _house;
+    std::map<std::pair<int, int>, SpriteList> _tiles;
+    BaseTiles _base;
 };
 
 TEST_F(FurnitureTest, Limit) {
@@ -147,63 +147,63 @@ TEST_F(FurnitureTest, StoredVariant) {
 
 TEST_F(FurnitureTest, PuttingAwayTheMapsOwnFurniture) {
     const HouseDecor none;
-    EXPECT_EQ(Furniture::original_at(flags_, base_, none, house_, {11, 11}), 1199);
-    EXPECT_EQ(Furniture::original_at(flags_, base_, none, house_, {14, 10}), 1233) << "back-wall ornament";
-    EXPECT_EQ(Furniture::original_at(flags_, base_, none, house_, {10, 13}), 1240) << "west-wall ornament";
-    EXPECT_EQ(Furniture::original_at(flags_, base_, none, house_, {11, 10}), 0) << "a bare back wall";
-    EXPECT_EQ(Furniture::original_at(flags_, base_, none, house_, {12, 12}), 0) << "bare floor";
-    EXPECT_EQ(Furniture::original_at(flags_, base_, pieces({{12, 12, "caixote", 0}}), house_, {12, 12}), 0)
+    EXPECT_EQ(Furniture::original_at(_flags, _base, none, _house, {11, 11}), 1199);
+    EXPECT_EQ(Furniture::original_at(_flags, _base, none, _house, {14, 10}), 1233) << "back-wall ornament";
+    EXPECT_EQ(Furniture::original_at(_flags, _base, none, _house, {10, 13}), 1240) << "west-wall ornament";
+    EXPECT_EQ(Furniture::original_at(_flags, _base, none, _house, {11, 10}), 0) << "a bare back wall";
+    EXPECT_EQ(Furniture::original_at(_flags, _base, none, _house, {12, 12}), 0) << "bare floor";
+    EXPECT_EQ(Furniture::original_at(_flags, _base, pieces({{12, 12, "caixote", 0}}), _house, {12, 12}), 0)
         << "placed pieces are not the map's";
 
     const std::vector<HiddenSprite> from_north{{11, 11, 1199}, {11, 12, 1200}};
     const std::vector<HiddenSprite> from_south{{11, 12, 1200}, {11, 11, 1199}};
-    EXPECT_EQ(Furniture::original_group(flags_, base_, none, house_, {11, 11}), from_north);
-    EXPECT_EQ(Furniture::original_group(flags_, base_, none, house_, {11, 12}), from_south);
-    EXPECT_TRUE(Furniture::original_group(flags_, base_, none, house_, {12, 12}).empty());
+    EXPECT_EQ(Furniture::original_group(_flags, _base, none, _house, {11, 11}), from_north);
+    EXPECT_EQ(Furniture::original_group(_flags, _base, none, _house, {11, 12}), from_south);
+    EXPECT_TRUE(Furniture::original_group(_flags, _base, none, _house, {12, 12}).empty());
 
     HouseDecor hidden;
     hidden.hidden = {{14, 10, 1233}};
-    EXPECT_EQ(Furniture::original_at(flags_, base_, hidden, house_, {14, 10}), 0);
-    EXPECT_TRUE(Furniture::original_group(flags_, base_, hidden, house_, {14, 10}).empty());
-    EXPECT_EQ(Furniture::tile_with(base_, hidden, {14, 10}), (SpriteList{535}));
+    EXPECT_EQ(Furniture::original_at(_flags, _base, hidden, _house, {14, 10}), 0);
+    EXPECT_TRUE(Furniture::original_group(_flags, _base, hidden, _house, {14, 10}).empty());
+    EXPECT_EQ(Furniture::tile_with(_base, hidden, {14, 10}), (SpriteList{535}));
     EXPECT_EQ(place(hidden, "tapecaria_azul", 0, {14, 10}), "") << "the plain wall is free again";
 
     HouseDecor bed_away;
     bed_away.hidden = from_north;
     EXPECT_EQ(place(bed_away, "caixote", 0, {11, 11}), "");
-    EXPECT_EQ(Furniture::original_at(flags_, base_, bed_away, house_, {11, 11}), 0);
+    EXPECT_EQ(Furniture::original_at(_flags, _base, bed_away, _house, {11, 11}), 0);
 }
 
 TEST_F(FurnitureTest, FurnishedTile) {
-    tiles_[{12, 12}] = {167, 1088, 1088};
+    _tiles[{12, 12}] = {167, 1088, 1088};
     HouseDecor decor = pieces({{12, 12, "caixote", 0}, {12, 11, "cama", 0}});
     decor.hidden = {{12, 12, 1088}};
-    EXPECT_EQ(Furniture::tile_with(base_, decor, {12, 12}), (SpriteList{167, 1088, 1109, 1200}));
+    EXPECT_EQ(Furniture::tile_with(_base, decor, {12, 12}), (SpriteList{167, 1088, 1109, 1200}));
     EXPECT_EQ(Furniture::piece_at(decor, {12, 12}), 0);
     EXPECT_EQ(Furniture::piece_at(decor, {12, 11}), 1);
     EXPECT_EQ(Furniture::piece_at(decor, {13, 13}), -1);
 }
 
 TEST_F(FurnitureTest, Connected) {
-    EXPECT_TRUE(Furniture::connected(flags_, base_, {}, house_));
-    EXPECT_FALSE(Furniture::connected(flags_, base_, pieces({{13, 14, "caixote", 0}}), house_)) << "door shut";
+    EXPECT_TRUE(Furniture::connected(_flags, _base, {}, _house));
+    EXPECT_FALSE(Furniture::connected(_flags, _base, pieces({{13, 14, "caixote", 0}}), _house)) << "door shut";
     HouseDecor covered;
-    for (const GridPoint& t : house_.inside) {
+    for (const GridPoint& t : _house.inside) {
         if (!(t.x == 11 && t.y <= 12)) {
             covered.furn.push_back({t.x, t.y, "barril", 0});
         }
     }
-    EXPECT_TRUE(Furniture::connected(flags_, base_, covered, house_)) << "no free tile";
+    EXPECT_TRUE(Furniture::connected(_flags, _base, covered, _house)) << "no free tile";
 
     // An inner door in a wall between two rooms keeps them joined.
     for (int y = 11; y <= 14; ++y) {
-        tiles_[{13, y}] = {534};
-        std::erase_if(house_.inside, [y](const GridPoint& t) { return t.x == 13 && t.y == y; });
+        _tiles[{13, y}] = {534};
+        std::erase_if(_house.inside, [y](const GridPoint& t) { return t.x == 13 && t.y == y; });
     }
-    house_.door = {12, 15};
-    EXPECT_FALSE(Furniture::connected(flags_, base_, {}, house_));
-    tiles_[{13, 12}] = {167, 1016};
-    EXPECT_TRUE(Furniture::connected(flags_, base_, {}, house_));
+    _house.door = {12, 15};
+    EXPECT_FALSE(Furniture::connected(_flags, _base, {}, _house));
+    _tiles[{13, 12}] = {167, 1016};
+    EXPECT_TRUE(Furniture::connected(_flags, _base, {}, _house));
 }
 
 TEST_F(FurnitureTest, Rotating) {
@@ -230,7 +230,7 @@ TEST_F(FurnitureTest, Rotating) {
     };
     for (const Case& c : cases) {
         FurnitureChoice out{-99};
-        EXPECT_EQ(Furniture::can_rotate(flags_, base_, c.decor, house_, c.index, out), c.answer) << c.what;
+        EXPECT_EQ(Furniture::can_rotate(_flags, _base, c.decor, _house, c.index, out), c.answer) << c.what;
         EXPECT_EQ(out.v, c.v) << c.what;
     }
 }
@@ -258,10 +258,10 @@ TEST_F(FurnitureTest, PartsAndIds) {
     for (const auto& [id, door] : doors) {
         EXPECT_EQ(Furniture::is_door_id(id), door) << id;
     }
-    EXPECT_EQ(Furniture::wall_side(house_, {535}, {12, 12}), -1) << "inside";
-    EXPECT_EQ(Furniture::wall_side(house_, {}, {11, 10}), -1) << "empty";
-    EXPECT_EQ(Furniture::wall_side(house_, {535}, {11, 10}), 0);
-    EXPECT_EQ(Furniture::wall_side(house_, {535}, {11, 15}), -1) << "front wall";
+    EXPECT_EQ(Furniture::wall_side(_house, {535}, {12, 12}), -1) << "inside";
+    EXPECT_EQ(Furniture::wall_side(_house, {}, {11, 10}), -1) << "empty";
+    EXPECT_EQ(Furniture::wall_side(_house, {535}, {11, 10}), 0);
+    EXPECT_EQ(Furniture::wall_side(_house, {535}, {11, 15}), -1) << "front wall";
 }
 
 TEST(HouseDecor, JsonRecord) {

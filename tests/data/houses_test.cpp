@@ -27,13 +27,13 @@ void write(const std::filesystem::path& path, std::string_view text) {
 
 class HousesTest : public ::testing::Test {
 protected:
-    void TearDown() override { Houses::use_file(dir_ / "none.json"); }
-    test::TempDir dir_;
+    void TearDown() override { Houses::use_file(_dir / "none.json"); }
+    test::TempDir _dir;
 };
 
 TEST_F(HousesTest, ReadsTheDescriptionInOrder) {
-    write(dir_ / "world.json", FIXTURE);
-    Houses::use_file(dir_ / "world.json");
+    write(_dir / "world.json", FIXTURE);
+    Houses::use_file(_dir / "world.json");
     ASSERT_EQ(Houses::all().size(), 3u);
     const HouseDef& a1 = Houses::by_id("a1");
     EXPECT_EQ(a1.city, "Aurora") << "the first of two equal ids";
@@ -49,8 +49,8 @@ TEST_F(HousesTest, ReadsTheDescriptionInOrder) {
 }
 
 TEST_F(HousesTest, AtFindsInsideTilesOnly) {
-    write(dir_ / "world.json", FIXTURE);
-    Houses::use_file(dir_ / "world.json");
+    write(_dir / "world.json", FIXTURE);
+    Houses::use_file(_dir / "world.json");
     struct Case {
         const char* what;
         int x, y, z;
@@ -70,7 +70,7 @@ TEST_F(HousesTest, AtFindsInsideTilesOnly) {
 }
 
 TEST_F(HousesTest, MissingFileIsReadOnce) {
-    const auto path = dir_ / "later.json";
+    const auto path = _dir / "later.json";
     Houses::use_file(path);
     EXPECT_TRUE(Houses::all().empty());
     EXPECT_TRUE(Houses::at(11, 11, 7).empty());
@@ -86,17 +86,17 @@ TEST_F(HousesTest, NotAnObjectOrNoHouses) {
         {"list", "[1, 2]"}, {"broken", "{\"houses\": ["}, {"no houses", "{\"dungeons\": []}"},
         {"houses not a list", "{\"houses\": 3}"}};
     for (const auto& [what, text] : cases) {
-        write(dir_ / "odd.json", text);
-        Houses::use_file(dir_ / "odd.json");
+        write(_dir / "odd.json", text);
+        Houses::use_file(_dir / "odd.json");
         EXPECT_TRUE(Houses::all().empty()) << what;
     }
 }
 
 TEST_F(HousesTest, EarlierReferencesSurviveAReload) {
-    write(dir_ / "world.json", FIXTURE);
-    Houses::use_file(dir_ / "world.json");
+    write(_dir / "world.json", FIXTURE);
+    Houses::use_file(_dir / "world.json");
     const HouseDef& before = Houses::by_id("b1");
-    Houses::use_file(dir_ / "world.json");
+    Houses::use_file(_dir / "world.json");
     EXPECT_EQ(Houses::all().size(), 3u);
     EXPECT_EQ(before.city, "Lunaria");
 }

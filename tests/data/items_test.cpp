@@ -135,13 +135,13 @@ class DataDirOverride {
 public:
     explicit DataDirOverride(const std::filesystem::path& dir) {
         if (const char* old = std::getenv("QUELMAR_DATA")) {
-            old_ = old;
+            _old = old;
         }
         setenv("QUELMAR_DATA", dir.c_str(), 1);
     }
     ~DataDirOverride() {
-        if (old_) {
-            setenv("QUELMAR_DATA", old_->c_str(), 1);
+        if (_old) {
+            setenv("QUELMAR_DATA", _old->c_str(), 1);
         } else {
             unsetenv("QUELMAR_DATA");
         }
@@ -150,7 +150,7 @@ public:
     DataDirOverride& operator=(const DataDirOverride&) = delete;
 
 private:
-    std::optional<std::string> old_;
+    std::optional<std::string> _old;
 };
 
 TEST(ItemIconPack, ReadsPicturesFromTheDataFolderAndRemembersFailures) {

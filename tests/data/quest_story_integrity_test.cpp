@@ -31,13 +31,13 @@ public:
         factions();
         cosmetics();
         walls();
-        return broken_;
+        return _broken;
     }
 
 private:
     void expect(bool holds, const std::string& where, const std::string& what) {
-        if (!holds && broken_.empty()) {
-            broken_ = where + ": " + what;
+        if (!holds && _broken.empty()) {
+            _broken = where + ": " + what;
         }
     }
 
@@ -223,7 +223,7 @@ private:
         }
     }
 
-    std::string broken_;
+    std::string _broken;
 };
 
 TEST(QuestStoryIntegrity, EveryReferenceHolds) { EXPECT_EQ(ReferenceWalk().run(), ""); }

@@ -11,12 +11,12 @@ namespace quelmar {
 namespace {
 
 struct Recorder : Node {
-    Recorder(std::string name, std::vector<std::string>& log) : Node(std::move(name)), log_(log) {}
-    ~Recorder() override { log_.push_back("free " + name()); }
-    void enter_tree() override { log_.push_back("enter " + name()); }
-    void exit_tree() override { log_.push_back("exit " + name()); }
-    void process(double) override { log_.push_back("process " + name()); }
-    std::vector<std::string>& log_;
+    Recorder(std::string name, std::vector<std::string>& log) : Node(std::move(name)), _log(log) {}
+    ~Recorder() override { _log.push_back("free " + name()); }
+    void enter_tree() override { _log.push_back("enter " + name()); }
+    void exit_tree() override { _log.push_back("exit " + name()); }
+    void process(double) override { _log.push_back("process " + name()); }
+    std::vector<std::string>& _log;
 };
 
 class SceneTreeTest : public ::testing::Test {

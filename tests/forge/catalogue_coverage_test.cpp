@@ -109,16 +109,16 @@ TEST(CatalogueCoverage, ForgeListsHoldEveryCatalogueId) {
 
 class ItemPictures : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(things_.load(data_dir()), ""); }
+    void SetUp() override { ASSERT_EQ(_things.load(data_dir()), ""); }
     void TearDown() override { Items::set_image_source(nullptr); }
-    Things things_;
+    Things _things;
 };
 
 TEST_F(ItemPictures, IconsComeFromTheCatalogueAndThePack) {
-    Items::set_image_source(std::make_shared<ThingsItemImages>(things_));
+    Items::set_image_source(std::make_shared<ThingsItemImages>(_things));
     const auto sword = Items::icon_texture("espada_curta");
     ASSERT_NE(sword, nullptr);
-    const SpriteView expected = things_.item_texture(1684);
+    const SpriteView expected = _things.item_texture(1684);
     EXPECT_EQ(sword->bytes(), expected.to_image().bytes());
     const auto black_iron = Items::icon_texture("espada_ferro_negro");
     ASSERT_NE(black_iron, nullptr) << "the item-icon pack picture";

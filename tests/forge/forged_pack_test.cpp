@@ -19,17 +19,17 @@ namespace {
 class ForgedPack : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        things_ = std::make_unique<Things>();
-        load_error_ = things_->load(data_dir());
+        _things = std::make_unique<Things>();
+        _load_error = _things->load(data_dir());
     }
-    static void TearDownTestSuite() { things_.reset(); }
+    static void TearDownTestSuite() { _things.reset(); }
 
     static bool visible(const ThingEntry& e) {
         for (const SpriteRect& r : e.r) {
             if (!r.has_sprite()) {
                 continue;
             }
-            const SpriteView view = things_->region_view(r);
+            const SpriteView view = _things->region_view(r);
             if (!view.empty() && view.to_image().visible_bounds().w > 0) {
                 return true;
             }
@@ -37,44 +37,44 @@ protected:
         return false;
     }
 
-    static std::unique_ptr<Things> things_;
-    static std::string load_error_;
+    static std::unique_ptr<Things> _things;
+    static std::string _load_error;
 };
 
-std::unique_ptr<Things> ForgedPack::things_;
-std::string ForgedPack::load_error_;
+std::unique_ptr<Things> ForgedPack::_things;
+std::string ForgedPack::_load_error;
 
 TEST_F(ForgedPack, LoadsWithEveryPage) {
-    ASSERT_EQ(load_error_, "");
-    ASSERT_FALSE(things_->pages().empty());
-    for (const auto& page : things_->pages()) {
+    ASSERT_EQ(_load_error, "");
+    ASSERT_FALSE(_things->pages().empty());
+    for (const auto& page : _things->pages()) {
         EXPECT_FALSE(page->empty());
     }
 }
 
 TEST_F(ForgedPack, EveryNamedIdHasAVisiblePicture) {
-    ASSERT_EQ(load_error_, "");
+    ASSERT_EQ(_load_error, "");
     struct Family {
         const char* name;
         std::vector<int> ids;
         const std::map<int, ThingEntry>& record;
     };
     const Family families[] = {
-        {"item", CatalogueIds::item_sprites(), things_->items()},
-        {"furniture", CatalogueIds::furniture(), things_->items()},
-        {"corpse", CatalogueIds::corpses(), things_->items()},
-        {"menu icon", CatalogueIds::menu_icons(), things_->items()},
-        {"map object", CatalogueIds::map_objects(), things_->items()},
-        {"herb", CatalogueIds::herbs(), things_->items()},
-        {"rock", CatalogueIds::rocks(), things_->items()},
-        {"wall", CatalogueIds::walls(), things_->items()},
-        {"door", CatalogueIds::doors(), things_->items()},
-        {"closed door", CatalogueIds::closed_doors(), things_->items()},
-        {"ground", CatalogueIds::grounds(), things_->items()},
-        {"roof", CatalogueIds::roofs(), things_->items()},
-        {"look", CatalogueIds::looks(), things_->outfits()},
-        {"effect", CatalogueIds::effects(), things_->effects()},
-        {"missile", CatalogueIds::missiles(), things_->missiles()},
+        {"item", CatalogueIds::item_sprites(), _things->items()},
+        {"furniture", CatalogueIds::furniture(), _things->items()},
+        {"corpse", CatalogueIds::corpses(), _things->items()},
+        {"menu icon", CatalogueIds::menu_icons(), _things->items()},
+        {"map object", CatalogueIds::map_objects(), _things->items()},
+        {"herb", CatalogueIds::herbs(), _things->items()},
+        {"rock", CatalogueIds::rocks(), _things->items()},
+        {"wall", CatalogueIds::walls(), _things->items()},
+        {"door", CatalogueIds::doors(), _things->items()},
+        {"closed door", CatalogueIds::closed_doors(), _things->items()},
+        {"ground", CatalogueIds::grounds(), _things->items()},
+        {"roof", CatalogueIds::roofs(), _things->items()},
+        {"look", CatalogueIds::looks(), _things->outfits()},
+        {"effect", CatalogueIds::effects(), _things->effects()},
+        {"missile", CatalogueIds::missiles(), _things->missiles()},
     };
     for (const Family& family : families) {
         for (const int id : family.ids) {
@@ -86,7 +86,7 @@ TEST_F(ForgedPack, EveryNamedIdHasAVisiblePicture) {
 }
 
 TEST_F(ForgedPack, FlagsAreConsistent) {
-    ASSERT_EQ(load_error_, "");
+    ASSERT_EQ(_load_error, "");
     const std::set<int> walls = [] {
         const auto v = CatalogueIds::walls();
         return std::set<int>(v.begin(), v.end());
@@ -98,9 +98,9 @@ TEST_F(ForgedPack, FlagsAreConsistent) {
         return std::set<int>(v.begin(), v.end());
     }();
     for (const int id : CatalogueIds::furniture()) {
-        EXPECT_TRUE(things_->item(id).block) << "furniture " << id << " must block";
+        EXPECT_TRUE(_things->item(id).block) << "furniture " << id << " must block";
     }
-    for (const auto& [id, e] : things_->items()) {
+    for (const auto& [id, e] : _things->items()) {
         if (CatalogueIds::is_wall_id(id)) {
             EXPECT_TRUE(walls.count(id)) << id << " lies in the wall range but is no wall piece";
         }
@@ -114,38 +114,38 @@ TEST_F(ForgedPack, FlagsAreConsistent) {
         EXPECT_FALSE(e.ground && e.border) << id;
     }
     for (const int id : CatalogueIds::grounds()) {
-        EXPECT_EQ(things_->is_ground(id), !CatalogueIds::is_roof_id(id)) << id;
+        EXPECT_EQ(_things->is_ground(id), !CatalogueIds::is_roof_id(id)) << id;
     }
     for (const int id : CatalogueIds::roofs()) {
-        EXPECT_FALSE(things_->is_ground(id)) << "roof " << id << " is never a ground";
+        EXPECT_FALSE(_things->is_ground(id)) << "roof " << id << " is never a ground";
     }
     for (const int id : CatalogueIds::walls()) {
-        EXPECT_TRUE(things_->blocks(id)) << "wall " << id;
+        EXPECT_TRUE(_things->blocks(id)) << "wall " << id;
     }
     for (const int id : CatalogueIds::doors()) {
-        EXPECT_FALSE(things_->blocks(id)) << "door " << id << " must let people through";
+        EXPECT_FALSE(_things->blocks(id)) << "door " << id << " must let people through";
     }
     for (const int id : CatalogueIds::closed_doors()) {
         EXPECT_TRUE(CatalogueIds::is_door_id(id)) << id;
-        EXPECT_TRUE(things_->blocks(id)) << "closed door " << id << " must keep people out";
-        EXPECT_TRUE(things_->item(id).blockmis) << "closed door " << id << " must stop missiles";
-        EXPECT_FALSE(things_->is_ground(id)) << id;
+        EXPECT_TRUE(_things->blocks(id)) << "closed door " << id << " must keep people out";
+        EXPECT_TRUE(_things->item(id).blockmis) << "closed door " << id << " must stop missiles";
+        EXPECT_FALSE(_things->is_ground(id)) << id;
     }
     for (const int id : CatalogueIds::lights()) {
-        EXPECT_GT(things_->lut_light()[static_cast<std::size_t>(id)], 0) << id << " gives light";
+        EXPECT_GT(_things->lut_light()[static_cast<std::size_t>(id)], 0) << id << " gives light";
     }
-    EXPECT_TRUE(things_->blocks(1138)) << "the stone seal blocks";
-    EXPECT_GT(things_->lut_light()[1178], 0);
-    EXPECT_EQ(things_->lut_light()[1177], 0) << "the unlit puzzle torch gives no light";
+    EXPECT_TRUE(_things->blocks(1138)) << "the stone seal blocks";
+    EXPECT_GT(_things->lut_light()[1178], 0);
+    EXPECT_EQ(_things->lut_light()[1177], 0) << "the unlit puzzle torch gives no light";
     for (const int id : {1628, 1629}) {
-        EXPECT_TRUE(things_->item(id).present) << id;
+        EXPECT_TRUE(_things->item(id).present) << id;
     }
 }
 
 TEST_F(ForgedPack, OutfitsHaveFourDirectionsAndWalkFrames) {
-    ASSERT_EQ(load_error_, "");
+    ASSERT_EQ(_load_error, "");
     for (const int look : CatalogueIds::looks()) {
-        const auto frames = things_->build_outfit(look);
+        const auto frames = _things->build_outfit(look);
         ASSERT_EQ(frames->dirs.size(), 4u) << look;
         for (const auto& dir : frames->dirs) {
             ASSERT_GE(dir.size(), 3u) << look;
@@ -157,17 +157,17 @@ TEST_F(ForgedPack, OutfitsHaveFourDirectionsAndWalkFrames) {
     }
     // Looks that people wear in colour carry masks; the warrior's addon rows exist.
     for (const int look : {15, 16, 17, 18, 19, 20, 21, 22, 23, 32, 33, 34, 35, 36, 44, 45}) {
-        EXPECT_EQ(things_->outfits().at(look).layers, 2) << look;
+        EXPECT_EQ(_things->outfits().at(look).layers, 2) << look;
     }
-    EXPECT_EQ(things_->outfits().at(44).py, 3);
-    EXPECT_EQ(things_->outfits().at(45).py, 3);
-    EXPECT_EQ(things_->outfits().at(21).py, 3);
+    EXPECT_EQ(_things->outfits().at(44).py, 3);
+    EXPECT_EQ(_things->outfits().at(45).py, 3);
+    EXPECT_EQ(_things->outfits().at(21).py, 3);
 }
 
 TEST_F(ForgedPack, MissilesHaveEightDirections) {
-    ASSERT_EQ(load_error_, "");
+    ASSERT_EQ(_load_error, "");
     for (const int id : CatalogueIds::missiles()) {
-        const ThingEntry& e = things_->missiles().at(id);
+        const ThingEntry& e = _things->missiles().at(id);
         ASSERT_EQ(e.px, 3);
         ASSERT_EQ(e.py, 3);
         for (int y = 0; y < 3; ++y) {
@@ -181,9 +181,9 @@ TEST_F(ForgedPack, MissilesHaveEightDirections) {
 }
 
 TEST_F(ForgedPack, GroundAtlasHoldsTheGrounds) {
-    ASSERT_EQ(load_error_, "");
+    ASSERT_EQ(_load_error, "");
     GroundTileset tiles;
-    tiles.build(*things_);
+    tiles.build(*_things);
     EXPECT_NE(tiles.coords(106, 0, 0), AtlasCell{});
     EXPECT_NE(tiles.coords(106, 0, 0), tiles.coords(106, 1, 0)) << "106 is a 4 x 4 pattern";
     EXPECT_EQ(tiles.coords(106, 4, 4), tiles.coords(106, 0, 0));

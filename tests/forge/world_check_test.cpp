@@ -28,20 +28,20 @@ namespace {
 class ForgedWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<test::TempDir>();
-        flags_ = pack_flags();
-        const ForgedWorld world = WorldGenerator(flags_).generate();
-        ASSERT_EQ(WorldGenerator::write(world, dir_->path()), "");
-        ASSERT_EQ(write_file_atomic(dir_->path() / "s2c.json", "{}"), "");
-        groups_ = world.spawns.size();
+        _dir = std::make_unique<test::TempDir>();
+        _flags = pack_flags();
+        const ForgedWorld world = WorldGenerator(_flags).generate();
+        ASSERT_EQ(WorldGenerator::write(world, _dir->path()), "");
+        ASSERT_EQ(write_file_atomic(_dir->path() / "s2c.json", "{}"), "");
+        _groups = world.spawns.size();
     }
-    static void TearDownTestSuite() { dir_.reset(); }
+    static void TearDownTestSuite() { _dir.reset(); }
 
-    std::filesystem::path map_path() const { return dir_->path() / "maps" / "quelmar.otbm"; }
+    std::filesystem::path map_path() const { return _dir->path() / "maps" / "quelmar.otbm"; }
     std::unique_ptr<MapData> read_map() const {
-        auto map = MapData::read_otbm_file(map_path(), dir_->path() / "s2c.json");
+        auto map = MapData::read_otbm_file(map_path(), _dir->path() / "s2c.json");
         if (map) {
-            map->set_item_flags(&flags_);
+            map->set_item_flags(&_flags);
         }
         return map;
     }
@@ -61,9 +61,9 @@ protected:
         return WorldForge::flags_of(things);
     }
 
-    static inline ItemFlagTables flags_{std::size_t{0}};
-    static inline std::unique_ptr<test::TempDir> dir_;
-    static inline std::size_t groups_ = 0;
+    static inline ItemFlagTables _flags{std::size_t{0}};
+    static inline std::unique_ptr<test::TempDir> _dir;
+    static inline std::size_t _groups = 0;
 };
 
 TEST_F(ForgedWorldTest, EveryFactTheGameReliesOnHolds) {
@@ -71,17 +71,17 @@ TEST_F(ForgedWorldTest, EveryFactTheGameReliesOnHolds) {
     ASSERT_NE(map, nullptr);
     const WorldInfo info = read_info();
     const std::vector<SpawnPoint> spawns = read_spawns();
-    EXPECT_GE(spawns.size(), groups_);
+    EXPECT_GE(spawns.size(), _groups);
     EXPECT_EQ(map->spawn_file(), "quelmar-spawn.xml");
     EXPECT_EQ(check(*map, info, spawns), "");
 }
 
 TEST_F(ForgedWorldTest, TheSameSeedGivesTheSameWorld) {
-    const ForgedWorld again = WorldGenerator(flags_).generate();
+    const ForgedWorld again = WorldGenerator(_flags).generate();
     const test::TempDir other;
     ASSERT_EQ(WorldGenerator::write(again, other.path()), "");
     for (const char* file : {"quelmar.otbm", "quelmar-spawn.xml", "quelmar-world.json"}) {
-        EXPECT_EQ(read_file(other / "maps" / file), read_file(dir_->path() / "maps" / file)) << file;
+        EXPECT_EQ(read_file(other / "maps" / file), read_file(_dir->path() / "maps" / file)) << file;
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 class WorldContextTest : public ::testing::Test {
 protected:
-    ItemFlagTables flags_{16};
-    WorldContext ctx_{flags_, WorldChoices{}, WorldGenerator::SEED};
+    ItemFlagTables _flags{16};
+    WorldContext _ctx{_flags, WorldChoices{}, WorldGenerator::SEED};
 };
 
 std::vector<std::uint32_t> draws(Rng rng, int count) {
@@ -27,15 +27,15 @@ std::vector<std::uint32_t> draws(Rng rng, int count) {
 // A stream belongs to its name: what other streams were drawn first, or which towns exist
 // beside it, changes nothing in it.
 TEST_F(WorldContextTest, StreamsAreSeededByTheirNameAlone) {
-    const auto aurora = draws(ctx_.stream("town:Aurora"), 8);
-    draws(ctx_.stream("town:Lunaria"), 100);
-    ctx_.towns.push_back({"Nova Vila", 1, "wood", 20, {100, 100}, false});
-    EXPECT_EQ(draws(ctx_.stream("town:Aurora"), 8), aurora);
-    EXPECT_NE(draws(ctx_.stream("town:Lunaria"), 8), aurora);
-    const WorldContext other_seed(flags_, WorldChoices{}, WorldGenerator::SEED + 1);
+    const auto aurora = draws(_ctx.stream("town:Aurora"), 8);
+    draws(_ctx.stream("town:Lunaria"), 100);
+    _ctx.towns.push_back({"Nova Vila", 1, "wood", 20, {100, 100}, false});
+    EXPECT_EQ(draws(_ctx.stream("town:Aurora"), 8), aurora);
+    EXPECT_NE(draws(_ctx.stream("town:Lunaria"), 8), aurora);
+    const WorldContext other_seed(_flags, WorldChoices{}, WorldGenerator::SEED + 1);
     EXPECT_NE(draws(other_seed.stream("town:Aurora"), 8), aurora);
-    EXPECT_EQ(ctx_.salt("yards:Aurora"), ctx_.salt("yards:Aurora"));
-    EXPECT_NE(ctx_.salt("yards:Aurora"), ctx_.salt("yards:Lunaria"));
+    EXPECT_EQ(_ctx.salt("yards:Aurora"), _ctx.salt("yards:Aurora"));
+    EXPECT_NE(_ctx.salt("yards:Aurora"), _ctx.salt("yards:Lunaria"));
 }
 
 struct UnknownName {
@@ -49,7 +49,7 @@ TEST_F(WorldContextTest, AnUnknownNameFailsNamingIt) {
         {"vidro", [](WorldContext& ctx, const char* name) { ctx.walls_of(name); }},
     };
     for (const UnknownName& c : cases) {
-        WorldContext ctx(flags_, WorldChoices{}, WorldGenerator::SEED);
+        WorldContext ctx(_flags, WorldChoices{}, WorldGenerator::SEED);
         ASSERT_FALSE(ctx.failed());
         c.ask(ctx, c.name);
         ASSERT_TRUE(ctx.failed()) << c.name;
@@ -58,16 +58,16 @@ TEST_F(WorldContextTest, AnUnknownNameFailsNamingIt) {
 }
 
 TEST_F(WorldContextTest, TheFirstFailureIsTheOneReported) {
-    ctx_.temple_of("Primeira");
-    ctx_.temple_of("Segunda");
-    EXPECT_NE(ctx_.error().find("Primeira"), std::string::npos);
-    EXPECT_EQ(ctx_.error().find("Segunda"), std::string::npos);
+    _ctx.temple_of("Primeira");
+    _ctx.temple_of("Segunda");
+    EXPECT_NE(_ctx.error().find("Primeira"), std::string::npos);
+    EXPECT_EQ(_ctx.error().find("Segunda"), std::string::npos);
 }
 
 TEST_F(WorldContextTest, AKnownTownAnswersItsTemple) {
-    ctx_.towns.push_back({"Aurora", 1, "stone", 28, {481, 563}, false});
-    EXPECT_EQ(ctx_.temple_of("Aurora"), (Spot{481, 563}));
-    EXPECT_FALSE(ctx_.failed());
+    _ctx.towns.push_back({"Aurora", 1, "stone", 28, {481, 563}, false});
+    EXPECT_EQ(_ctx.temple_of("Aurora"), (Spot{481, 563}));
+    EXPECT_FALSE(_ctx.failed());
 }
 
 TEST(TownRecipes, EveryCityHasItsOwnRecipe) {

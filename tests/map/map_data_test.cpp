@@ -67,14 +67,14 @@ OtbmMap fixture_map() {
 class MapFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir_ / "maps");
+        std::filesystem::create_directories(_dir / "maps");
         ASSERT_EQ(write_file_atomic(translation_path(), R"({"280": 101, "bogus": 5, "70000": 1, "300": "x"})"), "");
         ASSERT_EQ(OtbmWriter::save(fixture_map(), map_path()), "");
     }
-    std::filesystem::path map_path() const { return dir_ / "maps" / "fixture.otbm"; }
-    std::filesystem::path beside_cache() const { return dir_ / "maps" / "fixture.cache"; }
+    std::filesystem::path map_path() const { return _dir / "maps" / "fixture.otbm"; }
+    std::filesystem::path beside_cache() const { return _dir / "maps" / "fixture.cache"; }
     std::filesystem::path user_cache() const { return user_dir() / "map_cache" / "fixture.cache"; }
-    std::filesystem::path translation_path() const { return dir_ / "server_to_client.json"; }
+    std::filesystem::path translation_path() const { return _dir / "server_to_client.json"; }
 
     std::unique_ptr<MapData> load(std::string* out = nullptr, std::string* err = nullptr) const {
         ::testing::internal::CaptureStdout();
@@ -108,7 +108,7 @@ protected:
         std::filesystem::remove_all(user_dir() / "map_cache", ignored);
     }
 
-    test::TempDir dir_;
+    test::TempDir _dir;
 };
 
 TEST_F(MapFiles, ReadsTheOtbmFixture) {
@@ -406,10 +406,10 @@ TEST(MapData, FloorsPastFifteenAreSkippedWithAMessage) {
 
 class MapQueries : public ::testing::Test {
 protected:
-    void SetUp() override { map_.set_item_flags(&flags_); }
-    void put(TilePos pos, std::vector<MapData::Id> ids) { map_.set_tile(pos, ids); }
-    const ItemFlagTables flags_ = test::fixture_flags();
-    MapData map_;
+    void SetUp() override { _map.set_item_flags(&_flags); }
+    void put(TilePos pos, std::vector<MapData::Id> ids) { _map.set_tile(pos, ids); }
+    const ItemFlagTables _flags = test::fixture_flags();
+    MapData _map;
 };
 
 TEST_F(MapQueries, Walkability) {
@@ -431,7 +431,7 @@ TEST_F(MapQueries, Walkability) {
     };
     for (const Case& c : cases) {
         put({1, 1, 7}, c.ids);
-        EXPECT_EQ(map_.is_walkable({1, 1, 7}), c.walkable) << c.name;
+        EXPECT_EQ(_map.is_walkable({1, 1, 7}), c.walkable) << c.name;
     }
     MapData without_catalogue;
     without_catalogue.set_tile({1, 1, 7}, {GRASS});
@@ -453,14 +453,14 @@ TEST_F(MapQueries, GroundSpeedAndProtectionZone) {
     };
     for (const Case& c : cases) {
         put({2, 2, 7}, c.ids);
-        EXPECT_EQ(map_.ground_speed({2, 2, 7}), c.speed) << c.name;
+        EXPECT_EQ(_map.ground_speed({2, 2, 7}), c.speed) << c.name;
     }
-    map_.set_tile_flags({3, 3, 7}, 1);
-    map_.set_tile_flags({4, 3, 7}, 0xFFFFFFFE);
-    EXPECT_TRUE(map_.is_protection_zone({3, 3, 7}));
-    EXPECT_FALSE(map_.is_protection_zone({4, 3, 7}));
-    EXPECT_FALSE(map_.is_protection_zone({5, 3, 7}));
-    EXPECT_FALSE(map_.is_walkable({3, 3, 7}));
+    _map.set_tile_flags({3, 3, 7}, 1);
+    _map.set_tile_flags({4, 3, 7}, 0xFFFFFFFE);
+    EXPECT_TRUE(_map.is_protection_zone({3, 3, 7}));
+    EXPECT_FALSE(_map.is_protection_zone({4, 3, 7}));
+    EXPECT_FALSE(_map.is_protection_zone({5, 3, 7}));
+    EXPECT_FALSE(_map.is_walkable({3, 3, 7}));
 }
 
 TEST_F(MapQueries, LineOfSightWalksTheBresenhamLine) {
@@ -475,7 +475,7 @@ TEST_F(MapQueries, LineOfSightWalksTheBresenhamLine) {
     };
     for (const Case& c : cases) {
         MapData map;
-        map.set_item_flags(&flags_);
+        map.set_item_flags(&_flags);
         map.set_tile(c.blocker, {GRASS, TREE});
         EXPECT_EQ(map.has_los({0, 0, 7}, {3, 1, 7}), c.sight)
             << c.blocker.x << "," << c.blocker.y << "," << c.blocker.z;
@@ -484,21 +484,21 @@ TEST_F(MapQueries, LineOfSightWalksTheBresenhamLine) {
     put({5, 5, 7}, {GLASS});
     put({6, 5, 7}, {TREE});
     put({7, 5, 7}, {UNLISTED});
-    EXPECT_FALSE(map_.has_los({5, 5, 7}, {5, 5, 8}));
-    EXPECT_TRUE(map_.has_los({5, 5, 7}, {5, 5, 7}));
-    EXPECT_TRUE(map_.has_los({5, 5, 7}, {6, 5, 7}));
-    EXPECT_TRUE(map_.has_los({6, 5, 7}, {5, 5, 7}));
-    EXPECT_FALSE(map_.has_los({4, 5, 7}, {7, 5, 7}));
-    EXPECT_TRUE(map_.has_los({7, 5, 7}, {9, 5, 7}));
+    EXPECT_FALSE(_map.has_los({5, 5, 7}, {5, 5, 8}));
+    EXPECT_TRUE(_map.has_los({5, 5, 7}, {5, 5, 7}));
+    EXPECT_TRUE(_map.has_los({5, 5, 7}, {6, 5, 7}));
+    EXPECT_TRUE(_map.has_los({6, 5, 7}, {5, 5, 7}));
+    EXPECT_FALSE(_map.has_los({4, 5, 7}, {7, 5, 7}));
+    EXPECT_TRUE(_map.has_los({7, 5, 7}, {9, 5, 7}));
 }
 
 TEST_F(MapQueries, MinimapTakesTheTopmostColour) {
-    EXPECT_TRUE(map_.build_minimap(7).empty());
+    EXPECT_TRUE(_map.build_minimap(7).empty());
     put({10, 20, 7}, {GRASS, FLOWER, TREE, FLOWER});
     put({12, 21, 7}, {FLOWER, UNLISTED});
     put({11, 20, 7}, {ROAD});
     put({0, 0, 8}, {WATER});
-    const MinimapImage minimap = map_.build_minimap(7);
+    const MinimapImage minimap = _map.build_minimap(7);
     ASSERT_FALSE(minimap.empty());
     EXPECT_EQ(minimap.origin_x, 10);
     EXPECT_EQ(minimap.origin_y, 20);
@@ -509,7 +509,7 @@ TEST_F(MapQueries, MinimapTakesTheTopmostColour) {
     EXPECT_EQ(minimap.image.get_pixel(1, 0), (Rgba8{102, 102, 102, 255}));
     EXPECT_EQ(minimap.image.get_pixel(2, 1), (Rgba8{}));
     EXPECT_EQ(minimap.image.get_pixel(0, 1), (Rgba8{}));
-    EXPECT_TRUE(map_.build_minimap(9).empty());
+    EXPECT_TRUE(_map.build_minimap(9).empty());
 }
 
 TEST(MapData, BoundsCoverOnlyTheSurface) {

@@ -12,7 +12,7 @@ namespace quelmar::test {
 // Start-up prints its report lines; a benchmark's own table should stay readable.
 class QuietStdout {
 public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
+    QuietStdout() : _saved(dup(STDOUT_FILENO)) {
         std::fflush(stdout);
         if (FILE* null = std::fopen("/dev/null", "w")) {
             dup2(fileno(null), STDOUT_FILENO);
@@ -21,14 +21,14 @@ public:
     }
     ~QuietStdout() {
         std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
+        dup2(_saved, STDOUT_FILENO);
+        close(_saved);
     }
     QuietStdout(const QuietStdout&) = delete;
     QuietStdout& operator=(const QuietStdout&) = delete;
 
 private:
-    int saved_;
+    int _saved;
 };
 
 // The build's forged data beside the benchmark (unless QUELMAR_DATA names one) and a user

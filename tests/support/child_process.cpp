@@ -41,7 +41,7 @@ int status_of(int raw) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const Env& env,
                            const std::filesystem::path& capture_dir)
-    : capture_dir_(capture_dir) {
+    : _capture_dir(capture_dir) {
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -49,14 +49,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
+    _pid = fork();
+    if (_pid == 0) {
         for (const auto& [name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (!capture_dir_.empty()) {
-            redirect(capture_dir_ / "stdout.txt", STDOUT_FILENO);
-            redirect(capture_dir_ / "stderr.txt", STDERR_FILENO);
+        if (!_capture_dir.empty()) {
+            redirect(_capture_dir / "stdout.txt", STDOUT_FILENO);
+            redirect(_capture_dir / "stderr.txt", STDERR_FILENO);
         }
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -64,9 +64,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (_pid > 0) {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
     }
 }
 
@@ -74,8 +74,8 @@ bool ChildProcess::_reap(double seconds, int& status) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
         int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (waitpid(_pid, &raw, WNOHANG) == _pid) {
+            _pid = -1;
             status = status_of(raw);
             return true;
         }
@@ -88,32 +88,32 @@ bool ChildProcess::_reap(double seconds, int& status) {
 
 ChildProcess::Result ChildProcess::_result(int status, bool timed_out) const {
     Result result{status, timed_out, "", ""};
-    if (!capture_dir_.empty()) {
-        result.out = read_all(capture_dir_ / "stdout.txt");
-        result.err = read_all(capture_dir_ / "stderr.txt");
+    if (!_capture_dir.empty()) {
+        result.out = read_all(_capture_dir / "stdout.txt");
+        result.err = read_all(_capture_dir / "stderr.txt");
     }
     return result;
 }
 
 ChildProcess::Result ChildProcess::wait(double timeout_seconds, double grace_seconds) {
     int status = -1;
-    if (pid_ <= 0) {
+    if (_pid <= 0) {
         return _result(status, false);
     }
     if (_reap(timeout_seconds, status)) {
         return _result(status, false);
     }
-    kill(pid_, SIGTERM);
+    kill(_pid, SIGTERM);
     if (!_reap(grace_seconds, status)) {
-        kill(pid_, SIGKILL);
+        kill(_pid, SIGKILL);
         _reap(grace_seconds, status);
     }
     return _result(status, true);
 }
 
 ChildProcess::Result ChildProcess::stop(double grace_seconds) {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
     }
     return wait(grace_seconds, grace_seconds);
 }

@@ -22,7 +22,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return pid_ > 0; }
+    bool started() const { return _pid > 0; }
 
     struct Result {
         int status = -1;      // the exit status, or 128 + the signal that ended it
@@ -40,8 +40,8 @@ private:
     bool _reap(double seconds, int& status);
     Result _result(int status, bool timed_out) const;
 
-    pid_t pid_ = -1;
-    std::filesystem::path capture_dir_;
+    pid_t _pid = -1;
+    std::filesystem::path _capture_dir;
 };
 
 }  // namespace quelmar::test

@@ -12,12 +12,12 @@ TempDir::TempDir() {
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder from " + pattern);
     }
-    path_ = pattern;
+    _path = pattern;
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(_path, ignored);
 }
 
 }  // namespace quelmar::test

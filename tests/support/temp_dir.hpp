@@ -12,11 +12,11 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& leaf) const { return path_ / leaf; }
+    const std::filesystem::path& path() const { return _path; }
+    std::filesystem::path operator/(const std::filesystem::path& leaf) const { return _path / leaf; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 }  // namespace quelmar::test

@@ -16,17 +16,17 @@
 namespace quelmar {
 
 struct HUDTestAccess {
-    static Label& zone(HUD& h) { return *h.zone_label_; }
-    static Label& banner(HUD& h) { return *h.banner_; }
-    static Control& map_window(HUD& h) { return *h.map_window_.panel; }
-    static HotSlot& slot(HUD& h, int i) { return *h.hot_slots_[static_cast<std::size_t>(i)]; }
-    static Control& target_frame(HUD& h) { return *h.target_frame_; }
-    static Label& target_name(HUD& h) { return *h.target_name_; }
+    static Label& zone(HUD& h) { return *h._zone_label; }
+    static Label& banner(HUD& h) { return *h._banner; }
+    static Control& map_window(HUD& h) { return *h._map_window.panel; }
+    static HotSlot& slot(HUD& h, int i) { return *h._hot_slots[static_cast<std::size_t>(i)]; }
+    static Control& target_frame(HUD& h) { return *h._target_frame; }
+    static Label& target_name(HUD& h) { return *h._target_name; }
     static PortraitRing& ring(HUD& h) { return *h.portrait_ring; }
-    static Control* chips(HUD& h) { return h.chips_; }
-    static Label& name(HUD& h) { return *h.name_label_; }
-    static RichTextLabel& tracker(HUD& h) { return *h.tracker_; }
-    static MiniMap& minimap(HUD& h) { return *h.minimap_; }
+    static Control* chips(HUD& h) { return h._chips; }
+    static Label& name(HUD& h) { return *h._name_label; }
+    static RichTextLabel& tracker(HUD& h) { return *h._tracker; }
+    static MiniMap& minimap(HUD& h) { return *h._minimap; }
     static void renamed(HUD& h, const std::string& n) { h._on_renamed(n); }
 };
 

@@ -10,37 +10,37 @@
 namespace quelmar {
 
 struct HUDWindowsTestAccess {
-    static const std::vector<std::string>& lines(HUD& h) { return h.lines_; }
-    static Control& inventory(HUD& h) { return *h.inv_window_.panel; }
-    static ItemSlot& equip_cell(HUD& h, const std::string& slot) { return *h.inv_equip_.at(slot); }
-    static RichTextLabel& stats(HUD& h) { return *h.inv_stats_; }
-    static Label& bag_line(HUD& h) { return *h.inv_bag_line_; }
+    static const std::vector<std::string>& lines(HUD& h) { return h._lines; }
+    static Control& inventory(HUD& h) { return *h._inv_window.panel; }
+    static ItemSlot& equip_cell(HUD& h, const std::string& slot) { return *h._inv_equip.at(slot); }
+    static RichTextLabel& stats(HUD& h) { return *h._inv_stats; }
+    static Label& bag_line(HUD& h) { return *h._inv_bag_line; }
 
-    static Control& dialog(HUD& h) { return *h.dialog_box_; }
-    static PortraitRing& dialog_face(HUD& h) { return *h.dialog_face_; }
-    static Label& dialog_name(HUD& h) { return *h.dialog_name_; }
+    static Control& dialog(HUD& h) { return *h._dialog_box; }
+    static PortraitRing& dialog_face(HUD& h) { return *h._dialog_face; }
+    static Label& dialog_name(HUD& h) { return *h._dialog_name; }
     static std::vector<Button*> dialog_options(HUD& h) {
         std::vector<Button*> out;
-        for (const auto& child : h.dialog_options_->children()) {
+        for (const auto& child : h._dialog_options->children()) {
             out.push_back(static_cast<Button*>(child.get()));
         }
         return out;
     }
 
-    static Control& journal(HUD& h) { return *h.quests_window_.panel; }
-    static RichTextLabel& journal_text(HUD& h) { return *h.quests_text_; }
+    static Control& journal(HUD& h) { return *h._quests_window.panel; }
+    static RichTextLabel& journal_text(HUD& h) { return *h._quests_text; }
 
     static Control* story(HUD& h) { return h.story_panel; }
-    static RichTextLabel* story_text(HUD& h) { return h.story_text_; }
+    static RichTextLabel* story_text(HUD& h) { return h._story_text; }
     static Button* story_button(HUD& h) {
-        return h.story_box_ != nullptr ? static_cast<Button*>(h.story_box_->children().front()->children().back().get())
+        return h._story_box != nullptr ? static_cast<Button*>(h._story_box->children().front()->children().back().get())
                                        : nullptr;
     }
 
-    static Control& shop(HUD& h) { return *h.shop_window_.panel; }
-    static Label& shop_title(HUD& h) { return *h.shop_window_.title; }
-    static Label& shop_gold(HUD& h) { return *h.shop_gold_; }
-    static Button& shop_mode_button(HUD& h, bool sell) { return sell ? *h.shop_sell_ : *h.shop_buy_; }
+    static Control& shop(HUD& h) { return *h._shop_window.panel; }
+    static Label& shop_title(HUD& h) { return *h._shop_window.title; }
+    static Label& shop_gold(HUD& h) { return *h._shop_gold; }
+    static Button& shop_mode_button(HUD& h, bool sell) { return sell ? *h._shop_sell : *h._shop_buy; }
     struct ShopRow {
         ItemSlot* cell = nullptr;
         Label* name = nullptr;
@@ -51,7 +51,7 @@ struct HUDWindowsTestAccess {
     // The rows as shown; a lone label (nothing to sell) comes back in `line`.
     static std::vector<ShopRow> shop_rows(HUD& h) {
         std::vector<ShopRow> out;
-        for (const auto& child : h.shop_list_->rows().children()) {
+        for (const auto& child : h._shop_list->rows().children()) {
             ShopRow row;
             if (auto* label = dynamic_cast<Label*>(child.get())) {
                 row.line = label;

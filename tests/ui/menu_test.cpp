@@ -86,13 +86,13 @@ class Title {
 public:
     explicit Title(std::vector<std::string> args = {}, std::function<void(FakeLoader&)> setup = {},
                    std::filesystem::path save_dir = {})
-        : args_(std::move(args)), dir_(save_dir.empty() ? temp_.path() : save_dir), game(args_, dir_) {
+        : _args(std::move(args)), _dir(save_dir.empty() ? _temp.path() : save_dir), game(_args, _dir) {
         if (setup) {
             setup(loader);
         }
         tree.set_viewport(&view);
-        net = tree.root().add<Net>(args_, clock, &game);
-        auto scene = std::make_unique<Menu>(TitleServices{game, things(), *net, nullptr, click}, loader.links(), args_);
+        net = tree.root().add<Net>(_args, clock, &game);
+        auto scene = std::make_unique<Menu>(TitleServices{game, things(), *net, nullptr, click}, loader.links(), _args);
         menu = scene.get();
         tree.change_scene(std::move(scene));
         // The scene enters at the end of the first frame; what its start-up scheduled runs in the next.
@@ -134,9 +134,9 @@ public:
         return nullptr;
     }
 
-    UserArgs args_;
-    test::TempDir temp_;
-    std::filesystem::path dir_;
+    UserArgs _args;
+    test::TempDir _temp;
+    std::filesystem::path _dir;
     ManualClock clock;
     SceneTree tree{clock};
     Viewport view{tree};

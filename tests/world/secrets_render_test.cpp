@@ -25,26 +25,26 @@ constexpr int HERO_LOOK = 20;
 // Tiles written for a picture and put back afterwards, as the shared map was.
 class MapEdits {
 public:
-    explicit MapEdits(MapData& map) : map_(map) {}
+    explicit MapEdits(MapData& map) : _map(map) {}
     ~MapEdits() {
-        for (const auto& [pos, ids] : saved_) {
+        for (const auto& [pos, ids] : _saved) {
             if (ids.empty()) {
-                map_.erase_tile(pos);
+                _map.erase_tile(pos);
             } else {
-                map_.set_tile(pos, ids);
+                _map.set_tile(pos, ids);
             }
         }
     }
     MapEdits(const MapEdits&) = delete;
     MapEdits& operator=(const MapEdits&) = delete;
     void set(TilePos pos, const std::vector<MapData::Id>& ids) {
-        saved_.try_emplace(pos, map_.get_tile(pos));
-        map_.set_tile(pos, ids);
+        _saved.try_emplace(pos, _map.get_tile(pos));
+        _map.set_tile(pos, ids);
     }
 
 private:
-    MapData& map_;
-    std::unordered_map<TilePos, std::vector<MapData::Id>, TileHash> saved_;
+    MapData& _map;
+    std::unordered_map<TilePos, std::vector<MapData::Id>, TileHash> _saved;
 };
 
 class SecretsRender : public ::testing::Test {

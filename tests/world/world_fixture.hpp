@@ -23,7 +23,7 @@ struct WorldTestAccess {
     static Creature* make_creature(World& w, int look) { return w._make_creature(look); }
     static void guards_think(World& w, double dt) { w._guards_think(dt); }
     static void npcs_think(World& w, double dt) { w._npcs_think(dt); }
-    static bool refusal_never_shown(const World& w) { return !w.last_refusal_ms_.has_value(); }
+    static bool refusal_never_shown(const World& w) { return !w._last_refusal_ms.has_value(); }
     static void die(World& w) { w._on_player_died(); }
 };
 

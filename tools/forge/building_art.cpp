@@ -92,26 +92,26 @@ Rgba8 face_pixel(const Style& s, int x, int y, std::uint32_t seed) {
 
 class WallCanvas {
 public:
-    explicit WallCanvas(const Style& s) : style_(s), image_(W, H), seed_(static_cast<std::uint32_t>(s.h * 13)) {}
+    explicit WallCanvas(const Style& s) : _style(s), _image(W, H), _seed(static_cast<std::uint32_t>(s.h * 13)) {}
 
     // A stretch of face with its top edge above it; x0..x1 in tile pixels, face rows y0..y1.
     void face(int x0, int x1, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                Rgba8 c = face_pixel(style_, x, y - FACE_TOP, seed_);
-                if (y >= H - 3) c = tone(style_.trim, 1);  // plinth
-                if (x == x0 && x0 > 0) c = tone(style_.face, 1);
-                image_.set_pixel(x, y, c);
+                Rgba8 c = face_pixel(_style, x, y - FACE_TOP, _seed);
+                if (y >= H - 3) c = tone(_style.trim, 1);  // plinth
+                if (x == x0 && x0 > 0) c = tone(_style.face, 1);
+                _image.set_pixel(x, y, c);
             }
         }
     }
     void cap(int x0, int x1, int y0, int y1) {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                Rgba8 c = tone(style_.top, 3);
-                if (y == y0 || x == x0) c = tone(style_.top, 4);
-                if (y == y1) c = tone(style_.top, 2);
-                image_.set_pixel(x, y, c);
+                Rgba8 c = tone(_style.top, 3);
+                if (y == y0 || x == x0) c = tone(_style.top, 4);
+                if (y == y1) c = tone(_style.top, 2);
+                _image.set_pixel(x, y, c);
             }
         }
     }
@@ -120,11 +120,11 @@ public:
             for (int x = x0; x < x0 + w; ++x) {
                 const bool frame = x == x0 || x == x0 + w - 1 || y == y0 || y == y0 + h - 1 || x == x0 + w / 2;
                 Rgba8 glass = Palette::mix(tone(Ramp::WATER, 3), tone(Ramp::SNOW, 3), (x - x0 + y0 - y + h) / (2.0 * h));
-                image_.set_pixel(x, y, frame ? tone(Ramp::WOOD, 1) : glass);
+                _image.set_pixel(x, y, frame ? tone(Ramp::WOOD, 1) : glass);
             }
         }
         for (int x = x0 - 1; x <= x0 + w; ++x) {
-            image_.set_pixel(x, y0 + h, tone(style_.trim, 3));  // the sill
+            _image.set_pixel(x, y0 + h, tone(_style.trim, 3));  // the sill
         }
     }
     void door_in_face(int x0, int y0, int w, Ramp leaf, bool open) {
@@ -133,7 +133,7 @@ public:
                 const bool jamb = x == x0 || x == x0 + w - 1 || y == y0;
                 Rgba8 c;
                 if (jamb) {
-                    c = tone(style_.trim, 1);
+                    c = tone(_style.trim, 1);
                 } else if (open) {
                     c = Palette::mix(tone(Ramp::BLACK_IRON, 0), tone(Ramp::WOOD, 1), (y - y0) / 40.0);
                 } else {
@@ -141,7 +141,7 @@ public:
                     if (x == x0 + w - 3 && y == y0 + 12) c = tone(Ramp::GOLD, 4);
                     if (y == y0 + 5 || y == H - 5) c = tone(Ramp::IRON, 2);
                 }
-                image_.set_pixel(x, y, c);
+                _image.set_pixel(x, y, c);
             }
         }
     }
@@ -150,29 +150,29 @@ public:
             const double t = (x - x0 + 0.5) / w;
             const int lift = static_cast<int>(std::sin(t * std::numbers::pi) * 4);
             for (int y = y0 - lift; y < y0; ++y) {
-                image_.set_pixel(x, y, tone(Ramp::BLACK_IRON, 0));
+                _image.set_pixel(x, y, tone(Ramp::BLACK_IRON, 0));
             }
         }
     }
     void outline() {
-        Image out = image_;
+        Image out = _image;
         for (int y = 0; y < H; ++y) {
             for (int x = 0; x < W; ++x) {
-                if (image_.get_pixel(x, y).a != 0) continue;
-                if (image_.get_pixel(x + 1, y).a || image_.get_pixel(x - 1, y).a || image_.get_pixel(x, y + 1).a ||
-                    image_.get_pixel(x, y - 1).a) {
-                    out.set_pixel(x, y, tone(style_.face, 0));
+                if (_image.get_pixel(x, y).a != 0) continue;
+                if (_image.get_pixel(x + 1, y).a || _image.get_pixel(x - 1, y).a || _image.get_pixel(x, y + 1).a ||
+                    _image.get_pixel(x, y - 1).a) {
+                    out.set_pixel(x, y, tone(_style.face, 0));
                 }
             }
         }
-        image_ = out;
+        _image = out;
     }
-    Image& image() { return image_; }
+    Image& image() { return _image; }
 
 private:
-    const Style& style_;
-    Image image_;
-    std::uint32_t seed_;
+    const Style& _style;
+    Image _image;
+    std::uint32_t _seed;
 };
 
 // North-south wall: the top runs the tile's whole length at its east edge.

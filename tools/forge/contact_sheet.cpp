@@ -57,21 +57,21 @@ std::array<int, 5> glyph(char ch) {
 }
 }  // namespace
 
-ContactSheet::ContactSheet(int cell_w, int cell_h, int columns) : cell_w_(cell_w), cell_h_(cell_h), columns_(columns) {}
+ContactSheet::ContactSheet(int cell_w, int cell_h, int columns) : _cell_w(cell_w), _cell_h(cell_h), _columns(columns) {}
 
 void ContactSheet::add(const Image& picture, const std::string& caption) {
-    if (col_ >= columns_) {
-        col_ = 0;
-        ++row_;
+    if (_col >= _columns) {
+        _col = 0;
+        ++_row;
     }
-    cells_.push_back(Cell{picture, caption, col_, row_});
-    ++col_;
+    _cells.push_back(Cell{picture, caption, _col, _row});
+    ++_col;
 }
 
 void ContactSheet::break_row() {
-    if (col_ > 0) {
-        col_ = 0;
-        ++row_;
+    if (_col > 0) {
+        _col = 0;
+        ++_row;
     }
 }
 
@@ -89,24 +89,24 @@ void ContactSheet::draw_text(Image& on, int x, int y, const std::string& text, R
 }
 
 Image ContactSheet::image(int scale) const {
-    const int rows = cells_.empty() ? 1 : cells_.back().row + 1;
-    const int pitch_w = cell_w_ + 4;
-    const int pitch_h = cell_h_ + CAPTION_H + 4;
-    Image sheet(columns_ * pitch_w + 4, rows * pitch_h + 4, Rgba8{40, 44, 40, 255});
-    for (const Cell& cell : cells_) {
+    const int rows = _cells.empty() ? 1 : _cells.back().row + 1;
+    const int pitch_w = _cell_w + 4;
+    const int pitch_h = _cell_h + CAPTION_H + 4;
+    Image sheet(_columns * pitch_w + 4, rows * pitch_h + 4, Rgba8{40, 44, 40, 255});
+    for (const Cell& cell : _cells) {
         const int x = 4 + cell.col * pitch_w;
         const int y = 4 + cell.row * pitch_h;
         // A checker under each picture shows its transparent pixels and its tile grid.
-        for (int yy = 0; yy < cell_h_; ++yy) {
-            for (int xx = 0; xx < cell_w_; ++xx) {
+        for (int yy = 0; yy < _cell_h; ++yy) {
+            for (int xx = 0; xx < _cell_w; ++xx) {
                 const bool dark = ((xx / 8) + (yy / 8)) % 2 == 0;
                 sheet.set_pixel(x + xx, y + yy, dark ? Rgba8{92, 112, 80, 255} : Rgba8{104, 124, 90, 255});
             }
         }
-        const int px = x + cell_w_ - cell.picture.width();
-        const int py = y + cell_h_ - cell.picture.height();
+        const int px = x + _cell_w - cell.picture.width();
+        const int py = y + _cell_h - cell.picture.height();
         sheet.blend(cell.picture, IntRect{0, 0, cell.picture.width(), cell.picture.height()}, px, py);
-        draw_text(sheet, x, y + cell_h_ + 2, cell.caption, Rgba8{230, 226, 200, 255});
+        draw_text(sheet, x, y + _cell_h + 2, cell.caption, Rgba8{230, 226, 200, 255});
     }
     if (scale <= 1) {
         return sheet;

@@ -27,12 +27,12 @@ private:
         int col;
         int row;
     };
-    int cell_w_;
-    int cell_h_;
-    int columns_;
-    int col_ = 0;
-    int row_ = 0;
-    std::vector<Cell> cells_;
+    int _cell_w;
+    int _cell_h;
+    int _columns;
+    int _col = 0;
+    int _row = 0;
+    std::vector<Cell> _cells;
 };
 
 }  // namespace quelmar::forge

@@ -23,22 +23,22 @@ void progress(const char* what) { std::printf("quelmar-forge: %s\n", what); }
 
 Forge::Forge() {
     progress("drawing items");
-    ItemArt::add_all(pack_);
+    ItemArt::add_all(_pack);
     progress("drawing grounds and borders");
-    GroundArt::add_all(pack_);
+    GroundArt::add_all(_pack);
     progress("drawing walls, doors and roofs");
-    BuildingArt::add_all(pack_);
+    BuildingArt::add_all(_pack);
     progress("drawing furniture and map objects");
-    ObjectArt::add_all(pack_);
+    ObjectArt::add_all(_pack);
     progress("drawing outfits");
-    OutfitArt::add_all(pack_);
+    OutfitArt::add_all(_pack);
     progress("drawing effects and missiles");
-    EffectArt::add_all(pack_);
+    EffectArt::add_all(_pack);
 }
 
 std::string Forge::write_data(const std::filesystem::path& data_folder) const {
     progress("writing the sprite pack");
-    if (std::string e = pack_.write(data_folder); !e.empty()) {
+    if (std::string e = _pack.write(data_folder); !e.empty()) {
         return e;
     }
     progress("writing the effect, spell-icon and item-icon packs");
@@ -67,7 +67,7 @@ std::string Forge::write_preview(const std::filesystem::path& folder) const {
         return e;
     }
     Things things;
-    if (std::string e = things.load_json(pack_.catalogue_json(), pack_.pages()); !e.empty()) {
+    if (std::string e = things.load_json(_pack.catalogue_json(), _pack.pages()); !e.empty()) {
         return e;
     }
     auto save = [&folder](const ContactSheet& sheet, const char* name) {

@@ -12,13 +12,13 @@ class Forge {
 public:
     Forge();
 
-    const SpritePack& pack() const { return pack_; }
+    const SpritePack& pack() const { return _pack; }
     // "" on success, else what failed.
     std::string write_data(const std::filesystem::path& data_folder) const;
     std::string write_preview(const std::filesystem::path& folder) const;
 
 private:
-    SpritePack pack_;
+    SpritePack _pack;
 };
 
 }  // namespace quelmar::forge

@@ -6,20 +6,20 @@
 namespace quelmar::forge {
 
 PixelCanvas::PixelCanvas(int width, int height)
-    : width_(width), height_(height), cells_(static_cast<std::size_t>(width) * height) {}
+    : _width(width), _height(height), _cells(static_cast<std::size_t>(width) * height) {}
 
 PixelCanvas::Cell* PixelCanvas::at(int x, int y) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return nullptr;
     }
-    return &cells_[static_cast<std::size_t>(y) * width_ + x];
+    return &_cells[static_cast<std::size_t>(y) * _width + x];
 }
 
 const PixelCanvas::Cell* PixelCanvas::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return nullptr;
     }
-    return &cells_[static_cast<std::size_t>(y) * width_ + x];
+    return &_cells[static_cast<std::size_t>(y) * _width + x];
 }
 
 void PixelCanvas::dot(int x, int y, Ramp ramp, int tone) {
@@ -135,8 +135,8 @@ void PixelCanvas::erase_rect(int x, int y, int w, int h) {
 }
 
 void PixelCanvas::glow(int x, int y, Rgba8 colour) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
-        glows_.emplace_back(y * width_ + x, colour);
+    if (x >= 0 && y >= 0 && x < _width && y < _height) {
+        _glows.emplace_back(y * _width + x, colour);
     }
 }
 
@@ -173,9 +173,9 @@ void PixelCanvas::set_tone(int x, int y, int tone) {
 }
 
 Image PixelCanvas::finish(Finish options) const {
-    Image out(width_, height_);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    Image out(_width, _height);
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
             const Cell* c = at(x, y);
             if (c->ramp == Ramp::NONE) {
                 if (!options.outline) {
@@ -207,8 +207,8 @@ Image PixelCanvas::finish(Finish options) const {
             out.set_pixel(x, y, Palette::colour(c->ramp, tone));
         }
     }
-    for (const auto& [index, colour] : glows_) {
-        out.blend_pixel(index % width_, index / width_, colour);
+    for (const auto& [index, colour] : _glows) {
+        out.blend_pixel(index % _width, index / _width, colour);
     }
     return out;
 }

@@ -15,8 +15,8 @@ class PixelCanvas {
 public:
     PixelCanvas(int width, int height);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
 
     void dot(int x, int y, Ramp ramp, int tone);
     void rect(int x, int y, int w, int h, Ramp ramp, int tone);
@@ -53,10 +53,10 @@ private:
     Cell* at(int x, int y);
     const Cell* at(int x, int y) const;
 
-    int width_;
-    int height_;
-    std::vector<Cell> cells_;
-    std::vector<std::pair<int, Rgba8>> glows_;
+    int _width;
+    int _height;
+    std::vector<Cell> _cells;
+    std::vector<std::pair<int, Rgba8>> _glows;
 };
 
 // Moves the visible part of a picture to the middle of a canvas of the given size.

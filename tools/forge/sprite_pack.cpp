@@ -21,27 +21,27 @@ SpriteRect SpritePack::add_sprite(const Image& picture) {
     }
     std::string key(reinterpret_cast<const char*>(picture.bytes().data()), picture.bytes().size());
     key += std::to_string(picture.width());
-    if (const auto it = known_.find(key); it != known_.end()) {
+    if (const auto it = _known.find(key); it != _known.end()) {
         return it->second;
     }
     const int w = picture.width();
     const int h = picture.height();
-    if (pages_.empty() || shelf_x_ + w > PAGE_SIZE) {
-        shelf_x_ = 0;
-        shelf_y_ += shelf_h_;
-        shelf_h_ = 0;
+    if (_pages.empty() || _shelf_x + w > PAGE_SIZE) {
+        _shelf_x = 0;
+        _shelf_y += _shelf_h;
+        _shelf_h = 0;
     }
-    if (pages_.empty() || shelf_y_ + h > PAGE_SIZE) {
-        pages_.emplace_back(PAGE_SIZE, PAGE_SIZE);
-        shelf_x_ = 0;
-        shelf_y_ = 0;
-        shelf_h_ = 0;
+    if (_pages.empty() || _shelf_y + h > PAGE_SIZE) {
+        _pages.emplace_back(PAGE_SIZE, PAGE_SIZE);
+        _shelf_x = 0;
+        _shelf_y = 0;
+        _shelf_h = 0;
     }
-    const SpriteRect rect{static_cast<int>(pages_.size()) - 1, shelf_x_, shelf_y_, w, h};
-    pages_.back().blit(picture, IntRect{0, 0, w, h}, shelf_x_, shelf_y_);
-    shelf_x_ += w;
-    shelf_h_ = std::max(shelf_h_, h);
-    known_.emplace(std::move(key), rect);
+    const SpriteRect rect{static_cast<int>(_pages.size()) - 1, _shelf_x, _shelf_y, w, h};
+    _pages.back().blit(picture, IntRect{0, 0, w, h}, _shelf_x, _shelf_y);
+    _shelf_x += w;
+    _shelf_h = std::max(_shelf_h, h);
+    _known.emplace(std::move(key), rect);
     return rect;
 }
 
@@ -55,28 +55,28 @@ ThingEntry SpritePack::with_rects(ThingEntry entry, const std::vector<Image>& sp
 }
 
 void SpritePack::add_item(int id, ThingEntry entry, const std::vector<Image>& sprites, std::string label) {
-    items_[id] = with_rects(std::move(entry), sprites);
+    _items[id] = with_rects(std::move(entry), sprites);
     if (!label.empty()) {
-        labels_[id] = std::move(label);
+        _labels[id] = std::move(label);
     }
 }
 
 void SpritePack::add_outfit(int id, ThingEntry entry, const std::vector<Image>& sprites) {
-    outfits_[id] = with_rects(std::move(entry), sprites);
+    _outfits[id] = with_rects(std::move(entry), sprites);
 }
 
 void SpritePack::add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites) {
-    effects_[id] = with_rects(std::move(entry), sprites);
+    _effects[id] = with_rects(std::move(entry), sprites);
 }
 
 void SpritePack::add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites) {
-    missiles_[id] = with_rects(std::move(entry), sprites);
+    _missiles[id] = with_rects(std::move(entry), sprites);
 }
 
 Json SpritePack::catalogue_json() const {
     Json doc = Json::object();
     Json pages = Json::array();
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
         pages.push_back(page_path(i));
     }
     doc["pages"] = std::move(pages);
@@ -87,10 +87,10 @@ Json SpritePack::catalogue_json() const {
         }
         return out;
     };
-    doc["items"] = record(items_);
-    doc["outfits"] = record(outfits_);
-    doc["effects"] = record(effects_);
-    doc["missiles"] = record(missiles_);
+    doc["items"] = record(_items);
+    doc["outfits"] = record(_outfits);
+    doc["effects"] = record(_effects);
+    doc["missiles"] = record(_missiles);
     return doc;
 }
 
@@ -98,8 +98,8 @@ std::string SpritePack::write(const std::filesystem::path& data_folder) const {
     if (std::string e = make_dirs(data_folder / pack_paths::SPRITE_PACK); !e.empty()) {
         return e;
     }
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (std::string e = pages_[i].save_png(data_folder / page_path(i)); !e.empty()) {
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
+        if (std::string e = _pages[i].save_png(data_folder / page_path(i)); !e.empty()) {
             return e;
         }
     }

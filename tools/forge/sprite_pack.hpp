@@ -27,11 +27,11 @@ public:
     void add_effect(int id, ThingEntry entry, const std::vector<Image>& sprites);
     void add_missile(int id, ThingEntry entry, const std::vector<Image>& sprites);
 
-    bool has_item(int id) const { return items_.count(id) > 0; }
-    const std::map<int, ThingEntry>& items() const { return items_; }
-    const std::map<int, std::string>& labels() const { return labels_; }
+    bool has_item(int id) const { return _items.count(id) > 0; }
+    const std::map<int, ThingEntry>& items() const { return _items; }
+    const std::map<int, std::string>& labels() const { return _labels; }
     Json catalogue_json() const;
-    const std::vector<Image>& pages() const { return pages_; }
+    const std::vector<Image>& pages() const { return _pages; }
 
     // Writes the sheets, "things.json", "server_to_client.json" and the authors file.
     std::string write(const std::filesystem::path& data_folder) const;
@@ -39,16 +39,16 @@ public:
 private:
     ThingEntry with_rects(ThingEntry entry, const std::vector<Image>& sprites);
 
-    std::vector<Image> pages_;
-    int shelf_x_ = 0;
-    int shelf_y_ = 0;
-    int shelf_h_ = 0;
-    std::unordered_map<std::string, SpriteRect> known_;
-    std::map<int, ThingEntry> items_;
-    std::map<int, ThingEntry> outfits_;
-    std::map<int, ThingEntry> effects_;
-    std::map<int, ThingEntry> missiles_;
-    std::map<int, std::string> labels_;
+    std::vector<Image> _pages;
+    int _shelf_x = 0;
+    int _shelf_y = 0;
+    int _shelf_h = 0;
+    std::unordered_map<std::string, SpriteRect> _known;
+    std::map<int, ThingEntry> _items;
+    std::map<int, ThingEntry> _outfits;
+    std::map<int, ThingEntry> _effects;
+    std::map<int, ThingEntry> _missiles;
+    std::map<int, std::string> _labels;
 };
 
 }  // namespace quelmar::forge

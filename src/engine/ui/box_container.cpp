@@ -4,7 +4,7 @@
 
 namespace quelmar {
 
-BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), vertical_(vertical) {
+BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), _vertical(vertical) {
     set_mouse_filter(MouseFilter::pass);
 }
 
@@ -14,7 +14,7 @@ Vec2 BoxContainer::minimum_size() const {
     Vec2 total{};
     for (const Control* c : kids) {
         const Vec2 m = c->combined_minimum_size();
-        if (vertical_) {
+        if (_vertical) {
             total.y += m.y;
             total.x = std::max(total.x, m.x);
         } else {
@@ -23,7 +23,7 @@ Vec2 BoxContainer::minimum_size() const {
         }
     }
     if (kids.size() > 1) {
-        (vertical_ ? total.y : total.x) += sep * static_cast<float>(kids.size() - 1);
+        (_vertical ? total.y : total.x) += sep * static_cast<float>(kids.size() - 1);
     }
     return total;
 }
@@ -34,15 +34,15 @@ void BoxContainer::sort_children() {
         return;
     }
     const float sep = static_cast<float>(separation());
-    const float length = vertical_ ? size().y : size().x;
-    const auto main = [&](Vec2 v) { return vertical_ ? v.y : v.x; };
+    const float length = _vertical ? size().y : size().x;
+    const auto main = [&](Vec2 v) { return _vertical ? v.y : v.x; };
     std::vector<float> sizes(kids.size());
     std::vector<bool> expands(kids.size());
     float space = length - sep * static_cast<float>(kids.size() - 1);
     bool any_expand = false;
     for (std::size_t i = 0; i < kids.size(); ++i) {
         sizes[i] = main(kids[i]->combined_minimum_size());
-        const int flags = vertical_ ? kids[i]->v_size_flags() : kids[i]->h_size_flags();
+        const int flags = _vertical ? kids[i]->v_size_flags() : kids[i]->h_size_flags();
         expands[i] = (flags & size_flags::EXPAND) != 0;
         any_expand = any_expand || expands[i];
     }
@@ -87,16 +87,16 @@ void BoxContainer::sort_children() {
     }
     float pos = 0;
     if (!any_expand) {
-        if (alignment_ == Alignment::center) {
+        if (_alignment == Alignment::center) {
             pos = std::floor((length - used) / 2);
-        } else if (alignment_ == Alignment::end) {
+        } else if (_alignment == Alignment::end) {
             pos = length - used;
         }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
         const float from = std::round(pos);
         const float to = std::round(pos + sizes[i]);
-        const FRect r = vertical_ ? FRect{0, from, size().x, to - from} : FRect{from, 0, to - from, size().y};
+        const FRect r = _vertical ? FRect{0, from, size().x, to - from} : FRect{from, 0, to - from, size().y};
         fit_child_in_rect(*kids[i], r);
         pos += sizes[i] + sep;
     }

@@ -13,9 +13,9 @@ public:
     explicit BoxContainer(bool vertical, std::string name = "");
     std::string_view theme_kind() const override { return "BoxContainer"; }
 
-    bool is_vertical() const { return vertical_; }
-    Alignment alignment() const { return alignment_; }
-    void set_alignment(Alignment alignment) { alignment_ = alignment; }
+    bool is_vertical() const { return _vertical; }
+    Alignment alignment() const { return _alignment; }
+    void set_alignment(Alignment alignment) { _alignment = alignment; }
     int separation() const { return get_theme_constant("separation"); }
     void set_separation(int pixels) { add_theme_constant_override("separation", pixels); }
 
@@ -25,8 +25,8 @@ protected:
     void sort_children() override;
 
 private:
-    bool vertical_;
-    Alignment alignment_ = Alignment::begin;
+    bool _vertical;
+    Alignment _alignment = Alignment::begin;
 };
 
 class VBoxContainer : public BoxContainer {

@@ -4,40 +4,40 @@
 
 namespace quelmar {
 
-Button::Button(std::string text, std::string name) : Control(std::move(name)), text_(std::move(text)) {
+Button::Button(std::string text, std::string name) : Control(std::move(name)), _text(std::move(text)) {
     set_focus_mode(FocusMode::all);
 }
 
 void Button::set_disabled(bool disabled) {
-    disabled_ = disabled;
+    _disabled = disabled;
     if (disabled) {
-        holding_ = false;
+        _holding = false;
     }
 }
 
 void Button::set_pressed(bool value) {
-    if (pressed_ == value) {
+    if (_pressed == value) {
         return;
     }
-    pressed_ = value;
+    _pressed = value;
     toggled.emit(value);
 }
 
 void Button::press() {
-    if (disabled_) {
+    if (_disabled) {
         return;
     }
-    if (toggle_mode_) {
-        set_pressed(!pressed_);
+    if (_toggle_mode) {
+        set_pressed(!_pressed);
     }
     pressed.emit();
 }
 
 std::string_view Button::draw_state() const {
-    if (disabled_) {
+    if (_disabled) {
         return "disabled";
     }
-    if (holding_ || (toggle_mode_ && pressed_)) {
+    if (_holding || (_toggle_mode && _pressed)) {
         return "pressed";
     }
     if (is_hovered()) {
@@ -50,13 +50,13 @@ Vec2 Button::minimum_size() const {
     const auto font = get_theme_font();
     const int fs = get_theme_font_size();
     Vec2 content{0, static_cast<float>(font->line_height(fs))};
-    if (!text_.empty()) {
-        content.x = std::ceil(font->text_width(text_, fs));
+    if (!_text.empty()) {
+        content.x = std::ceil(font->text_width(_text, fs));
     }
-    if (icon_) {
-        const float sep = text_.empty() ? 0.0f : static_cast<float>(get_theme_constant("h_separation") + 4);
-        content.x += static_cast<float>(icon_->width()) + sep;
-        content.y = std::max(content.y, static_cast<float>(icon_->height()));
+    if (_icon) {
+        const float sep = _text.empty() ? 0.0f : static_cast<float>(get_theme_constant("h_separation") + 4);
+        content.x += static_cast<float>(_icon->width()) + sep;
+        content.y = std::max(content.y, static_cast<float>(_icon->height()));
     }
     return content + get_theme_stylebox("normal")->minimum_size();
 }
@@ -65,18 +65,18 @@ void Button::notify_mouse_exited() { Control::notify_mouse_exited(); }
 
 void Button::gui_input(InputEvent& event) {
     Control::gui_input(event);
-    if (event.handled || disabled_) {
-        if (disabled_ && event.type == InputEvent::Type::mouse_button) {
+    if (event.handled || _disabled) {
+        if (_disabled && event.type == InputEvent::Type::mouse_button) {
             event.handled = true;
         }
         return;
     }
     if (event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) {
         if (event.pressed) {
-            holding_ = true;
+            _holding = true;
             button_down.emit();
-        } else if (holding_) {
-            holding_ = false;
+        } else if (_holding) {
+            _holding = false;
             button_up.emit();
             if (has_point(event.position)) {
                 press();
@@ -94,7 +94,7 @@ void Button::gui_input(InputEvent& event) {
 
 void Button::draw(Renderer& renderer) {
     const std::string_view state = draw_state();
-    if (!flat_) {
+    if (!_flat) {
         get_theme_stylebox(state)->draw(renderer, {0, 0, size().x, size().y});
         if (has_focus()) {
             get_theme_stylebox("focus")->draw(renderer, {0, 0, size().x, size().y});
@@ -112,25 +112,25 @@ void Button::draw(Renderer& renderer) {
     const auto box = get_theme_stylebox("normal");
     const FRect inner = box->content_rect({0, 0, size().x, size().y});
     const auto font = get_theme_font();
-    const float text_w = text_.empty() ? 0.0f : font->text_width(text_, style.size);
-    const float icon_w = icon_ ? static_cast<float>(icon_->width()) : 0.0f;
-    const float sep = (icon_ && !text_.empty()) ? static_cast<float>(get_theme_constant("h_separation") + 4) : 0.0f;
+    const float text_w = _text.empty() ? 0.0f : font->text_width(_text, style.size);
+    const float icon_w = _icon ? static_cast<float>(_icon->width()) : 0.0f;
+    const float sep = (_icon && !_text.empty()) ? static_cast<float>(get_theme_constant("h_separation") + 4) : 0.0f;
     const float total = text_w + icon_w + sep;
     float x = inner.x;
-    if (align_ == HAlign::center) {
+    if (_align == HAlign::center) {
         x = inner.x + std::floor((inner.w - total) / 2);
-    } else if (align_ == HAlign::right) {
+    } else if (_align == HAlign::right) {
         x = inner.x + inner.w - total;
     }
-    if (icon_) {
-        const float ih = static_cast<float>(icon_->height());
-        const Color tint = disabled_ ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1};
-        renderer.draw_texture(*icon_, {0, 0, icon_w, ih}, {x, inner.y + std::floor((inner.h - ih) / 2), icon_w, ih}, tint);
+    if (_icon) {
+        const float ih = static_cast<float>(_icon->height());
+        const Color tint = _disabled ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1};
+        renderer.draw_texture(*_icon, {0, 0, icon_w, ih}, {x, inner.y + std::floor((inner.h - ih) / 2), icon_w, ih}, tint);
         x += icon_w + sep;
     }
-    if (!text_.empty()) {
+    if (!_text.empty()) {
         const float lh = static_cast<float>(font->line_height(style.size));
-        renderer.draw_text(*font, text_, {x, inner.y + std::floor((inner.h - lh) / 2)}, style);
+        renderer.draw_text(*font, _text, {x, inner.y + std::floor((inner.h - lh) / 2)}, style);
     }
     Control::draw(renderer);
 }

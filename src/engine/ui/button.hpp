@@ -16,23 +16,23 @@ public:
     explicit Button(std::string text = "", std::string name = "");
     std::string_view theme_kind() const override { return "Button"; }
 
-    const std::string& text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
-    const std::shared_ptr<Texture>& icon() const { return icon_; }
-    void set_icon(std::shared_ptr<Texture> icon) { icon_ = std::move(icon); }
-    HAlign alignment() const { return align_; }
-    void set_alignment(HAlign align) { align_ = align; }
-    bool is_disabled() const { return disabled_; }
+    const std::string& text() const { return _text; }
+    void set_text(std::string text) { _text = std::move(text); }
+    const std::shared_ptr<Texture>& icon() const { return _icon; }
+    void set_icon(std::shared_ptr<Texture> icon) { _icon = std::move(icon); }
+    HAlign alignment() const { return _align; }
+    void set_alignment(HAlign align) { _align = align; }
+    bool is_disabled() const { return _disabled; }
     void set_disabled(bool disabled);
-    bool is_flat() const { return flat_; }
-    void set_flat(bool flat) { flat_ = flat; }
+    bool is_flat() const { return _flat; }
+    void set_flat(bool flat) { _flat = flat; }
 
-    bool toggle_mode() const { return toggle_mode_; }
-    void set_toggle_mode(bool toggle) { toggle_mode_ = toggle; }
-    bool is_pressed() const { return pressed_; }
+    bool toggle_mode() const { return _toggle_mode; }
+    void set_toggle_mode(bool toggle) { _toggle_mode = toggle; }
+    bool is_pressed() const { return _pressed; }
     // Sets the toggle state; emits `toggled` when it changes.
     void set_pressed(bool pressed);
-    void set_pressed_no_signal(bool pressed) { pressed_ = pressed; }
+    void set_pressed_no_signal(bool pressed) { _pressed = pressed; }
 
     // What a click does, for scripts: toggles when in toggle mode, then `pressed`.
     void press();
@@ -48,20 +48,20 @@ public:
     Vec2 minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
-    void press_cancelled() override { holding_ = false; }
+    void press_cancelled() override { _holding = false; }
 
 protected:
     void notify_mouse_exited() override;
 
 private:
-    std::string text_;
-    std::shared_ptr<Texture> icon_;
-    HAlign align_ = HAlign::center;
-    bool disabled_ = false;
-    bool flat_ = false;
-    bool toggle_mode_ = false;
-    bool pressed_ = false;
-    bool holding_ = false;
+    std::string _text;
+    std::shared_ptr<Texture> _icon;
+    HAlign _align = HAlign::center;
+    bool _disabled = false;
+    bool _flat = false;
+    bool _toggle_mode = false;
+    bool _pressed = false;
+    bool _holding = false;
 };
 
 }  // namespace quelmar

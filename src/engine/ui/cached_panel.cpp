@@ -14,18 +14,18 @@ bool CachedPanel::draw_children_instead(Renderer& renderer, const Transform2D& t
     if (w <= 0 || h <= 0 || k <= 0) {
         return true;
     }
-    if (dirty_ || !picture_ || !(painted_size_ == size()) || painted_scale_ != k) {
-        if (!picture_ || picture_->width() != w || picture_->height() != h) {
-            picture_ = renderer.create_target(w, h);
+    if (_dirty || !_picture || !(_painted_size == size()) || _painted_scale != k) {
+        if (!_picture || _picture->width() != w || _picture->height() != h) {
+            _picture = renderer.create_target(w, h);
         }
-        if (!picture_) {
+        if (!_picture) {
             // No picture to keep: draw in place.
             PanelContainer::draw(renderer);
             draw_children(renderer, transform, modulate);
             return true;
         }
         const Color saved = renderer.modulate();
-        renderer.push_target(picture_);
+        renderer.push_target(_picture);
         renderer.clear(Color{0, 0, 0, 0});
         const Transform2D inside{{k, k}, {MARGIN * k, MARGIN * k}};
         renderer.set_transform(inside);
@@ -35,13 +35,13 @@ bool CachedPanel::draw_children_instead(Renderer& renderer, const Transform2D& t
         renderer.pop_target();
         renderer.set_transform(transform);
         renderer.set_modulate(saved);
-        painted_size_ = size();
-        painted_scale_ = k;
-        dirty_ = false;
-        ++paints_;
+        _painted_size = size();
+        _painted_scale = k;
+        _dirty = false;
+        ++_paints;
     }
     renderer.set_modulate(modulate);
-    renderer.draw_texture(*picture_, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+    renderer.draw_texture(*_picture, FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
                           FRect{-MARGIN, -MARGIN, static_cast<float>(w) / k, static_cast<float>(h) / k});
     return true;
 }

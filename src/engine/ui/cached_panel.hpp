@@ -16,8 +16,8 @@ class CachedPanel : public PanelContainer {
 public:
     explicit CachedPanel(std::string name = "");
 
-    void invalidate() { dirty_ = true; }
-    int paints() const { return paints_; }
+    void invalidate() { _dirty = true; }
+    int paints() const { return _paints; }
 
     void draw(Renderer& /*renderer*/) override {}
 
@@ -28,11 +28,11 @@ private:
     // Frames may cast a shadow past the panel's rectangle.
     static constexpr float MARGIN = 8;
 
-    std::shared_ptr<Texture> picture_;
-    Vec2 painted_size_{};
-    float painted_scale_ = 0;
-    bool dirty_ = true;
-    int paints_ = 0;
+    std::shared_ptr<Texture> _picture;
+    Vec2 _painted_size{};
+    float _painted_scale = 0;
+    bool _dirty = true;
+    int _paints = 0;
 };
 
 }  // namespace quelmar

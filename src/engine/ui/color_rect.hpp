@@ -8,12 +8,12 @@ namespace quelmar {
 class ColorRect : public Control {
 public:
     explicit ColorRect(Color color = {1, 1, 1, 1}, std::string name = "");
-    Color color() const { return color_; }
-    void set_color(Color color) { color_ = color; }
+    Color color() const { return _color; }
+    void set_color(Color color) { _color = color; }
     void draw(Renderer& renderer) override;
 
 private:
-    Color color_;
+    Color _color;
 };
 
 }  // namespace quelmar

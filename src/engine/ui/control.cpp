@@ -19,14 +19,14 @@ void Control::exit_tree() {
     }
 }
 
-Vec2 Control::combined_minimum_size() const { return Vec2::max(custom_minimum_size_, minimum_size()); }
+Vec2 Control::combined_minimum_size() const { return Vec2::max(_custom_minimum_size, minimum_size()); }
 
 void Control::set_size(Vec2 size) {
     const Vec2 s = Vec2::max(size, combined_minimum_size());
-    offsets_[SIDE_RIGHT] += s.x - size_.x;
-    offsets_[SIDE_BOTTOM] += s.y - size_.y;
-    const bool changed = s != size_;
-    size_ = s;
+    _offsets[SIDE_RIGHT] += s.x - _size.x;
+    _offsets[SIDE_BOTTOM] += s.y - _size.y;
+    const bool changed = s != _size;
+    _size = s;
     if (changed) {
         resized.emit();
     }
@@ -34,10 +34,10 @@ void Control::set_size(Vec2 size) {
 
 void Control::set_position(Vec2 p) {
     const Vec2 d = p - position();
-    offsets_[SIDE_LEFT] += d.x;
-    offsets_[SIDE_RIGHT] += d.x;
-    offsets_[SIDE_TOP] += d.y;
-    offsets_[SIDE_BOTTOM] += d.y;
+    _offsets[SIDE_LEFT] += d.x;
+    _offsets[SIDE_RIGHT] += d.x;
+    _offsets[SIDE_TOP] += d.y;
+    _offsets[SIDE_BOTTOM] += d.y;
     CanvasItem::set_position(p);
 }
 
@@ -48,8 +48,8 @@ void Control::set_rect(const FRect& rect) {
 
 void Control::assign_rect(const FRect& rect) {
     CanvasItem::set_position(rect.position());
-    const bool changed = rect.size() != size_;
-    size_ = rect.size();
+    const bool changed = rect.size() != _size;
+    _size = rect.size();
     if (changed) {
         resized.emit();
     }
@@ -100,12 +100,12 @@ PresetAnchors anchors_of(LayoutPreset p) {
 
 void Control::set_anchors_preset(LayoutPreset preset) {
     const PresetAnchors a = anchors_of(preset);
-    anchors_ = {a.l, a.t, a.r, a.b};
+    _anchors = {a.l, a.t, a.r, a.b};
 }
 
 void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) {
     set_anchors_preset(preset);
-    const Vec2 m = Vec2::max(combined_minimum_size(), size_);
+    const Vec2 m = Vec2::max(combined_minimum_size(), _size);
     const auto axis = [&](float a0, float a1, float extent, float& o0, float& o1) {
         if (a0 != a1) {  // stretched: margins on both sides
             o0 = margin;
@@ -121,8 +121,8 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
             o1 = o0 + extent;
         }
     };
-    axis(anchors_[SIDE_LEFT], anchors_[SIDE_RIGHT], m.x, offsets_[SIDE_LEFT], offsets_[SIDE_RIGHT]);
-    axis(anchors_[SIDE_TOP], anchors_[SIDE_BOTTOM], m.y, offsets_[SIDE_TOP], offsets_[SIDE_BOTTOM]);
+    axis(_anchors[SIDE_LEFT], _anchors[SIDE_RIGHT], m.x, _offsets[SIDE_LEFT], _offsets[SIDE_RIGHT]);
+    axis(_anchors[SIDE_TOP], _anchors[SIDE_BOTTOM], m.y, _offsets[SIDE_TOP], _offsets[SIDE_BOTTOM]);
 }
 
 Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
@@ -139,11 +139,11 @@ std::vector<Control*> Control::child_controls() const {
 
 void Control::layout_in(Vec2 parent_size) {
     const Control* parent_ctrl = parent_control();
-    if (parent_ctrl == nullptr || !parent_ctrl->is_container() || top_level_) {
-        const float l = anchors_[SIDE_LEFT] * parent_size.x + offsets_[SIDE_LEFT];
-        const float t = anchors_[SIDE_TOP] * parent_size.y + offsets_[SIDE_TOP];
-        const float r = anchors_[SIDE_RIGHT] * parent_size.x + offsets_[SIDE_RIGHT];
-        const float b = anchors_[SIDE_BOTTOM] * parent_size.y + offsets_[SIDE_BOTTOM];
+    if (parent_ctrl == nullptr || !parent_ctrl->is_container() || _top_level) {
+        const float l = _anchors[SIDE_LEFT] * parent_size.x + _offsets[SIDE_LEFT];
+        const float t = _anchors[SIDE_TOP] * parent_size.y + _offsets[SIDE_TOP];
+        const float r = _anchors[SIDE_RIGHT] * parent_size.x + _offsets[SIDE_RIGHT];
+        const float b = _anchors[SIDE_BOTTOM] * parent_size.y + _offsets[SIDE_BOTTOM];
         const Vec2 min = combined_minimum_size();
         const float w = std::max(r - l, min.x);
         const float h = std::max(b - t, min.y);
@@ -155,7 +155,7 @@ void Control::layout_in(Vec2 parent_size) {
     }
     sort_children();
     for (Control* child : child_controls()) {
-        child->layout_in(size_);
+        child->layout_in(_size);
     }
 }
 
@@ -215,13 +215,13 @@ void Control::visibility_changed() {
 }
 
 void Control::begin_children(Renderer& renderer) {
-    if (clip_contents_) {
-        renderer.push_clip({0, 0, size_.x, size_.y});
+    if (_clip_contents) {
+        renderer.push_clip({0, 0, _size.x, _size.y});
     }
 }
 
 void Control::end_children(Renderer& renderer) {
-    if (clip_contents_) {
+    if (_clip_contents) {
         renderer.pop_clip();
     }
 }
@@ -239,48 +239,48 @@ void Control::notify_focus(bool focused) {
 // ---- Theme
 
 void Control::add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style) {
-    overrides_.set_stylebox("", name, std::move(style));
+    _overrides.set_stylebox("", name, std::move(style));
 }
-void Control::add_theme_color_override(std::string_view name, Color color) { overrides_.set_color("", name, color); }
+void Control::add_theme_color_override(std::string_view name, Color color) { _overrides.set_color("", name, color); }
 void Control::add_theme_font_size_override(std::string_view name, int size) {
-    overrides_.set_font_size("", name, size);
+    _overrides.set_font_size("", name, size);
 }
 void Control::add_theme_font_override(std::string_view name, std::shared_ptr<Font> font) {
-    overrides_.set_font("", name, std::move(font));
+    _overrides.set_font("", name, std::move(font));
 }
 void Control::add_theme_constant_override(std::string_view name, int value) {
-    overrides_.set_constant("", name, value);
+    _overrides.set_constant("", name, value);
 }
 void Control::add_theme_icon_override(std::string_view name, std::shared_ptr<Texture> icon) {
-    overrides_.set_icon("", name, std::move(icon));
+    _overrides.set_icon("", name, std::move(icon));
 }
-void Control::remove_theme_color_override(std::string_view name) { overrides_.remove_color("", name); }
+void Control::remove_theme_color_override(std::string_view name) { _overrides.remove_color("", name); }
 
 std::string_view Control::kind_or(std::string_view kind) const {
     if (!kind.empty()) {
         return kind;
     }
-    return kind_variation_.empty() ? theme_kind() : std::string_view(kind_variation_);
+    return _kind_variation.empty() ? theme_kind() : std::string_view(_kind_variation);
 }
 
 template <typename T, typename Get>
 T Control::lookup(std::string_view name, std::string_view kind, Get get, T fallback) const {
-    if (auto own = get(overrides_, std::string_view{}, name)) {
+    if (auto own = get(_overrides, std::string_view{}, name)) {
         return *own;
     }
     const std::string_view k = kind_or(kind);
     const std::string_view base = theme_kind();
-    const bool try_base = kind.empty() && !kind_variation_.empty() && base != k;
+    const bool try_base = kind.empty() && !_kind_variation.empty() && base != k;
     for (const Node* n = this; n != nullptr; n = n->parent()) {
         const auto* c = dynamic_cast<const Control*>(n);
-        if (c == nullptr || !c->theme_) {
+        if (c == nullptr || !c->_theme) {
             continue;
         }
-        if (auto v = get(*c->theme_, k, name)) {
+        if (auto v = get(*c->_theme, k, name)) {
             return *v;
         }
         if (try_base) {
-            if (auto v = get(*c->theme_, base, name)) {
+            if (auto v = get(*c->_theme, base, name)) {
                 return *v;
             }
         }

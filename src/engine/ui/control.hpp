@@ -60,65 +60,65 @@ public:
     // The widget kind its theme items are looked up under ("Button", "Label", ...).
     virtual std::string_view theme_kind() const { return "Control"; }
     void set_theme_kind_variation(std::string kind) {
-        kind_variation_ = std::move(kind);
+        _kind_variation = std::move(kind);
         Theme::touch();
     }
 
     // ---- Rectangle
-    Vec2 size() const { return size_; }
+    Vec2 size() const { return _size; }
     void set_size(Vec2 size);
     void set_position(Vec2 position) override;
-    FRect rect() const { return {position(), size_}; }
+    FRect rect() const { return {position(), _size}; }
     Vec2 global_position() const { return local_to_layer().apply(Vec2{}); }
-    FRect global_rect() const { return {global_position(), size_}; }
+    FRect global_rect() const { return {global_position(), _size}; }
     // Shrinks to the minimum size (content).
     void reset_size() { set_size(combined_minimum_size()); }
 
-    Vec2 custom_minimum_size() const { return custom_minimum_size_; }
-    void set_custom_minimum_size(Vec2 size) { custom_minimum_size_ = size; }
+    Vec2 custom_minimum_size() const { return _custom_minimum_size; }
+    void set_custom_minimum_size(Vec2 size) { _custom_minimum_size = size; }
     // What the content needs; containers add their children's.
     virtual Vec2 minimum_size() const { return {}; }
     Vec2 combined_minimum_size() const;
 
-    float anchor(Side side) const { return anchors_[side]; }
-    void set_anchor(Side side, float value) { anchors_[side] = value; }
-    float offset(Side side) const { return offsets_[side]; }
-    void set_offset(Side side, float value) { offsets_[side] = value; }
+    float anchor(Side side) const { return _anchors[side]; }
+    void set_anchor(Side side, float value) { _anchors[side] = value; }
+    float offset(Side side) const { return _offsets[side]; }
+    void set_offset(Side side, float value) { _offsets[side] = value; }
     void set_anchors_preset(LayoutPreset preset);
     // Anchors and offsets together; corners and edges keep the minimum size, `margin` away.
     void set_anchors_and_offsets_preset(LayoutPreset preset, float margin = 0);
 
-    int h_size_flags() const { return h_flags_; }
-    int v_size_flags() const { return v_flags_; }
-    void set_h_size_flags(int flags) { h_flags_ = flags; }
-    void set_v_size_flags(int flags) { v_flags_ = flags; }
-    float stretch_ratio() const { return stretch_ratio_; }
-    void set_stretch_ratio(float ratio) { stretch_ratio_ = ratio; }
+    int h_size_flags() const { return _h_flags; }
+    int v_size_flags() const { return _v_flags; }
+    void set_h_size_flags(int flags) { _h_flags = flags; }
+    void set_v_size_flags(int flags) { _v_flags = flags; }
+    float stretch_ratio() const { return _stretch_ratio; }
+    void set_stretch_ratio(float ratio) { _stretch_ratio = ratio; }
 
     // ---- Input
-    MouseFilter mouse_filter() const { return mouse_filter_; }
-    void set_mouse_filter(MouseFilter filter) { mouse_filter_ = filter; }
-    FocusMode focus_mode() const { return focus_mode_; }
-    void set_focus_mode(FocusMode mode) { focus_mode_ = mode; }
+    MouseFilter mouse_filter() const { return _mouse_filter; }
+    void set_mouse_filter(MouseFilter filter) { _mouse_filter = filter; }
+    FocusMode focus_mode() const { return _focus_mode; }
+    void set_focus_mode(FocusMode mode) { _focus_mode = mode; }
     void grab_focus();
     void release_focus();
     bool has_focus() const;
     bool is_hovered() const;
-    const std::string& tooltip_text() const { return tooltip_; }
-    void set_tooltip_text(std::string text) { tooltip_ = std::move(text); }
-    bool clip_contents() const { return clip_contents_; }
-    void set_clip_contents(bool clip) { clip_contents_ = clip; }
+    const std::string& tooltip_text() const { return _tooltip; }
+    void set_tooltip_text(std::string text) { _tooltip = std::move(text); }
+    bool clip_contents() const { return _clip_contents; }
+    void set_clip_contents(bool clip) { _clip_contents = clip; }
     // Drawn by the viewport above everything and laid out in the layer's space (pop-ups).
-    bool is_top_level() const { return top_level_; }
-    bool is_top_level_item() const override { return top_level_; }
+    bool is_top_level() const { return _top_level; }
+    bool is_top_level_item() const override { return _top_level; }
     // A field that takes typed text while focused (the window turns text input on).
     virtual bool wants_text_input() const { return false; }
     // A press that a drag has taken over: forget it without acting.
     virtual void press_cancelled() {}
-    void set_top_level(bool top_level) { top_level_ = top_level; }
+    void set_top_level(bool top_level) { _top_level = top_level; }
 
     // Local point inside the widget.
-    virtual bool has_point(Vec2 local) const { return local.x >= 0 && local.y >= 0 && local.x < size_.x && local.y < size_.y; }
+    virtual bool has_point(Vec2 local) const { return local.x >= 0 && local.y >= 0 && local.x < _size.x && local.y < _size.y; }
     // Events reach the widget in local coordinates; set `handled` to stop them.
     virtual void gui_input(InputEvent& event);
     // Lets a caller see the widget's input first, without subclassing.
@@ -137,10 +137,10 @@ public:
 
     // ---- Theme
     void set_theme(std::shared_ptr<Theme> theme) {
-        theme_ = std::move(theme);
+        _theme = std::move(theme);
         Theme::touch();
     }
-    const std::shared_ptr<Theme>& theme() const { return theme_; }
+    const std::shared_ptr<Theme>& theme() const { return _theme; }
     void add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style);
     void add_theme_color_override(std::string_view name, Color color);
     void add_theme_font_size_override(std::string_view name, int size);
@@ -166,7 +166,7 @@ public:
     Signal<bool> visibility_changed_signal;
 
     // Keeps a connection for as long as the widget lives (handlers the widget itself set up).
-    void keep(Connection connection) { connections_.push_back(std::move(connection)); }
+    void keep(Connection connection) { _connections.push_back(std::move(connection)); }
 
     // ---- Layout, run by the viewport before input and drawing.
     void layout_in(Vec2 parent_size);
@@ -182,7 +182,7 @@ public:
     virtual void notify_mouse_entered();
     virtual void notify_mouse_exited();
     virtual void notify_focus(bool focused);
-    virtual std::string tooltip_at(Vec2 /*local*/) const { return tooltip_; }
+    virtual std::string tooltip_at(Vec2 /*local*/) const { return _tooltip; }
 
 protected:
     void visibility_changed() override;
@@ -198,22 +198,22 @@ private:
     template <typename T, typename Get>
     T lookup(std::string_view name, std::string_view kind, Get get, T fallback) const;
 
-    Vec2 size_{};
-    Vec2 custom_minimum_size_{};
-    std::array<float, 4> anchors_{0, 0, 0, 0};
-    std::array<float, 4> offsets_{0, 0, 0, 0};
-    int h_flags_ = size_flags::FILL;
-    int v_flags_ = size_flags::FILL;
-    float stretch_ratio_ = 1.0f;
-    MouseFilter mouse_filter_ = MouseFilter::stop;
-    FocusMode focus_mode_ = FocusMode::none;
-    std::string tooltip_;
-    bool clip_contents_ = false;
-    bool top_level_ = false;
-    std::string kind_variation_;
-    std::shared_ptr<Theme> theme_;
-    Theme overrides_;
-    std::vector<Connection> connections_;
+    Vec2 _size{};
+    Vec2 _custom_minimum_size{};
+    std::array<float, 4> _anchors{0, 0, 0, 0};
+    std::array<float, 4> _offsets{0, 0, 0, 0};
+    int _h_flags = size_flags::FILL;
+    int _v_flags = size_flags::FILL;
+    float _stretch_ratio = 1.0f;
+    MouseFilter _mouse_filter = MouseFilter::stop;
+    FocusMode _focus_mode = FocusMode::none;
+    std::string _tooltip;
+    bool _clip_contents = false;
+    bool _top_level = false;
+    std::string _kind_variation;
+    std::shared_ptr<Theme> _theme;
+    Theme _overrides;
+    std::vector<Connection> _connections;
 };
 
 }  // namespace quelmar

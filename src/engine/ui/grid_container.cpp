@@ -4,13 +4,13 @@
 
 namespace quelmar {
 
-GridContainer::GridContainer(int columns, std::string name) : Container(std::move(name)), columns_(std::max(columns, 1)) {
+GridContainer::GridContainer(int columns, std::string name) : Container(std::move(name)), _columns(std::max(columns, 1)) {
     set_mouse_filter(MouseFilter::pass);
 }
 
 void GridContainer::measure(std::vector<float>& widths, std::vector<float>& heights) const {
     const auto kids = layout_children();
-    const std::size_t cols = static_cast<std::size_t>(columns_);
+    const std::size_t cols = static_cast<std::size_t>(_columns);
     widths.assign(std::min(cols, kids.size()), 0.0f);
     heights.assign((kids.size() + cols - 1) / cols, 0.0f);
     for (std::size_t i = 0; i < kids.size(); ++i) {
@@ -50,7 +50,7 @@ void GridContainer::sort_children() {
     std::vector<float> widths;
     std::vector<float> heights;
     measure(widths, heights);
-    const std::size_t cols = static_cast<std::size_t>(columns_);
+    const std::size_t cols = static_cast<std::size_t>(_columns);
     std::vector<bool> col_expand(widths.size(), false);
     std::vector<bool> row_expand(heights.size(), false);
     for (std::size_t i = 0; i < kids.size(); ++i) {

@@ -10,8 +10,8 @@ class GridContainer : public Container {
 public:
     explicit GridContainer(int columns = 1, std::string name = "");
     std::string_view theme_kind() const override { return "GridContainer"; }
-    int columns() const { return columns_; }
-    void set_columns(int columns) { columns_ = std::max(columns, 1); }
+    int columns() const { return _columns; }
+    void set_columns(int columns) { _columns = std::max(columns, 1); }
     Vec2 minimum_size() const override;
 
 protected:
@@ -19,7 +19,7 @@ protected:
 
 private:
     void measure(std::vector<float>& widths, std::vector<float>& heights) const;
-    int columns_;
+    int _columns;
 };
 
 }  // namespace quelmar

@@ -30,12 +30,12 @@ void HSlider::gui_input(InputEvent& event) {
         return;
     }
     if (event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) {
-        dragging_ = event.pressed;
+        _dragging = event.pressed;
         if (event.pressed) {
             set_from_x(event.position.x);
         }
         event.handled = true;
-    } else if (event.type == InputEvent::Type::mouse_motion && dragging_) {
+    } else if (event.type == InputEvent::Type::mouse_motion && _dragging) {
         set_from_x(event.position.x);
         event.handled = true;
     } else if (event.type == InputEvent::Type::mouse_wheel && event.wheel.y != 0) {
@@ -52,7 +52,7 @@ void HSlider::draw(Renderer& renderer) {
     track->draw(renderer, {0, ty, size().x, th});
     const float kw = knob_width();
     const float cx = kw / 2 + static_cast<float>(ratio()) * std::max(0.0f, size().x - kw);
-    const bool hot = is_hovered() || dragging_;
+    const bool hot = is_hovered() || _dragging;
     get_theme_stylebox(hot ? "grabber_area_highlight" : "grabber_area")->draw(renderer, {0, ty, std::round(cx), th});
     if (const auto knob = get_theme_icon(hot ? "grabber_highlight" : "grabber")) {
         const float w = static_cast<float>(knob->width());

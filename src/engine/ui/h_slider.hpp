@@ -17,7 +17,7 @@ public:
 private:
     void set_from_x(float x);
     float knob_width() const;
-    bool dragging_ = false;
+    bool _dragging = false;
 };
 
 }  // namespace quelmar

@@ -40,20 +40,20 @@ std::vector<std::string> wrap_text(const Font& font, std::string_view text, int 
     return out;
 }
 
-Label::Label(std::string text, std::string name) : Control(std::move(name)), text_(std::move(text)) {
+Label::Label(std::string text, std::string name) : Control(std::move(name)), _text(std::move(text)) {
     set_mouse_filter(MouseFilter::ignore);
 }
 
 TextStyle Label::text_style() const { return cache().style; }
 
 const Label::Cache& Label::cache() const {
-    const float width = autowrap_ ? std::max(size().x, custom_minimum_size().x) : 0.0f;
-    if (cache_.generation == Theme::generation() && cache_.version == version_ && cache_.width == width) {
-        return cache_;
+    const float width = _autowrap ? std::max(size().x, custom_minimum_size().x) : 0.0f;
+    if (_cache.generation == Theme::generation() && _cache.version == _version && _cache.width == width) {
+        return _cache;
     }
-    Cache& c = cache_;
+    Cache& c = _cache;
     c.generation = Theme::generation();
-    c.version = version_;
+    c.version = _version;
     c.width = width;
     c.style.size = get_theme_font_size();
     c.style.color = get_theme_color("font_color");
@@ -66,7 +66,7 @@ const Label::Cache& Label::cache() const {
                              static_cast<float>(get_theme_constant("shadow_offset_y"))};
     c.font = get_theme_font();
     c.line_height = static_cast<float>(c.font->line_height(c.style.size));
-    c.lines = wrap_text(*c.font, text_, c.style.size, width);
+    c.lines = wrap_text(*c.font, _text, c.style.size, width);
     c.widths.clear();
     float w = 0;
     for (const auto& l : c.lines) {
@@ -74,10 +74,10 @@ const Label::Cache& Label::cache() const {
         w = std::max(w, c.widths.back());
     }
     // A wrapping label takes the width it is given; only its height follows the text.
-    if (autowrap_ || clip_text_) {
+    if (_autowrap || _clip_text) {
         w = 1;
     }
-    c.minimum = text_.empty() ? Vec2{0, c.line_height}
+    c.minimum = _text.empty() ? Vec2{0, c.line_height}
                               : Vec2{std::ceil(w), c.line_height * static_cast<float>(c.lines.size())};
     return c;
 }
@@ -88,31 +88,31 @@ Vec2 Label::minimum_size() const { return cache().minimum; }
 
 void Label::draw(Renderer& renderer) {
     Control::draw(renderer);
-    if (text_.empty()) {
+    if (_text.empty()) {
         return;
     }
     const Cache& c = cache();
     const float total = c.line_height * static_cast<float>(c.lines.size());
     float y = 0;
-    if (v_align_ == VAlign::center) {
+    if (_v_align == VAlign::center) {
         y = std::floor((size().y - total) / 2);
-    } else if (v_align_ == VAlign::bottom) {
+    } else if (_v_align == VAlign::bottom) {
         y = size().y - total;
     }
-    if (clip_text_) {
+    if (_clip_text) {
         renderer.push_clip({0, 0, size().x, size().y});
     }
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
         float x = 0;
-        if (h_align_ == HAlign::center) {
+        if (_h_align == HAlign::center) {
             x = std::floor((size().x - c.widths[i]) / 2);
-        } else if (h_align_ == HAlign::right) {
+        } else if (_h_align == HAlign::right) {
             x = size().x - c.widths[i];
         }
         renderer.draw_text(*c.font, c.lines[i], {x, y}, c.style);
         y += c.line_height;
     }
-    if (clip_text_) {
+    if (_clip_text) {
         renderer.pop_clip();
     }
 }

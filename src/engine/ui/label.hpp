@@ -20,26 +20,26 @@ public:
     explicit Label(std::string text = "", std::string name = "");
     std::string_view theme_kind() const override { return "Label"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     void set_text(std::string text) {
-        if (text != text_) {
-            text_ = std::move(text);
-            ++version_;
+        if (text != _text) {
+            _text = std::move(text);
+            ++_version;
         }
     }
-    HAlign horizontal_alignment() const { return h_align_; }
-    void set_horizontal_alignment(HAlign align) { h_align_ = align; }
-    VAlign vertical_alignment() const { return v_align_; }
-    void set_vertical_alignment(VAlign align) { v_align_ = align; }
-    bool autowrap() const { return autowrap_; }
+    HAlign horizontal_alignment() const { return _h_align; }
+    void set_horizontal_alignment(HAlign align) { _h_align = align; }
+    VAlign vertical_alignment() const { return _v_align; }
+    void set_vertical_alignment(VAlign align) { _v_align = align; }
+    bool autowrap() const { return _autowrap; }
     void set_autowrap(bool wrap) {
-        autowrap_ = wrap;
-        ++version_;
+        _autowrap = wrap;
+        ++_version;
     }
-    bool clip_text() const { return clip_text_; }
+    bool clip_text() const { return _clip_text; }
     void set_clip_text(bool clip) {
-        clip_text_ = clip;
-        ++version_;
+        _clip_text = clip;
+        ++_version;
     }
 
     Vec2 minimum_size() const override;
@@ -64,13 +64,13 @@ private:
     };
     const Cache& cache() const;
 
-    std::string text_;
-    std::uint64_t version_ = 1;
-    mutable Cache cache_;
-    HAlign h_align_ = HAlign::left;
-    VAlign v_align_ = VAlign::top;
-    bool autowrap_ = false;
-    bool clip_text_ = false;
+    std::string _text;
+    std::uint64_t _version = 1;
+    mutable Cache _cache;
+    HAlign _h_align = HAlign::left;
+    VAlign _v_align = VAlign::top;
+    bool _autowrap = false;
+    bool _clip_text = false;
 };
 
 }  // namespace quelmar

@@ -15,52 +15,52 @@ LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
     set_focus_mode(FocusMode::all);
 }
 
-std::size_t LineEdit::length() const { return utf8_length(text_); }
+std::size_t LineEdit::length() const { return utf8_length(_text); }
 
-std::size_t LineEdit::byte_at(std::size_t column) const { return utf8_cut(text_, column).size(); }
+std::size_t LineEdit::byte_at(std::size_t column) const { return utf8_cut(_text, column).size(); }
 
 void LineEdit::set_text(std::string text) {
-    text_ = max_length_ > 0 ? utf8_cut(text, max_length_) : std::move(text);
-    caret_ = length();
+    _text = _max_length > 0 ? utf8_cut(text, _max_length) : std::move(text);
+    _caret = length();
 }
 
 void LineEdit::set_max_length(std::size_t characters) {
-    max_length_ = characters;
-    if (max_length_ > 0 && length() > max_length_) {
-        text_ = utf8_cut(text_, max_length_);
-        caret_ = std::min(caret_, length());
+    _max_length = characters;
+    if (_max_length > 0 && length() > _max_length) {
+        _text = utf8_cut(_text, _max_length);
+        _caret = std::min(_caret, length());
     }
 }
 
-void LineEdit::set_caret_column(std::size_t column) { caret_ = std::min(column, length()); }
+void LineEdit::set_caret_column(std::size_t column) { _caret = std::min(column, length()); }
 
 void LineEdit::insert_text_at_caret(std::string_view text) {
     std::string add(text);
-    if (max_length_ > 0) {
-        const std::size_t room = max_length_ > length() ? max_length_ - length() : 0;
+    if (_max_length > 0) {
+        const std::size_t room = _max_length > length() ? _max_length - length() : 0;
         add = utf8_cut(add, room);
     }
     if (add.empty()) {
         return;
     }
-    text_.insert(byte_at(caret_), add);
-    caret_ += utf8_length(add);
-    text_changed.emit(text_);
+    _text.insert(byte_at(_caret), add);
+    _caret += utf8_length(add);
+    text_changed.emit(_text);
 }
 
 void LineEdit::erase(std::size_t from, std::size_t to) {
     const std::size_t a = byte_at(from);
     const std::size_t b = byte_at(to);
     if (b > a) {
-        text_.erase(a, b - a);
-        caret_ = from;
-        text_changed.emit(text_);
+        _text.erase(a, b - a);
+        _caret = from;
+        text_changed.emit(_text);
     }
 }
 
 std::string LineEdit::shown_text() const {
-    if (!secret_) {
-        return text_;
+    if (!_secret) {
+        return _text;
     }
     std::string out;
     for (std::size_t i = 0; i < length(); ++i) {
@@ -86,7 +86,7 @@ void LineEdit::gui_input(InputEvent& event) {
         const auto font = get_theme_font();
         const int fs = get_theme_font_size();
         const std::string shown = shown_text();
-        const float x = event.position.x - get_theme_stylebox("normal")->offset().x + scroll_x_;
+        const float x = event.position.x - get_theme_stylebox("normal")->offset().x + _scroll_x;
         std::size_t best = 0;
         for (std::size_t i = 0; i <= length(); ++i) {
             const float w = font->text_width(utf8_cut(shown, i), fs);
@@ -97,7 +97,7 @@ void LineEdit::gui_input(InputEvent& event) {
             }
             best = i;
         }
-        caret_ = best;
+        _caret = best;
         event.handled = true;
         return;
     }
@@ -114,41 +114,41 @@ void LineEdit::gui_input(InputEvent& event) {
     switch (event.keycode) {
         case keys::ENTER:
         case keys::KP_ENTER:
-            text_submitted.emit(text_);
+            text_submitted.emit(_text);
             event.handled = true;
             return;
         case keys::BACKSPACE:
-            if (editable_ && caret_ > 0) {
-                erase(caret_ - 1, caret_);
+            if (_editable && _caret > 0) {
+                erase(_caret - 1, _caret);
             }
             event.handled = true;
             return;
         case keys::DELETE:
-            if (editable_ && caret_ < length()) {
-                erase(caret_, caret_ + 1);
+            if (_editable && _caret < length()) {
+                erase(_caret, _caret + 1);
             }
             event.handled = true;
             return;
         case keys::LEFT:
-            caret_ = caret_ > 0 ? caret_ - 1 : 0;
+            _caret = _caret > 0 ? _caret - 1 : 0;
             event.handled = true;
             return;
         case keys::RIGHT:
-            caret_ = std::min(caret_ + 1, length());
+            _caret = std::min(_caret + 1, length());
             event.handled = true;
             return;
         case keys::HOME:
-            caret_ = 0;
+            _caret = 0;
             event.handled = true;
             return;
         case keys::END:
-            caret_ = length();
+            _caret = length();
             event.handled = true;
             return;
         default:
             break;
     }
-    if (!event.text.empty() && !event.ctrl && editable_) {
+    if (!event.text.empty() && !event.ctrl && _editable) {
         const bool printable = static_cast<unsigned char>(event.text[0]) >= 32;
         if (printable) {
             insert_text_at_caret(event.text);
@@ -170,29 +170,29 @@ void LineEdit::draw(Renderer& renderer) {
     const float lh = static_cast<float>(font->line_height(style.size));
     const float y = inner.y + std::floor((inner.h - lh) / 2);
     const std::string shown = shown_text();
-    const float caret_x = font->text_width(utf8_cut(shown, caret_), style.size);
+    const float caret_x = font->text_width(utf8_cut(shown, _caret), style.size);
     // Keep the caret inside the field.
-    if (caret_x - scroll_x_ > inner.w - 2) {
-        scroll_x_ = caret_x - inner.w + 2;
-    } else if (caret_x < scroll_x_) {
-        scroll_x_ = caret_x;
+    if (caret_x - _scroll_x > inner.w - 2) {
+        _scroll_x = caret_x - inner.w + 2;
+    } else if (caret_x < _scroll_x) {
+        _scroll_x = caret_x;
     }
-    float x = inner.x - scroll_x_;
-    if (align_ == HAlign::center && !shown.empty()) {
+    float x = inner.x - _scroll_x;
+    if (_align == HAlign::center && !shown.empty()) {
         x = inner.x + std::floor(std::max(0.0f, inner.w - font->text_width(shown, style.size)) / 2);
     }
     renderer.push_clip(inner.grown(1, 0, 1, 0));
     if (shown.empty()) {
-        if (!placeholder_.empty()) {
+        if (!_placeholder.empty()) {
             style.color = get_theme_color("font_placeholder_color");
-            renderer.draw_text(*font, placeholder_, {x, y}, style);
+            renderer.draw_text(*font, _placeholder, {x, y}, style);
         }
     } else {
         style.color = get_theme_color("font_color");
         renderer.draw_text(*font, shown, {x, y}, style);
     }
     const double now = tree() != nullptr ? tree()->time() : 0.0;
-    if (focused && editable_ && std::fmod(now, 1.0) < 0.6) {
+    if (focused && _editable && std::fmod(now, 1.0) < 0.6) {
         const float cx = std::floor(x + caret_x);
         renderer.fill_rect({cx, y + 1, 1.5f, lh - 2}, get_theme_color("caret_color"));
     }

@@ -15,22 +15,22 @@ public:
     explicit LineEdit(std::string name = "");
     std::string_view theme_kind() const override { return "LineEdit"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     // Sets the text (cut to the limit) without emitting text_changed; the caret goes to the end.
     void set_text(std::string text);
-    const std::string& placeholder() const { return placeholder_; }
-    void set_placeholder(std::string text) { placeholder_ = std::move(text); }
+    const std::string& placeholder() const { return _placeholder; }
+    void set_placeholder(std::string text) { _placeholder = std::move(text); }
     // 0: no limit.
-    std::size_t max_length() const { return max_length_; }
+    std::size_t max_length() const { return _max_length; }
     void set_max_length(std::size_t characters);
-    bool is_secret() const { return secret_; }
-    void set_secret(bool secret) { secret_ = secret; }
-    bool is_editable() const { return editable_; }
-    void set_editable(bool editable) { editable_ = editable; }
-    std::size_t caret_column() const { return caret_; }
+    bool is_secret() const { return _secret; }
+    void set_secret(bool secret) { _secret = secret; }
+    bool is_editable() const { return _editable; }
+    void set_editable(bool editable) { _editable = editable; }
+    std::size_t caret_column() const { return _caret; }
     void set_caret_column(std::size_t column);
-    HAlign alignment() const { return align_; }
-    void set_alignment(HAlign align) { align_ = align; }
+    HAlign alignment() const { return _align; }
+    void set_alignment(HAlign align) { _align = align; }
 
     // Inserts at the caret as if typed (up to the limit); emits text_changed when it changed.
     void insert_text_at_caret(std::string_view text);
@@ -38,7 +38,7 @@ public:
     Signal<std::string> text_changed;
     Signal<std::string> text_submitted;
 
-    bool wants_text_input() const override { return editable_; }
+    bool wants_text_input() const override { return _editable; }
     Vec2 minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
@@ -49,14 +49,14 @@ private:
     std::size_t byte_at(std::size_t column) const;
     void erase(std::size_t from, std::size_t to);
 
-    std::string text_;
-    std::string placeholder_;
-    std::size_t max_length_ = 0;
-    bool secret_ = false;
-    bool editable_ = true;
-    std::size_t caret_ = 0;
-    HAlign align_ = HAlign::left;
-    float scroll_x_ = 0;
+    std::string _text;
+    std::string _placeholder;
+    std::size_t _max_length = 0;
+    bool _secret = false;
+    bool _editable = true;
+    std::size_t _caret = 0;
+    HAlign _align = HAlign::left;
+    float _scroll_x = 0;
 };
 
 }  // namespace quelmar

@@ -6,49 +6,49 @@ namespace quelmar {
 
 OptionButton::OptionButton(std::string name) : Button("", std::move(name)) {
     set_alignment(HAlign::left);
-    popup_ = add<PopupMenu>("Popup");
+    _popup = add<PopupMenu>("Popup");
     keep(pressed.connect([this] {
-        popup_->set_custom_minimum_size({size().x, 0});
-        popup_->popup(global_position() + Vec2{0, size().y + 2});
+        _popup->set_custom_minimum_size({size().x, 0});
+        _popup->popup(global_position() + Vec2{0, size().y + 2});
     }));
-    keep(popup_->index_pressed.connect([this](int index) {
+    keep(_popup->index_pressed.connect([this](int index) {
         select(index);
         item_selected.emit(index);
     }));
 }
 
 void OptionButton::add_item(std::string text, int id) {
-    popup_->add_item(std::move(text), id);
-    if (selected_ < 0) {
+    _popup->add_item(std::move(text), id);
+    if (_selected < 0) {
         select(0);
     }
 }
 
-void OptionButton::set_item_disabled(std::size_t index, bool disabled) { popup_->set_item_disabled(index, disabled); }
+void OptionButton::set_item_disabled(std::size_t index, bool disabled) { _popup->set_item_disabled(index, disabled); }
 
 void OptionButton::clear() {
-    popup_->clear();
-    selected_ = -1;
+    _popup->clear();
+    _selected = -1;
     set_text("");
 }
 
 std::string OptionButton::item_text(std::size_t index) const {
-    return index < popup_->items().size() ? popup_->items()[index].text : "";
+    return index < _popup->items().size() ? _popup->items()[index].text : "";
 }
 
 int OptionButton::item_id(std::size_t index) const {
-    return index < popup_->items().size() ? popup_->items()[index].id : -1;
+    return index < _popup->items().size() ? _popup->items()[index].id : -1;
 }
 
-int OptionButton::selected_id() const { return selected_ >= 0 ? item_id(static_cast<std::size_t>(selected_)) : -1; }
+int OptionButton::selected_id() const { return _selected >= 0 ? item_id(static_cast<std::size_t>(_selected)) : -1; }
 
 void OptionButton::select(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= popup_->item_count()) {
-        selected_ = -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= _popup->item_count()) {
+        _selected = -1;
         set_text("");
         return;
     }
-    selected_ = index;
+    _selected = index;
     set_text(item_text(static_cast<std::size_t>(index)));
 }
 
@@ -56,7 +56,7 @@ Vec2 OptionButton::minimum_size() const {
     const auto font = get_theme_font();
     const int fs = get_theme_font_size();
     float w = 0;
-    for (const auto& item : popup_->items()) {
+    for (const auto& item : _popup->items()) {
         w = std::max(w, font->text_width(item.text, fs));
     }
     return Vec2{std::ceil(w) + 18, static_cast<float>(font->line_height(fs))} +

@@ -14,15 +14,15 @@ public:
     void add_item(std::string text, int id = -1);
     void set_item_disabled(std::size_t index, bool disabled);
     void clear();
-    std::size_t item_count() const { return popup_->item_count(); }
+    std::size_t item_count() const { return _popup->item_count(); }
     std::string item_text(std::size_t index) const;
     int item_id(std::size_t index) const;
     // -1 when nothing is chosen.
-    int selected() const { return selected_; }
+    int selected() const { return _selected; }
     int selected_id() const;
     // Chooses without emitting item_selected.
     void select(int index);
-    PopupMenu& popup() { return *popup_; }
+    PopupMenu& popup() { return *_popup; }
 
     Signal<int> item_selected;
 
@@ -30,8 +30,8 @@ public:
     void draw(Renderer& renderer) override;
 
 private:
-    PopupMenu* popup_;
-    int selected_ = -1;
+    PopupMenu* _popup;
+    int _selected = -1;
 };
 
 }  // namespace quelmar

@@ -12,20 +12,20 @@ PopupMenu::PopupMenu(std::string name) : Control(std::move(name)) {
 }
 
 void PopupMenu::add_item(std::string text, int id) {
-    items_.push_back(Item{std::move(text), id < 0 ? static_cast<int>(items_.size()) : id, false, false});
+    _items.push_back(Item{std::move(text), id < 0 ? static_cast<int>(_items.size()) : id, false, false});
 }
 
-void PopupMenu::add_separator() { items_.push_back(Item{"", -1, true, true}); }
+void PopupMenu::add_separator() { _items.push_back(Item{"", -1, true, true}); }
 
 void PopupMenu::set_item_disabled(std::size_t index, bool disabled) {
-    if (index < items_.size()) {
-        items_[index].disabled = disabled;
+    if (index < _items.size()) {
+        _items[index].disabled = disabled;
     }
 }
 
 int PopupMenu::item_index_of(int id) const {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (!items_[i].separator && items_[i].id == id) {
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        if (!_items[i].separator && _items[i].id == id) {
             return static_cast<int>(i);
         }
     }
@@ -41,7 +41,7 @@ Vec2 PopupMenu::minimum_size() const {
     const int fs = get_theme_font_size();
     float w = 0;
     float h = 0;
-    for (const Item& item : items_) {
+    for (const Item& item : _items) {
         w = std::max(w, font->text_width(item.text, fs));
         h += item.separator ? 7.0f : item_height();
     }
@@ -54,10 +54,10 @@ int PopupMenu::index_at(Vec2 local) const {
     if (local.x < 0 || local.x >= size().x) {
         return -1;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const float h = items_[i].separator ? 7.0f : item_height();
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        const float h = _items[i].separator ? 7.0f : item_height();
         if (local.y >= y && local.y < y + h) {
-            return items_[i].separator ? -1 : static_cast<int>(i);
+            return _items[i].separator ? -1 : static_cast<int>(i);
         }
         y += h;
     }
@@ -73,7 +73,7 @@ void PopupMenu::popup(Vec2 position) {
         position.y = std::clamp(position.y, 0.0f, std::max(0.0f, screen.y - size().y));
     }
     set_position(position.floor());
-    hover_ = -1;
+    _hover = -1;
     if (vp != nullptr) {
         vp->open_popup(this);
     } else {
@@ -82,10 +82,10 @@ void PopupMenu::popup(Vec2 position) {
 }
 
 void PopupMenu::activate(std::size_t index) {
-    if (index >= items_.size() || items_[index].disabled || items_[index].separator) {
+    if (index >= _items.size() || _items[index].disabled || _items[index].separator) {
         return;
     }
-    const int id = items_[index].id;
+    const int id = _items[index].id;
     if (Viewport* vp = viewport()) {
         vp->close_popups();
     }
@@ -95,7 +95,7 @@ void PopupMenu::activate(std::size_t index) {
 }
 
 void PopupMenu::notify_mouse_exited() {
-    hover_ = -1;
+    _hover = -1;
     Control::notify_mouse_exited();
 }
 
@@ -105,7 +105,7 @@ void PopupMenu::gui_input(InputEvent& event) {
         return;
     }
     if (event.type == InputEvent::Type::mouse_motion) {
-        hover_ = index_at(event.position);
+        _hover = index_at(event.position);
     } else if (event.type == InputEvent::Type::mouse_button && !event.pressed && event.button == MouseButton::left) {
         const int i = index_at(event.position);
         if (i >= 0) {
@@ -127,14 +127,14 @@ void PopupMenu::draw(Renderer& renderer) {
     float y = inner.y;
     const float ih = item_height();
     const float lh = static_cast<float>(font->line_height(style.size));
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        const Item& item = _items[i];
         if (item.separator) {
             renderer.fill_rect({inner.x + 4, y + 3, inner.w - 8, 1}, {1, 1, 1, 0.15f});
             y += 7;
             continue;
         }
-        const bool hot = static_cast<int>(i) == hover_ && !item.disabled;
+        const bool hot = static_cast<int>(i) == _hover && !item.disabled;
         if (hot) {
             get_theme_stylebox("hover")->draw(renderer, {inner.x, y, inner.w, ih});
         }

@@ -27,9 +27,9 @@ public:
     void add_item(std::string text, int id = -1);
     void add_separator();
     void set_item_disabled(std::size_t index, bool disabled);
-    void clear() { items_.clear(); }
-    const std::vector<Item>& items() const { return items_; }
-    std::size_t item_count() const { return items_.size(); }
+    void clear() { _items.clear(); }
+    const std::vector<Item>& items() const { return _items; }
+    std::size_t item_count() const { return _items.size(); }
     int item_index_of(int id) const;
 
     // Shows the menu with its top-left at the point (kept on screen).
@@ -43,7 +43,7 @@ public:
     Vec2 minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
-    int hovered_index() const { return hover_; }
+    int hovered_index() const { return _hover; }
 
 protected:
     void notify_mouse_exited() override;
@@ -52,8 +52,8 @@ private:
     float item_height() const;
     int index_at(Vec2 local) const;
 
-    std::vector<Item> items_;
-    int hover_ = -1;
+    std::vector<Item> _items;
+    int _hover = -1;
 };
 
 }  // namespace quelmar

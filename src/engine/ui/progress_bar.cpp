@@ -12,7 +12,7 @@ ProgressBar::ProgressBar(std::string name) : Range(std::move(name)) {
 
 Vec2 ProgressBar::minimum_size() const {
     Vec2 m = Vec2::max(get_theme_stylebox("background")->minimum_size(), get_theme_stylebox("fill")->minimum_size());
-    if (show_percentage_) {
+    if (_show_percentage) {
         m.y = std::max(m.y, static_cast<float>(get_theme_font()->line_height(get_theme_font_size())));
     }
     return m;
@@ -26,7 +26,7 @@ void ProgressBar::draw(Renderer& renderer) {
         const float w = std::max(std::round(size().x * r), fill->minimum_size().x);
         fill->draw(renderer, {0, 0, std::min(w, size().x), size().y});
     }
-    if (show_percentage_) {
+    if (_show_percentage) {
         const auto font = get_theme_font();
         TextStyle style;
         style.size = get_theme_font_size();

@@ -10,13 +10,13 @@ class ProgressBar : public Range {
 public:
     explicit ProgressBar(std::string name = "");
     std::string_view theme_kind() const override { return "ProgressBar"; }
-    bool show_percentage() const { return show_percentage_; }
-    void set_show_percentage(bool show) { show_percentage_ = show; }
+    bool show_percentage() const { return _show_percentage; }
+    void set_show_percentage(bool show) { _show_percentage = show; }
     Vec2 minimum_size() const override;
     void draw(Renderer& renderer) override;
 
 private:
-    bool show_percentage_ = false;
+    bool _show_percentage = false;
 };
 
 }  // namespace quelmar

@@ -6,31 +6,31 @@
 namespace quelmar {
 
 void Range::set_min(double min) {
-    min_ = min;
-    value_ = snapped(value_);
+    _min = min;
+    _value = snapped(_value);
 }
 
 void Range::set_max(double max) {
-    max_ = max;
-    value_ = snapped(value_);
+    _max = max;
+    _value = snapped(_value);
 }
 
 double Range::snapped(double v) const {
-    if (step_ > 0) {
-        v = min_ + std::round((v - min_) / step_) * step_;
+    if (_step > 0) {
+        v = _min + std::round((v - _min) / _step) * _step;
     }
-    return std::clamp(v, min_, std::max(min_, max_));
+    return std::clamp(v, _min, std::max(_min, _max));
 }
 
 void Range::set_value(double v) {
     const double s = snapped(v);
-    if (s == value_) {
+    if (s == _value) {
         return;
     }
-    value_ = s;
-    value_changed.emit(value_);
+    _value = s;
+    value_changed.emit(_value);
 }
 
-double Range::ratio() const { return max_ > min_ ? std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0) : 0.0; }
+double Range::ratio() const { return _max > _min ? std::clamp((_value - _min) / (_max - _min), 0.0, 1.0) : 0.0; }
 
 }  // namespace quelmar

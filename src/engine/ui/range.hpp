@@ -9,19 +9,19 @@ class Range : public Control {
 public:
     using Control::Control;
 
-    double min_value() const { return min_; }
-    double max_value() const { return max_; }
-    double step() const { return step_; }
-    double value() const { return value_; }
+    double min_value() const { return _min; }
+    double max_value() const { return _max; }
+    double step() const { return _step; }
+    double value() const { return _value; }
     void set_min(double min);
     void set_max(double max);
-    void set_step(double step) { step_ = step; }
+    void set_step(double step) { _step = step; }
     // Clamped and snapped; emits value_changed when it changed.
     void set_value(double value);
-    void set_value_no_signal(double value) { value_ = snapped(value); }
+    void set_value_no_signal(double value) { _value = snapped(value); }
     // Position of the value from 0 (minimum) to 1 (maximum).
     double ratio() const;
-    void set_ratio(double ratio) { set_value(min_ + (max_ - min_) * ratio); }
+    void set_ratio(double ratio) { set_value(_min + (_max - _min) * ratio); }
 
     Signal<double> value_changed;
 
@@ -29,10 +29,10 @@ protected:
     double snapped(double value) const;
 
 private:
-    double min_ = 0;
-    double max_ = 100;
-    double step_ = 1;
-    double value_ = 0;
+    double _min = 0;
+    double _max = 100;
+    double _step = 1;
+    double _value = 0;
 };
 
 }  // namespace quelmar

@@ -28,7 +28,7 @@ std::optional<Color> named_color(std::string_view v) {
 
 }  // namespace
 
-RichTextLabel::RichTextLabel(std::string text, std::string name) : Control(std::move(name)), text_(std::move(text)) {
+RichTextLabel::RichTextLabel(std::string text, std::string name) : Control(std::move(name)), _text(std::move(text)) {
     set_clip_contents(true);
 }
 
@@ -146,18 +146,18 @@ std::vector<RichTextLabel::Paragraph> RichTextLabel::parse(std::string_view mark
 }
 
 void RichTextLabel::set_text(std::string markup) {
-    text_ = std::move(markup);
-    ++version_;
+    _text = std::move(markup);
+    ++_version;
 }
 
 void RichTextLabel::append_text(std::string_view markup) {
-    text_.append(markup);
-    ++version_;
+    _text.append(markup);
+    ++_version;
 }
 
 std::string RichTextLabel::parsed_text() const {
     std::string out;
-    const auto paras = parse(text_, {}, 13);
+    const auto paras = parse(_text, {}, 13);
     for (std::size_t p = 0; p < paras.size(); ++p) {
         if (p > 0) {
             out += '\n';
@@ -171,7 +171,7 @@ std::string RichTextLabel::parsed_text() const {
 
 std::size_t RichTextLabel::total_character_count() const {
     std::size_t n = 0;
-    for (const auto& para : parse(text_, {}, 13)) {
+    for (const auto& para : parse(_text, {}, 13)) {
         for (const Span& s : para.spans) {
             n += utf8_length(s.text);
         }
@@ -190,17 +190,17 @@ void RichTextLabel::relayout(float width) const {
                                     static_cast<std::uint64_t>(base_color.r * 255) ^
                                     (static_cast<std::uint64_t>(base_color.g * 255) << 8) ^
                                     (static_cast<std::uint64_t>(base_color.b * 255) << 16);
-    if (laid_version_ == version_ && laid_width_ == width && laid_style_ == style_key) {
+    if (_laid_version == _version && _laid_width == width && _laid_style == style_key) {
         return;
     }
-    laid_version_ = version_;
-    laid_width_ = width;
-    laid_style_ = style_key;
-    pieces_.clear();
+    _laid_version = _version;
+    _laid_width = width;
+    _laid_style = style_key;
+    _pieces.clear();
     const auto normal = font_for(false);
     const auto bold = font_for(true);
     float y = 0;
-    for (const Paragraph& para : parse(text_, base_color, base_size)) {
+    for (const Paragraph& para : parse(_text, base_color, base_size)) {
         // Words keep their trailing space; a line breaks before a word that does not fit.
         struct Word {
             Span span;
@@ -239,7 +239,7 @@ void RichTextLabel::relayout(float width) const {
                 const Font& f = p.span.bold ? *bold : *normal;
                 p.position.x += std::max(shift, 0.0f);
                 p.position.y = y + line_ascent - static_cast<float>(f.ascent(p.span.size));
-                pieces_.push_back(std::move(p));
+                _pieces.push_back(std::move(p));
             }
             line.clear();
             y += line_h;
@@ -264,21 +264,21 @@ void RichTextLabel::relayout(float width) const {
         }
         flush();
     }
-    laid_height_ = y;
+    _laid_height = y;
 }
 
 const std::vector<RichTextLabel::Piece>& RichTextLabel::pieces() const {
     relayout(size().x);
-    return pieces_;
+    return _pieces;
 }
 
 float RichTextLabel::content_height() const {
     relayout(size().x);
-    return laid_height_;
+    return _laid_height;
 }
 
 Vec2 RichTextLabel::minimum_size() const {
-    if (!fit_content_) {
+    if (!_fit_content) {
         return {};
     }
     return {1, std::ceil(content_height())};
@@ -287,7 +287,7 @@ Vec2 RichTextLabel::minimum_size() const {
 void RichTextLabel::gui_input(InputEvent& event) {
     Control::gui_input(event);
     if (!event.handled && event.type == InputEvent::Type::mouse_wheel && content_height() > size().y) {
-        scroll_ = std::clamp(scroll_ - event.wheel.y * 30.0f, 0.0f, content_height() - size().y);
+        _scroll = std::clamp(_scroll - event.wheel.y * 30.0f, 0.0f, content_height() - size().y);
         event.handled = true;
     }
 }
@@ -295,8 +295,8 @@ void RichTextLabel::gui_input(InputEvent& event) {
 void RichTextLabel::draw(Renderer& renderer) {
     Control::draw(renderer);
     const float content = content_height();
-    if (follow_ || scroll_ > content - size().y) {
-        scroll_ = std::max(0.0f, follow_ ? content - size().y : std::min(scroll_, content - size().y));
+    if (_follow || _scroll > content - size().y) {
+        _scroll = std::max(0.0f, _follow ? content - size().y : std::min(_scroll, content - size().y));
     }
     const auto normal = font_for(false);
     const auto bold = font_for(true);
@@ -305,17 +305,17 @@ void RichTextLabel::draw(Renderer& renderer) {
     style.outline_color = has_theme_color("font_outline_color") ? get_theme_color("font_outline_color") : Color{0, 0, 0, 1};
     style.shadow_color = has_theme_color("font_shadow_color") ? get_theme_color("font_shadow_color") : Color{0, 0, 0, 0};
     std::size_t budget = std::numeric_limits<std::size_t>::max();
-    if (visible_characters_ >= 0) {
-        budget = static_cast<std::size_t>(visible_characters_);
-    } else if (visible_ratio_ < 1.0f) {
+    if (_visible_characters >= 0) {
+        budget = static_cast<std::size_t>(_visible_characters);
+    } else if (_visible_ratio < 1.0f) {
         budget = static_cast<std::size_t>(
-            std::floor(std::max(0.0f, visible_ratio_) * static_cast<float>(total_character_count())));
+            std::floor(std::max(0.0f, _visible_ratio) * static_cast<float>(total_character_count())));
     }
-    for (const Piece& p : pieces_) {
+    for (const Piece& p : _pieces) {
         if (budget == 0) {
             break;
         }
-        const float y = p.position.y - scroll_;
+        const float y = p.position.y - _scroll;
         const Font& f = p.span.bold ? *bold : *normal;
         if (y > size().y || y + static_cast<float>(f.line_height(p.span.size)) < 0) {
             budget -= std::min(budget, p.characters);

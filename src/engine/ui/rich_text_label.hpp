@@ -32,7 +32,7 @@ public:
     static std::string escape(std::string_view text);
     static std::vector<Paragraph> parse(std::string_view markup, Color default_color, int default_size);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     void set_text(std::string markup);
     void append_text(std::string_view markup);
     void clear() { set_text(""); }
@@ -41,19 +41,19 @@ public:
     std::size_t total_character_count() const;
 
     // Grows to the height of its content.
-    bool fit_content() const { return fit_content_; }
-    void set_fit_content(bool fit) { fit_content_ = fit; }
+    bool fit_content() const { return _fit_content; }
+    void set_fit_content(bool fit) { _fit_content = fit; }
     // Keeps the last line in view as text is added.
-    bool scroll_following() const { return follow_; }
-    void set_scroll_following(bool follow) { follow_ = follow; }
+    bool scroll_following() const { return _follow; }
+    void set_scroll_following(bool follow) { _follow = follow; }
     // Share of the characters shown, 0 to 1 (a typewriter effect); -1 characters shows all.
-    float visible_ratio() const { return visible_ratio_; }
-    void set_visible_ratio(float ratio) { visible_ratio_ = ratio; }
-    int visible_characters() const { return visible_characters_; }
-    void set_visible_characters(int count) { visible_characters_ = count; }
+    float visible_ratio() const { return _visible_ratio; }
+    void set_visible_ratio(float ratio) { _visible_ratio = ratio; }
+    int visible_characters() const { return _visible_characters; }
+    void set_visible_characters(int count) { _visible_characters = count; }
 
     float content_height() const;
-    float scroll() const { return scroll_; }
+    float scroll() const { return _scroll; }
     Vec2 minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
@@ -70,19 +70,19 @@ private:
     void relayout(float width) const;
     std::shared_ptr<Font> font_for(bool bold) const;
 
-    std::string text_;
-    bool fit_content_ = false;
-    bool follow_ = false;
-    float visible_ratio_ = 1.0f;
-    int visible_characters_ = -1;
-    float scroll_ = 0;
+    std::string _text;
+    bool _fit_content = false;
+    bool _follow = false;
+    float _visible_ratio = 1.0f;
+    int _visible_characters = -1;
+    float _scroll = 0;
 
-    mutable std::vector<Piece> pieces_;
-    mutable float laid_width_ = -1;
-    mutable float laid_height_ = 0;
-    mutable std::uint64_t laid_version_ = 0;
-    mutable std::uint64_t laid_style_ = 0;
-    std::uint64_t version_ = 1;
+    mutable std::vector<Piece> _pieces;
+    mutable float _laid_width = -1;
+    mutable float _laid_height = 0;
+    mutable std::uint64_t _laid_version = 0;
+    mutable std::uint64_t _laid_style = 0;
+    std::uint64_t _version = 1;
 };
 
 }  // namespace quelmar

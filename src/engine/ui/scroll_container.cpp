@@ -17,7 +17,7 @@ float ScrollContainer::content_height() const {
 
 float ScrollContainer::max_v_scroll() const { return std::max(0.0f, content_height() - size().y); }
 
-void ScrollContainer::set_v_scroll(float value) { scroll_ = std::clamp(std::round(value), 0.0f, max_v_scroll()); }
+void ScrollContainer::set_v_scroll(float value) { _scroll = std::clamp(std::round(value), 0.0f, max_v_scroll()); }
 
 Vec2 ScrollContainer::minimum_size() const {
     float w = 0;
@@ -28,11 +28,11 @@ Vec2 ScrollContainer::minimum_size() const {
 }
 
 void ScrollContainer::sort_children() {
-    scroll_ = std::clamp(scroll_, 0.0f, max_v_scroll());
+    _scroll = std::clamp(_scroll, 0.0f, max_v_scroll());
     const float w = size().x - (bar_visible() ? BAR_WIDTH + 2 : 0);
     for (Control* c : layout_children()) {
         const float h = std::max(c->combined_minimum_size().y, size().y);
-        fit_child_in_rect(*c, {0, -scroll_, w, h});
+        fit_child_in_rect(*c, {0, -_scroll, w, h});
     }
 }
 
@@ -40,7 +40,7 @@ FRect ScrollContainer::grabber_rect() const {
     const float content = std::max(content_height(), 1.0f);
     const float h = std::max(16.0f, size().y * size().y / content);
     const float max = max_v_scroll();
-    const float y = max > 0 ? (size().y - h) * scroll_ / max : 0;
+    const float y = max > 0 ? (size().y - h) * _scroll / max : 0;
     return {size().x - BAR_WIDTH, y, BAR_WIDTH, h};
 }
 
@@ -50,27 +50,27 @@ void ScrollContainer::gui_input(InputEvent& event) {
         return;
     }
     if (event.type == InputEvent::Type::mouse_wheel && event.wheel.y != 0 && max_v_scroll() > 0) {
-        set_v_scroll(scroll_ - event.wheel.y * WHEEL_STEP);
+        set_v_scroll(_scroll - event.wheel.y * WHEEL_STEP);
         event.handled = true;
     } else if (event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) {
         if (event.pressed && bar_visible() && event.position.x >= size().x - BAR_WIDTH) {
             const FRect g = grabber_rect();
             if (!g.contains(event.position)) {
-                set_v_scroll(scroll_ + (event.position.y < g.y ? -size().y : size().y));
+                set_v_scroll(_scroll + (event.position.y < g.y ? -size().y : size().y));
             }
-            dragging_ = true;
-            drag_from_ = event.position.y;
-            scroll_from_ = scroll_;
+            _dragging = true;
+            _drag_from = event.position.y;
+            _scroll_from = _scroll;
             event.handled = true;
-        } else if (!event.pressed && dragging_) {
-            dragging_ = false;
+        } else if (!event.pressed && _dragging) {
+            _dragging = false;
             event.handled = true;
         }
-    } else if (event.type == InputEvent::Type::mouse_motion && dragging_) {
+    } else if (event.type == InputEvent::Type::mouse_motion && _dragging) {
         const FRect g = grabber_rect();
         const float track = size().y - g.h;
         if (track > 0) {
-            set_v_scroll(scroll_from_ + (event.position.y - drag_from_) * max_v_scroll() / track);
+            set_v_scroll(_scroll_from + (event.position.y - _drag_from) * max_v_scroll() / track);
         }
         event.handled = true;
     }
@@ -84,7 +84,7 @@ void ScrollContainer::draw(Renderer& renderer) {
 void ScrollContainer::end_children(Renderer& renderer) {
     if (bar_visible()) {
         get_theme_stylebox("scroll", "VScrollBar")->draw(renderer, {size().x - BAR_WIDTH, 0, BAR_WIDTH, size().y});
-        const char* name = dragging_ ? "grabber_pressed" : (is_hovered() ? "grabber_highlight" : "grabber");
+        const char* name = _dragging ? "grabber_pressed" : (is_hovered() ? "grabber_highlight" : "grabber");
         get_theme_stylebox(name, "VScrollBar")->draw(renderer, grabber_rect());
     }
     Control::end_children(renderer);
@@ -94,9 +94,9 @@ void ScrollContainer::ensure_control_visible(const Control& control) {
     const float top = control.global_position().y - global_position().y;
     const float bottom = top + control.size().y;
     if (top < 0) {
-        set_v_scroll(scroll_ + top);
+        set_v_scroll(_scroll + top);
     } else if (bottom > size().y) {
-        set_v_scroll(scroll_ + bottom - size().y);
+        set_v_scroll(_scroll + bottom - size().y);
     }
 }
 

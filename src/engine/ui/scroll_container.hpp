@@ -14,7 +14,7 @@ public:
     explicit ScrollContainer(std::string name = "");
     std::string_view theme_kind() const override { return "ScrollContainer"; }
 
-    float v_scroll() const { return scroll_; }
+    float v_scroll() const { return _scroll; }
     void set_v_scroll(float value);
     float max_v_scroll() const;
     // The scroll range only counts the child's height: the container may be any size.
@@ -33,10 +33,10 @@ private:
     bool bar_visible() const { return max_v_scroll() > 0; }
     FRect grabber_rect() const;
 
-    float scroll_ = 0;
-    bool dragging_ = false;
-    float drag_from_ = 0;
-    float scroll_from_ = 0;
+    float _scroll = 0;
+    bool _dragging = false;
+    float _drag_from = 0;
+    float _scroll_from = 0;
 };
 
 }  // namespace quelmar

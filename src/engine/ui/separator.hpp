@@ -8,12 +8,12 @@ namespace quelmar {
 class Separator : public Control {
 public:
     explicit Separator(bool vertical = false, std::string name = "");
-    std::string_view theme_kind() const override { return vertical_ ? "VSeparator" : "HSeparator"; }
+    std::string_view theme_kind() const override { return _vertical ? "VSeparator" : "HSeparator"; }
     Vec2 minimum_size() const override;
     void draw(Renderer& renderer) override;
 
 private:
-    bool vertical_;
+    bool _vertical;
 };
 
 }  // namespace quelmar

@@ -7,13 +7,13 @@
 namespace quelmar {
 
 SpinBox::SpinBox(std::string name) : Range(std::move(name)) {
-    edit_ = add<LineEdit>("Edit");
-    edit_->set_anchors_preset(LayoutPreset::full_rect);
-    edit_->set_offset(SIDE_RIGHT, -ARROWS_WIDTH);
+    _edit = add<LineEdit>("Edit");
+    _edit->set_anchors_preset(LayoutPreset::full_rect);
+    _edit->set_offset(SIDE_RIGHT, -ARROWS_WIDTH);
     keep(value_changed.connect([this](double) { refresh_text(); }));
-    keep(edit_->text_submitted.connect([this](const std::string&) { apply_text(); }));
-    keep(edit_->focus_exited.connect([this] { apply_text(); }));
-    edit_->on_gui_input = [this](InputEvent& e) {
+    keep(_edit->text_submitted.connect([this](const std::string&) { apply_text(); }));
+    keep(_edit->focus_exited.connect([this] { apply_text(); }));
+    _edit->on_gui_input = [this](InputEvent& e) {
         if (e.type == InputEvent::Type::key && e.pressed && (e.keycode == keys::UP || e.keycode == keys::DOWN)) {
             set_value(value() + (e.keycode == keys::UP ? step() : -step()));
             e.handled = true;
@@ -26,12 +26,12 @@ SpinBox::SpinBox(std::string name) : Range(std::move(name)) {
 }
 
 void SpinBox::set_suffix(std::string suffix) {
-    suffix_ = std::move(suffix);
+    _suffix = std::move(suffix);
     refresh_text();
 }
 
 void SpinBox::set_prefix(std::string prefix) {
-    prefix_ = std::move(prefix);
+    _prefix = std::move(prefix);
     refresh_text();
 }
 
@@ -44,20 +44,20 @@ std::string SpinBox::value_text() const {
         const int digits = step() > 0 ? std::max(0, static_cast<int>(std::ceil(-std::log10(step())))) : 2;
         std::snprintf(buffer, sizeof buffer, "%.*f", digits, value());
     }
-    std::string out = prefix_.empty() ? "" : prefix_ + " ";
+    std::string out = _prefix.empty() ? "" : _prefix + " ";
     out += buffer;
-    if (!suffix_.empty()) {
-        out += " " + suffix_;
+    if (!_suffix.empty()) {
+        out += " " + _suffix;
     }
     return out;
 }
 
-void SpinBox::refresh_text() { edit_->set_text(value_text()); }
+void SpinBox::refresh_text() { _edit->set_text(value_text()); }
 
 void SpinBox::apply_text() {
-    std::string t = edit_->text();
-    if (!prefix_.empty() && t.starts_with(prefix_)) {
-        t = t.substr(prefix_.size());
+    std::string t = _edit->text();
+    if (!_prefix.empty() && t.starts_with(_prefix)) {
+        t = t.substr(_prefix.size());
     }
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
@@ -67,7 +67,7 @@ void SpinBox::apply_text() {
     refresh_text();
 }
 
-Vec2 SpinBox::minimum_size() const { return edit_->combined_minimum_size() + Vec2{ARROWS_WIDTH, 0}; }
+Vec2 SpinBox::minimum_size() const { return _edit->combined_minimum_size() + Vec2{ARROWS_WIDTH, 0}; }
 
 void SpinBox::gui_input(InputEvent& event) {
     Control::gui_input(event);

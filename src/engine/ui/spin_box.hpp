@@ -16,11 +16,11 @@ public:
     explicit SpinBox(std::string name = "");
     std::string_view theme_kind() const override { return "SpinBox"; }
 
-    const std::string& suffix() const { return suffix_; }
+    const std::string& suffix() const { return _suffix; }
     void set_suffix(std::string suffix);
-    const std::string& prefix() const { return prefix_; }
+    const std::string& prefix() const { return _prefix; }
     void set_prefix(std::string prefix);
-    LineEdit& line_edit() { return *edit_; }
+    LineEdit& line_edit() { return *_edit; }
     // The text shown for the current value.
     std::string value_text() const;
 
@@ -32,9 +32,9 @@ private:
     void refresh_text();
     void apply_text();
 
-    LineEdit* edit_;
-    std::string suffix_;
-    std::string prefix_;
+    LineEdit* _edit;
+    std::string _suffix;
+    std::string _prefix;
 };
 
 }  // namespace quelmar

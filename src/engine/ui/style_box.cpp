@@ -9,7 +9,7 @@
 namespace quelmar {
 
 float StyleBox::content_margin(Side side) const {
-    return content_margin_[side] >= 0 ? content_margin_[side] : default_margin(side);
+    return _content_margin[side] >= 0 ? _content_margin[side] : default_margin(side);
 }
 
 Vec2 StyleBox::minimum_size() const {

@@ -21,8 +21,8 @@ public:
     virtual std::shared_ptr<StyleBox> duplicate() const = 0;
 
     // Negative means "the style's own default" (a flat box's border width, else 0).
-    void set_content_margin(Side side, float margin) { content_margin_[side] = margin; }
-    void set_content_margin_all(float margin) { content_margin_.fill(margin); }
+    void set_content_margin(Side side, float margin) { _content_margin[side] = margin; }
+    void set_content_margin_all(float margin) { _content_margin.fill(margin); }
     float content_margin(Side side) const;
     Vec2 minimum_size() const;
     Vec2 offset() const { return {content_margin(SIDE_LEFT), content_margin(SIDE_TOP)}; }
@@ -33,7 +33,7 @@ protected:
     virtual float default_margin(Side /*side*/) const { return 0.0f; }
 
 private:
-    std::array<float, 4> content_margin_{-1, -1, -1, -1};
+    std::array<float, 4> _content_margin{-1, -1, -1, -1};
 };
 
 // Draws nothing; margins only.

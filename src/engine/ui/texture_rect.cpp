@@ -5,20 +5,20 @@
 namespace quelmar {
 
 TextureRect::TextureRect(std::shared_ptr<Texture> texture, std::string name)
-    : Control(std::move(name)), texture_(std::move(texture)) {
+    : Control(std::move(name)), _texture(std::move(texture)) {
     set_mouse_filter(MouseFilter::pass);
 }
 
 FRect TextureRect::source() const {
-    if (region_) {
-        return *region_;
+    if (_region) {
+        return *_region;
     }
-    return texture_ ? FRect{0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height())}
+    return _texture ? FRect{0, 0, static_cast<float>(_texture->width()), static_cast<float>(_texture->height())}
                     : FRect{};
 }
 
 Vec2 TextureRect::minimum_size() const {
-    if (expand_ || !texture_) {
+    if (_expand || !_texture) {
         return {};
     }
     return source().size();
@@ -30,7 +30,7 @@ FRect TextureRect::draw_rect() const {
     if (src.w <= 0 || src.h <= 0) {
         return {};
     }
-    switch (stretch_) {
+    switch (_stretch) {
         case Stretch::scale:
             return {0, 0, box.x, box.y};
         case Stretch::keep:
@@ -40,11 +40,11 @@ FRect TextureRect::draw_rect() const {
         case Stretch::keep_aspect:
         case Stretch::keep_aspect_centered:
         case Stretch::keep_aspect_covered: {
-            const float fit = stretch_ == Stretch::keep_aspect_covered ? std::max(box.x / src.w, box.y / src.h)
+            const float fit = _stretch == Stretch::keep_aspect_covered ? std::max(box.x / src.w, box.y / src.h)
                                                                        : std::min(box.x / src.w, box.y / src.h);
             const float w = src.w * fit;
             const float h = src.h * fit;
-            if (stretch_ == Stretch::keep_aspect) {
+            if (_stretch == Stretch::keep_aspect) {
                 return {0, 0, w, h};
             }
             return {(box.x - w) / 2, (box.y - h) / 2, w, h};
@@ -54,12 +54,12 @@ FRect TextureRect::draw_rect() const {
 }
 
 void TextureRect::draw(Renderer& renderer) {
-    if (texture_) {
-        const bool covered = stretch_ == Stretch::keep_aspect_covered;
+    if (_texture) {
+        const bool covered = _stretch == Stretch::keep_aspect_covered;
         if (covered) {
             renderer.push_clip({0, 0, size().x, size().y});
         }
-        renderer.draw_texture(*texture_, source(), draw_rect(), {1, 1, 1, 1}, 0, flip_h_);
+        renderer.draw_texture(*_texture, source(), draw_rect(), {1, 1, 1, 1}, 0, _flip_h);
         if (covered) {
             renderer.pop_clip();
         }

@@ -15,16 +15,16 @@ public:
 
     explicit TextureRect(std::shared_ptr<Texture> texture = nullptr, std::string name = "");
 
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
-    void set_texture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    void set_texture(std::shared_ptr<Texture> texture) { _texture = std::move(texture); }
     // Part of the texture to show (a sprite on a sheet); the whole texture when unset.
-    void set_region(std::optional<FRect> region) { region_ = region; }
-    Stretch stretch() const { return stretch_; }
-    void set_stretch(Stretch stretch) { stretch_ = stretch; }
+    void set_region(std::optional<FRect> region) { _region = region; }
+    Stretch stretch() const { return _stretch; }
+    void set_stretch(Stretch stretch) { _stretch = stretch; }
     // With expand the minimum size ignores the picture's size.
-    bool expand() const { return expand_; }
-    void set_expand(bool expand) { expand_ = expand; }
-    void set_flip_h(bool flip) { flip_h_ = flip; }
+    bool expand() const { return _expand; }
+    void set_expand(bool expand) { _expand = expand; }
+    void set_flip_h(bool flip) { _flip_h = flip; }
 
     // Where the picture lands inside the box.
     FRect draw_rect() const;
@@ -33,11 +33,11 @@ public:
 
 private:
     FRect source() const;
-    std::shared_ptr<Texture> texture_;
-    std::optional<FRect> region_;
-    Stretch stretch_ = Stretch::scale;
-    bool expand_ = false;
-    bool flip_h_ = false;
+    std::shared_ptr<Texture> _texture;
+    std::optional<FRect> _region;
+    Stretch _stretch = Stretch::scale;
+    bool _expand = false;
+    bool _flip_h = false;
 };
 
 }  // namespace quelmar

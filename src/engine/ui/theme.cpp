@@ -28,24 +28,24 @@ void Theme::put(Table<T>& table, std::string_view kind, std::string_view name, T
 }
 
 void Theme::set_stylebox(std::string_view kind, std::string_view name, std::shared_ptr<StyleBox> style) {
-    put(styles_, kind, name, std::move(style));
+    put(_styles, kind, name, std::move(style));
 }
-void Theme::set_color(std::string_view kind, std::string_view name, Color color) { put(colors_, kind, name, color); }
+void Theme::set_color(std::string_view kind, std::string_view name, Color color) { put(_colors, kind, name, color); }
 void Theme::set_font_size(std::string_view kind, std::string_view name, int size) {
-    put(font_sizes_, kind, name, size);
+    put(_font_sizes, kind, name, size);
 }
 void Theme::set_font(std::string_view kind, std::string_view name, std::shared_ptr<Font> font) {
-    put(fonts_, kind, name, std::move(font));
+    put(_fonts, kind, name, std::move(font));
 }
 void Theme::set_constant(std::string_view kind, std::string_view name, int value) {
-    put(constants_, kind, name, value);
+    put(_constants, kind, name, value);
 }
 void Theme::set_icon(std::string_view kind, std::string_view name, std::shared_ptr<Texture> icon) {
-    put(icons_, kind, name, std::move(icon));
+    put(_icons, kind, name, std::move(icon));
 }
 
 void Theme::remove_color(std::string_view kind, std::string_view name) {
-    if (const auto k = colors_.find(kind); k != colors_.end()) {
+    if (const auto k = _colors.find(kind); k != _colors.end()) {
         if (const auto n = k->second.find(name); n != k->second.end()) {
             k->second.erase(n);
             touch();
@@ -54,27 +54,27 @@ void Theme::remove_color(std::string_view kind, std::string_view name) {
 }
 
 std::shared_ptr<StyleBox> Theme::stylebox(std::string_view kind, std::string_view name) const {
-    const auto* v = find(styles_, kind, name);
+    const auto* v = find(_styles, kind, name);
     return v ? *v : nullptr;
 }
 std::optional<Color> Theme::color(std::string_view kind, std::string_view name) const {
-    const auto* v = find(colors_, kind, name);
+    const auto* v = find(_colors, kind, name);
     return v ? std::optional<Color>(*v) : std::nullopt;
 }
 std::optional<int> Theme::font_size(std::string_view kind, std::string_view name) const {
-    const auto* v = find(font_sizes_, kind, name);
+    const auto* v = find(_font_sizes, kind, name);
     return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::shared_ptr<Font> Theme::font(std::string_view kind, std::string_view name) const {
-    const auto* v = find(fonts_, kind, name);
+    const auto* v = find(_fonts, kind, name);
     return v ? *v : nullptr;
 }
 std::optional<int> Theme::constant(std::string_view kind, std::string_view name) const {
-    const auto* v = find(constants_, kind, name);
+    const auto* v = find(_constants, kind, name);
     return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::shared_ptr<Texture> Theme::icon(std::string_view kind, std::string_view name) const {
-    const auto* v = find(icons_, kind, name);
+    const auto* v = find(_icons, kind, name);
     return v ? *v : nullptr;
 }
 

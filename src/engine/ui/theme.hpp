@@ -40,8 +40,8 @@ public:
 
     // Grows whenever any theme, override or control's place in a tree changes, so widgets
     // may keep what they looked up until it moves.
-    static std::uint64_t generation() { return generation_.load(std::memory_order_relaxed); }
-    static void touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
+    static std::uint64_t generation() { return _generation.load(std::memory_order_relaxed); }
+    static void touch() { _generation.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     template <typename T>
@@ -51,14 +51,14 @@ private:
     template <typename T>
     static void put(Table<T>& table, std::string_view kind, std::string_view name, T value);
 
-    Table<std::shared_ptr<StyleBox>> styles_;
-    Table<Color> colors_;
-    Table<int> font_sizes_;
-    Table<std::shared_ptr<Font>> fonts_;
-    Table<int> constants_;
-    Table<std::shared_ptr<Texture>> icons_;
+    Table<std::shared_ptr<StyleBox>> _styles;
+    Table<Color> _colors;
+    Table<int> _font_sizes;
+    Table<std::shared_ptr<Font>> _fonts;
+    Table<int> _constants;
+    Table<std::shared_ptr<Texture>> _icons;
     // Widgets may be built on the loading thread, so the counter is atomic.
-    static inline std::atomic<std::uint64_t> generation_{1};
+    static inline std::atomic<std::uint64_t> _generation{1};
 };
 
 }  // namespace quelmar

@@ -19,15 +19,15 @@ namespace {
 // Records what reached it; takes events whose key it was told to take.
 struct Listener : CanvasItem, InputReceiver {
     Listener(std::string name, std::vector<std::string>& log, int takes = -1)
-        : CanvasItem(std::move(name)), log_(log), takes_(takes) {}
+        : CanvasItem(std::move(name)), _log(log), _takes(takes) {}
     void unhandled_input(InputEvent& e) override {
-        log_.push_back(name());
-        if (e.keycode == takes_) {
+        _log.push_back(name());
+        if (e.keycode == _takes) {
             e.handled = true;
         }
     }
-    std::vector<std::string>& log_;
-    int takes_;
+    std::vector<std::string>& _log;
+    int _takes;
 };
 
 class InputChain : public ::testing::Test {

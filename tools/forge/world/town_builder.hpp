@@ -38,7 +38,7 @@ class TownBuilder {
 public:
     TownBuilder(WorldContext& ctx, const TownPlan& plan, int town_index, TownLook look);
 
-    const TownLook& look() const { return look_; }
+    const TownLook& look() const { return _look; }
 
     void lay_ground();
     void houses();
@@ -63,7 +63,7 @@ public:
     void avenue(int id, int step);
 
 private:
-    Spot at(Spot offset) const { return {plan_.temple.x + offset.x, plan_.temple.y + offset.y}; }
+    Spot at(Spot offset) const { return {_plan.temple.x + offset.x, _plan.temple.y + offset.y}; }
     bool kept_clear(Spot tile) const;
     int reachable() const;
     void build_house(int n, int x0, int y0, int x1, int y1, char side);
@@ -71,15 +71,15 @@ private:
     void row(int y0, int depth, bool from_top, char door, int& n);
     void column(int x0, int depth, bool from_left, char door, int& n);
 
-    WorldContext& ctx_;
-    const TownPlan& plan_;
-    int index_;
-    TownLook look_;
-    WallSet walls_;
-    Rng rng_;
-    std::vector<std::array<int, 4>> rects_;  // the houses, x0 y0 x1 y1
-    std::vector<Spot> clear_;                // tiles no blocking piece may take
-    int reach_ = -1;                         // walkable tiles reachable from the temple
+    WorldContext& _ctx;
+    const TownPlan& _plan;
+    int _index;
+    TownLook _look;
+    WallSet _walls;
+    Rng _rng;
+    std::vector<std::array<int, 4>> _rects;  // the houses, x0 y0 x1 y1
+    std::vector<Spot> _clear;                // tiles no blocking piece may take
+    int _reach = -1;                         // walkable tiles reachable from the temple
 };
 
 }  // namespace quelmar::forge

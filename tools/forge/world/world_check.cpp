@@ -37,26 +37,26 @@ int landmass(int region) { return region == 0 || region == 8 || region == 9 ? re
 class Reach {
 public:
     Reach(const MapData& map, TilePos start)
-        : z_(start.z), width_(std::max(map.width(), 1)), height_(std::max(map.height(), 1)),
-          seen_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false) {
+        : z_(start.z), _width(std::max(map.width(), 1)), _height(std::max(map.height(), 1)),
+          _seen(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), false) {
         if (!inside(start) || !map.is_walkable(start)) {
             return;
         }
         std::deque<TilePos> queue{start};
-        seen_[index(start)] = true;
+        _seen[index(start)] = true;
         while (!queue.empty()) {
             const TilePos p = queue.front();
             queue.pop_front();
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const TilePos q{p.x + dx, p.y + dy, p.z};
-                if (inside(q) && !seen_[index(q)] && map.is_walkable(q)) {
-                    seen_[index(q)] = true;
+                if (inside(q) && !_seen[index(q)] && map.is_walkable(q)) {
+                    _seen[index(q)] = true;
                     queue.push_back(q);
                 }
             }
         }
     }
-    bool reaches(TilePos p) const { return p.z == z_ && inside(p) && seen_[index(p)]; }
+    bool reaches(TilePos p) const { return p.z == z_ && inside(p) && _seen[index(p)]; }
     // Reached, or a reached tile beside it (for things used from next to them).
     bool reaches_beside(TilePos p) const {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -70,14 +70,14 @@ public:
     }
 
 private:
-    bool inside(TilePos p) const { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; }
+    bool inside(TilePos p) const { return p.x >= 0 && p.y >= 0 && p.x < _width && p.y < _height; }
     std::size_t index(TilePos p) const {
-        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(p.x);
+        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(p.x);
     }
     int z_;
-    int width_;
-    int height_;
-    std::vector<bool> seen_;
+    int _width;
+    int _height;
+    std::vector<bool> _seen;
 };
 
 // The arrival of a floor change must be a free tile beside the target, not the target itself.

@@ -33,22 +33,22 @@ WorldContext::WorldContext(const ItemFlagSource& flags, WorldChoices choices_in,
       centres(Regions::REGIONS.size()),
       region_grid(static_cast<std::size_t>(N) * N, -1),
       town_grid(static_cast<std::size_t>(N) * N, -1),
-      seed_(seed) {
+      _seed(seed) {
     world.model = std::make_unique<WorldModel>(N, N, flags);
 }
 
 Rng WorldContext::stream(std::string_view name) const {
     const std::uint64_t key = hash32(name);
-    return Rng(seed_ ^ (key * 0x9E3779B97F4A7C15ULL), 0xda3e39cb94b95bdbULL ^ (key << 1));
+    return Rng(_seed ^ (key * 0x9E3779B97F4A7C15ULL), 0xda3e39cb94b95bdbULL ^ (key << 1));
 }
 
 std::uint32_t WorldContext::salt(std::string_view name) const {
-    return hash32(name) ^ static_cast<std::uint32_t>(seed_ ^ (seed_ >> 32));
+    return hash32(name) ^ static_cast<std::uint32_t>(_seed ^ (_seed >> 32));
 }
 
 void WorldContext::fail(std::string what) {
-    if (error_.empty()) {
-        error_ = std::move(what);
+    if (_error.empty()) {
+        _error = std::move(what);
     }
 }
 

@@ -70,8 +70,8 @@ public:
 
     // Records the first failure; phases stop after it.
     void fail(std::string what);
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool failed() const { return !_error.empty(); }
+    const std::string& error() const { return _error; }
 
     static std::size_t idx(int x, int y) { return static_cast<std::size_t>(y) * N + static_cast<std::size_t>(x); }
     static bool on_map(int x, int y) { return x >= 0 && y >= 0 && x < N && y < N; }
@@ -131,8 +131,8 @@ public:
     Json tower_records = Json::array();
 
 private:
-    std::uint64_t seed_;
-    std::string error_;
+    std::uint64_t _seed;
+    std::string _error;
 };
 
 }  // namespace quelmar::forge

@@ -58,12 +58,12 @@ std::string escape_xml(std::string_view text) {
 }  // namespace
 
 WorldGenerator::WorldGenerator(const ItemFlagSource& flags, WorldChoices choices, std::uint64_t seed)
-    : flags_(flags), choices_(choices), seed_(seed) {}
+    : _flags(flags), _choices(choices), _seed(seed) {}
 
 ForgedWorld WorldGenerator::generate() const {
-    WorldContext ctx(flags_, choices_, seed_);
+    WorldContext ctx(_flags, _choices, _seed);
     for (const Phase& phase : PHASES) {
-        if (progress_) {
+        if (_progress) {
             std::printf("quelmar-forge: %s\n", phase.what);
             std::fflush(stdout);
         }

@@ -62,17 +62,17 @@ public:
 
     ForgedWorld generate() const;
     // Prints each phase as it starts.
-    void show_progress(bool on) { progress_ = on; }
+    void show_progress(bool on) { _progress = on; }
 
     static std::string spawn_xml(const std::vector<SpawnGroup>& spawns);
     // Writes the map, the spawn list and the world description into folder/"maps"; "" or what failed.
     static std::string write(const ForgedWorld& world, const std::filesystem::path& data_folder);
 
 private:
-    const ItemFlagSource& flags_;
-    WorldChoices choices_;
-    std::uint64_t seed_;
-    bool progress_ = false;
+    const ItemFlagSource& _flags;
+    WorldChoices _choices;
+    std::uint64_t _seed;
+    bool _progress = false;
 };
 
 }  // namespace quelmar::forge

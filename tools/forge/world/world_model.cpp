@@ -11,15 +11,15 @@ constexpr int SURFACE = SURFACE_FLOOR;
 }
 
 WorldModel::WorldModel(int width, int height, const ItemFlagSource& flags)
-    : width_(width), height_(height), flags_(flags),
-      surface_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+    : _width(width), _height(height), _flags(flags),
+      _surface(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
 WorldModel::Tile& WorldModel::at(TilePos pos) {
     if (pos.z == SURFACE && inside(pos.x, pos.y)) {
-        return surface_[static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(width_) +
+        return _surface[static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(_width) +
                         static_cast<std::size_t>(pos.x)];
     }
-    return other_[{pos.z, pos.y, pos.x}];
+    return _other[{pos.z, pos.y, pos.x}];
 }
 
 const WorldModel::Tile* WorldModel::find(TilePos pos) const {
@@ -27,12 +27,12 @@ const WorldModel::Tile* WorldModel::find(TilePos pos) const {
         if (!inside(pos.x, pos.y)) {
             return nullptr;
         }
-        const Tile& tile = surface_[static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(width_) +
+        const Tile& tile = _surface[static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(_width) +
                                     static_cast<std::size_t>(pos.x)];
         return tile.ids.empty() ? nullptr : &tile;
     }
-    const auto it = other_.find({pos.z, pos.y, pos.x});
-    return it == other_.end() || it->second.ids.empty() ? nullptr : &it->second;
+    const auto it = _other.find({pos.z, pos.y, pos.x});
+    return it == _other.end() || it->second.ids.empty() ? nullptr : &it->second;
 }
 
 int WorldModel::ground(TilePos pos) const {
@@ -71,12 +71,12 @@ bool WorldModel::has(TilePos pos, int id) const {
 }
 
 bool WorldModel::blocks(int id) const {
-    const auto table = flags_.block_flags();
+    const auto table = _flags.block_flags();
     return id >= 0 && static_cast<std::size_t>(id) < table.size() && table[static_cast<std::size_t>(id)] != 0;
 }
 
 bool WorldModel::is_ground_id(int id) const {
-    const auto table = flags_.ground_flags();
+    const auto table = _flags.ground_flags();
     return id >= 0 && static_cast<std::size_t>(id) < table.size() && table[static_cast<std::size_t>(id)] != 0;
 }
 
@@ -96,16 +96,16 @@ bool WorldModel::is_walkable(TilePos pos) const {
 }
 
 void WorldModel::add_town(std::string name, TilePos temple) {
-    towns_.push_back({static_cast<std::uint32_t>(towns_.size() + 1), std::move(name), temple});
+    _towns.push_back({static_cast<std::uint32_t>(_towns.size() + 1), std::move(name), temple});
 }
 
 OtbmMap WorldModel::to_otbm(const std::string& spawn_file, const std::string& description) const {
     OtbmMap map;
-    map.width = static_cast<std::uint16_t>(width_);
-    map.height = static_cast<std::uint16_t>(height_);
+    map.width = static_cast<std::uint16_t>(_width);
+    map.height = static_cast<std::uint16_t>(_height);
     map.description = description;
     map.spawn_file = spawn_file;
-    map.towns = towns_;
+    map.towns = _towns;
     const auto emit = [&map](TilePos pos, const Tile& tile) {
         if (tile.empty()) {
             return;
@@ -127,21 +127,21 @@ OtbmMap WorldModel::to_otbm(const std::string& spawn_file, const std::string& de
     // Area by area, so the writer's 256-tile areas come out whole.
     constexpr int AREA = OtbmWriter::AREA_SIZE;
     std::size_t count = 0;
-    for (const Tile& tile : surface_) {
+    for (const Tile& tile : _surface) {
         count += tile.empty() ? 0 : 1;
     }
-    map.tiles.reserve(count + other_.size());
-    for (int ay = 0; ay < height_; ay += AREA) {
-        for (int ax = 0; ax < width_; ax += AREA) {
-            for (int y = ay; y < std::min(ay + AREA, height_); ++y) {
-                for (int x = ax; x < std::min(ax + AREA, width_); ++x) {
-                    emit({x, y, SURFACE}, surface_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+    map.tiles.reserve(count + _other.size());
+    for (int ay = 0; ay < _height; ay += AREA) {
+        for (int ax = 0; ax < _width; ax += AREA) {
+            for (int y = ay; y < std::min(ay + AREA, _height); ++y) {
+                for (int x = ax; x < std::min(ax + AREA, _width); ++x) {
+                    emit({x, y, SURFACE}, _surface[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
                                                    static_cast<std::size_t>(x)]);
                 }
             }
         }
     }
-    for (const auto& [key, tile] : other_) {
+    for (const auto& [key, tile] : _other) {
         emit({std::get<2>(key), std::get<1>(key), std::get<0>(key)}, tile);
     }
     return map;

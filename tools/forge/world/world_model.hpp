@@ -25,9 +25,9 @@ public:
 
     WorldModel(int width, int height, const ItemFlagSource& flags);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
 
     Tile& at(TilePos pos);
     const Tile* find(TilePos pos) const;
@@ -46,18 +46,18 @@ public:
     bool is_ground_id(int id) const;
 
     void add_town(std::string name, TilePos temple);
-    const std::vector<OtbmTown>& towns() const { return towns_; }
+    const std::vector<OtbmTown>& towns() const { return _towns; }
 
     // The map file's content: surface tiles row by row, then the other floors in order.
     OtbmMap to_otbm(const std::string& spawn_file, const std::string& description) const;
 
 private:
-    int width_;
-    int height_;
-    const ItemFlagSource& flags_;
-    std::vector<Tile> surface_;
-    std::map<std::tuple<int, int, int>, Tile> other_;  // keyed (z, y, x) so the file order is stable
-    std::vector<OtbmTown> towns_;
+    int _width;
+    int _height;
+    const ItemFlagSource& _flags;
+    std::vector<Tile> _surface;
+    std::map<std::tuple<int, int, int>, Tile> _other;  // keyed (z, y, x) so the file order is stable
+    std::vector<OtbmTown> _towns;
 };
 
 }  // namespace quelmar::forge
