@@ -129,12 +129,7 @@ struct Stage {
     HUD* hud = nullptr;
 
     // One frame: process, layout and draw; its time in milliseconds.
-    double frame() {
-        const auto start = std::chrono::steady_clock::now();
-        rig->advance(1.0 / 60.0);
-        viewport->draw(window->renderer());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    double frame() { return rig->drawn_frame(*viewport, window->renderer()); }
 };
 
 Stage& stage() {

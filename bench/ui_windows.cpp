@@ -86,12 +86,7 @@ struct Stage {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    double frame() {
-        const auto start = std::chrono::steady_clock::now();
-        rig->advance(1.0 / 60.0);
-        viewport->draw(window->renderer());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    double frame() { return rig->drawn_frame(*viewport, window->renderer()); }
 };
 
 Stage& stage() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/thread_pool.hpp"
 #include "engine/user_args.hpp"
+#include "engine/viewport.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/things.hpp"
@@ -51,6 +53,13 @@ struct WorldRig {
     void advance(double seconds) {
         clock.advance_ms(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
         tree.frame();
+    }
+    // One frame of 1/60 s processed and drawn; its wall time in milliseconds.
+    double drawn_frame(Viewport& viewport, Renderer& renderer) {
+        const auto start = std::chrono::steady_clock::now();
+        advance(1.0 / 60.0);
+        viewport.draw(renderer);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 };
 
