@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -382,18 +386,22 @@ void Renderer::pop_clip() {
     apply_clip();
 }
 
-void Renderer::apply_clip() {
-    if (_clips.empty()) {
-        SDL_RenderSetClipRect(_core->handle, nullptr);
-        return;
-    }
+SDL_Rect Renderer::_clip_pixels() const {
     const FRect& c = _clips.back();
     const int x0 = static_cast<int>(std::floor(c.x));
     const int y0 = static_cast<int>(std::floor(c.y));
     const int x1 = static_cast<int>(std::ceil(c.x + c.w));
     const int y1 = static_cast<int>(std::ceil(c.y + c.h));
     // SDL treats an empty clip as no clip; a one-pixel clip far outside draws nothing instead.
-    const SDL_Rect rect = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+    return (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+}
+
+void Renderer::apply_clip() {
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_core->handle, nullptr);
+        return;
+    }
+    const SDL_Rect rect = _clip_pixels();
     SDL_RenderSetClipRect(_core->handle, &rect);
 }
 
@@ -556,6 +564,11 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         _modulate = saved_modulate;
         return;
     }
+    if (blend == BlendMode::alpha && angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r >= 1.0f &&
+        modulate.g >= 1.0f && modulate.b >= 1.0f && modulate.r <= 1.0f && modulate.g <= 1.0f &&
+        modulate.b <= 1.0f && modulate.a >= 1.0f && _blend_onto_window(texture, source, d)) {
+        return;
+    }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
                               source.w == std::floor(source.w) && source.h == std::floor(source.h);
     const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
@@ -617,6 +630,121 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         extra = Color{extra.r - 1, extra.g - 1, extra.b - 1, extra.a};
     }
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+}
+
+namespace {
+
+// SDL's software blitter mixes a straight-alpha picture into a target as
+// c = (s * a >> 8) + (d * (255 - a) >> 8) per colour and (a * 255 >> 8) + (d * (255 - a) >> 8)
+// for alpha, copying opaque pixels and skipping clear ones. The same sums here, so a frame
+// looks the same whichever road a copy takes. Source pixels are RGBA bytes, targets ARGB words.
+std::uint32_t argb_of(std::uint32_t rgba) {
+    return (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
+}
+
+std::uint32_t blend_pixel(std::uint32_t rgba, std::uint32_t d) {
+    const std::uint32_t s = argb_of(rgba);
+    const std::uint32_t a = s >> 24;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 255) {
+        return s;
+    }
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 0xFFu;
+        const std::uint32_t dc = (d >> shift) & 0xFFu;
+        const std::uint32_t mixed = ((sc * (shift == 24 ? 255u : a)) >> 8) + ((dc * (255u - a)) >> 8);
+        out |= std::min(mixed, 255u) << shift;
+    }
+    return out;
+}
+
+void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_word = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(255);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i s = _mm_or_si128(_mm_and_si128(rgba, keep),
+                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(rgba, byte), 16),
+                                                    _mm_and_si128(_mm_srli_epi32(rgba, 16), byte)));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        // Each pixel's alpha in all four of its 16-bit channels.
+        const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const auto mix = [&](__m128i sw, __m128i dw, __m128i aw) {
+            const __m128i ms = _mm_or_si128(aw, alpha_word);
+            const __m128i md = _mm_xor_si128(aw, low_bytes);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sw, ms), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(dw, md), 8));
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a2, a2));
+        const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a2, a2));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        const __m128i full = _mm_cmpeq_epi32(a, opaque);
+        const __m128i picked = _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, mixed));
+        const __m128i out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, picked));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
+        dst[i] = blend_pixel(src[i], dst[i]);
+    }
+}
+
+}  // namespace
+
+bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
+    const Image& image = texture.image();
+    if (_target || _core->vertex_bias <= 0 || image.empty() || image.width() != texture.width() ||
+        image.height() != texture.height() || d.w != source.w || d.h != source.h || d.x != std::floor(d.x) ||
+        d.y != std::floor(d.y) || source.x != std::floor(source.x) || source.y != std::floor(source.y) ||
+        source.w != std::floor(source.w) || source.h != std::floor(source.h) || source.x < 0 || source.y < 0 ||
+        source.x + source.w > static_cast<float>(image.width()) ||
+        source.y + source.h > static_cast<float>(image.height())) {
+        return false;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(_core->handle);
+    SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (screen == nullptr || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4 ||
+        screen->format->Rmask != 0xFF0000u || screen->format->Gmask != 0xFF00u || screen->format->Bmask != 0xFFu) {
+        return false;
+    }
+    SDL_Rect area{0, 0, screen->w, screen->h};
+    if (!_clips.empty()) {
+        const SDL_Rect clip = _clip_pixels();
+        if (!SDL_IntersectRect(&area, &clip, &area)) {
+            return true;
+        }
+    }
+    const int x0 = std::max(static_cast<int>(d.x), area.x);
+    const int y0 = std::max(static_cast<int>(d.y), area.y);
+    const int x1 = std::min(static_cast<int>(d.x + d.w), area.x + area.w);
+    const int y1 = std::min(static_cast<int>(d.y + d.h), area.y + area.h);
+    if (x0 >= x1 || y0 >= y1) {
+        return true;
+    }
+    // What SDL still holds queued lands first.
+    SDL_RenderFlush(_core->handle);
+    const int sx = static_cast<int>(source.x) + x0 - static_cast<int>(d.x);
+    const int sy = static_cast<int>(source.y) + y0 - static_cast<int>(d.y);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.bytes().data());
+    auto* out = static_cast<std::uint8_t*>(screen->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* src = pixels + static_cast<std::size_t>(sy + y - y0) * static_cast<std::size_t>(image.width()) +
+                                   static_cast<std::size_t>(sx);
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * screen->pitch) + x0;
+        blend_row(src, dst, x1 - x0);
+    }
+    return true;
 }
 
 void Renderer::draw_texture(const Texture& texture, Vec2 position, Color modulate) {
@@ -1072,19 +1200,15 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
         int ox = 0;
         int oy = 0;
         const SurfacePtr picture(compose_text(layers, ox, oy));
-        SDL_Texture* sdl = picture ? SDL_CreateTextureFromSurface(_core->handle, picture.get()) : nullptr;
-        if (sdl == nullptr) {
+        if (!picture) {
             _text_cache->entries.erase(key);
             return font.text_width(text, style.size);
         }
-        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        auto texture = std::make_shared<Texture>(Texture::Token{});
-        texture->_width = picture->w;
-        texture->_height = picture->h;
-        texture->_gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
-        texture->_owner = _core;
-        _core->track(texture->_gpu);
-        entry.texture = std::move(texture);
+        // Kept as pixels too, so the software road can mix the line in itself.
+        Image image(picture->w, picture->h);
+        SDL_ConvertPixels(picture->w, picture->h, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch,
+                          SDL_PIXELFORMAT_RGBA32, image.bytes().data(), picture->w * 4);
+        entry.texture = Texture::from_image(std::move(image));
         entry.offset = Vec2{static_cast<float>(ox), static_cast<float>(oy)};
         entry.advance = font.text_width(text, style.size);
     }

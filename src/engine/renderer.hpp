@@ -12,6 +12,7 @@
 #include "engine/image.hpp"
 #include "engine/texture.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Window;
 
@@ -150,7 +151,12 @@ private:
         std::vector<FRect> clips;
     };
     void apply_clip();
+    // The current clip in whole pixels of the target, as the renderer is given it.
+    SDL_Rect _clip_pixels() const;
     void apply_blend(BlendMode blend);
+    // A plain alpha copy of a picture onto the software window, blended here four pixels at a
+    // time; false when the copy is not of that kind and goes through SDL.
+    bool _blend_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
     void _settle_clear();
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,

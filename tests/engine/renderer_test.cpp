@@ -115,6 +115,57 @@ TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
     EXPECT_EQ(img.get_pixel(63, 3), (Rgba8{0, 0, 255, 255}));
 }
 
+// Plain alpha copies onto the window are mixed by the renderer itself: every alpha, under a
+// clip and at an odd width, gives the pixels SDL's own blitter gives into a render target.
+TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
+    Image ground(160, 120);
+    Image picture(151, 100);
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (int y = 0; y < ground.height(); ++y) {
+        for (int x = 0; x < ground.width(); ++x) {
+            ground.set_pixel(x, y, Rgba8{next(), next(), next(), 255});
+        }
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto alpha = static_cast<std::uint8_t>((x + y * picture.width()) % 256);
+            picture.set_pixel(x, y, Rgba8{next(), next(), next(), alpha});
+        }
+    }
+    const auto ground_tex = Texture::from_image(ground);
+    const auto picture_tex = Texture::from_image(picture);
+    const auto paint = [&] {
+        r().draw_texture(*ground_tex, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
+        r().draw_texture(*picture_tex, {0, 0, 151, 100}, {3, 5, 151, 100});
+        r().push_clip({20, 90, 50, 25});
+        r().draw_texture(*picture_tex, {10, 0, 60, 40}, {15, 85, 60, 40});
+        r().pop_clip();
+    };
+    paint();
+    const Image direct = frame();
+    const auto target = r().create_target(160, 120);
+    ASSERT_NE(target, nullptr);
+    r().push_target(target);
+    paint();
+    r().pop_target();
+    r().draw_texture(*target, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
+    const Image through_sdl = frame();
+    int differing = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const Rgba8 a = direct.get_pixel(x, y);
+            const Rgba8 b = through_sdl.get_pixel(x, y);
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(direct.get_pixel(1, 1), direct.get_pixel(50, 50));
+}
+
 // A waiting clear leaves what opaque whole-pixel copies covered and clears the rest before
 // the first draw that could show it; a blended copy covers nothing.
 TEST_F(RendererTest, AWaitingClearSparesOnlyWhatOpaqueCopiesCovered) {
