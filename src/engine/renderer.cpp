@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +47,17 @@ struct RendererCore {
     // pixel first makes that a rounding, so shapes stay centred where they were asked.
     float vertex_bias = 0.0f;
     std::vector<std::weak_ptr<GpuTexture>> textures;
+    // Which source pixel SDL shows at each window pixel of a scaled opaque copy, found once per
+    // layout of the copy (see _stretch_onto_window).
+    struct StretchMap {
+        std::array<int, 12> key{};
+        bool usable = false;
+        SDL_Rect area{};
+        std::vector<int> xs;
+        std::vector<int> ys;
+    };
+    std::vector<StretchMap> stretch_maps;
+    std::vector<std::uint32_t> picture_pixels;
 
     ~RendererCore() {
         for (const auto& weak : textures) {
@@ -564,9 +576,12 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         _modulate = saved_modulate;
         return;
     }
-    if (blend == BlendMode::alpha && angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r >= 1.0f &&
-        modulate.g >= 1.0f && modulate.b >= 1.0f && modulate.r <= 1.0f && modulate.g <= 1.0f &&
-        modulate.b <= 1.0f && modulate.a >= 1.0f && _blend_onto_window(texture, source, d)) {
+    const bool plain = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
+                       modulate.b == 1.0f && modulate.a >= 1.0f;
+    if (plain && blend == BlendMode::alpha && _blend_onto_window(texture, source, d)) {
+        return;
+    }
+    if (plain && blend == BlendMode::none && _stretch_onto_window(texture, source, d)) {
         return;
     }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
@@ -702,6 +717,19 @@ void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count) {
 
 }  // namespace
 
+SDL_Surface* Renderer::_window_pixels() const {
+    if (_target || _core->vertex_bias <= 0) {
+        return nullptr;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(_core->handle);
+    SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (screen == nullptr || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4 ||
+        screen->format->Rmask != 0xFF0000u || screen->format->Gmask != 0xFF00u || screen->format->Bmask != 0xFFu) {
+        return nullptr;
+    }
+    return screen;
+}
+
 bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
     const Image& image = texture.image();
     if (_target || _core->vertex_bias <= 0 || image.empty() || image.width() != texture.width() ||
@@ -712,10 +740,8 @@ bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, c
         source.y + source.h > static_cast<float>(image.height())) {
         return false;
     }
-    SDL_Window* window = SDL_RenderGetWindow(_core->handle);
-    SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (screen == nullptr || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4 ||
-        screen->format->Rmask != 0xFF0000u || screen->format->Gmask != 0xFF00u || screen->format->Bmask != 0xFFu) {
+    SDL_Surface* screen = _window_pixels();
+    if (screen == nullptr) {
         return false;
     }
     SDL_Rect area{0, 0, screen->w, screen->h};
@@ -743,6 +769,154 @@ bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, c
                                    static_cast<std::size_t>(sx);
         auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * screen->pitch) + x0;
         blend_row(src, dst, x1 - x0);
+    }
+    return true;
+}
+
+
+namespace {
+
+// A picture whose every pixel names its own column (or row), to see where SDL puts them.
+std::shared_ptr<Texture> index_picture(int width, int height, bool rows) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = rows ? y : x;
+            image.set_pixel(x, y, Rgba8{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8), 0, 255});
+        }
+    }
+    return Texture::from_image(std::move(image));
+}
+
+}  // namespace
+
+bool Renderer::_stretch_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
+    const auto whole = [](float v) { return v == std::floor(v) && std::abs(v) < 65536.0f; };
+    if (!texture.is_render_target() || !whole(source.x) || !whole(source.y) || !whole(source.w) ||
+        !whole(source.h) || !whole(d.x) || !whole(d.y) || !whole(d.w) || !whole(d.h) || source.w <= 0 ||
+        source.h <= 0 || d.w <= 0 || d.h <= 0 || texture.width() > 8192 || texture.height() > 8192) {
+        return false;
+    }
+    SDL_Surface* screen = _window_pixels();
+    SDL_Texture* sdl = texture.handle(*this);
+    if (screen == nullptr || sdl == nullptr) {
+        return false;
+    }
+    const SDL_Rect clip = _clips.empty() ? SDL_Rect{0, 0, screen->w, screen->h} : _clip_pixels();
+    const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                       static_cast<int>(source.h)};
+    const SDL_FRect dst{d.x, d.y, d.w, d.h};
+    const std::array<int, 12> key{texture.width(), texture.height(), src.x, src.y, src.w, src.h,
+                                  static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
+                                  static_cast<int>(d.h), clip.x + clip.y * 65536, clip.w + clip.h * 65536};
+    auto& maps = _core->stretch_maps;
+    auto found = std::find_if(maps.begin(), maps.end(), [&](const auto& m) { return m.key == key; });
+    SDL_RenderFlush(_core->handle);
+    if (found == maps.end()) {
+        // Ask SDL once: copy pictures of column and row numbers the same way and read back
+        // what landed where. What they leave bare, or anything odd, keeps this copy with SDL.
+        if (maps.size() >= 16) {
+            maps.erase(maps.begin());
+        }
+        detail::RendererCore::StretchMap map;
+        map.key = key;
+        SDL_Rect area{0, 0, screen->w, screen->h};
+        const SDL_Rect target_rect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
+                                   static_cast<int>(d.h)};
+        const bool any = SDL_IntersectRect(&area, &clip, &area) && SDL_IntersectRect(&area, &target_rect, &area);
+        map.area = area;
+        if (any) {
+            const auto row_of = [&](int y) {
+                return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * screen->pitch);
+            };
+            std::vector<std::uint32_t> saved(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+            for (int y = 0; y < area.h; ++y) {
+                std::copy_n(row_of(area.y + y) + area.x, area.w, saved.begin() + static_cast<std::ptrdiff_t>(y) * area.w);
+            }
+            map.usable = true;
+            for (const bool rows : {false, true}) {
+                constexpr std::uint32_t BARE = 0x00FFFFFFu;
+                for (int y = 0; y < area.h; ++y) {
+                    std::fill_n(row_of(area.y + y) + area.x, area.w, BARE);
+                }
+                const auto probe = index_picture(texture.width(), texture.height(), rows);
+                SDL_Texture* probe_sdl = probe->handle(*this);
+                if (probe_sdl == nullptr) {
+                    map.usable = false;
+                    break;
+                }
+                SDL_SetTextureBlendMode(probe_sdl, SDL_BLENDMODE_NONE);
+                SDL_RenderCopyF(_core->handle, probe_sdl, &src, &dst);
+                SDL_RenderFlush(_core->handle);
+                std::vector<int>& out = rows ? map.ys : map.xs;
+                out.assign(static_cast<std::size_t>(rows ? area.h : area.w), -1);
+                const int limit = rows ? texture.height() : texture.width();
+                for (int y = 0; y < area.h && map.usable; ++y) {
+                    const std::uint32_t* line = row_of(area.y + y) + area.x;
+                    for (int x = 0; x < area.w; ++x) {
+                        const std::uint32_t v = line[x] & 0x00FFFFFFu;
+                        const int index = static_cast<int>(((v >> 16) & 0xFF) | (v & 0xFF00));
+                        if ((v & 0xFF) != 0 || index >= limit) {
+                            map.usable = false;
+                            break;
+                        }
+                        int& slot = out[static_cast<std::size_t>(rows ? y : x)];
+                        if (slot >= 0 && slot != index) {
+                            map.usable = false;
+                            break;
+                        }
+                        slot = index;
+                    }
+                }
+                if (!map.usable) {
+                    break;
+                }
+            }
+            for (int y = 0; y < area.h; ++y) {
+                std::copy_n(saved.begin() + static_cast<std::ptrdiff_t>(y) * area.w, area.w, row_of(area.y + y) + area.x);
+            }
+        }
+        maps.push_back(std::move(map));
+        found = maps.end() - 1;
+    }
+    const auto& map = *found;
+    if (!map.usable) {
+        return false;
+    }
+    const SDL_Rect& area = map.area;
+    if (area.w <= 0 || area.h <= 0) {
+        return true;
+    }
+    // The target's pixels, read as they are (the same layout), then placed by the map.
+    const int tw = texture.width();
+    auto& pixels = _core->picture_pixels;
+    pixels.resize(static_cast<std::size_t>(tw) * static_cast<std::size_t>(texture.height()));
+    SDL_SetRenderTarget(_core->handle, sdl);
+    const int read = SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), tw * 4);
+    SDL_SetRenderTarget(_core->handle, nullptr);
+    apply_clip();
+    if (read != 0) {
+        std::cerr << "renderer: reading a " << tw << "x" << texture.height()
+                  << " picture back failed: " << SDL_GetError() << "; copied by SDL\n";
+        return false;
+    }
+    auto* base = static_cast<std::uint8_t*>(screen->pixels);
+    const std::uint32_t* previous = nullptr;
+    int previous_row = -1;
+    for (int y = 0; y < area.h; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * screen->pitch) + area.x;
+        const int sy = map.ys[static_cast<std::size_t>(y)];
+        if (sy == previous_row && previous != nullptr) {
+            std::copy_n(previous, area.w, line);
+            continue;
+        }
+        const std::uint32_t* from = pixels.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw);
+        for (int x = 0; x < area.w; ++x) {
+            line[x] = from[map.xs[static_cast<std::size_t>(x)]];
+        }
+        previous = line;
+        previous_row = sy;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace quelmar {
@@ -157,6 +158,11 @@ private:
     // A plain alpha copy of a picture onto the software window, blended here four pixels at a
     // time; false when the copy is not of that kind and goes through SDL.
     bool _blend_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
+    // An opaque copy of a render target onto the software window (the world picture, scaled
+    // up), done here with the source pixels SDL itself would pick; false when not of that kind.
+    bool _stretch_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
+    // The window's pixels when the software renderer draws straight into them; else null.
+    SDL_Surface* _window_pixels() const;
     void _settle_clear();
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,

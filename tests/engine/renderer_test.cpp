@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -164,6 +165,69 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_NE(direct.get_pixel(1, 1), direct.get_pixel(50, 50));
+}
+
+// Opaque copies of a render target onto the window (the world picture) are placed by the
+// renderer itself: scaled twice past the edges, fitted at an uneven scale, plain and under a
+// clip, each pixel shows what SDL shows when it copies into a render target.
+TEST_F(RendererTest, ScaledPicturesOntoTheWindowMatchSdlsCopy) {
+    std::uint32_t seed = 11;
+    const auto noise = [&seed](int w, int h) {
+        Image image(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                image.set_pixel(x, y, Rgba8{static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                                            static_cast<std::uint8_t>(seed >> 8), 255});
+            }
+        }
+        return Texture::from_image(std::move(image));
+    };
+    const auto ground = noise(160, 120);
+    const auto world = r().create_target(81, 61);
+    ASSERT_NE(world, nullptr);
+    r().push_target(world);
+    r().draw_texture(*noise(81, 61), {0, 0, 81, 61}, {0, 0, 81, 61}, {}, 0.0f, false, false, BlendMode::none);
+    r().pop_target();
+    const auto reference = r().create_target(160, 120);
+    ASSERT_NE(reference, nullptr);
+    const struct {
+        FRect dest;
+        std::optional<FRect> clip;
+    } cases[] = {{{-1, -1, 162, 122}, {}},
+                 {{0, 0, 160, 120}, {}},
+                 {{3, 4, 162, 122}, FRect{10, 10, 50, 40}},
+                 {{5, 5, 81, 61}, {}},
+                 {{-30, 20, 243, 183}, {}}};
+    for (const auto& c : cases) {
+        const auto paint = [&] {
+            r().draw_texture(*ground, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
+            if (c.clip) {
+                r().push_clip(*c.clip);
+            }
+            r().draw_texture(*world, {0, 0, 81, 61}, c.dest, {}, 0.0f, false, false, BlendMode::none);
+            if (c.clip) {
+                r().pop_clip();
+            }
+        };
+        // Twice: the first copy also learns where SDL puts the pixels.
+        paint();
+        paint();
+        const Image direct = frame();
+        r().push_target(reference);
+        paint();
+        const Image through_sdl = frame();
+        r().pop_target();
+        int differing = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = direct.get_pixel(x, y);
+                const Rgba8 b = through_sdl.get_pixel(x, y);
+                differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.dest.x << "," << c.dest.y << " " << c.dest.w << "x" << c.dest.h;
+    }
 }
 
 // A waiting clear leaves what opaque whole-pixel copies covered and clears the rest before
