@@ -57,7 +57,6 @@ struct RendererCore {
         std::vector<int> ys;
     };
     std::vector<StretchMap> stretch_maps;
-    std::vector<std::uint32_t> picture_pixels;
 
     ~RendererCore() {
         for (const auto& weak : textures) {
@@ -440,6 +439,10 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
 void Renderer::push_target(const std::shared_ptr<Texture>& target) {
     _settle_clear();
     _target_stack.push_back(TargetState{_target, _transform, _clips});
+    if (target) {
+        // Drawn into from now on: pixels read back before are stale.
+        ++target->_version;
+    }
     _target = target;
     _transform = {};
     _clips.clear();
@@ -652,13 +655,13 @@ namespace {
 // SDL's software blitter mixes a straight-alpha picture into a target as
 // c = (s * a >> 8) + (d * (255 - a) >> 8) per colour and (a * 255 >> 8) + (d * (255 - a) >> 8)
 // for alpha, copying opaque pixels and skipping clear ones. The same sums here, so a frame
-// looks the same whichever road a copy takes. Source pixels are RGBA bytes, targets ARGB words.
+// looks the same whichever road a copy takes. Pictures made from images hold RGBA bytes, render
+// targets and the window ARGB words.
 std::uint32_t argb_of(std::uint32_t rgba) {
     return (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
 }
 
-std::uint32_t blend_pixel(std::uint32_t rgba, std::uint32_t d) {
-    const std::uint32_t s = argb_of(rgba);
+std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24;
     if (a == 0) {
         return d;
@@ -676,7 +679,7 @@ std::uint32_t blend_pixel(std::uint32_t rgba, std::uint32_t d) {
     return out;
 }
 
-void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count) {
+void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count, bool rgba_source) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -686,11 +689,13 @@ void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count) {
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(255);
     for (; i + 4 <= count; i += 4) {
-        const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i s = _mm_or_si128(_mm_and_si128(rgba, keep),
-                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(rgba, byte), 16),
-                                                    _mm_and_si128(_mm_srli_epi32(rgba, 16), byte)));
+        const __m128i s =
+            rgba_source ? _mm_or_si128(_mm_and_si128(loaded, keep),
+                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(loaded, byte), 16),
+                                                    _mm_and_si128(_mm_srli_epi32(loaded, 16), byte)))
+                        : loaded;
         const __m128i a = _mm_srli_epi32(s, 24);
         // Each pixel's alpha in all four of its 16-bit channels.
         const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
@@ -711,7 +716,7 @@ void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count) {
     }
 #endif
     for (; i < count; ++i) {
-        dst[i] = blend_pixel(src[i], dst[i]);
+        dst[i] = blend_pixel(rgba_source ? argb_of(src[i]) : src[i], dst[i]);
     }
 }
 
@@ -730,18 +735,50 @@ SDL_Surface* Renderer::_window_pixels() const {
     return screen;
 }
 
+const std::uint32_t* Renderer::_target_pixels(const Texture& texture) {
+    if (texture._read_version == texture._version && !texture._read_back.empty()) {
+        return texture._read_back.data();
+    }
+    SDL_Texture* sdl = texture.handle(*this);
+    if (sdl == nullptr) {
+        return nullptr;
+    }
+    texture._read_back.resize(static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()));
+    SDL_SetRenderTarget(_core->handle, sdl);
+    const int read = SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, texture._read_back.data(),
+                                          texture.width() * 4);
+    SDL_SetRenderTarget(_core->handle, nullptr);
+    apply_clip();
+    if (read != 0) {
+        std::cerr << "renderer: reading a " << texture.width() << "x" << texture.height()
+                  << " picture back failed: " << SDL_GetError() << "; copied by SDL\n";
+        texture._read_back.clear();
+        return nullptr;
+    }
+    texture._read_version = texture._version;
+    return texture._read_back.data();
+}
+
 bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
     const Image& image = texture.image();
-    if (_target || _core->vertex_bias <= 0 || image.empty() || image.width() != texture.width() ||
-        image.height() != texture.height() || d.w != source.w || d.h != source.h || d.x != std::floor(d.x) ||
-        d.y != std::floor(d.y) || source.x != std::floor(source.x) || source.y != std::floor(source.y) ||
-        source.w != std::floor(source.w) || source.h != std::floor(source.h) || source.x < 0 || source.y < 0 ||
-        source.x + source.w > static_cast<float>(image.width()) ||
-        source.y + source.h > static_cast<float>(image.height())) {
+    const bool target = texture.is_render_target();
+    if (_target || _core->vertex_bias <= 0 ||
+        (!target && (image.empty() || image.width() != texture.width() || image.height() != texture.height())) ||
+        d.w != source.w || d.h != source.h || d.x != std::floor(d.x) || d.y != std::floor(d.y) ||
+        source.x != std::floor(source.x) || source.y != std::floor(source.y) || source.w != std::floor(source.w) ||
+        source.h != std::floor(source.h) || source.x < 0 || source.y < 0 ||
+        source.x + source.w > static_cast<float>(texture.width()) ||
+        source.y + source.h > static_cast<float>(texture.height())) {
         return false;
     }
     SDL_Surface* screen = _window_pixels();
     if (screen == nullptr) {
+        return false;
+    }
+    SDL_RenderFlush(_core->handle);
+    const std::uint32_t* pixels =
+        target ? _target_pixels(texture) : reinterpret_cast<const std::uint32_t*>(image.bytes().data());
+    if (pixels == nullptr) {
         return false;
     }
     SDL_Rect area{0, 0, screen->w, screen->h};
@@ -758,17 +795,15 @@ bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, c
     if (x0 >= x1 || y0 >= y1) {
         return true;
     }
-    // What SDL still holds queued lands first.
-    SDL_RenderFlush(_core->handle);
     const int sx = static_cast<int>(source.x) + x0 - static_cast<int>(d.x);
     const int sy = static_cast<int>(source.y) + y0 - static_cast<int>(d.y);
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.bytes().data());
     auto* out = static_cast<std::uint8_t*>(screen->pixels);
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* src = pixels + static_cast<std::size_t>(sy + y - y0) * static_cast<std::size_t>(image.width()) +
+        const std::uint32_t* src = pixels +
+                                   static_cast<std::size_t>(sy + y - y0) * static_cast<std::size_t>(texture.width()) +
                                    static_cast<std::size_t>(sx);
         auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * screen->pitch) + x0;
-        blend_row(src, dst, x1 - x0);
+        blend_row(src, dst, x1 - x0, !target);
     }
     return true;
 }
@@ -890,15 +925,8 @@ bool Renderer::_stretch_onto_window(const Texture& texture, const FRect& source,
     }
     // The target's pixels, read as they are (the same layout), then placed by the map.
     const int tw = texture.width();
-    auto& pixels = _core->picture_pixels;
-    pixels.resize(static_cast<std::size_t>(tw) * static_cast<std::size_t>(texture.height()));
-    SDL_SetRenderTarget(_core->handle, sdl);
-    const int read = SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), tw * 4);
-    SDL_SetRenderTarget(_core->handle, nullptr);
-    apply_clip();
-    if (read != 0) {
-        std::cerr << "renderer: reading a " << tw << "x" << texture.height()
-                  << " picture back failed: " << SDL_GetError() << "; copied by SDL\n";
+    const std::uint32_t* pixels = _target_pixels(texture);
+    if (pixels == nullptr) {
         return false;
     }
     auto* base = static_cast<std::uint8_t*>(screen->pixels);
@@ -911,7 +939,7 @@ bool Renderer::_stretch_onto_window(const Texture& texture, const FRect& source,
             std::copy_n(previous, area.w, line);
             continue;
         }
-        const std::uint32_t* from = pixels.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw);
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw);
         for (int x = 0; x < area.w; ++x) {
             line[x] = from[map.xs[static_cast<std::size_t>(x)]];
         }

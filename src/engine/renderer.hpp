@@ -161,6 +161,8 @@ private:
     // An opaque copy of a render target onto the software window (the world picture, scaled
     // up), done here with the source pixels SDL itself would pick; false when not of that kind.
     bool _stretch_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
+    // A render target's pixels as ARGB words, read back once per painting; null on failure.
+    const std::uint32_t* _target_pixels(const Texture& texture);
     // The window's pixels when the software renderer draws straight into them; else null.
     SDL_Surface* _window_pixels() const;
     void _settle_clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/image.hpp"
 
@@ -42,7 +43,8 @@ public:
     // New pixels for a picture made from an Image (the fog): kept now and uploaded on the next
     // draw. Ignored for a render target.
     void set_image(Image image);
-    // Counts set_image calls, so callers can tell whether a picture changed.
+    // Counts set_image calls (for a render target, the times it was drawn into), so callers
+    // can tell whether a picture changed.
     std::uint64_t version() const { return _version; }
 
     // The renderer's copy, uploaded on first use; null when that fails.
@@ -61,6 +63,9 @@ private:
     mutable std::uint64_t _uploaded_version = 0;
     mutable std::shared_ptr<detail::GpuTexture> _gpu;
     mutable std::weak_ptr<detail::RendererCore> _owner;
+    // A render target's pixels read back by the software renderer, and at which version.
+    mutable std::vector<std::uint32_t> _read_back;
+    mutable std::uint64_t _read_version = 0;
 };
 
 }  // namespace quelmar

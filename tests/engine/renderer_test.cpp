@@ -117,7 +117,8 @@ TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
 }
 
 // Plain alpha copies onto the window are mixed by the renderer itself: every alpha, under a
-// clip and at an odd width, gives the pixels SDL's own blitter gives into a render target.
+// clip, at an odd width and from a render target, gives the pixels SDL's own blitter gives
+// into a render target; a target painted again shows its new pixels.
 TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
     Image ground(160, 120);
     Image picture(151, 100);
@@ -139,32 +140,49 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
     }
     const auto ground_tex = Texture::from_image(ground);
     const auto picture_tex = Texture::from_image(picture);
+    const auto layer = r().create_target(70, 50);
+    ASSERT_NE(layer, nullptr);
+    const auto paint_layer = [&](Color under) {
+        r().push_target(layer);
+        r().clear(under);
+        r().draw_texture(*picture_tex, {40, 30, 70, 50}, {0, 0, 70, 50});
+        r().pop_target();
+    };
+    paint_layer(Color{0, 0, 0, 0});
     const auto paint = [&] {
         r().draw_texture(*ground_tex, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
         r().draw_texture(*picture_tex, {0, 0, 151, 100}, {3, 5, 151, 100});
         r().push_clip({20, 90, 50, 25});
         r().draw_texture(*picture_tex, {10, 0, 60, 40}, {15, 85, 60, 40});
         r().pop_clip();
+        r().draw_texture(*layer, {0, 0, 70, 50}, {85, 65, 70, 50});
     };
-    paint();
-    const Image direct = frame();
     const auto target = r().create_target(160, 120);
     ASSERT_NE(target, nullptr);
-    r().push_target(target);
-    paint();
-    r().pop_target();
-    r().draw_texture(*target, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
-    const Image through_sdl = frame();
-    int differing = 0;
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const Rgba8 a = direct.get_pixel(x, y);
-            const Rgba8 b = through_sdl.get_pixel(x, y);
-            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+    // How many pixels the window road and SDL's road (into a target) disagree on.
+    const auto disagreeing = [&] {
+        paint();
+        const Image direct = frame();
+        r().push_target(target);
+        paint();
+        const Image through_sdl = frame();
+        r().pop_target();
+        int differing = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = direct.get_pixel(x, y);
+                const Rgba8 b = through_sdl.get_pixel(x, y);
+                differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+            }
         }
-    }
-    EXPECT_EQ(differing, 0);
-    EXPECT_NE(direct.get_pixel(1, 1), direct.get_pixel(50, 50));
+        return differing;
+    };
+    EXPECT_EQ(disagreeing(), 0);
+    const Image before = frame();
+    EXPECT_NE(before.get_pixel(1, 1), before.get_pixel(50, 50));
+    paint_layer(Color{1, 0, 1, 1});
+    EXPECT_EQ(disagreeing(), 0);
+    EXPECT_NE(frame().get_pixel(86, 66), before.get_pixel(86, 66));
 }
 
 // Opaque copies of a render target onto the window (the world picture) are placed by the
