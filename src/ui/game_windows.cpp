@@ -68,11 +68,19 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
         window.panel->hide();
         return;
     }
+    // Shown before the fill, so a fill can lay the window out to measure wrapped lines.
+    window.panel->show();
     if (fill) {
         fill();
     }
-    window.panel->show();
     hud._center(*window.panel);
+}
+
+void GameWindows::_fit(const HUD::Window& window, WindowList& list, float most) {
+    // Wrapped lines know their height only once laid out at the window's width.
+    window.panel->layout_in(window.panel->size());
+    list.fit_rows(most);
+    window.panel->reset_size();
 }
 
 bool GameWindows::_save_state() {

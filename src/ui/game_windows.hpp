@@ -122,6 +122,8 @@ public:
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
+    static void _fit(const HUD::Window& window, WindowList& list, float most);
     // Asks the world to save; a failure goes to the log in orange. True when saved.
     bool _save_state();
     std::vector<const HUD::Window*> _all() const;

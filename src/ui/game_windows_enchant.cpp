@@ -95,8 +95,7 @@ void GameWindows::_fill_enchant() {
         none->set_autowrap(true);
         enchant_list->add_line(std::move(none));
     }
-    enchant_list->fit_rows(ENCHANT_MAX_LIST);
-    enchanting.panel->reset_size();
+    _fit(enchanting, *enchant_list, ENCHANT_MAX_LIST);
 }
 
 void GameWindows::_enchant(const std::string& slot) {
@@ -120,7 +119,7 @@ void GameWindows::_build_trainer() {
     trainer = hud._window("Treinador de Magias", 520, 460);
     trainer_list = trainer.content->add<WindowList>();
     trainer_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    trainer_list->set_custom_minimum_size({0, 380});
+    trainer_list->set_custom_minimum_size({0, 360});
 }
 
 void GameWindows::toggle_trainer() { _toggle(trainer, [this] { _fill_trainer(); }); }

@@ -84,8 +84,7 @@ void GameWindows::_fill_loot() {
     }
     auto* all = static_cast<Button*>(loot_list->add_line(UIStyle::button("Pegar tudo", true)));
     all->keep(all->pressed.connect([this] { _take_loot(-2, nullptr); }));
-    loot_list->fit_rows(LOOT_MAX_LIST);
-    loot.panel->reset_size();
+    _fit(loot, *loot_list, LOOT_MAX_LIST);
 }
 
 void GameWindows::_take_loot(int index, const World::CorpseItem* entry) {
