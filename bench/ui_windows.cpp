@@ -97,22 +97,8 @@ Stage& stage() {
     return s;
 }
 
-// Whole frames after ten to settle, with their mean and worst as counters.
 void time_frames(benchmark::State& state, Stage& s) {
-    for (int i = 0; i < 10; ++i) {
-        s.frame();
-    }
-    double worst = 0;
-    double total = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const double ms = s.frame();
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
-    }
-    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
-    state.counters["worst_ms"] = worst;
+    test::time_frames(state, [&s] { return s.frame(); }, [](std::int64_t) {});
 }
 
 // Kills across the catalogue, every tier present: a third unseen, the rest spread up to 1000.
@@ -160,34 +146,39 @@ void BM_FrameWithBagAndShop(benchmark::State& state) {
 // 0: the world and the HUD alone, for comparison; 1: with the bag and the shop open.
 BENCHMARK(BM_FrameWithBagAndShop)->Arg(0)->Arg(1)->ArgName("windows")->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// One opening's fill of the bestiary: every species of the catalogue with its picture and lines.
-void BM_BestiaryRefill(benchmark::State& state) {
+// The bestiary open over kills across the catalogue; null (the benchmark skipped) without a world.
+GameWindows* open_bestiary(benchmark::State& state) {
     Stage& s = stage();
     if (s.world == nullptr) {
         state.SkipWithError("no forged data, window or map");
-        return;
+        return nullptr;
     }
     give_kills(s.world->game());
-    GameWindows& windows = *s.hud->game_windows();
-    windows.toggle_bestiary();
-    for (auto _ : state) {
-        windows._fill_bestiary();
+    GameWindows* windows = s.hud->game_windows();
+    windows->toggle_bestiary();
+    return windows;
+}
+
+// One opening's fill of the bestiary: every species of the catalogue with its picture and lines.
+void BM_BestiaryRefill(benchmark::State& state) {
+    GameWindows* windows = open_bestiary(state);
+    if (windows == nullptr) {
+        return;
     }
-    windows.toggle_bestiary();
+    for (auto _ : state) {
+        windows->_fill_bestiary();
+    }
+    windows->toggle_bestiary();
 }
 BENCHMARK(BM_BestiaryRefill)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithBestiary(benchmark::State& state) {
-    Stage& s = stage();
-    if (s.world == nullptr) {
-        state.SkipWithError("no forged data, window or map");
+    GameWindows* windows = open_bestiary(state);
+    if (windows == nullptr) {
         return;
     }
-    give_kills(s.world->game());
-    GameWindows& windows = *s.hud->game_windows();
-    windows.toggle_bestiary();
-    time_frames(state, s);
-    windows.toggle_bestiary();
+    time_frames(state, stage());
+    windows->toggle_bestiary();
 }
 BENCHMARK(BM_FrameWithBestiary)->Unit(benchmark::kMillisecond)->Iterations(200);
 
