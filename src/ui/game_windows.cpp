@@ -1,7 +1,9 @@
 #include "ui/game_windows.hpp"
 
+#include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
+#include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
 #include "world/world.hpp"
 
@@ -74,6 +76,20 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
         fill();
     }
     hud._center(*window.panel);
+}
+
+WindowList* GameWindows::_list_window(HUD::Window& window, const std::string& title, Vec2 size,
+                                      const std::string& note, float list_height) {
+    window = hud._window(title, size.x, size.y);
+    if (!note.empty()) {
+        auto label = UIStyle::label(note, 11, UIStyle::MUTED);
+        label->set_autowrap(true);
+        window.content->add_child(std::move(label));
+    }
+    auto* list = window.content->add<WindowList>();
+    list->set_v_size_flags(size_flags::EXPAND_FILL);
+    list->set_custom_minimum_size({0, list_height});
+    return list;
 }
 
 void GameWindows::_fit(const HUD::Window& window, WindowList& list, float most) {

@@ -122,6 +122,10 @@ public:
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // A window of that title and least size: a wrapping muted note (none when empty) over a
+    // scrolling list that takes the rest, at least `list_height` tall.
+    WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,
+                             float list_height);
     // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
     static void _fit(const HUD::Window& window, WindowList& list, float most);
     // Asks the world to save; a failure goes to the log in orange. True when saved.

@@ -46,12 +46,9 @@ std::unique_ptr<Label> wrapping(std::string text, int size, Color color) {
 }  // namespace
 
 void GameWindows::_build_bestiary() {
-    bestiary = hud._window("Bestiário", 560, 440);
-    bestiary.content->add_child(wrapping(
-        "Mate 25 / 250 / 1000 de uma espécie para liberar atributos, loot e +5% de dano contra ela.", 11, UIStyle::MUTED));
-    bestiary_list = bestiary.content->add<WindowList>();
-    bestiary_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    bestiary_list->set_custom_minimum_size({0, 340});
+    bestiary_list = _list_window(
+        bestiary, "Bestiário", {560, 440},
+        "Mate 25 / 250 / 1000 de uma espécie para liberar atributos, loot e +5% de dano contra ela.", 340);
 }
 
 void GameWindows::toggle_bestiary() { _toggle(bestiary, [this] { _fill_bestiary(); }); }

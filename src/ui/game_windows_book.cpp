@@ -77,15 +77,9 @@ std::string GameWindows::_slot_name(int slot) {
 }
 
 void GameWindows::_build_book() {
-    book = hud._window("Livro de Magias e Atalhos", 560, 440);
-    auto note = UIStyle::label(
-        "Escolha o atalho e clique em Pôr. Barra 1: teclas 1-0. Barra 2: Shift + 1-0. Botão direito no atalho limpa.", 11,
-        UIStyle::MUTED);
-    note->set_autowrap(true);
-    book.content->add_child(std::move(note));
-    book_list = book.content->add<WindowList>();
-    book_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    book_list->set_custom_minimum_size({0, 320});
+    book_list = _list_window(
+        book, "Livro de Magias e Atalhos", {560, 440},
+        "Escolha o atalho e clique em Pôr. Barra 1: teclas 1-0. Barra 2: Shift + 1-0. Botão direito no atalho limpa.", 320);
 }
 
 void GameWindows::toggle_book() { _toggle(book, [this] { _fill_book(); }); }

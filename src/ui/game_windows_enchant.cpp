@@ -44,13 +44,8 @@ std::string one_line(std::string text) {
 // ---- enchanting
 
 void GameWindows::_build_enchant() {
-    enchanting = hud._window("Encantamento", 460);
-    auto note = UIStyle::label("Gaste Essências Espectrais para trocar um bônus sorteado de um item equipado.", 11,
-                               UIStyle::MUTED);
-    note->set_autowrap(true);
-    enchanting.content->add_child(std::move(note));
-    enchant_list = enchanting.content->add<WindowList>();
-    enchant_list->set_h_size_flags(size_flags::EXPAND_FILL);
+    enchant_list = _list_window(enchanting, "Encantamento", {460, 0},
+                                "Gaste Essências Espectrais para trocar um bônus sorteado de um item equipado.", 0);
 }
 
 void GameWindows::toggle_enchant() { _toggle(enchanting, [this] { _fill_enchant(); }); }
@@ -116,10 +111,7 @@ void GameWindows::_enchant(const std::string& slot) {
 // ---- spell trainer
 
 void GameWindows::_build_trainer() {
-    trainer = hud._window("Treinador de Magias", 520, 460);
-    trainer_list = trainer.content->add<WindowList>();
-    trainer_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    trainer_list->set_custom_minimum_size({0, 360});
+    trainer_list = _list_window(trainer, "Treinador de Magias", {520, 460}, "", 360);
 }
 
 void GameWindows::toggle_trainer() { _toggle(trainer, [this] { _fill_trainer(); }); }
