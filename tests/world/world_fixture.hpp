@@ -111,6 +111,11 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_friends() override { window_calls.push_back("toggle_friends"); }
+    void toggle_keys() override { window_calls.push_back("toggle_keys"); }
+    void toggle_factions() override { window_calls.push_back("toggle_factions"); }
+    void add_friend(const std::string& name) override { window_calls.push_back("add_friend " + name); }
+    void block(const std::string& name) override { window_calls.push_back("block " + name); }
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -121,6 +126,7 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
+    std::vector<std::string> window_calls;  // the game windows' calls, with their names
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
