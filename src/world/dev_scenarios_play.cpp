@@ -15,7 +15,7 @@
 #include "map/map_view.hpp"
 #include "net/net.hpp"
 #include "world/endgame.hpp"
-#include "world/scenario_report.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -65,7 +65,7 @@ void World::_interface_test(const std::string& mode) {
     }
     const std::vector<std::string> before = bag_keys(hero, 0, 3);
     static_cast<void>(hero.move_bag(0, 5));
-    report_line("MOVER " + report_list(before) + " -> " + report_list(bag_keys(hero, 0, 5)));
+    report_line("MOVER " + list_text(before) + " -> " + list_text(bag_keys(hero, 0, 5)));
 
     int sword = -1;
     for (int i = 0; i < Game::BAG_SIZE; ++i) {
@@ -115,13 +115,13 @@ void World::_interface_test(const std::string& mode) {
 
     hud->toggle_inventory();
     const Json first = hud->bag_drag_data(1);
-    report_line("ARRASTAR pode soltar=" + report_bool(hud->bag_can_drop(3, first)));
+    report_line("ARRASTAR pode soltar=" + yes(hud->bag_can_drop(3, first)));
     hud->bag_drop(3, first);
-    report_line("ARRASTAR bolsa " + report_list(bag_keys(hero, 0, 7)));
+    report_line("ARRASTAR bolsa " + list_text(bag_keys(hero, 0, 7)));
     const Json fifth = hud->bag_drag_data(5);
-    report_line("ARRASTAR na barra " + report_bool(hud->hot_can_drop(Vec2{}, fifth, 3)));
+    report_line("ARRASTAR na barra " + yes(hud->hot_can_drop(Vec2{}, fifth, 3)));
     hud->hot_drop(Vec2{}, fifth, 3);
-    report_line("BARRA " + report_list(std::vector<std::string>(hero.hotbar.begin(), hero.hotbar.begin() + 5)));
+    report_line("BARRA " + list_text(std::vector<std::string>(hero.hotbar.begin(), hero.hotbar.begin() + 5)));
     hud->toggle_inventory();
 
     if (mode == "fr") {
@@ -216,24 +216,24 @@ void World::_faction_test(const std::string& mode) {
     add_rep("coroa", CROWN_REP);
     const std::int64_t crown = hero.rep_of("coroa");
     report_line("COROA " + std::to_string(crown) + " " + std::string(Factions::rank_name(crown)) +
-                " montarias=" + report_list(hero.mounts));
+                " montarias=" + list_text(hero.mounts));
 
-    report_line("REI depois: " + report_list(option_labels(build_dialog("aldric", "greet"))));
-    report_line("SERA: " + report_list(option_labels(build_dialog("sera", "greet"))));
-    report_line("FAC: " + report_list(option_labels(build_dialog("sera", "faction"))));
+    report_line("REI depois: " + list_text(option_labels(build_dialog("aldric", "greet"))));
+    report_line("SERA: " + list_text(option_labels(build_dialog("sera", "greet"))));
+    report_line("FAC: " + list_text(option_labels(build_dialog("sera", "faction"))));
 
     hero.rep["mare"] = TIDE_REP;
-    report_line("BARCO: " + report_list(option_labels(build_dialog("barqueiro_brisa", "boat"))));
+    report_line("BARCO: " + list_text(option_labels(build_dialog("barqueiro_brisa", "boat"))));
 
     if (!hero.add_item(Factions::FESTIVAL_TOKEN, FESTIVAL_CRYSTALS)) {
         report_line("FESTIVAL sem espaço na mochila");
     }
-    report_line("FESTIVAL: " + report_list(option_labels(build_dialog("vovo_nevasca", "festival"))));
+    report_line("FESTIVAL: " + list_text(option_labels(build_dialog("vovo_nevasca", "festival"))));
     dialog_action("vovo_nevasca", "fbuy:0");
 
     const std::int64_t walking = hero.speed();
     toggle_mount("urso_polar");
-    report_line("MONTARIAS " + report_list(hero.mounts) + " vel antes " + std::to_string(walking) + " vel montado " +
+    report_line("MONTARIAS " + list_text(hero.mounts) + " vel antes " + std::to_string(walking) + " vel montado " +
                 std::to_string(hero.speed()) + " look " + std::to_string(player->mount_look));
 
     if (mode == "win" && hud != nullptr) {

@@ -620,6 +620,10 @@ private:
     Task _fx_test();
     Task _hq_test();
     void _faction_test(const std::string& mode);
+    // The world's hidden content (dev_scenarios_content.cpp).
+    Task _secret_test(std::string mode);
+    Task _puzzle_test(std::string value);
+    Task _tower_test(std::string value);
 };
 
 }  // namespace quelmar

@@ -9,7 +9,7 @@
 #include "engine/text.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "world/scenario_report.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -89,7 +89,7 @@ Task World::_kill_test() {
         co_return;
     }
     const auto kills = game().kills.find(name);
-    report_line("KILL morto=" + report_bool(dead) + " xp +" + std::to_string(game().xp - xp_before) +
+    report_line("KILL morto=" + yes(dead) + " xp +" + std::to_string(game().xp - xp_before) +
          " bestiario=" + std::to_string(kills != game().kills.end() ? kills->second : 0));
     tree()->quit(0);
 }
@@ -127,7 +127,7 @@ Task World::_loot_test() {
         if (corpse_loot.contains(east)) {
             take_loot(east, -2);
             report_line("LOOT " + mode + " depois de pegar tudo: ouro +" + std::to_string(hero.gold - gold) + " carne +" +
-                 std::to_string(hero.count_item("carne") - meat) + " corpo vazio=" + report_bool(!corpse_loot.contains(east)));
+                 std::to_string(hero.count_item("carne") - meat) + " corpo vazio=" + yes(!corpse_loot.contains(east)));
         }
     }
     tree()->quit(0);
@@ -213,7 +213,7 @@ void World::_travel_test() {
     report_line("TAPETE " + build_dialog("tapeceiro", "carpet").text);
     dialog_action("cocheiro_aurora", "travel:Khazmor:120:carriage");
     report_line("EM " + to_text(player->tile) + " ouro " + std::to_string(hero.gold) + " npcs " +
-         report_bool(npcs.contains("cocheiro_khazmor")) + report_bool(npcs.contains("tapeceiro")));
+         yes(npcs.contains("cocheiro_khazmor")) + yes(npcs.contains("tapeceiro")));
 }
 
 void World::_choose_test(const std::string& cls_key) {

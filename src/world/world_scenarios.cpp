@@ -9,7 +9,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
 #include "game/game.hpp"
-#include "world/scenario_report.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
