@@ -139,9 +139,17 @@ TEST_F(DebugTest, InterfaceFeaturesReachTheWindowsAfterTheirDelayAndOnlyWithAHud
 }
 
 TEST_F(DebugTest, PoseGalleryStandsTwelveStillFiguresRoundTheHiddenHero) {
+    SpawnPoint pig;
+    pig.pos = TilePos{ALVORADA.x + 10, ALVORADA.y, 7};
+    pig.name = "Porco";
+    spawn_points = {pig};
     World& w = start_with({"--posetest"});
     run(1.0);
     EXPECT_FALSE(w.player->is_visible());
+    ASSERT_FALSE(w.monsters.empty());
+    for (const Creature* monster : w.monsters) {
+        EXPECT_FALSE(monster->is_visible()) << monster->display_name;
+    }
     ASSERT_FALSE(w.npcs.empty());
     for (const auto& [id, npc] : w.npcs) {
         EXPECT_FALSE(npc->is_visible()) << id;
