@@ -30,12 +30,14 @@ void GameWindows::build() {
     _build_crafting();
     // The bestiary comes here once it exists.
     _build_settings();
+    // Cosmetics, the spell book, enchanting, the trainer and factions come here once they exist.
+    _build_keys();
     if (hud.world != nullptr) {
         _links.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
     }
 }
 
-std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings, &loot}; }
+std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings, &key_window, &loot}; }
 
 bool GameWindows::any_open() const {
     for (const HUD::Window* window : _all()) {
@@ -47,6 +49,7 @@ bool GameWindows::any_open() const {
 }
 
 void GameWindows::close_all() {
+    _capture.clear();
     for (const HUD::Window* window : _all()) {
         if (window->panel != nullptr) {
             window->panel->hide();
@@ -79,7 +82,6 @@ void GameWindows::toggle_enchant() {}
 void GameWindows::toggle_bestiary() {}
 void GameWindows::toggle_book() {}
 void GameWindows::toggle_friends() {}
-void GameWindows::toggle_keys() {}
 void GameWindows::toggle_factions() {}
 void GameWindows::add_friend(const std::string& /*name*/) {}
 void GameWindows::block(const std::string& /*name*/) {}

@@ -18,6 +18,7 @@
 namespace quelmar {
 
 class Button;
+struct InputEvent;
 class Control;
 class VBoxContainer;
 class WindowList;
@@ -53,8 +54,8 @@ public:
     void build();
     bool any_open() const;
     void close_all();
-    // Whether the key window waits for a key; no key window yet.
-    bool capturing_key() const { return false; }
+    // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
+    bool capturing_key() const { return !_capture.empty(); }
 
     void open_loot(TilePos tile) override;
     void toggle_cosmetics() override;
@@ -88,6 +89,10 @@ public:
     HUD::Window loot;
     TilePos loot_pos{-1, -1, -1};
     WindowList* loot_list = nullptr;
+    // ---- key rebinding
+    HUD::Window key_window;
+    WindowList* key_list = nullptr;
+    void _fill_keys();
 
 private:
 
@@ -110,6 +115,14 @@ private:
     // `entry` is what the row showed at `index`; a changed corpse takes nothing.
     void _take_loot(int index, const World::CorpseItem* entry);
     void _toggle_mark(const std::string& key);
+    // ---- key rebinding (game_windows_keys)
+    void _build_keys();
+    // The capture listens on the viewport's key hook, ahead of any focused field.
+    void _hook_keys();
+    void _on_key(InputEvent& event);
+    // The action whose new key is awaited, "" when none.
+    std::string _capture;
+    Connection _key_hook;
 
     bool _crafting_now = false;
     std::vector<Connection> _links;
