@@ -105,6 +105,12 @@ std::span<const DevOption> World::_dev_options() {
              w._close_prologue();
              w.tree()->start(w._story_test());
          }},
+        // Touch controls on, for a desktop run.
+        {"--touch", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, true,
+         [](World& w, const std::string&) {
+             w.settings().touch_mode = "on";
+             w.settings().apply();
+         }},
     };
     return TABLE;
 }
