@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
+#include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "world/content_validator.hpp"
 #include "world/dev_options.hpp"
