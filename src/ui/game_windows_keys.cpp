@@ -2,6 +2,7 @@
 // next key press and binds it.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -38,15 +39,14 @@ bool is_fixed_key(int code) { return std::find(FIXED_KEYS.begin(), FIXED_KEYS.en
 }  // namespace
 
 void GameWindows::_build_keys() {
-    key_window = hud._window("Teclas", 420);
+    key_window = hud._window("Teclas", 660);
     auto* note = static_cast<Label*>(key_window.content->add_child(UIStyle::label(
         "Clique numa ação e aperte a nova tecla (Esc cancela). As setas, o teclado numérico, Q E Z C (diagonais), "
         "1-0 (barra) e Enter (chat) não mudam.",
         11, UIStyle::MUTED)));
     note->set_autowrap(true);
-    note->set_custom_minimum_size({384, 0});
+    note->set_custom_minimum_size({624, 0});
     key_list = key_window.content->add<WindowList>();
-    key_list->set_custom_minimum_size({0, 400});
     auto* reset = static_cast<Button*>(key_window.content->add_child(UIStyle::button("Voltar ao padrão")));
     reset->keep(reset->pressed.connect([this] {
         if (hud.world != nullptr) {
@@ -84,21 +84,36 @@ void GameWindows::_fill_keys() {
     }
     const Settings& prefs = hud.world->settings();
     key_list->clear();
-    for (const Settings::Action& action : Settings::ACTIONS) {
-        HBoxContainer* row = key_list->add_row();
-        auto* label = static_cast<Label*>(row->add_child(UIStyle::label(std::string(action.label), 12)));
-        label->set_h_size_flags(size_flags::EXPAND_FILL);
-        label->set_v_size_flags(size_flags::SHRINK_CENTER);
-        const bool waiting = _capture == action.key;
-        auto* button = static_cast<Button*>(
-            row->add_child(UIStyle::button(waiting ? "Aperte uma tecla…" : prefs.key_name(action.key), waiting)));
-        button->set_custom_minimum_size({KEY_BUTTON_WIDTH, 0});
-        const std::string key(action.key);
-        button->keep(button->pressed.connect([this, key] {
-            _capture = key;
-            _fill_keys();
-        }));
+    // Two columns, in table order down the left and then the right, so all sixteen show at once.
+    constexpr std::size_t ROWS = (Settings::ACTION_COUNT + 1) / 2;
+    for (std::size_t line_index = 0; line_index < ROWS; ++line_index) {
+        auto* line = static_cast<HBoxContainer*>(key_list->add_line(std::make_unique<HBoxContainer>()));
+        line->set_separation(6);
+        for (const std::size_t i : {line_index, line_index + ROWS}) {
+            if (i >= Settings::ACTION_COUNT) {
+                continue;
+            }
+            const Settings::Action& action = Settings::ACTIONS[i];
+            auto* cell = line->add<PanelContainer>();
+            cell->add_theme_stylebox_override("panel", WindowList::row_style(WindowList::RowStyle::window));
+            cell->set_h_size_flags(size_flags::EXPAND_FILL);
+            auto* row = cell->add<HBoxContainer>();
+            row->set_separation(10);
+            auto* label = static_cast<Label*>(row->add_child(UIStyle::label(std::string(action.label), 12)));
+            label->set_h_size_flags(size_flags::EXPAND_FILL);
+            label->set_v_size_flags(size_flags::SHRINK_CENTER);
+            const bool waiting = _capture == action.key;
+            auto* button = static_cast<Button*>(
+                row->add_child(UIStyle::button(waiting ? "Aperte uma tecla…" : prefs.key_name(action.key), waiting)));
+            button->set_custom_minimum_size({KEY_BUTTON_WIDTH, 0});
+            const std::string key(action.key);
+            button->keep(button->pressed.connect([this, key] {
+                _capture = key;
+                _fill_keys();
+            }));
+        }
     }
+    key_list->set_custom_minimum_size({0, key_list->rows().combined_minimum_size().y});
 }
 
 void GameWindows::_on_key(InputEvent& event) {

@@ -32,9 +32,12 @@ protected:
         field->set_size({100, 24});
         field->set_position({0, 600});
     }
+    // Actions run down the left column, then the right.
     Button& key_button(int index) {
-        Node& row = *windows->key_list->rows().children().at(static_cast<std::size_t>(index));
-        return *static_cast<Button*>(row.children().front()->children().at(1).get());
+        const auto rows = windows->key_list->rows().children().size();
+        const auto i = static_cast<std::size_t>(index);
+        Node& cell = *windows->key_list->rows().children().at(i % rows)->children().at(i / rows);
+        return *static_cast<Button*>(cell.children().front()->children().at(1).get());
     }
     void press_key(int code) {
         viewport->push_input(InputEvent::key(code, true, code < 128 ? std::string(1, static_cast<char>(code)) : ""));
