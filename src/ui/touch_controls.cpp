@@ -66,10 +66,12 @@ TouchControls::TouchControls(HUD& owner) : Control("TouchControls"), hud(owner) 
         auto* button = add<Button>(std::string(def.label));
         // The hot keys keep the keyboard: a tap here must not take it.
         button->set_focus_mode(FocusMode::none);
-        button->add_theme_stylebox_override("normal", round_style(def.color, NORMAL_ALPHA, def.radius));
-        button->add_theme_stylebox_override("hover", round_style(def.color, NORMAL_ALPHA, def.radius));
-        button->add_theme_stylebox_override("pressed", round_style(def.color, PRESSED_ALPHA, def.radius));
-        button->add_theme_stylebox_override("disabled", round_style(def.color, NORMAL_ALPHA, def.radius));
+        const auto normal = round_style(def.color, NORMAL_ALPHA, def.radius);
+        const auto held = round_style(def.color, PRESSED_ALPHA, def.radius);
+        button->add_theme_stylebox_override("normal", normal);
+        button->add_theme_stylebox_override("hover", normal);
+        button->add_theme_stylebox_override("pressed", held);
+        button->add_theme_stylebox_override("disabled", normal);
         button->add_theme_font_size_override("font_size", static_cast<int>(0.8f * def.radius));
         for (const Side side : {SIDE_LEFT, SIDE_RIGHT, SIDE_TOP, SIDE_BOTTOM}) {
             button->set_anchor(side, 1);
@@ -78,9 +80,11 @@ TouchControls::TouchControls(HUD& owner) : Control("TouchControls"), hud(owner) 
         button->set_offset(SIDE_RIGHT, def.centre.x + def.radius);
         button->set_offset(SIDE_TOP, def.centre.y - def.radius);
         button->set_offset(SIDE_BOTTOM, def.centre.y + def.radius);
-        // A finger acts at once; the mouse goes the button's own way.
-        button->on_gui_input = [button](InputEvent& event) {
+        // A finger acts as it lands and shows the pressed look until it lifts; the mouse goes
+        // the button's own way.
+        button->on_gui_input = [button, normal, held](InputEvent& event) {
             if (event.type == InputEvent::Type::touch) {
+                button->add_theme_stylebox_override("normal", event.pressed ? held : normal);
                 if (event.pressed) {
                     button->press();
                 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/line_edit.hpp"
+#include "engine/ui/style_box.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "ui/game_windows.hpp"
@@ -159,6 +160,14 @@ TEST_F(TouchTest, ButtonsActOnTheWorldWithoutTakingTheFocus) {
     world->monsters = {pig};
     finger(centre_of(button("⚔")), 0, true);
     EXPECT_EQ(world->target.get(), pig);
+
+    // A finger shows the pressed look until it lifts.
+    const auto fill = [](const Button& b) {
+        return std::static_pointer_cast<StyleBoxFlat>(b.get_theme_stylebox("normal"))->bg_color.a;
+    };
+    EXPECT_FLOAT_EQ(fill(button("⚔")), 0.7f);
+    finger(centre_of(button("⚔")), 0, false);
+    EXPECT_FLOAT_EQ(fill(button("⚔")), 0.35f);
 
     // "♥" drinks a health potion.
     ASSERT_TRUE(hero.add_item("pocao_vida", 2, false));
