@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
+#include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "world/content_validator.hpp"
 #include "world/dev_options.hpp"
@@ -134,6 +135,12 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string&) {
              w._close_prologue();
              w.tree()->start(w._story_test());
+         }},
+        // Touch controls on, for a desktop run.
+        {"--touch", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, true,
+         [](World& w, const std::string&) {
+             w.settings().touch_mode = "on";
+             w.settings().apply();
          }},
     };
     return TABLE;
