@@ -49,6 +49,7 @@ class ThreadPool;
 class QuestGuide;
 class WorldSecrets;
 class Endgame;
+class HouseDeco;
 struct HouseDef;
 struct SpellDef;
 struct WorldBundle;
@@ -320,6 +321,8 @@ public:
     std::string secret_kind_at(TilePos tile) const;
     // The end-game and its rift; null until start-up makes it.
     Endgame* endgame = nullptr;
+    // House furnishing; null until start-up makes it.
+    HouseDeco* deco = nullptr;
     // Takes a monster off the map and frees it (no respawn bookkeeping).
     void remove_monster(Creature& monster);
 
