@@ -1,6 +1,5 @@
 // The furnishing scenario: a house of a city furnished by itself offline, its lines printed,
 // the hero inside and the bed's placement preview showing, for the developer to look at.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "world/auto_furnish.hpp"
+#include "world/dev_report.hpp"
 #include "world/house_deco.hpp"
 #include "world/world.hpp"
 #include "world/world_text.hpp"
@@ -18,11 +18,6 @@
 namespace quelmar {
 
 namespace {
-
-void out_line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> parts;
@@ -63,7 +58,7 @@ void World::_deco_test(const std::string& tail) {
     const bool wall_layout = tail.ends_with(",wall");
     const HouseDef* found = pick_house(city, number);
     if (found == nullptr || deco == nullptr) {
-        out_line("DECO sem casa");
+        report_line("DECO sem casa");
         return;
     }
     const HouseDef& house = *found;
@@ -75,28 +70,28 @@ void World::_deco_test(const std::string& tail) {
     if (plan.last_bed >= 0) {
         FurnitureChoice turn;
         const std::string refusal = Furniture::can_rotate(things(), base, plan.decor, house, plan.last_bed, turn);
-        out_line(fmt("DECO girar cama: '%s' -> v%s", refusal.c_str(),
+        report_line(fmt("DECO girar cama: '%s' -> v%s", refusal.c_str(),
                      refusal.empty() ? std::to_string(turn.v).c_str() : "-"));
     }
     deco->apply(Json::object());
-    out_line(fmt("DECO casa %s (%d tiles, limite %d), conectada=%s", house.id.c_str(), house.size,
+    report_line(fmt("DECO casa %s (%d tiles, limite %d), conectada=%s", house.id.c_str(), house.size,
                  Furniture::limit(house),
-                 Furniture::connected(things(), deco->base_for(house.z), plan.decor, house) ? "true" : "false"));
+                 yes(Furniture::connected(things(), deco->base_for(house.z), plan.decor, house)).c_str()));
     std::string notes = "DECO";
     for (const std::string& note : plan.notes) {
         notes += " " + note;
     }
-    out_line(notes);
+    report_line(notes);
     Json failures = Json::object();
     for (const auto& [text, count] : plan.failures) {
         failures[text] = count;
     }
-    out_line("DECO falhas " + failures.dump());
+    report_line("DECO falhas " + failures.dump());
     std::string hidden = "DECO guardados";
     for (const HiddenSprite& h : plan.decor.hidden) {
         hidden += fmt(" %d,%d", h.x, h.y);
     }
-    out_line(hidden);
+    report_line(hidden);
 
     const std::vector<GridPoint> inside = AutoFurnish::sorted_inside(house);
     TilePos stand{inside.front().x, inside.front().y, house.z};
@@ -125,7 +120,7 @@ void World::_deco_test(const std::string& tail) {
             break;
         }
     }
-    out_line(fmt("DECO fantasma da cama em (%d, %d)", deco->hover.x, deco->hover.y));
+    report_line(fmt("DECO fantasma da cama em (%d, %d)", deco->hover.x, deco->hover.y));
 }
 
 }  // namespace quelmar
