@@ -1,7 +1,8 @@
 // The world scene on the forged map, without a window: start-up with a warm map cache to the end
 // of the first frame, a frame's cost with the whole spawn list near the hero, first all alive,
 // then all ready (one spawns a frame), one new rift floor (goal: under 16 ms, so the hole
-// never drops a frame) and the content validator.
+// never drops a frame), the content validator and laying the furniture of every house over
+// the map (goal: under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,7 +14,10 @@
 #include <memory>
 
 #include "engine/files.hpp"
+#include "data/houses.hpp"
+#include "world/auto_furnish.hpp"
 #include "world/endgame.hpp"
+#include "world/house_deco.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "support/bench_env.hpp"
@@ -214,5 +218,39 @@ void BM_Validate(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
+
+// Every forged house furnished by itself, then the whole overlay laid again: the map's own
+// tiles put back, the furnished tiles written and the loaded chunks redrawn once each.
+void BM_ApplyEveryHouseFurnished(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = nullptr;
+    {
+        const test::QuietStdout quiet;
+        world = s.enter(s.bundle());
+        for (int i = 0; i < 30; ++i) {
+            s.frame();
+        }
+    }
+    HouseDeco& deco = *world->deco;
+    std::size_t pieces = 0;
+    for (const HouseDef& house : Houses::all()) {
+        const AutoFurnish plan = AutoFurnish::furnish(world->things(), deco.base_for(house.z), house, false);
+        pieces += plan.decor.furn.size();
+        deco.offline_data[house.id] = plan.decor;
+    }
+    deco.apply(Json::object());
+    for (auto _ : state) {
+        deco.apply(Json::object());
+    }
+    state.counters["houses"] = static_cast<double>(deco.offline_data.size());
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.counters["tiles"] = static_cast<double>(deco.pristine.size());
+    s.rig->leave(world);
+}
+BENCHMARK(BM_ApplyEveryHouseFurnished)->Unit(benchmark::kMillisecond);
 
 }  // namespace
