@@ -11,6 +11,7 @@
 #include "game/game.hpp"
 #include "ui/game_windows_fixture.hpp"
 #include "world/endgame.hpp"
+#include "world/house_deco.hpp"
 #include "world/quest_guide.hpp"
 
 namespace quelmar {
@@ -117,6 +118,19 @@ TEST_F(HudWiringTest, BagClicksUsePotionsFoodAndRunes) {
     real->press_bag_cell(2);
     EXPECT_TRUE(logged("Escolha um alvo para a runa."));
     EXPECT_EQ(game.count_item("runa_fogo"), 2);
+}
+
+// Offline, with no house furnished locally, a piece of furniture only points to the online game.
+TEST_F(HudWiringTest, BagClicksOnFurnitureAskTheDecorator) {
+    open();
+    real->toggle_inventory();
+    game.bag.fill(std::nullopt);
+    game.bag[0] = BagEntry{"cama", 1, {}};
+    real->_on_inventory();
+    real->press_bag_cell(0);
+    EXPECT_TRUE(logged("Móveis vão na casa que você aluga no jogo online (tecla H mostra as casas)."));
+    EXPECT_FALSE(world->deco->active);
+    EXPECT_EQ(game.count_item("cama"), 1);
 }
 
 TEST_F(HudWiringTest, TheSettingsSwitchTogglesTheWorldsGuide) {
