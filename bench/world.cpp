@@ -63,6 +63,15 @@ struct Stage {
         return rig->enter(std::move(bundle));
     }
     void frame(double dt = 1.0 / 60.0) { rig->advance(dt); }
+    // A world entered without its start-up lines, `frames` frames on.
+    World* enter_quietly(int frames = 0) {
+        const test::QuietStdout quiet;
+        World* world = enter(bundle());
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+        return world;
+    }
 };
 
 Stage& stage() {
@@ -206,11 +215,7 @@ void BM_Validate(benchmark::State& state) {
         state.SkipWithError("no forged data");
         return;
     }
-    World* world = nullptr;
-    {
-        const test::QuietStdout quiet;
-        world = s.enter(s.bundle());
-    }
+    World* world = s.enter_quietly();
     for (auto _ : state) {
         const test::QuietStdout quiet;
         WorldBenchAccess::validate(*world);
@@ -227,14 +232,8 @@ void BM_ApplyEveryHouseFurnished(benchmark::State& state) {
         state.SkipWithError("no forged data");
         return;
     }
-    World* world = nullptr;
-    {
-        const test::QuietStdout quiet;
-        world = s.enter(s.bundle());
-        for (int i = 0; i < 30; ++i) {
-            s.frame();
-        }
-    }
+    // The chunks round the hero loaded, so that laying the furniture redraws them.
+    World* world = s.enter_quietly(30);
     HouseDeco& deco = *world->deco;
     std::size_t pieces = 0;
     for (const HouseDef& house : Houses::all()) {

@@ -174,18 +174,25 @@ const HouseDef& HouseDeco::my_house() const {
     return no_house();
 }
 
+bool HouseDeco::_begin(const char* refusal) {
+    const HouseDef& house = my_house();
+    if (house.empty()) {
+        _world.msg(refusal, WARN_COLOR);
+        return false;
+    }
+    active = true;
+    house_id = house.id;
+    return true;
+}
+
 void HouseDeco::start_place(const std::string& key) {
     if (!_world.net().online() && offline_data.empty()) {
         _world.msg("Móveis vão na casa que você aluga no jogo online (tecla H mostra as casas).", WARN_COLOR);
         return;
     }
-    const HouseDef& house = my_house();
-    if (house.empty()) {
-        _world.msg("Entre na sua casa alugada para colocar móveis.", WARN_COLOR);
+    if (!_begin("Entre na sua casa alugada para colocar móveis.")) {
         return;
     }
-    active = true;
-    house_id = house.id;
     placing = key;
     variant = 0;
     const std::string name(Items::get_item(key).name);
@@ -198,13 +205,9 @@ void HouseDeco::toggle() {
         stop();
         return;
     }
-    const HouseDef& house = my_house();
-    if (house.empty()) {
-        _world.msg("Entre na sua casa alugada para decorar.", WARN_COLOR);
+    if (!_begin("Entre na sua casa alugada para decorar.")) {
         return;
     }
-    active = true;
-    house_id = house.id;
     placing.clear();
     _world.msg("Modo decoração: clique num móvel para guardar na mochila, botão direito gira. Use um móvel da "
                "mochila para colocar. Esc sai.",

@@ -86,6 +86,8 @@ protected:
     void draw(Renderer& renderer) override;
 
 private:
+    // Turns the mode on in the hero's own house, or says why not.
+    bool _begin(const char* refusal);
     bool _offline_house() const { return offline_data.contains(house_id); }
     void _send(const std::string& action, const std::string& arg);
     void _relay();

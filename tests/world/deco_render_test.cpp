@@ -10,6 +10,7 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "game/game.hpp"
+#include "map/render_scene.hpp"
 #include "support/temp_dir.hpp"
 #include "world/house_deco.hpp"
 #include "world/world.hpp"
@@ -50,14 +51,7 @@ protected:
         }
         rig.tree.set_viewport(nullptr);
     }
-    Image shoot(const std::string& name) {
-        viewport->draw(window->renderer());
-        Image shot = window->renderer().read_pixels();
-        const auto folder = std::filesystem::current_path() / "artifacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_EQ(shot.save_png(folder / name), "");
-        return shot;
-    }
+    Image shoot(const std::string& name) { return test::view::shoot_artifact(*viewport, window->renderer(), name); }
     Rgba8 pixel_of_tile(const Image& shot, GridPoint t, int dx, int dy) const {
         const Vec2 s = world->_cam->world_to_screen(Vec2{32.0f * t.x + dx, 32.0f * t.y + dy}, Vec2{WIDTH, HEIGHT});
         return shot.get_pixel(static_cast<int>(s.x), static_cast<int>(s.y));
