@@ -48,14 +48,14 @@ const HouseDef* pick_house(const std::string& city, const std::optional<int>& nu
 
 }  // namespace
 
-void World::_deco_test(const std::string& tail) {
-    const std::vector<std::string> fields = split(tail.starts_with('=') ? tail.substr(1) : tail, ',');
+void World::_deco_test(const std::string& value) {
+    const std::vector<std::string> fields = split(value, ',');
     const std::string city = fields[0].empty() ? "Aurora" : fields[0];
     std::optional<int> number;
     if (fields.size() > 1) {
         number = parse_number<int>(fields[1]).value_or(0);
     }
-    const bool wall_layout = tail.ends_with(",wall");
+    const bool wall_layout = value.ends_with(",wall");
     const HouseDef* found = pick_house(city, number);
     if (found == nullptr || deco == nullptr) {
         report_line("DECO sem casa");

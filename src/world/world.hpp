@@ -330,9 +330,9 @@ public:
     // Feeds a key or a left-button event to the viewport, as the window would.
     void _key(int keycode, bool pressed);
     void _mouse(Vec2 screen, bool pressed);
-    // Furnishes a city's house offline and shows the bed's preview; the tail is the option's
-    // "=city,number,wall" (dev_scenarios_deco.cpp).
-    void _deco_test(const std::string& tail);
+    // Furnishes a city's house offline and shows the bed's preview; the value is "city,number"
+    // with an optional ",wall" (dev_scenarios_deco.cpp).
+    void _deco_test(const std::string& value);
 
     // ---- Dialogue (world_dialog.cpp)
     // Talk with an NPC: a stall opens its window online, anyone else the greet screen.

@@ -137,7 +137,7 @@ std::span<const DevOption> World::_dev_options() {
          }},
         // House furnishing, left open on the furnished house.
         {"--decotest", DevMatch::FAMILY, DevTiming::DEFERRED, 0.0, false,
-         [](World& w, const std::string& tail) { w._deco_test(tail); }},
+         [](World& w, const std::string& tail) { w._deco_test(family_mode(tail)); }},
     };
     return TABLE;
 }

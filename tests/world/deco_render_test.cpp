@@ -67,7 +67,7 @@ protected:
 TEST_F(DecoRender, AFurnishedHouseWithTheBedsPreview) {
     World& w = *world;
     testing::internal::CaptureStdout();
-    w._deco_test("=Aurora,4");
+    w._deco_test("Aurora,4");
     testing::internal::GetCapturedStdout();
     HouseDeco& deco = *w.deco;
     ASSERT_TRUE(deco.active);
