@@ -34,6 +34,7 @@ namespace quelmar {
 
 class Creature;
 class GameWindows;
+class TouchControls;
 class World;
 
 // The in-game interface layer, beside the world on a layer above the map: the player and
@@ -82,6 +83,9 @@ public:
     void toggle_quests() override;
     void toggle_map() override;
     void press_bag_cell(int bag_index) override;
+    Json bag_drag_data(int bag_index) override;
+    bool bag_can_drop(int bag_index, const Json& payload) override;
+    void bag_drop(int bag_index, const Json& payload) override;
     bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         return _hot_can_drop(point, payload, hotbar_index);
     }
@@ -99,6 +103,8 @@ public:
     // phone. Set before set-up.
     std::function<void()> to_title;
     std::function<bool()> is_phone;
+    // Whether the device has a touch screen: there the mouse leaves the touch stick alone.
+    std::function<bool()> has_touchscreen;
 
     void unhandled_input(InputEvent& event) override;
 
@@ -111,6 +117,8 @@ public:
     std::map<int, FogCache> fog;
     // Absent until the online layer's issue lands.
     Node* online_ui = nullptr;
+    // The touch stick and buttons, shown as the touch preference says.
+    TouchControls* touch = nullptr;
 
     const MinimapCache& get_minimap(int floor);
     const FogCache& get_fog(int floor);
@@ -143,6 +151,8 @@ public:
     std::unique_ptr<Control> _line();
     void _on_inventory();
     void _on_bag_clicked(int index);
+    // The bag cell of that bag index; null past the cells.
+    ItemSlot* _bag_cell(int bag_index) const;
     void _on_equip_clicked(const std::string& slot);
     void _on_item_dropped(const Json& src, ItemSlot& dst);
     void _on_slot_examined(ItemSlot& slot);

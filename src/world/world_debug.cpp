@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
+#include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "world/content_validator.hpp"
 #include "world/dev_options.hpp"
@@ -42,6 +43,9 @@ std::optional<TilePos> tile_of(const std::string& text) {
     }
     return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
 }
+
+// A family's tail without its "=": "=cb" is "cb".
+std::string family_mode(const std::string& tail) { return tail.starts_with('=') ? tail.substr(1) : tail; }
 
 }  // namespace
 
@@ -98,6 +102,17 @@ std::span<const DevOption> World::_dev_options() {
          }},
         {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._gather_test(); }},
+        // Interface features, poses, effects, the recall and the factions.
+        {"--b8test", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
+         [](World& w, const std::string& tail) { w._interface_test(family_mode(tail)); }},
+        {"--posetest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w._pose_test(); }},
+        {"--fxtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._fx_test()); }},
+        {"--hqtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._hq_test()); }},
+        {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
+         [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.
         {"--secrettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& mode) {
@@ -120,6 +135,15 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string&) {
              w._close_prologue();
              w.tree()->start(w._story_test());
+         }},
+        // House furnishing, left open on the furnished house.
+        {"--decotest", DevMatch::FAMILY, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& tail) { w._deco_test(family_mode(tail)); }},
+        // Touch controls on, for a desktop run.
+        {"--touch", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, true,
+         [](World& w, const std::string&) {
+             w.settings().touch_mode = "on";
+             w.settings().apply();
          }},
     };
     return TABLE;
