@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "engine/camera.hpp"
@@ -37,6 +38,31 @@ protected:
 };
 
 int channel(std::uint8_t v) { return static_cast<int>(v); }
+
+// Paints onto the window (twice: a first copy may learn how SDL places pixels) and into a
+// 160 x 120 target, SDL's own road; how many pixels differ in colour.
+int window_and_sdl_disagree(Renderer& renderer, const std::function<void()>& paint) {
+    paint();
+    paint();
+    const Image direct = renderer.read_pixels();
+    const auto target = renderer.create_target(160, 120);
+    if (!target) {
+        return -1;
+    }
+    renderer.push_target(target);
+    paint();
+    const Image through_sdl = renderer.read_pixels();
+    renderer.pop_target();
+    int differing = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const Rgba8 a = direct.get_pixel(x, y);
+            const Rgba8 b = through_sdl.get_pixel(x, y);
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    }
+    return differing;
+}
 
 TEST_F(RendererTest, FillsReadBackAsRealPixels) {
     EXPECT_EQ(window->pixel_size(), (Vec2{160, 120}));
@@ -157,31 +183,13 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
         r().pop_clip();
         r().draw_texture(*layer, {0, 0, 70, 50}, {85, 65, 70, 50});
     };
-    const auto target = r().create_target(160, 120);
-    ASSERT_NE(target, nullptr);
-    // How many pixels the window road and SDL's road (into a target) disagree on.
-    const auto disagreeing = [&] {
-        paint();
-        const Image direct = frame();
-        r().push_target(target);
-        paint();
-        const Image through_sdl = frame();
-        r().pop_target();
-        int differing = 0;
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 160; ++x) {
-                const Rgba8 a = direct.get_pixel(x, y);
-                const Rgba8 b = through_sdl.get_pixel(x, y);
-                differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-            }
-        }
-        return differing;
-    };
-    EXPECT_EQ(disagreeing(), 0);
+    EXPECT_EQ(window_and_sdl_disagree(r(), paint), 0);
+    paint();
     const Image before = frame();
     EXPECT_NE(before.get_pixel(1, 1), before.get_pixel(50, 50));
     paint_layer(Color{1, 0, 1, 1});
-    EXPECT_EQ(disagreeing(), 0);
+    EXPECT_EQ(window_and_sdl_disagree(r(), paint), 0);
+    paint();
     EXPECT_NE(frame().get_pixel(86, 66), before.get_pixel(86, 66));
 }
 
@@ -207,8 +215,6 @@ TEST_F(RendererTest, ScaledPicturesOntoTheWindowMatchSdlsCopy) {
     r().push_target(world);
     r().draw_texture(*noise(81, 61), {0, 0, 81, 61}, {0, 0, 81, 61}, {}, 0.0f, false, false, BlendMode::none);
     r().pop_target();
-    const auto reference = r().create_target(160, 120);
-    ASSERT_NE(reference, nullptr);
     const struct {
         FRect dest;
         std::optional<FRect> clip;
@@ -228,23 +234,7 @@ TEST_F(RendererTest, ScaledPicturesOntoTheWindowMatchSdlsCopy) {
                 r().pop_clip();
             }
         };
-        // Twice: the first copy also learns where SDL puts the pixels.
-        paint();
-        paint();
-        const Image direct = frame();
-        r().push_target(reference);
-        paint();
-        const Image through_sdl = frame();
-        r().pop_target();
-        int differing = 0;
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 160; ++x) {
-                const Rgba8 a = direct.get_pixel(x, y);
-                const Rgba8 b = through_sdl.get_pixel(x, y);
-                differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0) << c.dest.x << "," << c.dest.y << " " << c.dest.w << "x" << c.dest.h;
+        EXPECT_EQ(window_and_sdl_disagree(r(), paint), 0) << c.dest.x << "," << c.dest.y << " " << c.dest.w << "x" << c.dest.h;
     }
 }
 
