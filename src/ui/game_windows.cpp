@@ -2,6 +2,8 @@
 
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
+#include "net/net.hpp"
+#include "ui/window_list.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -27,15 +29,27 @@ void GameWindows::build() {
         };
         calls.take_loot = [world](TilePos tile, int index) { world->take_loot(tile, index); };
     }
+    if (hud.world != nullptr && !calls.toggle_mount) {
+        World* world = hud.world;
+        calls.toggle_mount = [world](const std::string& key) { world->toggle_mount(key); };
+    }
     _build_crafting();
     // The bestiary comes here once it exists.
     _build_settings();
+    _build_cosmetics();
+    // Spell book, enchanting and trainer come here.
+    _build_factions();
+    // Keys come here.
+    _build_friends();
     if (hud.world != nullptr) {
         _links.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
+        _links.push_back(hud.world->net().friends_status.connect([this](const Json& status) { _on_friends_status(status); }));
     }
 }
 
-std::vector<const HUD::Window*> GameWindows::_all() const { return {&crafting, &settings, &loot}; }
+std::vector<const HUD::Window*> GameWindows::_all() const {
+    return {&crafting, &settings, &cosmetics, &factions, &friends, &loot};
+}
 
 bool GameWindows::any_open() const {
     for (const HUD::Window* window : _all()) {
@@ -69,19 +83,22 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
     hud._center(*window.panel);
 }
 
+bool GameWindows::_save_world() {
+    const std::string failed = calls.save ? calls.save() : std::string("nothing to save through");
+    if (!failed.empty()) {
+        hud.add_message("Não foi possível salvar o jogo: " + failed, WindowList::REFUSAL);
+    }
+    return failed.empty();
+}
+
 // Built once: its controls follow the player's own changes, so it is never refilled.
 void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
 
 // The windows below arrive one by one; until each exists its toggle does nothing.
-void GameWindows::toggle_cosmetics() {}
 void GameWindows::toggle_trainer() {}
 void GameWindows::toggle_enchant() {}
 void GameWindows::toggle_bestiary() {}
 void GameWindows::toggle_book() {}
-void GameWindows::toggle_friends() {}
 void GameWindows::toggle_keys() {}
-void GameWindows::toggle_factions() {}
-void GameWindows::add_friend(const std::string& /*name*/) {}
-void GameWindows::block(const std::string& /*name*/) {}
 
 }  // namespace quelmar

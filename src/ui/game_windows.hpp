@@ -19,6 +19,7 @@ namespace quelmar {
 
 class Button;
 class Control;
+class LineEdit;
 class VBoxContainer;
 class WindowList;
 
@@ -44,6 +45,8 @@ public:
         std::function<const World::CorpseLoot*(TilePos)> corpse_loot;
         // index -1: the gold, -2: the gold and every item, 0 or more: that item.
         std::function<void(TilePos, int)> take_loot;
+        // Rides that mount, or gets down from it; the world refuses in combat.
+        std::function<void(const std::string&)> toggle_mount;
     };
 
     explicit GameWindows(HUD& hud);
@@ -88,10 +91,32 @@ public:
     HUD::Window loot;
     TilePos loot_pos{-1, -1, -1};
     WindowList* loot_list = nullptr;
+    // ---- factions, cosmetics, friends
+    HUD::Window factions;
+    WindowList* factions_list = nullptr;
+    HUD::Window cosmetics;
+    WindowList* cosmetics_list = nullptr;
+    HUD::Window friends;
+    WindowList* friends_list = nullptr;
+    LineEdit* friends_field = nullptr;
+    // The last friends' state from the server: name to {online, level, cls} or {online, exists}.
+    Json fr_status = Json::object();
+
+    void _fill_factions();
+    void _fill_cosmetics();
+    void _cosmetic_action(const std::string& key);
+    void _fill_friends();
+    void _on_friends_status(const Json& status);
+
+protected:
+    // The friends' state is asked for every 30 s while online with friends.
+    void process(double dt) override;
 
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // Saves through the world; a failure shows in orange. True when saved.
+    bool _save_world();
     std::vector<const HUD::Window*> _all() const;
     // ---- crafting (game_windows_crafting)
     void _build_crafting();
@@ -110,6 +135,15 @@ private:
     // `entry` is what the row showed at `index`; a changed corpse takes nothing.
     void _take_loot(int index, const World::CorpseItem* entry);
     void _toggle_mark(const std::string& key);
+    // ---- factions and mounts (game_windows_factions)
+    void _build_factions();
+    // ---- cosmetics (game_windows_cosmetics)
+    void _build_cosmetics();
+    // ---- friends and blocked players (game_windows_friends)
+    void _build_friends();
+    void _request_friends();
+
+    double _fr_timer = 0;
 
     bool _crafting_now = false;
     std::vector<Connection> _links;

@@ -4,6 +4,7 @@
 #include "data/rarity.hpp"
 #include "engine/text.hpp"
 #include "map/sprite_cache.hpp"
+#include "map/sprite_textures.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -517,6 +518,18 @@ std::unique_ptr<Control> UIStyle::ornament(float width) {
         r.fill_polygon(inner, {0.2f, 0.13f, 0.05f, 1}, true);
     });
     return c;
+}
+
+bool UIStyle::south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit,
+                            TextureRect& target) {
+    if (!outfit || outfit->dirs.size() < 3 || outfit->dirs[2].empty() || outfit->dirs[2][0].empty()) {
+        return false;
+    }
+    const SpriteView& view = outfit->dirs[2][0];
+    target.set_texture(textures.of(view.image));
+    target.set_region(FRect{static_cast<float>(view.region.x), static_cast<float>(view.region.y),
+                            static_cast<float>(view.region.w), static_cast<float>(view.region.h)});
+    return true;
 }
 
 std::shared_ptr<Texture> UIStyle::face_texture(const std::shared_ptr<Texture>& picture, int size) {

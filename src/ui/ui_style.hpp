@@ -24,6 +24,8 @@
 
 namespace quelmar {
 
+class SpriteTextures;
+
 // One of the frame kinds of UIStyle::frame ("window", "hud", "soft", "card", ...). Other
 // names are allowed and draw nothing.
 using FrameKind = std::string_view;
@@ -78,6 +80,9 @@ public:
     static std::unique_ptr<ProgressBar> fancy_bar(Color light, Color dark, int height = 14);
     // Null for no picture; the picture itself when it has no readable pixels or nothing solid.
     static std::shared_ptr<Texture> face_texture(const std::shared_ptr<Texture>& picture, int size = 64);
+    // The first south-facing frame of an outfit into the picture; false when the look has none.
+    static bool south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit,
+                              TextureRect& target);
 
     // The rarity name for an item's type and price.
     static std::string_view rarity_name(std::string_view type, int price);
