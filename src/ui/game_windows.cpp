@@ -1,8 +1,14 @@
 #include "ui/game_windows.hpp"
 
+#include <algorithm>
+
+#include "engine/ui/box_container.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
+#include "map/sprite_cache.hpp"
 #include "net/net.hpp"
+#include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
 #include "world/world.hpp"
 
@@ -81,6 +87,20 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
     }
     window.panel->show();
     hud._center(*window.panel);
+}
+
+TextureRect* GameWindows::_outfit_picture(HBoxContainer& row, float side,
+                                          const std::shared_ptr<const OutfitFrames>& outfit) {
+    auto* picture = row.add<TextureRect>();
+    picture->set_custom_minimum_size({side, side});
+    picture->set_expand(true);
+    picture->set_mouse_filter(MouseFilter::ignore);
+    if (hud.world != nullptr && UIStyle::south_picture(hud.world->things().sprite_cache().textures, outfit, *picture)) {
+        const SpriteView& view = outfit->dirs[2][0];
+        const bool larger = static_cast<float>(std::max(view.region.w, view.region.h)) > side;
+        picture->set_stretch(larger ? TextureRect::Stretch::keep_aspect_centered : TextureRect::Stretch::keep_centered);
+    }
+    return picture;
 }
 
 bool GameWindows::_save_world() {

@@ -19,7 +19,9 @@ namespace quelmar {
 
 class Button;
 class Control;
+class HBoxContainer;
 class LineEdit;
+class TextureRect;
 class VBoxContainer;
 class WindowList;
 
@@ -115,6 +117,9 @@ protected:
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // A square picture of an outfit's first south frame at the row's start: pictures larger
+    // than the square shrink to fit, smaller ones keep their pixels whole.
+    TextureRect* _outfit_picture(HBoxContainer& row, float side, const std::shared_ptr<const OutfitFrames>& outfit);
     // Saves through the world; a failure shows in orange. True when saved.
     bool _save_world();
     std::vector<const HUD::Window*> _all() const;

@@ -10,7 +10,6 @@
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
-#include "map/sprite_cache.hpp"
 #include "ui/game_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
@@ -57,16 +56,11 @@ void GameWindows::_fill_cosmetics() {
     cosmetics_list->add_line(UIStyle::label(text, 13, UIStyle::GOLD));
     const Appearance look = game.appearance();
     const std::vector<Color> colours(look.colors.begin(), look.colors.end());
-    SpriteTextures& textures = world.things().sprite_cache().textures;
     for (const CosmeticDef& item : Cosmetics::ITEMS) {
         HBoxContainer* row = cosmetics_list->add_row();
-        auto* picture = row->add<TextureRect>();
-        picture->set_custom_minimum_size({COSMETIC_PICTURE, COSMETIC_PICTURE});
-        picture->set_stretch(TextureRect::Stretch::keep_aspect_centered);
-        picture->set_mouse_filter(MouseFilter::ignore);
-        if (item.is_look()) {
-            UIStyle::south_picture(textures, world.things().build_outfit(item.look, colours, 0), *picture);
-        }
+        // A title has an empty picture.
+        _outfit_picture(*row, COSMETIC_PICTURE,
+                        item.is_look() ? world.things().build_outfit(item.look, colours, 0) : nullptr);
         auto* column = row->add<VBoxContainer>();
         column->set_h_size_flags(size_flags::EXPAND_FILL);
         column->set_v_size_flags(size_flags::SHRINK_CENTER);

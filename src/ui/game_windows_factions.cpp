@@ -13,7 +13,6 @@
 #include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
 #include "map/creature.hpp"
-#include "map/sprite_cache.hpp"
 #include "ui/game_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
@@ -92,20 +91,14 @@ void GameWindows::_fill_factions() {
     }
 
     factions_list->add_line(UIStyle::label("Montarias  (V monta e desce)", 14, UIStyle::GOLD));
-    SpriteTextures& textures = world.things().sprite_cache().textures;
     for (const MountDef& mount : Factions::MOUNTS) {
         const std::string key(mount.key);
         const bool owned = std::find(game.mounts.begin(), game.mounts.end(), key) != game.mounts.end();
         HBoxContainer* row = factions_list->add_row();
-        auto* picture = row->add<TextureRect>();
-        picture->set_custom_minimum_size({MOUNT_PICTURE, MOUNT_PICTURE});
-        picture->set_stretch(TextureRect::Stretch::keep_aspect_centered);
-        picture->set_mouse_filter(MouseFilter::ignore);
         // White mounts are the pale figure the world draws them as.
-        UIStyle::south_picture(textures,
-                               mount.white ? Creature::whitened_outfit(world.things(), mount.look)
-                                           : world.things().build_outfit(mount.look),
-                               *picture);
+        TextureRect* picture = _outfit_picture(*row, MOUNT_PICTURE,
+                                               mount.white ? Creature::whitened_outfit(world.things(), mount.look)
+                                                           : world.things().build_outfit(mount.look));
         picture->set_modulate(owned ? mount.tint : UNOWNED);
         auto* column = row->add<VBoxContainer>();
         column->set_h_size_flags(size_flags::EXPAND_FILL);
