@@ -58,6 +58,8 @@ public:
     void build();
     bool any_open() const;
     void close_all();
+    // While a name is typed in the friends field, its letters must not walk the hero.
+    bool typing() const;
     // Whether the key window waits for a key; no key window yet.
     bool capturing_key() const { return false; }
 

@@ -79,6 +79,8 @@ void GameWindows::_build_friends() {
     friends_list->set_custom_minimum_size({0, 360});
 }
 
+bool GameWindows::typing() const { return friends_field != nullptr && friends_field->has_focus(); }
+
 void GameWindows::_request_friends() {
     if (hud.world != nullptr) {
         hud.world->net().request_friends();

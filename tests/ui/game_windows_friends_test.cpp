@@ -105,6 +105,17 @@ TEST_F(FriendsWindowTest, OfflineShowsTheNoteAndBareNamesAndAsksNothing) {
     EXPECT_TRUE(has_label("Amigos (2)"));
 }
 
+TEST_F(FriendsWindowTest, TypingANameDoesNotWalkTheHero) {
+    start_windows();
+    windows->toggle_friends();
+    windows->friends_field->grab_focus();
+    frame();
+    EXPECT_TRUE(world->input_locked);
+    windows->close_all();
+    frame();
+    EXPECT_FALSE(world->input_locked);
+}
+
 TEST_F(FriendsWindowTest, OnlineRowsFollowTheServersAnswer) {
     start_windows();
     net.set_online(true);
