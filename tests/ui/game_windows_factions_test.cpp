@@ -95,6 +95,11 @@ TEST_F(FactionsWindowTest, StandingRowsAndTheirBars) {
     EXPECT_EQ(bases, Factions::ORDER.size() - 1);
     // No titles earned: no heading.
     EXPECT_EQ(label("Títulos conquistados"), nullptr);
+    // Its key closes it as it opens it.
+    key(settings.key_of("factions"));
+    EXPECT_FALSE(windows->any_open());
+    key(settings.key_of("factions"));
+    EXPECT_TRUE(panel().is_visible());
 }
 
 TEST_F(FactionsWindowTest, OwnedMountsRideAndSwitch) {

@@ -105,6 +105,18 @@ TEST_F(FriendsWindowTest, OfflineShowsTheNoteAndBareNamesAndAsksNothing) {
     EXPECT_TRUE(has_label("Amigos (2)"));
 }
 
+TEST_F(FriendsWindowTest, OpenedByItsKeyAndFromTheSettings) {
+    start_windows();
+    key(settings.key_of("friends"));
+    EXPECT_TRUE(windows->friends.panel->is_visible());
+    key(settings.key_of("friends"));
+    EXPECT_FALSE(windows->any_open());
+    windows->toggle_settings();
+    settings_button("Amigos e bloqueados…").press();
+    EXPECT_FALSE(windows->settings.panel->is_visible());
+    EXPECT_TRUE(windows->friends.panel->is_visible());
+}
+
 TEST_F(FriendsWindowTest, TypingANameDoesNotWalkTheHero) {
     start_windows();
     windows->toggle_friends();
