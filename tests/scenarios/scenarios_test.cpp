@@ -28,12 +28,12 @@ struct Scenario {
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
+    double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
 };
 
 // Test listings name the row rather than dumping its bytes.
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-constexpr double SHOT_DELAY = 2.0;
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
 
@@ -94,6 +94,44 @@ const std::vector<Scenario>& scenarios() {
              {"VOCACAO mago magias=bola_fogo "},
              {},
              {"--new=aprendiz"}},
+            // The world's hidden content; the drivers wait up to 2.5 s before their last line.
+            {"secrettest_cave",
+             {"--secrettest=cave"},
+             60.0,
+             false,
+             {"PAREDE kind=false_wall andavel=false$", "PAREDE depois kind= andavel=true$", "BAU ouro +{n} de novo:$",
+              "Este baú secreto já foi saqueado."},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"secrettest_seal",
+             {"--secrettest=esgotos"},
+             60.0,
+             false,
+             {"SELO andavel antes=false kind=lock$", "CHAVES [esgotos]$", "SELO andavel depois=true kind=$",
+              "ANDAR agora z=9 "},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"puzzletest_torches", {"--puzzletest=0"}, 60.0, true,
+             {"PUZ toca_ratos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=torches$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_plates", {"--puzzletest=1"}, 60.0, true,
+             {"PUZ esgotos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=plates$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_sealed", {"--puzzletest=0,x"}, 60.0, false,
+             {"PUZ toca_ratos em ", "Uma porta selada por magia antiga."}, {"PUZ porta depois"}, {"--new=guerreiro"}, 3.0},
+            {"puzzletest_unknown", {"--puzzletest=99"}, 60.0, true, {}, {"PUZ "}},
+            {"towertest",
+             {"--towertest=0"},
+             60.0,
+             false,
+             {"TORRE subiu: z=6 ", "TORRE bau: ouro +{n}$"},
+             {},
+             {"--new=guerreiro"},
+             4.0},
         };
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
@@ -188,7 +226,7 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
         std::filesystem::create_directories(shot.parent_path());
         std::filesystem::remove(shot);
         std::ostringstream delay;
-        delay << "--delay=" << SHOT_DELAY;
+        delay << "--delay=" << s.shot_delay;
         args.push_back("--shot=" + shot.string());
         args.push_back(delay.str());
     }
