@@ -89,6 +89,13 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
     hud._center(*window.panel);
 }
 
+WindowList* GameWindows::_add_list(const HUD::Window& window, float min_height) {
+    auto* list = window.content->add<WindowList>();
+    list->set_v_size_flags(size_flags::EXPAND_FILL);
+    list->set_custom_minimum_size({0, min_height});
+    return list;
+}
+
 TextureRect* GameWindows::_outfit_picture(HBoxContainer& row, float side,
                                           const std::shared_ptr<const OutfitFrames>& outfit) {
     auto* picture = row.add<TextureRect>();

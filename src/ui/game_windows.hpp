@@ -119,6 +119,8 @@ protected:
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // The window's scrolling list below what it holds, taking the height left.
+    static WindowList* _add_list(const HUD::Window& window, float min_height);
     // A square picture of an outfit's first south frame at the row's start: pictures larger
     // than the square shrink to fit, smaller ones keep their pixels whole.
     TextureRect* _outfit_picture(HBoxContainer& row, float side, const std::shared_ptr<const OutfitFrames>& outfit);

@@ -36,9 +36,7 @@ void GameWindows::_build_cosmetics() {
     auto* note = static_cast<Label*>(cosmetics.content->add_child(
         UIStyle::label("Só visual: roupas trocam a aparência, títulos aparecem no seu nome.", 11, UIStyle::MUTED)));
     note->set_autowrap(true);
-    cosmetics_list = cosmetics.content->add<WindowList>();
-    cosmetics_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    cosmetics_list->set_custom_minimum_size({0, 400});
+    cosmetics_list = _add_list(cosmetics, 400);
 }
 
 void GameWindows::toggle_cosmetics() { _toggle(cosmetics, [this] { _fill_cosmetics(); }); }

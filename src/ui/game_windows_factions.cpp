@@ -53,9 +53,7 @@ std::unique_ptr<ProgressBar> standing_bar(Color fill, std::int64_t value, std::i
 
 void GameWindows::_build_factions() {
     factions = hud._window("Facções e Montarias", 500, 480);
-    factions_list = factions.content->add<WindowList>();
-    factions_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    factions_list->set_custom_minimum_size({0, 420});
+    factions_list = _add_list(factions, 420);
 }
 
 void GameWindows::toggle_factions() { _toggle(factions, [this] { _fill_factions(); }); }

@@ -74,9 +74,7 @@ void GameWindows::_build_friends() {
         friends_field->set_text("");
         block(name);
     }));
-    friends_list = friends.content->add<WindowList>();
-    friends_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    friends_list->set_custom_minimum_size({0, 360});
+    friends_list = _add_list(friends, 360);
 }
 
 bool GameWindows::typing() const { return friends_field != nullptr && friends_field->has_focus(); }
