@@ -146,6 +146,9 @@ TEST_F(CosmeticsWindowTest, RowsShowPricesAndWhatIsWorn) {
     check({{"Traje de Nobre", "Usar", false}, {"Título: o Destemido", "Usar", false}});
     windows->toggle_cosmetics();
     EXPECT_FALSE(windows->any_open());
+    // The tailor's dialogue option opens it.
+    EXPECT_TRUE(world->dialog_action("ilda", "cosmetics").empty());
+    EXPECT_TRUE(windows->cosmetics.panel->is_visible());
 }
 
 }  // namespace
