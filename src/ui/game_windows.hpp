@@ -106,12 +106,6 @@ public:
     // The last friends' state from the server: name to {online, level, cls} or {online, exists}.
     Json fr_status = Json::object();
 
-    void _fill_factions();
-    void _fill_cosmetics();
-    void _cosmetic_action(const std::string& key);
-    void _fill_friends();
-    void _on_friends_status(const Json& status);
-
 protected:
     // The friends' state is asked for every 30 s while online with friends.
     void process(double dt) override;
@@ -146,11 +140,16 @@ private:
     void _toggle_mark(const std::string& key);
     // ---- factions and mounts (game_windows_factions)
     void _build_factions();
+    void _fill_factions();
     // ---- cosmetics (game_windows_cosmetics)
     void _build_cosmetics();
+    void _fill_cosmetics();
+    void _cosmetic_action(const std::string& key);
     // ---- friends and blocked players (game_windows_friends)
     void _build_friends();
+    void _fill_friends();
     void _request_friends();
+    void _on_friends_status(const Json& status);
 
     double _fr_timer = 0;
 

@@ -75,7 +75,12 @@ TEST_F(CosmeticsWindowTest, PurchasesStopAtTheFirstRefusal) {
         calls.clear();
         const CosmeticDef& item = Cosmetics::get(c.key);
         const bool refused = *c.line != '\0';
-        windows->_cosmetic_action(c.key);
+        // Opened afresh, so the row shows this case's state.
+        windows->close_all();
+        windows->toggle_cosmetics();
+        Button* action = action_of(std::string(item.name));
+        ASSERT_NE(action, nullptr);
+        action->press();
         EXPECT_EQ(game.gold, c.gold_after);
         EXPECT_EQ(game.count_item(Cosmetics::TOKEN_ITEM), c.tokens_after);
         const bool owns = !game.owned_cosmetics.empty();
