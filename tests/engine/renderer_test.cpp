@@ -170,7 +170,7 @@ TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());
     for (const char* symbols : {"☀", "☾", "✕", "☠", "◈", "◆", "✔", "★", "☆", "•", "⇧", "⚔", "♥", "✦", "●", "◉", "➤",
-                                "⚠", "—", "–", "ç", "ã", "é", "Ô"}) {
+                                "⚠", "—", "–", "…", "ç", "ã", "é", "Ô"}) {
         std::size_t i = 0;
         const std::string_view s(symbols);
         EXPECT_TRUE(font->has_glyph(utf8_next(s, i))) << symbols;
