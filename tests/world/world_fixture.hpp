@@ -95,11 +95,11 @@ public:
     void rebuild_class_ui() override {}
     void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
     void open_dialog(const std::string& /*npc_id*/, const DialogView& view) override { dialogs.push_back(view); }
-    void open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) override {}
+    void open_shop(const std::string& npc_id, const std::string& /*shop_key*/) override { calls.push_back("shop " + npc_id); }
     void forget_minimap(int floor) override { forgotten.push_back(floor); }
-    void toggle_inventory() override {}
-    void toggle_quests() override {}
-    void toggle_map() override {}
+    void toggle_inventory() override { calls.push_back("inventory"); }
+    void toggle_quests() override { calls.push_back("quests"); }
+    void toggle_map() override { calls.push_back("map"); }
     void press_bag_cell(int /*bag_index*/) override {}
     bool hot_can_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override { return false; }
     void hot_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override {}
@@ -108,6 +108,10 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_crafting() override { calls.push_back("crafting"); }
+    void toggle_bestiary() override { calls.push_back("bestiary"); }
+    void toggle_book() override { calls.push_back("book"); }
+    void toggle_settings() override { calls.push_back("settings"); }
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -118,6 +122,7 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
+    std::vector<std::string> calls;  // windows opened, in order ("inventory", "shop mara", ...)
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
