@@ -258,11 +258,16 @@ void World::_debug_args() {
                 call.run(*this);
                 break;
             case DevTiming::DEFERRED: {
+                // Queued from the end of the frame, so the row runs after start-up's own deferred
+                // calls: the prologue is showing by then and a scenario can close it.
                 const NodeRef<World> self(this);
-                tree()->call_deferred([self, call] {
-                    if (World* w = self.get()) {
-                        call.run(*w);
-                    }
+                SceneTree* scene_tree = tree();
+                scene_tree->call_deferred([self, call, scene_tree] {
+                    scene_tree->call_deferred([self, call] {
+                        if (World* w = self.get()) {
+                            call.run(*w);
+                        }
+                    });
                 });
                 break;
             }

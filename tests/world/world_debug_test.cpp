@@ -117,6 +117,13 @@ TEST_F(DebugTest, InterfaceRowsOpenTheirWindowsAtTheEndOfTheStartUpFrameInArgume
     }
 }
 
+TEST_F(DebugTest, DeferredRowsActOnceThePrologueIsShowing) {
+    game.seen_intro = false;
+    start_with({"--panel=inv"});
+    frame();
+    EXPECT_EQ(hud->calls, (std::vector<std::string>{"story Prólogo", "inventory"}));
+}
+
 TEST_F(DebugTest, TheBestiaryRowLeavesExactlyItsFourCounts) {
     game.kills = {{"Rato", 7}, {"Porco", 3}};
     start_with({"--panel=best"});

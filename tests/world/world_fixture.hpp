@@ -87,7 +87,10 @@ public:
     void set_zone(const std::string& name) override { zones.push_back(name); }
     void add_message(const std::string& text, Color /*color*/) override { messages.push_back(text); }
     void banner(const std::string& text) override { banners.push_back(text); }
-    void show_story(const std::string& title, const std::string& /*rich_text*/) override { stories.push_back(title); }
+    void show_story(const std::string& title, const std::string& /*rich_text*/) override {
+        stories.push_back(title);
+        calls.push_back("story " + title);
+    }
     bool story_shown() const override { return !stories.empty(); }
     void close_story() override {}
     void set_conditions(const std::vector<ConditionChip>& /*chips*/) override {}
