@@ -19,6 +19,7 @@
 #include "net/net.hpp"
 #include "world/content_validator.hpp"
 #include "world/dev_options.hpp"
+#include "world/dev_report.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"
 
@@ -36,11 +37,6 @@ constexpr std::array<std::string_view, 6> CRAFT_MATERIALS{"minerio", "erva", "ca
 // One count below the bestiary's first tier, and one past each of the three tiers.
 constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> BESTIARY_SAMPLE{
     {{"Gato Selvagem", 30}, {"Porco", 260}, {"Corvo", 1200}, {"Goblin", 4}}};
-
-void line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 // "[key, tier, {bonus: value, ...}]" for one rolled bag cell.
 std::string rare_entry(const BagEntry& entry) {
@@ -111,13 +107,13 @@ void World::_give_rare(const std::string& key) {
             std::cerr << "quelmar: --giverare=: the bag had no room for " << key << " of tier " << tier << '\n';
         }
     }
-    std::string list;
+    std::vector<std::string> rolled;
     for (const auto& cell : hero.bag) {
         if (cell && cell->rolled()) {
-            list += (list.empty() ? "" : ", ") + rare_entry(*cell);
+            rolled.push_back(rare_entry(*cell));
         }
     }
-    line("RARIDADE [" + list + "]");
+    report_line("RARIDADE " + list_text(rolled));
 }
 
 bool World::_placed_npc(std::string_view option, const std::string& npc_id) const {
@@ -235,6 +231,22 @@ std::span<const DevOption> World::_dev_options() {
          }},
         {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._gather_test(); }},
+        // The world's hidden content: each closes the prologue first.
+        {"--secrettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& mode) {
+             w._close_prologue();
+             w.tree()->start(w._secret_test(mode));
+         }},
+        {"--puzzletest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& value) {
+             w._close_prologue();
+             w.tree()->start(w._puzzle_test(value));
+         }},
+        {"--towertest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& value) {
+             w._close_prologue();
+             w.tree()->start(w._tower_test(value));
+         }},
         {"--traveltest", DevMatch::EXACT, DevTiming::AFTER, 1.0, false,
          [](World& w, const std::string&) { w._travel_test(); }},
         {"--storytest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,

@@ -37,6 +37,7 @@ struct Scenario {
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
+    double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
     std::vector<Picture> pictures{};
     bool prologue = false;  // the new hero sees the prologue (no "--nointro")
 };
@@ -44,7 +45,6 @@ struct Scenario {
 // Test listings name the row rather than dumping its bytes.
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-constexpr double SHOT_DELAY = 2.0;
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
 
@@ -105,6 +105,44 @@ const std::vector<Scenario>& scenarios() {
              {"VOCACAO mago magias=bola_fogo "},
              {},
              {"--new=aprendiz"}},
+            // The world's hidden content; the drivers wait up to 2.5 s before their last line.
+            {"secrettest_cave",
+             {"--secrettest=cave"},
+             60.0,
+             false,
+             {"PAREDE kind=false_wall andavel=false$", "PAREDE depois kind= andavel=true$", "BAU ouro +{n} de novo:$",
+              "Este baú secreto já foi saqueado."},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"secrettest_seal",
+             {"--secrettest=esgotos"},
+             60.0,
+             false,
+             {"SELO andavel antes=false kind=lock$", "CHAVES [esgotos]$", "SELO andavel depois=true kind=$",
+              "ANDAR agora z=9 "},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"puzzletest_torches", {"--puzzletest=0"}, 60.0, true,
+             {"PUZ toca_ratos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=torches$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_plates", {"--puzzletest=1"}, 60.0, true,
+             {"PUZ esgotos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=plates$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_sealed", {"--puzzletest=0,x"}, 60.0, false,
+             {"PUZ toca_ratos em ", "Uma porta selada por magia antiga."}, {"PUZ porta depois"}, {"--new=guerreiro"}, 3.0},
+            {"puzzletest_unknown", {"--puzzletest=99"}, 60.0, true, {}, {"PUZ "}},
+            {"towertest",
+             {"--towertest=0"},
+             60.0,
+             false,
+             {"TORRE subiu: z=6 ", "TORRE bau: ouro +{n}$"},
+             {},
+             {"--new=guerreiro"},
+             4.0},
             // Quick actions and world events.
             {"giverare", {"--giverare=espada_longa"}, 60.0, false,
              {"RARIDADE [[espada_longa, 1, {{*}}], [espada_longa, 2, {{*}}], [espada_longa, 3, {{*}}], "
@@ -115,14 +153,14 @@ const std::vector<Scenario>& scenarios() {
             {"rift", {"--lvl=130", "--rift"}, 60.0, false, {"Fenda do Abismo — andar 1 (semana: "}, {}},
             // The windows as a player sees them, kept for looking at.
             {"bag", {"--giverare=espada_longa", "--panel=inv"}, 60.0, false, {"RARIDADE [[espada_longa, 1, "}, {},
-             {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"journal", {"--stage=5", "--panel=quests"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"dialog", {"--talk=brann"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"shop", {"--shop=mara"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"story", {"--delay=5"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}, true},
-            {"panel_map", {"--panel=map"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"panel_craft", {"--panel=craft"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
-            {"panel_cfg", {"--panel=cfg"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {{"", 1280, 720}}},
+             {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"journal", {"--stage=5", "--panel=quests"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"dialog", {"--talk=brann"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"shop", {"--shop=mara"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"story", {}, 60.0, false, {}, {}, {"--new=guerreiro"}, 5.0, {{"", 1280, 720}}, true},
+            {"panel_map", {"--panel=map"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_craft", {"--panel=craft"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_cfg", {"--panel=cfg"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
         };
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
@@ -229,13 +267,10 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     if (!s.ends_itself) {
         std::filesystem::create_directories(shot.parent_path());
         std::filesystem::remove(shot);
+        std::ostringstream delay;
+        delay << "--delay=" << s.shot_delay;
         args.push_back("--shot=" + shot.string());
-        // A row may wait longer for its picture.
-        if (std::none_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--delay="); })) {
-            std::ostringstream delay;
-            delay << "--delay=" << SHOT_DELAY;
-            args.push_back(delay.str());
-        }
+        args.push_back(delay.str());
     }
 
     ChildProcess game(QUELMAR_BINARY, args,
