@@ -107,11 +107,13 @@ TEST_F(DebugTest, TheAutomaticWalkTurnsAtObstaclesAndReportsEveryThreeHundredFra
 TEST_F(DebugTest, InterfaceRowsOpenTheirWindowsAtTheEndOfTheStartUpFrameInArgumentOrder) {
     start_with({"--panel=inv", "--panel=quests", "--panel=map", "--panel=craft", "--panel=best",
                            "--panel=book", "--panel=cfg", "--shop=mara", "--panel=inv", "--panel=bag", "--touch"});
-    EXPECT_TRUE(hud->calls.empty()) << "deferred rows wait for the end of the frame";
+    EXPECT_TRUE(hud->hud_calls.empty() && hud->window_calls.empty()) << "deferred rows wait for the end of the frame";
     EXPECT_EQ(settings.touch_mode, "on") << "the touch row acts at once";
     frame();
-    EXPECT_EQ(hud->calls, (std::vector<std::string>{"inventory", "quests", "map", "crafting", "bestiary", "book",
-                                                    "settings", "shop mara", "inventory"}));
+    EXPECT_EQ(hud->hud_calls, (std::vector<std::string>{"toggle_inventory", "toggle_quests", "toggle_map",
+                                                        "open_shop mara", "toggle_inventory"}));
+    EXPECT_EQ(hud->window_calls,
+              (std::vector<std::string>{"toggle_crafting", "toggle_bestiary", "toggle_book", "toggle_settings"}));
     for (const std::string key : {"minerio", "erva", "carne", "couro", "pena_negra", "osso"}) {
         EXPECT_EQ(game.count_item(key), 12) << key;
     }
@@ -121,7 +123,7 @@ TEST_F(DebugTest, DeferredRowsActOnceThePrologueIsShowing) {
     game.seen_intro = false;
     start_with({"--panel=inv"});
     frame();
-    EXPECT_EQ(hud->calls, (std::vector<std::string>{"story Prólogo", "inventory"}));
+    EXPECT_EQ(hud->hud_calls, (std::vector<std::string>{"show_story Prólogo", "toggle_inventory"}));
 }
 
 TEST_F(DebugTest, TheBestiaryRowLeavesExactlyItsFourCounts) {
@@ -236,7 +238,7 @@ TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped)
             ++reports;
         }
         EXPECT_EQ(reports, 1u) << option << ": " << err;
-        EXPECT_TRUE(hud->dialogs.empty() && hud->calls.empty()) << option;
+        EXPECT_TRUE(hud->dialogs.empty() && hud->hud_calls.empty()) << option;
         EXPECT_EQ(w.monsters.size(), monsters) << option;
         EXPECT_EQ(out.find("RARIDADE"), std::string::npos) << option;
         tree.root().remove_child(scene);
@@ -252,6 +254,83 @@ TEST_F(DebugTest, AShotWithNothingDrawnEndsWithStatusOne) {
     EXPECT_TRUE(tree.quit_requested());
     EXPECT_EQ(tree.exit_status(), 1);
     EXPECT_NE(err.find("x.png"), std::string::npos);
+}
+
+TEST_F(DebugTest, InterfaceFeaturesReachTheWindowsAfterTheirDelayAndOnlyWithAHud) {
+    struct Case {
+        std::string option;
+        bool hud;
+        std::vector<std::string> window_calls;
+        bool colorblind;
+    };
+    const std::vector<Case> cases{
+        {"--b8test", true, {"add_friend Corvo", "block Troll"}, false},
+        {"--b8test=cb", true, {"add_friend Corvo", "block Troll"}, true},
+        {"--b8test=fr", true, {"add_friend Corvo", "block Troll", "toggle_friends"}, false},
+        {"--b8test=keys", true, {"add_friend Corvo", "block Troll", "toggle_keys"}, false},
+        {"--b8test=fr", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        with_hud = c.hud;
+        settings.colorblind = !c.colorblind;
+        testing::internal::CaptureStdout();
+        start_with({c.option});
+        run(1.0);
+        const bool early = hud != nullptr && !hud->window_calls.empty();
+        run(0.4);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(early) << c.option << ": acted before 1.2 s";
+        EXPECT_NE(out.find("MOVER "), std::string::npos) << c.option << out;
+        EXPECT_NE(out.find("TECLA montar=P acao(P)=mount"), std::string::npos) << c.option << out;
+        EXPECT_EQ(settings.key_of("mount"), 'V') << "the bindings are restored";
+        EXPECT_EQ(settings.colorblind, c.colorblind) << c.option;
+        EXPECT_EQ(out.find("ARRASTAR") != std::string::npos, c.hud) << c.option << out;
+        if (hud != nullptr) {
+            EXPECT_EQ(hud->window_calls, c.window_calls) << c.option;
+        }
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+}
+
+TEST_F(DebugTest, PoseGalleryStandsTwelveStillFiguresRoundTheHiddenHero) {
+    SpawnPoint pig;
+    pig.pos = TilePos{ALVORADA.x + 10, ALVORADA.y, 7};
+    pig.name = "Porco";
+    spawn_points = {pig};
+    World& w = start_with({"--posetest"});
+    run(1.0);
+    EXPECT_FALSE(w.player->is_visible());
+    ASSERT_FALSE(w.monsters.empty());
+    for (const Creature* monster : w.monsters) {
+        EXPECT_FALSE(monster->is_visible()) << monster->display_name;
+    }
+    ASSERT_FALSE(w.npcs.empty());
+    for (const auto& [id, npc] : w.npcs) {
+        EXPECT_FALSE(npc->is_visible()) << id;
+    }
+    std::vector<Creature*> figures;
+    for (const auto& child : w.view->children()) {
+        auto* c = dynamic_cast<Creature*>(child.get());
+        if (c != nullptr && c != w.player && c->pose_frame >= 0) {
+            figures.push_back(c);
+        }
+    }
+    ASSERT_EQ(figures.size(), 12u);
+    constexpr Dir FACINGS[] = {Dir::SOUTH, Dir::EAST, Dir::NORTH, Dir::WEST};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Creature& f = *figures[static_cast<std::size_t>(row * 3 + column)];
+            const TilePos at{w.player->tile.x + 2 * column - 2, w.player->tile.y + 2 * row - 3, w.player->tile.z};
+            EXPECT_EQ(f.tile, at);
+            EXPECT_EQ(f.dir, FACINGS[row]);
+            EXPECT_EQ(f.pose_frame, column);
+            EXPECT_TRUE(f.is_npc);
+            EXPECT_TRUE(f.display_name.empty());
+            EXPECT_FALSE(f.moving);
+            EXPECT_FALSE(w.occupied.contains(at) && w.occupied.at(at) == &f) << "figures stay out of the occupancy";
+        }
+    }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ public:
     void banner(const std::string& text) override { banners.push_back(text); }
     void show_story(const std::string& title, const std::string& /*rich_text*/) override {
         stories.push_back(title);
-        calls.push_back("story " + title);
+        hud_calls.push_back("show_story " + title);
     }
     bool story_shown() const override { return !stories.empty(); }
     void close_story() override {}
@@ -98,12 +98,15 @@ public:
     void rebuild_class_ui() override {}
     void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
     void open_dialog(const std::string& /*npc_id*/, const DialogView& view) override { dialogs.push_back(view); }
-    void open_shop(const std::string& npc_id, const std::string& /*shop_key*/) override { calls.push_back("shop " + npc_id); }
+    void open_shop(const std::string& npc_id, const std::string& /*shop_key*/) override { hud_calls.push_back("open_shop " + npc_id); }
     void forget_minimap(int floor) override { forgotten.push_back(floor); }
-    void toggle_inventory() override { calls.push_back("inventory"); }
-    void toggle_quests() override { calls.push_back("quests"); }
-    void toggle_map() override { calls.push_back("map"); }
+    void toggle_inventory() override { hud_calls.push_back("toggle_inventory"); }
+    void toggle_quests() override { hud_calls.push_back("toggle_quests"); }
+    void toggle_map() override { hud_calls.push_back("toggle_map"); }
     void press_bag_cell(int /*bag_index*/) override {}
+    Json bag_drag_data(int /*bag_index*/) override { return Json(); }
+    bool bag_can_drop(int /*bag_index*/, const Json& /*payload*/) override { return false; }
+    void bag_drop(int /*bag_index*/, const Json& /*payload*/) override {}
     bool hot_can_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override { return false; }
     void hot_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override {}
     void open_stall(const std::string& /*owner*/) override {}
@@ -111,10 +114,15 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
-    void toggle_crafting() override { calls.push_back("crafting"); }
-    void toggle_bestiary() override { calls.push_back("bestiary"); }
-    void toggle_book() override { calls.push_back("book"); }
-    void toggle_settings() override { calls.push_back("settings"); }
+    void toggle_crafting() override { window_calls.push_back("toggle_crafting"); }
+    void toggle_bestiary() override { window_calls.push_back("toggle_bestiary"); }
+    void toggle_book() override { window_calls.push_back("toggle_book"); }
+    void toggle_settings() override { window_calls.push_back("toggle_settings"); }
+    void toggle_friends() override { window_calls.push_back("toggle_friends"); }
+    void toggle_keys() override { window_calls.push_back("toggle_keys"); }
+    void toggle_factions() override { window_calls.push_back("toggle_factions"); }
+    void add_friend(const std::string& name) override { window_calls.push_back("add_friend " + name); }
+    void block(const std::string& name) override { window_calls.push_back("block " + name); }
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -125,7 +133,8 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
-    std::vector<std::string> calls;  // windows opened, in order ("inventory", "shop mara", ...)
+    std::vector<std::string> hud_calls;     // the HUD's own screens and windows, with their names
+    std::vector<std::string> window_calls;  // the game windows' calls, with their names
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
