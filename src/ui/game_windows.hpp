@@ -17,8 +17,10 @@
 
 namespace quelmar {
 
+struct MonsterDef;
 class Button;
 class Control;
+class HBoxContainer;
 class VBoxContainer;
 class WindowList;
 
@@ -88,10 +90,46 @@ public:
     HUD::Window loot;
     TilePos loot_pos{-1, -1, -1};
     WindowList* loot_list = nullptr;
+    // Bestiary, spell book, enchanting and the spell trainer.
+    HUD::Window bestiary;
+    WindowList* bestiary_list = nullptr;
+    HUD::Window book;
+    WindowList* book_list = nullptr;
+    HUD::Window enchanting;
+    WindowList* enchant_list = nullptr;
+    HUD::Window trainer;
+    WindowList* trainer_list = nullptr;
+
+    void _fill_bestiary();
+    // The bestiary's text lines of one species.
+    static std::string _bestiary_progress(std::int64_t kills);
+    static std::string _bestiary_elements(const MonsterDef& def);
+    static std::string _bestiary_loot(const MonsterDef& def);
+    void _fill_book();
+    // "Barra 1 — tecla 1" … "Barra 2 — Shift+0".
+    static std::string _slot_name(int slot);
+    // A list row: a 32 px icon, the name and a muted line; the caller adds its controls.
+    static HBoxContainer* _icon_row(WindowList& list, std::shared_ptr<Texture> icon, const std::string& name,
+                                    const std::string& line);
+    // Puts the entry on the slot, taking it off the first slot that held it.
+    void _book_put(const std::string& entry, int slot);
+    void _fill_enchant();
+    void _enchant(const std::string& slot);
+    void _fill_trainer();
+    // "" when learned, else the refusal shown.
+    std::string _learn(const std::string& spell_key);
 
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // A window of that title and least size: a wrapping muted note (none when empty) over a
+    // scrolling list that takes the rest, at least `list_height` tall.
+    WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,
+                             float list_height);
+    // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
+    static void _fit(const HUD::Window& window, WindowList& list, float most);
+    // Asks the world to save; a failure goes to the log in orange. True when saved.
+    bool _save_state();
     std::vector<const HUD::Window*> _all() const;
     // ---- crafting (game_windows_crafting)
     void _build_crafting();
@@ -110,6 +148,11 @@ private:
     // `entry` is what the row showed at `index`; a changed corpse takes nothing.
     void _take_loot(int index, const World::CorpseItem* entry);
     void _toggle_mark(const std::string& key);
+    // ---- bestiary, spell book, enchanting, trainer (game_windows_bestiary, _book, _enchant)
+    void _build_bestiary();
+    void _build_book();
+    void _build_enchant();
+    void _build_trainer();
 
     bool _crafting_now = false;
     std::vector<Connection> _links;

@@ -96,6 +96,17 @@ TEST_F(HudWiringTest, DialogueOptionsAskTheWorld) {
     EXPECT_FALSE(Access::dialog(*real).is_visible());
 }
 
+TEST_F(HudWiringTest, DialogueActionsToggleTheTrainerAndEnchanting) {
+    open();
+    GameWindows& windows = *real->game_windows();
+    EXPECT_TRUE(world->dialog_action("brom", "trainer").empty());
+    EXPECT_TRUE(windows.trainer.panel->is_visible());
+    world->dialog_action("brom", "enchant");
+    EXPECT_TRUE(windows.enchanting.panel->is_visible());
+    world->dialog_action("brom", "trainer");
+    EXPECT_FALSE(windows.trainer.panel->is_visible());
+}
+
 TEST_F(HudWiringTest, BagClicksUsePotionsFoodAndRunes) {
     open();
     real->toggle_inventory();
