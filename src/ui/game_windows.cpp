@@ -33,16 +33,18 @@ void GameWindows::build() {
     _build_crafting();
     _build_bestiary();
     _build_settings();
+    // Cosmetics comes between the settings and the spell book, factions before the keys.
     _build_book();
     _build_enchant();
     _build_trainer();
+    _build_keys();
     if (hud.world != nullptr) {
         _links.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
     }
 }
 
 std::vector<const HUD::Window*> GameWindows::_all() const {
-    return {&crafting, &bestiary, &settings, &book, &enchanting, &trainer, &loot};
+    return {&crafting, &bestiary, &settings, &book, &enchanting, &trainer, &key_window, &loot};
 }
 
 bool GameWindows::any_open() const {
@@ -55,6 +57,7 @@ bool GameWindows::any_open() const {
 }
 
 void GameWindows::close_all() {
+    _capture.clear();
     for (const HUD::Window* window : _all()) {
         if (window->panel != nullptr) {
             window->panel->hide();
@@ -113,7 +116,6 @@ void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
 // The windows below arrive one by one; until each exists its toggle does nothing.
 void GameWindows::toggle_cosmetics() {}
 void GameWindows::toggle_friends() {}
-void GameWindows::toggle_keys() {}
 void GameWindows::toggle_factions() {}
 void GameWindows::add_friend(const std::string& /*name*/) {}
 void GameWindows::block(const std::string& /*name*/) {}

@@ -19,6 +19,7 @@ namespace quelmar {
 
 struct MonsterDef;
 class Button;
+struct InputEvent;
 class Control;
 class HBoxContainer;
 class VBoxContainer;
@@ -55,8 +56,8 @@ public:
     void build();
     bool any_open() const;
     void close_all();
-    // Whether the key window waits for a key; no key window yet.
-    bool capturing_key() const { return false; }
+    // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
+    bool capturing_key() const { return !_capture.empty(); }
 
     void open_loot(TilePos tile) override;
     void toggle_cosmetics() override;
@@ -118,6 +119,10 @@ public:
     void _fill_trainer();
     // "" when learned, else the refusal shown.
     std::string _learn(const std::string& spell_key);
+    // ---- key rebinding
+    HUD::Window key_window;
+    WindowList* key_list = nullptr;
+    void _fill_keys();
 
 private:
 
@@ -153,6 +158,14 @@ private:
     void _build_book();
     void _build_enchant();
     void _build_trainer();
+    // ---- key rebinding (game_windows_keys)
+    void _build_keys();
+    // The capture listens on the viewport's key hook, ahead of any focused field.
+    void _hook_keys();
+    void _on_key(InputEvent& event);
+    // The action whose new key is awaited, "" when none.
+    std::string _capture;
+    Connection _key_hook;
 
     bool _crafting_now = false;
     std::vector<Connection> _links;

@@ -268,6 +268,9 @@ std::span<const DevOption> World::_dev_options() {
              w._close_prologue();
              w.tree()->start(w._story_test());
          }},
+        // House furnishing, left open on the furnished house.
+        {"--decotest", DevMatch::FAMILY, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& tail) { w._deco_test(family_mode(tail)); }},
     };
     return TABLE;
 }

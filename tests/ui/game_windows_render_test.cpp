@@ -116,5 +116,18 @@ TEST_F(GameWindowsRenderTest, SpellBook) {
     EXPECT_TRUE(windows->any_open());
 }
 
+// The key window with "Criação" waiting for its key, and the touch controls with the stick held.
+TEST_F(GameWindowsRenderTest, KeysAndTouch) {
+    open();
+    settings.touch_mode = "on";
+    settings.apply();
+    windows->toggle_keys();
+    Node& cell = *windows->key_list->rows().children().at(7)->children().at(0);
+    static_cast<Button*>(cell.children().front()->children().at(1).get())->press();
+    viewport->push_input(InputEvent::touch({110 + 40, 610 - 25}, 0, true));
+    shoot("keys.png");
+    EXPECT_TRUE(windows->capturing_key());
+}
+
 }  // namespace
 }  // namespace quelmar
