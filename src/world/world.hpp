@@ -526,6 +526,12 @@ private:
     // Scenarios started after the prologue would run under its story panel.
     void _close_prologue();
     void _debug_screenshot();
+    // Quick actions; a malformed value is reported on standard error and skipped.
+    void _party_test();
+    void _spawn_near_hero(const std::string& name);
+    void _give_rare(const std::string& key);
+    // Whether the NPC stands on the map; reports the option's malformed value when not.
+    bool _placed_npc(std::string_view option, const std::string& npc_id) const;
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.
     bool _entry_allowed(TilePos tile, const Creature* creature, bool speak);

@@ -17,18 +17,29 @@
 namespace quelmar::test {
 namespace {
 
+// A picture the run must leave: a file in the run's folder, or the kept shot when the name is
+// empty, and its size in pixels, 0 where any will do. Each is kept beside the shots.
+struct Picture {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
 struct Scenario {
     std::string name;
     std::vector<std::string> args;  // after the new hero and the skipped prologue
     double timeout = 30.0;
     bool ends_itself = false;  // otherwise a screenshot ends it
     // Line patterns: the text a line begins with, "{n}" standing for a whole number above 0,
-    // "{-n}" for one below 0, "{i}" for any whole number and a final "$" for the line's end.
+    // "{-n}" for one below 0, "{i}" for any whole number, "{*}" for any text and a final "$"
+    // for the line's end.
     // One line each must match, in any order.
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
     double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
+    std::vector<Picture> pictures{};
+    bool prologue = false;  // the new hero sees the prologue (no "--nointro")
 };
 
 // Test listings name the row rather than dumping its bytes.
@@ -192,6 +203,33 @@ const std::vector<Scenario>& scenarios() {
              {"DECO cama@"}},
             {"decotest_no_house", {"--decotest=Nenhures"}, 60.0, false, {"DECO sem casa$"},
              {"DECO casa", "DECO fantasma", "DECO girar"}},
+            // Quick actions and world events.
+            {"giverare", {"--giverare=espada_longa"}, 60.0, false,
+             {"RARIDADE [[espada_longa, 1, {{*}}], [espada_longa, 2, {{*}}], [espada_longa, 3, {{*}}], "
+              "[espada_longa, 4, {{*}}]]$"},
+             {}},
+            {"worldboss", {"--worldboss"}, 60.0, false, {"CHEFE MUNDIAL {*} em {i},{i},7$"}, {}},
+            {"invasion", {"--lvl=40", "--invasion"}, 60.0, false, {"INVASAO em {*} invasores={n}$"}, {}},
+            {"rift", {"--lvl=130", "--rift"}, 60.0, false, {"Fenda do Abismo — andar 1 (semana: "}, {}},
+            // The windows as a player sees them, kept for looking at.
+            {"bag", {"--giverare=espada_longa", "--panel=inv"}, 60.0, false, {"RARIDADE [[espada_longa, 1, "}, {},
+             {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"journal", {"--stage=5", "--panel=quests"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"dialog", {"--talk=brann"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"shop", {"--shop=mara"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {.name = "story",
+             .args = {},
+             .timeout = 60.0,
+             .expected = {},
+             .forbidden = {},
+             .shot_delay = 5.0,
+             .pictures = {{"", 1280, 720}},
+             .prologue = true},
+            {"panel_map", {"--panel=map"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_craft", {"--panel=craft"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_cfg", {"--panel=cfg"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_best", {"--panel=best"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_book", {"--panel=book"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
         };
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
@@ -219,6 +257,14 @@ bool matches_here(std::string_view line, std::size_t at, std::string_view patter
     }
     if (pattern == "$") {
         return at == line.size();
+    }
+    if (pattern.starts_with("{*}")) {
+        for (std::size_t end = at; end <= line.size(); ++end) {
+            if (matches_here(line, end, pattern.substr(3))) {
+                return true;
+            }
+        }
+        return false;
     }
     for (const std::string_view hole : {"{n}", "{-n}", "{i}"}) {
         if (!pattern.starts_with(hole)) {
@@ -264,6 +310,9 @@ TEST(ScenarioPatterns, HolesTakeWholeNumbersOfTheirSign) {
         {"delta=(0, 2, 0)", "delta=({-n}, {n}, 0)$", false}, {"(-1, 0, 7)", "({i}, {i}, 7)", true},
         {"problemas=0 y", "problemas=0", true},        {"problemas=01", "problemas=0$", false},
         {"x problemas=0", "problemas=0", false},       {"COLETA caminho=25", "COLETA caminho={n}$", true},
+        {"INVASAO em Porto Brisa invasores=7", "INVASAO em {*} invasores={n}$", true},
+        {"INVASAO em Porto Brisa invasores=0", "INVASAO em {*} invasores={n}$", false},
+        {"CHEFE MUNDIAL em 1,2,7", "CHEFE MUNDIAL {*} em {i},{i},7$", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line_matches(c.line, c.pattern), c.matches) << c.line << " ~ " << c.pattern;
@@ -279,7 +328,9 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     std::filesystem::create_directories(user);
 
     std::vector<std::string> args = s.hero;
-    args.push_back("--nointro");
+    if (!s.prologue) {
+        args.push_back("--nointro");
+    }
     args.insert(args.end(), s.args.begin(), s.args.end());
     const std::filesystem::path shot = std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + ".png");
     if (!s.ends_itself) {
@@ -319,6 +370,22 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
         const auto picture = Image::load_png(shot);
         ASSERT_TRUE(picture) << shot;
         EXPECT_GT(picture->width(), 0);
+    }
+    for (const Picture& expected : s.pictures) {
+        const std::filesystem::path file = expected.file.empty() ? shot : dir / expected.file;
+        const auto picture = Image::load_png(file);
+        ASSERT_TRUE(picture) << "no picture at " << file;
+        if (expected.width > 0) {
+            EXPECT_EQ(picture->width(), expected.width) << file;
+        }
+        if (expected.height > 0) {
+            EXPECT_EQ(picture->height(), expected.height) << file;
+        }
+        if (!expected.file.empty()) {
+            const std::filesystem::path kept = shot.parent_path() / (s.name + "_" + file.filename().string());
+            std::filesystem::create_directories(kept.parent_path());
+            std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing);
+        }
     }
 }
 
