@@ -23,6 +23,7 @@ namespace quelmar {
 
 struct WorldBenchAccess {
     static void validate(World& w) { w._validate(); }
+    static void ground_stats(World& w) { w._ground_stats(); }
 };
 
 }  // namespace quelmar
@@ -214,5 +215,26 @@ void BM_Validate(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
+
+// The ground count over every tile of every floor of the forged map, as --groundstats runs it.
+void BM_GroundStats(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = nullptr;
+    {
+        const test::QuietStdout quiet;
+        world = s.enter(s.bundle());
+    }
+    for (auto _ : state) {
+        const test::QuietStdout quiet;
+        WorldBenchAccess::ground_stats(*world);
+    }
+    state.counters["tiles"] = static_cast<double>(world->map->tile_count());
+    s.rig->leave(world);
+}
+BENCHMARK(BM_GroundStats)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,6 +24,9 @@ struct DevOption {
     double after_seconds = 0.0;
     bool needs_hud = false;
     void (*act)(World& world, const std::string& value) = nullptr;
+    // Rows that write to the path standing after them on the command line act through this
+    // one instead of `act`; that argument is theirs and is not read as an option.
+    void (*act_with_next)(World& world, const std::string& value, const std::string& next) = nullptr;
 };
 
 // The row an argument matches, with its value; none when the argument is no option.

@@ -82,6 +82,23 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string& key) { w._choose_test(key); }},
         {"--validate", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._validate(); }},
+        // Sheet exporters and asset checks.
+        {"--itemsheet=", DevMatch::PREFIX, DevTiming::AT_ONCE, 0.0, false, nullptr,
+         [](World& w, const std::string& range, const std::string& path) { w._item_sheet(range, path); }},
+        {"--looksheet", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false, nullptr,
+         [](World& w, const std::string&, const std::string& path) { w._look_sheet(path); }},
+        {"--facetest=", DevMatch::PREFIX, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string& path) { w._face_test(path); }},
+        {"--furni=", DevMatch::PREFIX, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string& range) { w._furni_gallery(range); }},
+        {"--musictest", DevMatch::FAMILY, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string& tail) { w._music_test(tail.starts_with('=') ? tail.substr(1) : ""); }},
+        {"--sfxtest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string&) { w._sfx_test(); }},
+        {"--groundstats", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
+         [](World& w, const std::string&) { w._ground_stats(); }},
+        {"--memtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._mem_test()); }},
         {"--inputtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string&) { w.tree()->start(w._input_test()); }},
         {"--spelltest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
@@ -110,8 +127,9 @@ std::span<const DevOption> World::_dev_options() {
 }
 
 void World::_debug_args() {
-    for (const std::string& arg : _services.args.all()) {
-        const DevOptionHit hit = match_dev_option(_dev_options(), arg);
+    const std::vector<std::string>& args = _services.args.all();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const DevOptionHit hit = match_dev_option(_dev_options(), args[i]);
         if (hit.option == nullptr || (hit.option->needs_hud && hud == nullptr)) {
             continue;
         }
@@ -119,7 +137,11 @@ void World::_debug_args() {
         switch (option.timing) {
             case DevTiming::AT_ONCE:
             case DevTiming::FLAG:
-                option.act(*this, hit.value);
+                if (option.act_with_next != nullptr) {
+                    option.act_with_next(*this, hit.value, i + 1 < args.size() ? args[i + 1] : std::string());
+                } else {
+                    option.act(*this, hit.value);
+                }
                 break;
             case DevTiming::DEFERRED: {
                 const NodeRef<World> self(this);

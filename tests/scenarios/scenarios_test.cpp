@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,17 +18,29 @@
 namespace quelmar::test {
 namespace {
 
+// A picture a row writes in its run folder, with its size in pixels (0: any).
+struct Picture {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
 struct Scenario {
     std::string name;
-    std::vector<std::string> args;  // after the new hero and the skipped prologue
+    // After the new hero and the skipped prologue; "{dir}" stands for the run's own folder.
+    std::vector<std::string> args;
     double timeout = 30.0;
     bool ends_itself = false;  // otherwise a screenshot ends it
     // Line patterns: the text a line begins with, "{n}" standing for a whole number above 0,
-    // "{-n}" for one below 0, "{i}" for any whole number and a final "$" for the line's end.
-    // One line each must match, in any order.
+    // "{-n}" for one below 0, "{i}" for any whole number, "{w}" for a word of lower-case
+    // letters and underscores, and a final "$" for the line's end. One line each must match,
+    // in any order.
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
+    std::vector<Picture> pictures{};  // kept beside the screenshots as <row>_<file>
+    // Checks on the whole report and the run folder that patterns cannot say.
+    std::function<void(const std::vector<std::string>& lines, const std::filesystem::path& folder)> check{};
 };
 
 // Test listings name the row rather than dumping its bytes.
@@ -36,6 +49,50 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 constexpr double SHOT_DELAY = 2.0;
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
+
+bool line_matches(std::string_view line, std::string_view pattern);
+
+std::vector<std::string> matching(const std::vector<std::string>& lines, std::string_view pattern) {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line_matches(line, pattern); });
+    return found;
+}
+
+// Up to sixty kinds, the most common first.
+void check_ground_lines(const std::vector<std::string>& lines, const std::filesystem::path& /*folder*/) {
+    const std::vector<std::string> grounds = matching(lines, "CHAO {n} n={n} ");
+    EXPECT_GE(grounds.size(), 1u);
+    EXPECT_LE(grounds.size(), 60u);
+    long long previous = -1;
+    for (const std::string& ground : grounds) {
+        const long long count = std::stoll(ground.substr(ground.find(" n=") + 3));
+        EXPECT_TRUE(previous < 0 || count <= previous) << ground << " comes after a count of " << previous;
+        previous = count;
+    }
+}
+
+// Every name of the sound table in one of the two lists.
+void check_sfx_lines(const std::vector<std::string>& lines, const std::filesystem::path& /*folder*/) {
+    std::size_t names = 0;
+    for (const std::string_view head : {"SFX gravados: [", "SFX faltando: ["}) {
+        const std::vector<std::string> found = matching(lines, head);
+        ASSERT_EQ(found.size(), 1u) << head;
+        const std::string list = found.front().substr(head.size(), found.front().size() - head.size() - 1);
+        names += list.empty() ? 0 : static_cast<std::size_t>(std::count(list.begin(), list.end(), ',')) + 1;
+    }
+    EXPECT_EQ(names, 26u);
+}
+
+// Twelve moods composed and heard, nine footsteps there, and no sound file without a folder.
+void check_music_lines(const std::vector<std::string>& lines, const std::filesystem::path& folder) {
+    EXPECT_EQ(matching(lines, "MUSICA {w}: {n}.{i} s de faixa em {i} ms, pico {n}$").size(), 12u);
+    EXPECT_EQ(matching(lines, "PASSO step_{w}: true$").size(), 9u);
+    EXPECT_EQ(matching(lines, "CHAO em ({i}, {i}, {i}): ").size(), 2u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
+    }
+}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> rows = [] {
@@ -95,6 +152,26 @@ const std::vector<Scenario>& scenarios() {
              {},
              {"--new=aprendiz"}},
         };
+        // Sheets, gallery and asset checks: pictures land in the run's folder.
+        const std::vector<Scenario> exporters{
+            {"itemsheet_19", {"--itemsheet=100-118", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"},
+             {{"items.png", 800, 44}}},
+            {"itemsheet_20", {"--itemsheet=100-119", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"},
+             {{"items.png", 800, 88}}},
+            {"looksheet", {"--looksheet", "{dir}/looks.png"}, 60.0, false, {"LOOKS [{i}, "}, {}, {"--new=guerreiro"},
+             {{"looks.png", 1152, 0}}},
+            {"facetest", {"--facetest={dir}/faces.png"}, 60.0, true, {}, {}, {"--new=guerreiro"},
+             {{"faces.png", 1680, 210}}},
+            // Quitting waits for the frame's end, so the arguments after it are still read.
+            {"facetest_then_scenario", {"--facetest={dir}/faces.png", "--traveltest"}, 60.0, true, {}, {"EM ("},
+             {"--new=guerreiro"}, {{"faces.png", 1680, 210}}},
+            {"groundstats", {"--groundstats"}, 60.0, false, {"CHAO {n} n={n} mm={i} vel={i}$"}, {}, {"--new=guerreiro"},
+             {}, check_ground_lines},
+            {"sfxtest", {"--sfxtest"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {}, check_sfx_lines},
+            {"musictest", {"--musictest"}, 180.0, false, {}, {}, {"--new=guerreiro"}, {}, check_music_lines},
+            {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}},
+        };
+        table.insert(table.end(), exporters.begin(), exporters.end());
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
             table.push_back({"spelltest_" + cls, {"--spelltest"}, 180.0, true,
@@ -121,6 +198,13 @@ bool matches_here(std::string_view line, std::size_t at, std::string_view patter
     }
     if (pattern == "$") {
         return at == line.size();
+    }
+    if (pattern.starts_with("{w}")) {
+        std::size_t end = at;
+        while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) != 0 || line[end] == '_')) {
+            ++end;
+        }
+        return end > at && matches_here(line, end, pattern.substr(3));
     }
     for (const std::string_view hole : {"{n}", "{-n}", "{i}"}) {
         if (!pattern.starts_with(hole)) {
@@ -166,6 +250,8 @@ TEST(ScenarioPatterns, HolesTakeWholeNumbersOfTheirSign) {
         {"delta=(0, 2, 0)", "delta=({-n}, {n}, 0)$", false}, {"(-1, 0, 7)", "({i}, {i}, 7)", true},
         {"problemas=0 y", "problemas=0", true},        {"problemas=01", "problemas=0$", false},
         {"x problemas=0", "problemas=0", false},       {"COLETA caminho=25", "COLETA caminho={n}$", true},
+        {"MUSICA campo_noite: 3", "MUSICA {w}: {n}", true}, {"MUSICA : 3", "MUSICA {w}: {n}", false},
+        {"PASSO Step: true", "PASSO {w}: true", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line_matches(c.line, c.pattern), c.matches) << c.line << " ~ " << c.pattern;
@@ -182,7 +268,12 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
 
     std::vector<std::string> args = s.hero;
     args.push_back("--nointro");
-    args.insert(args.end(), s.args.begin(), s.args.end());
+    for (std::string arg : s.args) {
+        if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) {
+            arg.replace(at, 5, dir.path().string());
+        }
+        args.push_back(std::move(arg));
+    }
     const std::filesystem::path shot = std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + ".png");
     if (!s.ends_itself) {
         std::filesystem::create_directories(shot.parent_path());
@@ -216,6 +307,24 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) {
         EXPECT_NE(entry.path().filename(), "quelmar_save.json") << "the player's own save was written";
+    }
+    if (s.check) {
+        s.check(lines, dir.path());
+    }
+    for (const Picture& expected : s.pictures) {
+        const std::filesystem::path written = dir / expected.file;
+        const auto picture = Image::load_png(written);
+        ASSERT_TRUE(picture) << written << "\n" << run.err;
+        if (expected.width > 0) {
+            EXPECT_EQ(picture->width(), expected.width) << expected.file;
+        }
+        if (expected.height > 0) {
+            EXPECT_EQ(picture->height(), expected.height) << expected.file;
+        }
+        const std::filesystem::path kept =
+            std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + "_" + expected.file);
+        std::filesystem::create_directories(kept.parent_path());
+        std::filesystem::copy_file(written, kept, std::filesystem::copy_options::overwrite_existing);
     }
     if (!s.ends_itself) {
         const auto picture = Image::load_png(shot);

@@ -108,6 +108,12 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    // A flat face of the asked size, so a sheet shows where each one went.
+    Image face_image(const Image& figure, int size) override {
+        faces.push_back(figure.width());
+        return Image(size, size, FACE_COLOUR);
+    }
+    static constexpr Rgba8 FACE_COLOUR{200, 40, 160, 255};
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -118,6 +124,7 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
+    std::vector<int> faces;  // the width of each figure a face was cut from
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
