@@ -196,44 +196,43 @@ void BM_NewRiftFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_NewRiftFloor)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The content validator over the forged catalogues, map and houses, as --validate runs it.
-void BM_Validate(benchmark::State& state) {
+// A world entered quietly on the forged data; null (and the benchmark skipped) without it.
+World* entered_world(benchmark::State& state) {
     Stage& s = stage();
     if (!s.ok) {
         state.SkipWithError("no forged data");
-        return;
+        return nullptr;
     }
-    World* world = nullptr;
-    {
-        const test::QuietStdout quiet;
-        world = s.enter(s.bundle());
+    const test::QuietStdout quiet;
+    return s.enter(s.bundle());
+}
+
+// The content validator over the forged catalogues, map and houses, as --validate runs it.
+void BM_Validate(benchmark::State& state) {
+    World* world = entered_world(state);
+    if (world == nullptr) {
+        return;
     }
     for (auto _ : state) {
         const test::QuietStdout quiet;
         WorldBenchAccess::validate(*world);
     }
-    s.rig->leave(world);
+    stage().rig->leave(world);
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
 
 // The ground count over every tile of every floor of the forged map, as --groundstats runs it.
 void BM_GroundStats(benchmark::State& state) {
-    Stage& s = stage();
-    if (!s.ok) {
-        state.SkipWithError("no forged data");
+    World* world = entered_world(state);
+    if (world == nullptr) {
         return;
-    }
-    World* world = nullptr;
-    {
-        const test::QuietStdout quiet;
-        world = s.enter(s.bundle());
     }
     for (auto _ : state) {
         const test::QuietStdout quiet;
         WorldBenchAccess::ground_stats(*world);
     }
     state.counters["tiles"] = static_cast<double>(world->map->tile_count());
-    s.rig->leave(world);
+    stage().rig->leave(world);
 }
 BENCHMARK(BM_GroundStats)->Unit(benchmark::kMillisecond);
 

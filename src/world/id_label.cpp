@@ -1,7 +1,6 @@
 #include "world/id_label.hpp"
 
-#include "engine/font.hpp"
-#include "engine/renderer.hpp"
+#include "world/floating_text.hpp"
 
 namespace quelmar {
 
@@ -10,16 +9,6 @@ IdLabel::IdLabel(std::string text, Vec2 top_left) : CanvasItem("IdLabel"), _text
     set_position(top_left);
 }
 
-void IdLabel::draw(Renderer& renderer) {
-    const auto font = Font::sans();
-    if (!font || !font->ok()) {
-        return;
-    }
-    TextStyle style;
-    style.size = SIZE;
-    style.outline_size = OUTLINE;
-    style.outline_color = Color{0, 0, 0, 1};
-    renderer.draw_over_world([this, font, style](Renderer& r) { r.draw_text(*font, _text, Vec2{}, style); });
-}
+void IdLabel::draw(Renderer& renderer) { FloatingText::draw_over_world(renderer, _text, SIZE, Color{1, 1, 1, 1}); }
 
 }  // namespace quelmar

@@ -11,7 +11,6 @@ namespace quelmar {
 class IdLabel : public CanvasItem {
 public:
     static constexpr int SIZE = 8;
-    static constexpr int OUTLINE = 3;
     static constexpr int ORDER = 10;
 
     IdLabel(std::string text, Vec2 top_left);
