@@ -43,7 +43,8 @@ for target in "$build"/tests/fuzz/fuzz_*; do
     result="FINDING (see $log and $found)"
     status=1
   fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  # -a: a log can hold the bytes of an input; no match must not end the script under pipefail.
+  runs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   summary+=("$(printf '%-16s %12s runs  %s' "$name" "${runs:-?}" "$result")")
 done
 echo "fuzz: ${seconds}s per target"

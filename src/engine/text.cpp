@@ -40,6 +40,18 @@ std::string utf8_cut(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, i));
 }
 
+std::string strip_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void utf8_append(std::string& out, std::uint32_t cp) {
     if (cp < 0x80u) {
         out += static_cast<char>(cp);

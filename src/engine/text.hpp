@@ -18,6 +18,9 @@ std::string utf8_cut(std::string_view text, std::size_t count);
 std::string to_lower(std::string_view text);
 // Without the blanks (space, tab, carriage return, line feed) at either end.
 std::string_view trim(std::string_view text);
+// Without the control characters (below space, and DEL): text from outside may not forge log
+// lines or carry a NUL into a C string.
+std::string strip_controls(std::string_view text);
 // Appends the UTF-8 bytes of one code point.
 void utf8_append(std::string& out, std::uint32_t code_point);
 

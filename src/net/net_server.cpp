@@ -268,7 +268,7 @@ void NetServer::c_enter(const protocol::Enter& call) {
         _net.refuse_call();
         return;
     }
-    const std::string wanted = utf8_cut(trim(json_text(d, "name", "Aventureiro")), 20);
+    const std::string wanted = utf8_cut(trim(strip_controls(json_text(d, "name", "Aventureiro"))), 20);
     const std::string name = free_name_for(wanted, record->acc);
     d["name"] = name;
     if (name != wanted) {

@@ -34,6 +34,8 @@ void WorldMap::draw(Renderer& r) {
     if (m == nullptr || m->empty()) {
         return;
     }
+    // The fog reaches past the surface picture; clipping children alone would not hold it in.
+    r.push_clip(FRect{0, 0, size().x, size().y});
     const Fit f = fit(size(), m->image.width(), m->image.height());
     const float s = f.scale;
     r.draw_texture(*m->tex, FRect{0, 0, static_cast<float>(m->image.width()), static_cast<float>(m->image.height())},
@@ -70,6 +72,7 @@ void WorldMap::draw(Renderer& r) {
         r.fill_circle(at, 5, Color{1, 1, 1});
         r.fill_circle(at, 3.5f, Color{0.2f, 0.9f, 0.3f});
     }
+    r.pop_clip();
 }
 
 }  // namespace quelmar

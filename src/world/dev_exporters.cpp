@@ -8,7 +8,7 @@
 #include "engine/text.hpp"
 #include "map/things.hpp"
 #include "map/tile_store.hpp"
-#include "world/scenario_report.hpp"
+#include "world/dev_report.hpp"
 
 namespace quelmar {
 
@@ -156,7 +156,7 @@ std::array<std::string, 2> DevExporters::sfx_lines(const Sfx& sfx) {
             missing.emplace_back(sound.name);
         }
     }
-    return {"SFX gravados: " + report_list(recorded), "SFX faltando: " + report_list(missing)};
+    return {"SFX gravados: " + list_text(recorded), "SFX faltando: " + list_text(missing)};
 }
 
 }  // namespace quelmar

@@ -13,6 +13,7 @@
 #include "data/world_events.hpp"
 #include "engine/clock.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/text.hpp"
 #include "game/game.hpp"
 #include "map/map_view.hpp"
 #include "net/net.hpp"
@@ -35,18 +36,15 @@ constexpr std::size_t MAX_OUTSIDE_TEXT = 64;
 // Outside text: control characters dropped and the length bounded (never inside a character);
 // the interface escapes it before it meets rich text.
 std::string clean_text(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool continues = (byte & 0xc0) == 0x80;
-        if (out.size() >= MAX_OUTSIDE_TEXT && !continues) {
-            break;
-        }
-        if (byte >= 0x20 && byte != 0x7f) {
-            out += c;
+    const std::string clean = strip_controls(text);
+    std::size_t end = 0;
+    while (end < clean.size() && end < MAX_OUTSIDE_TEXT) {
+        ++end;
+        while (end < clean.size() && (static_cast<unsigned char>(clean[end]) & 0xc0) == 0x80) {
+            ++end;
         }
     }
-    return out;
+    return clean.substr(0, end);
 }
 
 std::string text_field(const Json& event, const char* key) {

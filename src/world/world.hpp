@@ -635,6 +635,10 @@ private:
     void _choose_test(const std::string& cls_key);
     Task _press_for(int keycode, double hold, double after);
     void _gather_test();
+    // The world's hidden content (dev_scenarios_content.cpp).
+    Task _secret_test(std::string mode);
+    Task _puzzle_test(std::string value);
+    Task _tower_test(std::string value);
 };
 
 }  // namespace quelmar

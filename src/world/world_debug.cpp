@@ -115,6 +115,22 @@ std::span<const DevOption> World::_dev_options() {
          }},
         {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._gather_test(); }},
+        // The world's hidden content: each closes the prologue first.
+        {"--secrettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& mode) {
+             w._close_prologue();
+             w.tree()->start(w._secret_test(mode));
+         }},
+        {"--puzzletest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& value) {
+             w._close_prologue();
+             w.tree()->start(w._puzzle_test(value));
+         }},
+        {"--towertest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& value) {
+             w._close_prologue();
+             w.tree()->start(w._tower_test(value));
+         }},
         {"--traveltest", DevMatch::EXACT, DevTiming::AFTER, 1.0, false,
          [](World& w, const std::string&) { w._travel_test(); }},
         {"--storytest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,

@@ -16,8 +16,8 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "world/dev_exporters.hpp"
+#include "world/dev_report.hpp"
 #include "world/id_label.hpp"
-#include "world/scenario_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -71,12 +71,7 @@ void World::_look_sheet(const std::string& path) {
     if (!_write_picture(DevExporters::look_sheet(things(), ids), path, "--looksheet")) {
         return;
     }
-    std::vector<std::string> names;
-    names.reserve(ids.size());
-    for (const int id : ids) {
-        names.push_back(std::to_string(id));
-    }
-    report_line("LOOKS " + report_list(names));
+    report_line("LOOKS " + list_text(ids));
 }
 
 void World::_face_test(const std::string& path) {
@@ -161,7 +156,7 @@ void World::_music_test(const std::string& folder) {
         }
     }
     for (const std::string_view step : DevExporters::STEP_SOUNDS) {
-        report_line("PASSO " + std::string(step) + ": " + report_bool(sfx().streams().contains(step)));
+        report_line("PASSO " + std::string(step) + ": " + yes(sfx().streams().contains(step)));
     }
     const std::string mood = music_mood();
     for (const TilePos tile : {player->tile, TilePos{player->tile.x, player->tile.y + MUSIC_SOUTH, player->tile.z}}) {

@@ -9,6 +9,7 @@
 #include "engine/text.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -20,13 +21,6 @@ constexpr int KILL_HITS = 30;
 constexpr int KILL_DAMAGE = 10;
 constexpr int STORY_STEPS = 60;
 constexpr std::size_t STORY_TEXT_CHARS = 38;
-
-void line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
-
-std::string yes(bool value) { return value ? "true" : "false"; }
 
 std::string options_text(const DialogView& view) {
     std::string out;
@@ -63,7 +57,7 @@ Task World::_kill_test() {
     }
     LiveSpawn* point = _nearest_spawn(false);
     if (point == nullptr) {
-        line("KILL sem ponto de monstros");
+        report_line("KILL sem ponto de monstros");
         tree()->quit(0);
         co_return;
     }
@@ -74,12 +68,12 @@ Task World::_kill_test() {
         foe = _spawn(*point);
     }
     if (foe == nullptr) {
-        line("KILL sem monstro");
+        report_line("KILL sem monstro");
         tree()->quit(0);
         co_return;
     }
     const std::string name = foe->display_name;
-    line("KILL alvo " + name + " hp=" + std::to_string(foe->hp) + " servidor=false");
+    report_line("KILL alvo " + name + " hp=" + std::to_string(foe->hp) + " servidor=false");
     const std::int64_t xp_before = game().xp;
     const NodeRef<Creature> victim(foe);
     for (int i = 0; i < KILL_HITS; ++i) {
@@ -95,7 +89,7 @@ Task World::_kill_test() {
         co_return;
     }
     const auto kills = game().kills.find(name);
-    line("KILL morto=" + yes(dead) + " xp +" + std::to_string(game().xp - xp_before) +
+    report_line("KILL morto=" + yes(dead) + " xp +" + std::to_string(game().xp - xp_before) +
          " bestiario=" + std::to_string(kills != game().kills.end() ? kills->second : 0));
     tree()->quit(0);
 }
@@ -127,12 +121,12 @@ Task World::_loot_test() {
             }
             left = "ouro " + std::to_string(it->second.gold) + " itens [" + keys + "]";
         }
-        line("LOOT " + mode + ": mochila ouro +" + std::to_string(hero.gold - gold) + " carne +" +
+        report_line("LOOT " + mode + ": mochila ouro +" + std::to_string(hero.gold - gold) + " carne +" +
              std::to_string(hero.count_item("carne") - meat) + " couro +" +
              std::to_string(hero.count_item("couro") - leather) + " | no corpo: " + left);
         if (corpse_loot.contains(east)) {
             take_loot(east, -2);
-            line("LOOT " + mode + " depois de pegar tudo: ouro +" + std::to_string(hero.gold - gold) + " carne +" +
+            report_line("LOOT " + mode + " depois de pegar tudo: ouro +" + std::to_string(hero.gold - gold) + " carne +" +
                  std::to_string(hero.count_item("carne") - meat) + " corpo vazio=" + yes(!corpse_loot.contains(east)));
         }
     }
@@ -189,23 +183,23 @@ Task World::_story_test() {
     }
     const auto stages = MainStory::MAIN.stages;
     const int last = static_cast<int>(stages.size()) - 1;
-    line("STORY etapas=" + std::to_string(stages.size()) + " final=" + std::to_string(last) +
+    report_line("STORY etapas=" + std::to_string(stages.size()) + " final=" + std::to_string(last) +
          " tipo=" + std::string(MainStory::stage(last).type));
     for (const std::string& entry : log) {
-        line("STORY " + entry);
+        report_line("STORY " + entry);
     }
     std::string frags;
     for (const std::string& s : fragment_stages) {
         frags += (frags.empty() ? "" : ", ") + s;
     }
-    line("STORY etapas com fragmento: " + frags);
+    report_line("STORY etapas com fragmento: " + frags);
     Json record = hero.to_dict();
     record.erase("story_v");
     record["main_stage"] = 6;
     if (!hero.from_dict(record)) {
-        line("STORY save antigo não foi lido");
+        report_line("STORY save antigo não foi lido");
     }
-    line("STORY save antigo etapa 6 -> " + std::to_string(hero.main_stage) + " (" +
+    report_line("STORY save antigo etapa 6 -> " + std::to_string(hero.main_stage) + " (" +
          std::string(MainStory::stage(hero.main_stage).type) + ")");
     tree()->quit(0);
 }
@@ -213,12 +207,12 @@ Task World::_story_test() {
 void World::_travel_test() {
     Game& hero = game();
     hero.gold = 1000;
-    line("ANTES " + build_dialog("cocheiro_aurora", "carriage").text);
+    report_line("ANTES " + build_dialog("cocheiro_aurora", "carriage").text);
     hero.quests["q_estrada"] = QuestProgress{"done", 15};
-    line("DEPOIS " + options_text(build_dialog("cocheiro_aurora", "carriage")));
-    line("TAPETE " + build_dialog("tapeceiro", "carpet").text);
+    report_line("DEPOIS " + options_text(build_dialog("cocheiro_aurora", "carriage")));
+    report_line("TAPETE " + build_dialog("tapeceiro", "carpet").text);
     dialog_action("cocheiro_aurora", "travel:Khazmor:120:carriage");
-    line("EM " + to_text(player->tile) + " ouro " + std::to_string(hero.gold) + " npcs " +
+    report_line("EM " + to_text(player->tile) + " ouro " + std::to_string(hero.gold) + " npcs " +
          yes(npcs.contains("cocheiro_khazmor")) + yes(npcs.contains("tapeceiro")));
 }
 
@@ -234,7 +228,7 @@ void World::_choose_test(const std::string& cls_key) {
     for (std::size_t i = 0; i < 3 && i < hero.hotbar.size(); ++i) {
         bar += (i == 0 ? "" : ",") + hero.hotbar[i];
     }
-    line("VOCACAO " + cls_key + " magias=" + spells + " arma=" + (weapon != hero.equip.end() ? weapon->second : "") +
+    report_line("VOCACAO " + cls_key + " magias=" + spells + " arma=" + (weapon != hero.equip.end() ? weapon->second : "") +
          " barra=" + bar);
 }
 

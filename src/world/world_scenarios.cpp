@@ -9,6 +9,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
 #include "game/game.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -16,11 +17,6 @@ namespace quelmar {
 namespace {
 
 TilePos delta(TilePos from, TilePos to) { return TilePos{to.x - from.x, to.y - from.y, to.z - from.z}; }
-
-void line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -62,7 +58,7 @@ Task World::_input_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    line("TESTE segurar D 1s: andou " + std::to_string(player->tile.x - from.x) + " tiles para leste (dir=" +
+    report_line("TESTE segurar D 1s: andou " + std::to_string(player->tile.x - from.x) + " tiles para leste (dir=" +
          std::to_string(static_cast<int>(player->dir)) + ")");
 
     from = player->tile;
@@ -71,7 +67,7 @@ Task World::_input_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    line("TESTE toque S e depois toque A no meio do passo: delta=" + to_text(delta(from, player->tile)) +
+    report_line("TESTE toque S e depois toque A no meio do passo: delta=" + to_text(delta(from, player->tile)) +
          " (esperado (-1,1))");
 
     from = player->tile;
@@ -79,7 +75,7 @@ Task World::_input_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    line("TESTE diagonal E (nordeste) 0,7s: delta=" + to_text(delta(from, player->tile)) +
+    report_line("TESTE diagonal E (nordeste) 0,7s: delta=" + to_text(delta(from, player->tile)) +
          " dir=" + std::to_string(static_cast<int>(player->dir)));
 
     from = player->tile;
@@ -92,7 +88,7 @@ Task World::_input_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    line("TESTE Ctrl+W: delta=" + to_text(delta(from, player->tile)) + " dir=" +
+    report_line("TESTE Ctrl+W: delta=" + to_text(delta(from, player->tile)) + " dir=" +
          std::to_string(static_cast<int>(player->dir)) + " (esperado 0,0 e dir 0=norte)");
 
     from = player->tile;
@@ -107,10 +103,10 @@ Task World::_input_test() {
     if (self.get() == nullptr) {
         co_return;
     }
-    line("TESTE segurar mouse a sudoeste 1,2s: delta=" + to_text(delta(from, player->tile)));
+    report_line("TESTE segurar mouse a sudoeste 1,2s: delta=" + to_text(delta(from, player->tile)));
 
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    line("TESTE fim em " + std::to_string(ms.count()) + " ms");
+    report_line("TESTE fim em " + std::to_string(ms.count()) + " ms");
     tree()->quit(0);
 }
 
@@ -134,7 +130,7 @@ void World::_gather_test() {
             break;
         }
     });
-    line("COLETA ervas=" + std::to_string(herbs) + " rochas=" + std::to_string(rocks) +
+    report_line("COLETA ervas=" + std::to_string(herbs) + " rochas=" + std::to_string(rocks) +
          " mais_perto=" + to_text(nearest.value_or(TilePos{-1, -1, -1})));
     if (!game().add_item("picareta", 1, false)) {
         std::fprintf(stderr, "quelmar: --gathertest: no room in the bag for the pickaxe\n");
@@ -145,7 +141,7 @@ void World::_gather_test() {
     pending_talk.clear();
     pending_gather = *nearest;
     path = _find_path(player->tile, *nearest, true, PATH_BOUND);
-    line("COLETA caminho=" + std::to_string(path.size()));
+    report_line("COLETA caminho=" + std::to_string(path.size()));
 }
 
 }  // namespace quelmar

@@ -12,6 +12,7 @@
 #include "map/map_view.hpp"
 #include "world/combat_rules.hpp"
 #include "world/monster.hpp"
+#include "world/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -29,11 +30,6 @@ const std::vector<std::string_view> ALL_CONDITIONS{"veneno", "queimadura", "sang
 
 std::string element_of(const SpellDef& spell) {
     return spell.element.empty() ? std::string("fisico") : std::string(spell.element);
-}
-
-void line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -485,8 +481,8 @@ Task World::_spell_test() {
         }
         return out + "]";
     };
-    line("SPELL " + cls + " ok=" + std::to_string(ok.size()) + " " + list(ok));
-    line("SPELL " + cls + " falhou=" + list(failed));
+    report_line("SPELL " + cls + " ok=" + std::to_string(ok.size()) + " " + list(ok));
+    report_line("SPELL " + cls + " falhou=" + list(failed));
     if (World* w = self.get()) {
         w->tree()->quit(0);
     }

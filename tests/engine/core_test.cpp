@@ -265,6 +265,11 @@ TEST(Text, Utf8CutNeverSplitsACharacter) {
     EXPECT_EQ(utf8_length("\xC3"), 1u);  // a cut-off sequence still counts once
 }
 
+TEST(Text, StripControlsKeepsEveryPrintableCharacter) {
+    EXPECT_EQ(strip_controls(std::string("A\0n\na\x7f \x1b[31mJoão", 17)), "Ana [31mJoão");
+    EXPECT_EQ(strip_controls("Ação ♥"), "Ação ♥");
+}
+
 TEST(Text, LowerCaseCoversLatin1) {
     EXPECT_EQ(to_lower("ÁRVORE Ç É × Ö"), "árvore ç é × ö");
 }

@@ -118,6 +118,12 @@ TEST_F(NetServerTest, SecondAnaBecomesAna2AndKeepsIt) {
     EXPECT_EQ(net->name_owner.at("Ana 2"), "segunda");
 }
 
+TEST_F(NetServerTest, ControlCharactersNeverReachACharacterName) {
+    // A name is logged and shown to every player: a line break in it could forge a server log line.
+    join(2, "ana", std::string("\tAna\nSAIU\0", 10), 10, 10);
+    EXPECT_EQ(net->_p(2)->name, "AnaSAIU");
+}
+
 TEST_F(NetServerTest, EntryAnnouncesAndSendsTheStartingState) {
     join(2, "ana", "Ana", 10, 10);
     std::vector<std::string> names;

@@ -38,6 +38,7 @@ struct Scenario {
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
+    double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
     std::vector<Picture> pictures{};  // kept beside the screenshots as <row>_<file>
     // Checks on the whole report and the run folder that patterns cannot say.
     std::function<void(const std::vector<std::string>& lines, const std::filesystem::path& folder)> check{};
@@ -46,7 +47,6 @@ struct Scenario {
 // Test listings name the row rather than dumping its bytes.
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-constexpr double SHOT_DELAY = 2.0;
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
 
@@ -151,24 +151,62 @@ const std::vector<Scenario>& scenarios() {
              {"VOCACAO mago magias=bola_fogo "},
              {},
              {"--new=aprendiz"}},
+            // The world's hidden content; the drivers wait up to 2.5 s before their last line.
+            {"secrettest_cave",
+             {"--secrettest=cave"},
+             60.0,
+             false,
+             {"PAREDE kind=false_wall andavel=false$", "PAREDE depois kind= andavel=true$", "BAU ouro +{n} de novo:$",
+              "Este baú secreto já foi saqueado."},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"secrettest_seal",
+             {"--secrettest=esgotos"},
+             60.0,
+             false,
+             {"SELO andavel antes=false kind=lock$", "CHAVES [esgotos]$", "SELO andavel depois=true kind=$",
+              "ANDAR agora z=9 "},
+             {},
+             {"--new=guerreiro"},
+             4.0},
+            {"puzzletest_torches", {"--puzzletest=0"}, 60.0, true,
+             {"PUZ toca_ratos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=torches$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_plates", {"--puzzletest=1"}, 60.0, true,
+             {"PUZ esgotos em ({i}, {i}, {i}), porta=puzzle_door andavel=false tipo=plates$",
+              "PUZ porta depois: andavel=true kind=''$", "PUZ bau: ouro +{n}$"},
+             {}},
+            {"puzzletest_sealed", {"--puzzletest=0,x"}, 60.0, false,
+             {"PUZ toca_ratos em ", "Uma porta selada por magia antiga."}, {"PUZ porta depois"}, {"--new=guerreiro"}, 3.0},
+            {"puzzletest_unknown", {"--puzzletest=99"}, 60.0, true, {}, {"PUZ "}},
+            {"towertest",
+             {"--towertest=0"},
+             60.0,
+             false,
+             {"TORRE subiu: z=6 ", "TORRE bau: ouro +{n}$"},
+             {},
+             {"--new=guerreiro"},
+             4.0},
         };
         // Sheets, gallery and asset checks: pictures land in the run's folder.
         const std::vector<Scenario> exporters{
-            {"itemsheet_19", {"--itemsheet=100-118", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"},
+            {"itemsheet_19", {"--itemsheet=100-118", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0,
              {{"items.png", 800, 44}}},
-            {"itemsheet_20", {"--itemsheet=100-119", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"},
+            {"itemsheet_20", {"--itemsheet=100-119", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0,
              {{"items.png", 800, 88}}},
-            {"looksheet", {"--looksheet", "{dir}/looks.png"}, 60.0, false, {"LOOKS [{i}, "}, {}, {"--new=guerreiro"},
+            {"looksheet", {"--looksheet", "{dir}/looks.png"}, 60.0, false, {"LOOKS [{i}, "}, {}, {"--new=guerreiro"}, 2.0,
              {{"looks.png", 1152, 0}}},
-            {"facetest", {"--facetest={dir}/faces.png"}, 60.0, true, {}, {}, {"--new=guerreiro"},
+            {"facetest", {"--facetest={dir}/faces.png"}, 60.0, true, {}, {}, {"--new=guerreiro"}, 2.0,
              {{"faces.png", 1680, 210}}},
             // Quitting waits for the frame's end, so the arguments after it are still read.
             {"facetest_then_scenario", {"--facetest={dir}/faces.png", "--traveltest"}, 60.0, true, {}, {"EM ("},
-             {"--new=guerreiro"}, {{"faces.png", 1680, 210}}},
+             {"--new=guerreiro"}, 2.0, {{"faces.png", 1680, 210}}},
             {"groundstats", {"--groundstats"}, 60.0, false, {"CHAO {n} n={n} mm={i} vel={i}$"}, {}, {"--new=guerreiro"},
-             {}, check_ground_lines},
-            {"sfxtest", {"--sfxtest"}, 60.0, false, {}, {}, {"--new=guerreiro"}, {}, check_sfx_lines},
-            {"musictest", {"--musictest"}, 180.0, false, {}, {}, {"--new=guerreiro"}, {}, check_music_lines},
+             2.0, {}, check_ground_lines},
+            {"sfxtest", {"--sfxtest"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_sfx_lines},
+            {"musictest", {"--musictest"}, 180.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_music_lines},
             {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}},
         };
         table.insert(table.end(), exporters.begin(), exporters.end());
@@ -279,7 +317,7 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
         std::filesystem::create_directories(shot.parent_path());
         std::filesystem::remove(shot);
         std::ostringstream delay;
-        delay << "--delay=" << SHOT_DELAY;
+        delay << "--delay=" << s.shot_delay;
         args.push_back("--shot=" + shot.string());
         args.push_back(delay.str());
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace quelmar {
+
+// The developer scenarios' report lines: one line each, flushed at once, so that a run cut short
+// (or read while it runs) still shows everything printed so far.
+inline void report_line(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+inline std::string yes(bool value) { return value ? "true" : "false"; }
+
+// "[a, b]".
+template <typename T>
+std::string list_text(const std::vector<T>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            out += ", ";
+        }
+        if constexpr (std::is_arithmetic_v<T>) {
+            out += std::to_string(items[i]);
+        } else {
+            out += items[i];
+        }
+    }
+    return out + "]";
+}
+
+}  // namespace quelmar
