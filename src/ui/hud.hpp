@@ -82,6 +82,9 @@ public:
     void toggle_quests() override;
     void toggle_map() override;
     void press_bag_cell(int bag_index) override;
+    Json bag_drag_data(int bag_index) override;
+    bool bag_can_drop(int bag_index, const Json& payload) override;
+    void bag_drop(int bag_index, const Json& payload) override;
     bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         return _hot_can_drop(point, payload, hotbar_index);
     }
@@ -144,6 +147,8 @@ public:
     std::unique_ptr<Control> _line();
     void _on_inventory();
     void _on_bag_clicked(int index);
+    // The bag cell of that bag index; null past the cells.
+    ItemSlot* _bag_cell(int bag_index) const;
     void _on_equip_clicked(const std::string& slot);
     void _on_item_dropped(const Json& src, ItemSlot& dst);
     void _on_slot_examined(ItemSlot& slot);

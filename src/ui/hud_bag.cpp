@@ -194,8 +194,31 @@ void HUD::_on_inventory() {
 }
 
 void HUD::press_bag_cell(int bag_index) {
-    if (bag_index >= 0 && bag_index < static_cast<int>(inv_bag.size())) {
+    if (_bag_cell(bag_index) != nullptr) {
         _on_bag_clicked(bag_index);
+    }
+}
+
+ItemSlot* HUD::_bag_cell(int bag_index) const {
+    return bag_index >= 0 && bag_index < static_cast<int>(inv_bag.size()) ? inv_bag[static_cast<std::size_t>(bag_index)]
+                                                                           : nullptr;
+}
+
+Json HUD::bag_drag_data(int bag_index) {
+    // The payload alone: a drag begun by the pointer would also show its preview.
+    const ItemSlot* cell = _bag_cell(bag_index);
+    return cell != nullptr && cell->draggable() && !cell->key.empty() ? ItemSlot::drag_data(cell->drag_src, cell->key)
+                                                                      : Json();
+}
+
+bool HUD::bag_can_drop(int bag_index, const Json& payload) {
+    const ItemSlot* cell = _bag_cell(bag_index);
+    return cell != nullptr && cell->can_drop_data(Vec2{}, payload);
+}
+
+void HUD::bag_drop(int bag_index, const Json& payload) {
+    if (ItemSlot* cell = _bag_cell(bag_index)) {
+        cell->drop_data(Vec2{}, payload);
     }
 }
 

@@ -635,6 +635,13 @@ private:
     void _choose_test(const std::string& cls_key);
     Task _press_for(int keycode, double hold, double after);
     void _gather_test();
+    // The interface features, the pose gallery, the effect show, the guild-house recall and
+    // the factions (dev_scenarios_play.cpp); a mode is the option's tail without its "=".
+    void _interface_test(const std::string& mode);
+    void _pose_test();
+    Task _fx_test();
+    Task _hq_test();
+    void _faction_test(const std::string& mode);
     // The world's hidden content (dev_scenarios_content.cpp).
     Task _secret_test(std::string mode);
     Task _puzzle_test(std::string value);

@@ -43,6 +43,9 @@ std::optional<TilePos> tile_of(const std::string& text) {
     return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
 }
 
+// A family's tail without its "=": "=cb" is "cb".
+std::string family_mode(const std::string& tail) { return tail.starts_with('=') ? tail.substr(1) : tail; }
+
 }  // namespace
 
 void World::_close_prologue() {
@@ -115,6 +118,17 @@ std::span<const DevOption> World::_dev_options() {
          }},
         {"--gathertest", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,
          [](World& w, const std::string&) { w._gather_test(); }},
+        // Interface features, poses, effects, the recall and the factions.
+        {"--b8test", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
+         [](World& w, const std::string& tail) { w._interface_test(family_mode(tail)); }},
+        {"--posetest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w._pose_test(); }},
+        {"--fxtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._fx_test()); }},
+        {"--hqtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._hq_test()); }},
+        {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
+         [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.
         {"--secrettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& mode) {

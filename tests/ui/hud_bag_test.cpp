@@ -79,6 +79,36 @@ TEST_F(HudBagTest, DropsEquipMoveAndRefuse) {
     EXPECT_EQ(Access::equip_cell(*real, "weapon").placeholder(), "Arma");
 }
 
+TEST_F(HudBagTest, PortLendsTheCellsPayloadAndDrop) {
+    open();
+    clear_bag();
+    game.bag[1] = BagEntry{"espada_curta", 1, {}};
+    game.bag[5] = BagEntry{"pocao_vida", 2, {}};
+    real->_on_inventory();
+    HudPort& port = *real;
+
+    const Json sword = port.bag_drag_data(1);
+    EXPECT_EQ(sword, (Json{{"item_drag", true}, {"src", bag_src(1)}, {"key", "espada_curta"}}));
+    EXPECT_TRUE(port.bag_can_drop(3, sword));
+    port.bag_drop(3, sword);
+    EXPECT_EQ(key_at(1), "");
+    EXPECT_EQ(key_at(3), "espada_curta");
+    EXPECT_EQ(bag_cell(3).key, "espada_curta");
+
+    // An empty cell carries nothing, and nothing lands from it; cells past the bag take nothing.
+    EXPECT_TRUE(port.bag_drag_data(1).is_null());
+    EXPECT_FALSE(port.bag_can_drop(2, port.bag_drag_data(1)));
+    EXPECT_FALSE(port.bag_can_drop(Game::BAG_SIZE, sword));
+    EXPECT_TRUE(port.bag_drag_data(-1).is_null());
+    port.bag_drop(Game::BAG_SIZE, sword);
+
+    // The potion's payload goes on the hotbar as the pointer would put it.
+    const Json potion = port.bag_drag_data(5);
+    EXPECT_TRUE(port.hot_can_drop(Vec2{}, potion, 3));
+    port.hot_drop(Vec2{}, potion, 3);
+    EXPECT_EQ(game.hotbar[3], "item:pocao_vida");
+}
+
 TEST_F(HudBagTest, ClicksEquipUnequipAndLeaveLootAlone) {
     open();
     clear_bag();

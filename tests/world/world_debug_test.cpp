@@ -101,5 +101,82 @@ TEST_F(DebugTest, AShotWithNothingDrawnEndsWithStatusOne) {
     EXPECT_NE(err.find("x.png"), std::string::npos);
 }
 
+TEST_F(DebugTest, InterfaceFeaturesReachTheWindowsAfterTheirDelayAndOnlyWithAHud) {
+    struct Case {
+        std::string option;
+        bool hud;
+        std::vector<std::string> window_calls;
+        bool colorblind;
+    };
+    const std::vector<Case> cases{
+        {"--b8test", true, {"add_friend Corvo", "block Troll"}, false},
+        {"--b8test=cb", true, {"add_friend Corvo", "block Troll"}, true},
+        {"--b8test=fr", true, {"add_friend Corvo", "block Troll", "toggle_friends"}, false},
+        {"--b8test=keys", true, {"add_friend Corvo", "block Troll", "toggle_keys"}, false},
+        {"--b8test=fr", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        with_hud = c.hud;
+        settings.colorblind = !c.colorblind;
+        testing::internal::CaptureStdout();
+        start_with({c.option});
+        run(1.0);
+        const bool early = hud != nullptr && !hud->window_calls.empty();
+        run(0.4);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(early) << c.option << ": acted before 1.2 s";
+        EXPECT_NE(out.find("MOVER "), std::string::npos) << c.option << out;
+        EXPECT_NE(out.find("TECLA montar=P acao(P)=mount"), std::string::npos) << c.option << out;
+        EXPECT_EQ(settings.key_of("mount"), 'V') << "the bindings are restored";
+        EXPECT_EQ(settings.colorblind, c.colorblind) << c.option;
+        EXPECT_EQ(out.find("ARRASTAR") != std::string::npos, c.hud) << c.option << out;
+        if (hud != nullptr) {
+            EXPECT_EQ(hud->window_calls, c.window_calls) << c.option;
+        }
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+}
+
+TEST_F(DebugTest, PoseGalleryStandsTwelveStillFiguresRoundTheHiddenHero) {
+    SpawnPoint pig;
+    pig.pos = TilePos{ALVORADA.x + 10, ALVORADA.y, 7};
+    pig.name = "Porco";
+    spawn_points = {pig};
+    World& w = start_with({"--posetest"});
+    run(1.0);
+    EXPECT_FALSE(w.player->is_visible());
+    ASSERT_FALSE(w.monsters.empty());
+    for (const Creature* monster : w.monsters) {
+        EXPECT_FALSE(monster->is_visible()) << monster->display_name;
+    }
+    ASSERT_FALSE(w.npcs.empty());
+    for (const auto& [id, npc] : w.npcs) {
+        EXPECT_FALSE(npc->is_visible()) << id;
+    }
+    std::vector<Creature*> figures;
+    for (const auto& child : w.view->children()) {
+        auto* c = dynamic_cast<Creature*>(child.get());
+        if (c != nullptr && c != w.player && c->pose_frame >= 0) {
+            figures.push_back(c);
+        }
+    }
+    ASSERT_EQ(figures.size(), 12u);
+    constexpr Dir FACINGS[] = {Dir::SOUTH, Dir::EAST, Dir::NORTH, Dir::WEST};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Creature& f = *figures[static_cast<std::size_t>(row * 3 + column)];
+            const TilePos at{w.player->tile.x + 2 * column - 2, w.player->tile.y + 2 * row - 3, w.player->tile.z};
+            EXPECT_EQ(f.tile, at);
+            EXPECT_EQ(f.dir, FACINGS[row]);
+            EXPECT_EQ(f.pose_frame, column);
+            EXPECT_TRUE(f.is_npc);
+            EXPECT_TRUE(f.display_name.empty());
+            EXPECT_FALSE(f.moving);
+            EXPECT_FALSE(w.occupied.contains(at) && w.occupied.at(at) == &f) << "figures stay out of the occupancy";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quelmar::test::world

@@ -101,6 +101,9 @@ public:
     void toggle_quests() override {}
     void toggle_map() override {}
     void press_bag_cell(int /*bag_index*/) override {}
+    Json bag_drag_data(int /*bag_index*/) override { return Json(); }
+    bool bag_can_drop(int /*bag_index*/, const Json& /*payload*/) override { return false; }
+    void bag_drop(int /*bag_index*/, const Json& /*payload*/) override {}
     bool hot_can_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override { return false; }
     void hot_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override {}
     void open_stall(const std::string& /*owner*/) override {}
@@ -108,6 +111,11 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_friends() override { window_calls.push_back("toggle_friends"); }
+    void toggle_keys() override { window_calls.push_back("toggle_keys"); }
+    void toggle_factions() override { window_calls.push_back("toggle_factions"); }
+    void add_friend(const std::string& name) override { window_calls.push_back("add_friend " + name); }
+    void block(const std::string& name) override { window_calls.push_back("block " + name); }
     // A flat face of the asked size, so a sheet shows where each one went.
     Image face_image(const Image& figure, int size) override {
         faces.push_back(figure.width());
@@ -124,6 +132,7 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
+    std::vector<std::string> window_calls;  // the game windows' calls, with their names
     std::vector<int> faces;  // the width of each figure a face was cut from
 };
 
