@@ -18,7 +18,8 @@
 namespace quelmar::test {
 namespace {
 
-// A picture a row writes in its run folder, with its size in pixels (0: any).
+// A picture the run must leave: a file in the run's folder, or the kept shot when the name is
+// empty, and its size in pixels, 0 where any will do. Each is kept beside the shots.
 struct Picture {
     std::string file;
     int width = 0;
@@ -39,7 +40,7 @@ struct Scenario {
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
     double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
-    std::vector<Picture> pictures{};  // kept beside the screenshots as <row>_<file>
+    std::vector<Picture> pictures{};
     // Checks on the whole report and the run folder that patterns cannot say.
     std::function<void(const std::vector<std::string>& lines, const std::filesystem::path& folder)> check{};
 };
@@ -249,7 +250,7 @@ const std::vector<Scenario>& scenarios() {
              2.0, {}, check_ground_lines},
             {"sfxtest", {"--sfxtest"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_sfx_lines},
             {"musictest", {"--musictest"}, 180.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_music_lines},
-            {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}},
+            {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
         };
         table.insert(table.end(), exporters.begin(), exporters.end());
         // Every class casts every spell it has.
@@ -391,25 +392,26 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     if (s.check) {
         s.check(lines, dir.path());
     }
-    for (const Picture& expected : s.pictures) {
-        const std::filesystem::path written = dir / expected.file;
-        const auto picture = Image::load_png(written);
-        ASSERT_TRUE(picture) << written << "\n" << run.err;
-        if (expected.width > 0) {
-            EXPECT_EQ(picture->width(), expected.width) << expected.file;
-        }
-        if (expected.height > 0) {
-            EXPECT_EQ(picture->height(), expected.height) << expected.file;
-        }
-        const std::filesystem::path kept =
-            std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + "_" + expected.file);
-        std::filesystem::create_directories(kept.parent_path());
-        std::filesystem::copy_file(written, kept, std::filesystem::copy_options::overwrite_existing);
-    }
     if (!s.ends_itself) {
         const auto picture = Image::load_png(shot);
         ASSERT_TRUE(picture) << shot;
         EXPECT_GT(picture->width(), 0);
+    }
+    for (const Picture& expected : s.pictures) {
+        const std::filesystem::path file = expected.file.empty() ? shot : dir / expected.file;
+        const auto picture = Image::load_png(file);
+        ASSERT_TRUE(picture) << "no picture at " << file;
+        if (expected.width > 0) {
+            EXPECT_EQ(picture->width(), expected.width) << file;
+        }
+        if (expected.height > 0) {
+            EXPECT_EQ(picture->height(), expected.height) << file;
+        }
+        if (!expected.file.empty()) {
+            const std::filesystem::path kept = shot.parent_path() / (s.name + "_" + file.filename().string());
+            std::filesystem::create_directories(kept.parent_path());
+            std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing);
+        }
     }
 }
 
