@@ -149,21 +149,7 @@ void run_frames(benchmark::State& state, bool with_hud, Each each) {
         state.SkipWithError("no map");
         return;
     }
-    for (int i = 0; i < 10; ++i) {
-        s.frame();
-    }
-    double worst = 0;
-    double total = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        each(s, *world, frames);
-        const double ms = s.frame();
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
-    }
-    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
-    state.counters["worst_ms"] = worst;
+    test::time_frames(state, [&s] { return s.frame(); }, [&](std::int64_t n) { each(s, *world, n); });
     state.counters["monsters"] = static_cast<double>(world->monsters.size());
     s.rig->leave(world);
 }

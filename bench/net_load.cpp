@@ -66,7 +66,10 @@ void LoadRun(benchmark::State& state) {
         for (std::size_t i = 0; i < bots.size(); ++i) {
             Bot& bot = bots[i];
             bot.host = std::make_unique<RpcHost>();
-            bot.host->connect("127.0.0.1", port);
+            if (const std::string error = bot.host->connect("127.0.0.1", port); !error.empty()) {
+                state.SkipWithError(("a bot could not connect: " + error).c_str());
+                return;
+            }
             bot.x = static_cast<int>(rng.randi_range(0, 200));
             bot.y = static_cast<int>(rng.randi_range(0, 200));
             RpcHost* host = bot.host.get();

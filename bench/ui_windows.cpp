@@ -1,6 +1,7 @@
 // The HUD's windows on the software renderer at 1280 x 720 over the forged map's Porto
 // Alvorada: refreshing the character and bag window with all forty cells full (it makes no
-// texture after the first refill), and whole frames with the bag and the shop open.
+// texture after the first refill), and whole frames with the bag and the shop open; filling the
+// bestiary and a frame with it open.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,12 +13,14 @@
 #include <memory>
 
 #include "data/items.hpp"
+#include "data/monster_db.hpp"
 #include "engine/files.hpp"
 #include "engine/texture.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "support/bench_env.hpp"
+#include "ui/game_windows.hpp"
 #include "ui/hud.hpp"
 #include "ui/skill_icons.hpp"
 #include "ui/ui_style.hpp"
@@ -94,6 +97,20 @@ Stage& stage() {
     return s;
 }
 
+void time_frames(benchmark::State& state, Stage& s) {
+    test::time_frames(state, [&s] { return s.frame(); }, [](std::int64_t) {});
+}
+
+// Kills across the catalogue, every tier present: a third unseen, the rest spread up to 1000.
+void give_kills(Game& game) {
+    game.kills.clear();
+    std::int64_t n = 0;
+    for (const MonsterEntry& entry : MonsterDB::DEFS) {
+        constexpr std::int64_t COUNTS[] = {0, 7, 30, 400, 1200, 0};
+        game.kills[std::string(entry.name)] = COUNTS[n++ % std::size(COUNTS)];
+    }
+}
+
 void BM_BagRefreshFullBag(benchmark::State& state) {
     Stage& s = stage();
     if (s.world == nullptr) {
@@ -124,23 +141,46 @@ void BM_FrameWithBagAndShop(benchmark::State& state) {
         s.hud->toggle_inventory();
         s.hud->open_shop("mara");
     }
-    for (int i = 0; i < 10; ++i) {
-        s.frame();
-    }
-    double worst = 0;
-    double total = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const double ms = s.frame();
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
-    }
-    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
-    state.counters["worst_ms"] = worst;
+    time_frames(state, s);
 }
 // 0: the world and the HUD alone, for comparison; 1: with the bag and the shop open.
 BENCHMARK(BM_FrameWithBagAndShop)->Arg(0)->Arg(1)->ArgName("windows")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The bestiary open over kills across the catalogue; null (the benchmark skipped) without a world.
+GameWindows* open_bestiary(benchmark::State& state) {
+    Stage& s = stage();
+    if (s.world == nullptr) {
+        state.SkipWithError("no forged data, window or map");
+        return nullptr;
+    }
+    give_kills(s.world->game());
+    GameWindows* windows = s.hud->game_windows();
+    windows->toggle_bestiary();
+    return windows;
+}
+
+// One opening's fill of the bestiary: every species of the catalogue with its picture and lines.
+void BM_BestiaryRefill(benchmark::State& state) {
+    GameWindows* windows = open_bestiary(state);
+    if (windows == nullptr) {
+        return;
+    }
+    for (auto _ : state) {
+        windows->_fill_bestiary();
+    }
+    windows->toggle_bestiary();
+}
+BENCHMARK(BM_BestiaryRefill)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithBestiary(benchmark::State& state) {
+    GameWindows* windows = open_bestiary(state);
+    if (windows == nullptr) {
+        return;
+    }
+    time_frames(state, stage());
+    windows->toggle_bestiary();
+}
+BENCHMARK(BM_FrameWithBestiary)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 }  // namespace quelmar

@@ -1,7 +1,8 @@
 // The world scene on the forged map, without a window: start-up with a warm map cache to the end
 // of the first frame, a frame's cost with the whole spawn list near the hero, first all alive,
 // then all ready (one spawns a frame), one new rift floor (goal: under 16 ms, so the hole
-// never drops a frame) and the content validator.
+// never drops a frame), the content validator and laying the furniture of every house over
+// the map (goal: under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,7 +14,10 @@
 #include <memory>
 
 #include "engine/files.hpp"
+#include "data/houses.hpp"
+#include "world/auto_furnish.hpp"
 #include "world/endgame.hpp"
+#include "world/house_deco.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "support/bench_env.hpp"
@@ -60,6 +64,15 @@ struct Stage {
         return rig->enter(std::move(bundle));
     }
     void frame(double dt = 1.0 / 60.0) { rig->advance(dt); }
+    // A world entered without its start-up lines, `frames` frames on.
+    World* enter_quietly(int frames = 0) {
+        const test::QuietStdout quiet;
+        World* world = enter(bundle());
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+        return world;
+    }
 };
 
 Stage& stage() {
@@ -196,44 +209,65 @@ void BM_NewRiftFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_NewRiftFloor)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// A world entered quietly on the forged data; null (and the benchmark skipped) without it.
-World* entered_world(benchmark::State& state) {
+// The content validator over the forged catalogues, map and houses, as --validate runs it.
+void BM_Validate(benchmark::State& state) {
     Stage& s = stage();
     if (!s.ok) {
         state.SkipWithError("no forged data");
-        return nullptr;
-    }
-    const test::QuietStdout quiet;
-    return s.enter(s.bundle());
-}
-
-// The content validator over the forged catalogues, map and houses, as --validate runs it.
-void BM_Validate(benchmark::State& state) {
-    World* world = entered_world(state);
-    if (world == nullptr) {
         return;
     }
+    World* world = s.enter_quietly();
     for (auto _ : state) {
         const test::QuietStdout quiet;
         WorldBenchAccess::validate(*world);
     }
-    stage().rig->leave(world);
+    s.rig->leave(world);
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
 
 // The ground count over every tile of every floor of the forged map, as --groundstats runs it.
 void BM_GroundStats(benchmark::State& state) {
-    World* world = entered_world(state);
-    if (world == nullptr) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
         return;
     }
+    World* world = s.enter_quietly();
     for (auto _ : state) {
         const test::QuietStdout quiet;
         WorldBenchAccess::ground_stats(*world);
     }
     state.counters["tiles"] = static_cast<double>(world->map->tile_count());
-    stage().rig->leave(world);
+    s.rig->leave(world);
 }
 BENCHMARK(BM_GroundStats)->Unit(benchmark::kMillisecond);
+
+// Every forged house furnished by itself, then the whole overlay laid again: the map's own
+// tiles put back, the furnished tiles written and the loaded chunks redrawn once each.
+void BM_ApplyEveryHouseFurnished(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    // The chunks round the hero loaded, so that laying the furniture redraws them.
+    World* world = s.enter_quietly(30);
+    HouseDeco& deco = *world->deco;
+    std::size_t pieces = 0;
+    for (const HouseDef& house : Houses::all()) {
+        const AutoFurnish plan = AutoFurnish::furnish(world->things(), deco.base_for(house.z), house, false);
+        pieces += plan.decor.furn.size();
+        deco.offline_data[house.id] = plan.decor;
+    }
+    deco.apply(Json::object());
+    for (auto _ : state) {
+        deco.apply(Json::object());
+    }
+    state.counters["houses"] = static_cast<double>(deco.offline_data.size());
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.counters["tiles"] = static_cast<double>(deco.pristine.size());
+    s.rig->leave(world);
+}
+BENCHMARK(BM_ApplyEveryHouseFurnished)->Unit(benchmark::kMillisecond);
 
 }  // namespace

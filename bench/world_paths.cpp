@@ -47,7 +47,10 @@ struct OpenField {
         m.towns = {{1, "Porto Alvorada", TilePos{20, 20, 7}}};
         auto bundle = std::make_unique<WorldBundle>();
         bundle->map = std::make_unique<MapData>();
-        bundle->map->read_otbm(*OtbmWriter::encode(m), {});
+        if (!bundle->map->read_otbm(*OtbmWriter::encode(m), {})) {
+            std::fprintf(stderr, "bench: the open field map was not read\n");
+            std::abort();
+        }
         bundle->map->set_item_flags(&rig->things);
         rig->game.new_game("Bench", "guerreiro");
         rig->game.seen_intro = true;

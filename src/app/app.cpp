@@ -153,6 +153,7 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
     // The scene change waits for the frame's end, so the button that asks for it finishes first.
     hud->to_title = [this] { _tree.change_scene(make_title()); };
     hud->is_phone = [this] { return _platform != nullptr && _platform->is_phone(); };
+    hud->has_touchscreen = [this] { return _platform != nullptr && _platform->has_touchscreen(); };
     return std::make_unique<WorldScene>(world, std::move(bundle), std::move(hud));
 }
 

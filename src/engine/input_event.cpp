@@ -84,6 +84,14 @@ InputEvent InputEvent::touch(Vec2 position, int finger, bool pressed) {
     return e;
 }
 
+InputEvent InputEvent::touch_drag(Vec2 position, int finger) {
+    InputEvent e;
+    e.type = Type::touch_drag;
+    e.position = position;
+    e.finger = finger;
+    return e;
+}
+
 std::string key_name(int keycode) {
     for (const Named& k : NAMED_KEYS) {
         if (k.code == keycode) {

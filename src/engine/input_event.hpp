@@ -41,7 +41,7 @@ enum class MouseButton { none = 0, left = 1, right = 2, middle = 3 };
 // One input event, from the window or injected by a script; both take the same path.
 // Positions are in interface coordinates (the content scale is already taken out).
 struct InputEvent {
-    enum class Type { key, mouse_button, mouse_motion, mouse_wheel, touch, text, quit, resized };
+    enum class Type { key, mouse_button, mouse_motion, mouse_wheel, touch, touch_drag, text, quit, resized };
     Type type = Type::key;
 
     // Keys: `pressed` false is a release; `echo` marks a repeat. `text` holds the character
@@ -54,7 +54,8 @@ struct InputEvent {
     bool alt = false;
     std::string text;
 
-    // Mouse and touch.
+    // Mouse and touch. A touch is a finger going down or up (`pressed`); a touch drag is a held
+    // finger moving. `finger` is the finger's index, 0 for the first one down.
     MouseButton button = MouseButton::none;
     bool double_click = false;
     Vec2 position;
@@ -70,8 +71,10 @@ struct InputEvent {
     static InputEvent mouse_motion(Vec2 position, Vec2 relative = {});
     static InputEvent mouse_wheel(Vec2 position, Vec2 amount);
     static InputEvent touch(Vec2 position, int finger, bool pressed);
+    static InputEvent touch_drag(Vec2 position, int finger);
 
     bool is_key_press() const { return type == Type::key && pressed && !echo; }
+    bool is_touch() const { return type == Type::touch || type == Type::touch_drag; }
     bool is_mouse() const {
         return type == Type::mouse_button || type == Type::mouse_motion || type == Type::mouse_wheel;
     }

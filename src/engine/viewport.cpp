@@ -297,6 +297,9 @@ void Viewport::forget_control(const Control* control) {
         _hovered = nullptr;
         _tooltip_text.clear();
     }
+    for (auto& [finger, owner] : _touch_owners) {
+        gone(owner);
+    }
     gone(_press_owner);
     std::erase_if(_popups, [&](Control* p) { return is_inside(p, control); });
 }
@@ -372,7 +375,7 @@ void Viewport::deliver(Control* target, InputEvent& event) {
             continue;
         }
         InputEvent local = event;
-        if (event.is_mouse() || event.type == InputEvent::Type::touch) {
+        if (event.is_mouse() || event.is_touch()) {
             local.position = c->to_local(to_layer_space(*c, point));
         }
         const std::weak_ptr<const void> alive = c->lifetime();
@@ -427,11 +430,17 @@ void Viewport::push_input(InputEvent event) {
         return;
     }
     layout();
-    const bool pointer = event.is_mouse() || event.type == InputEvent::Type::touch;
+    const bool pointer = event.is_mouse() || event.is_touch();
     if (pointer) {
         _mouse = event.position;
     }
     if (event.type == InputEvent::Type::key || event.type == InputEvent::Type::text) {
+        if (event.type == InputEvent::Type::key) {
+            key_hook.emit(event);
+            if (event.handled) {
+                return;
+            }
+        }
         if (_focus != nullptr && _focus->is_visible_in_tree()) {
             _focus->gui_input(event);
             if (event.handled) {
@@ -520,8 +529,24 @@ void Viewport::push_input(InputEvent event) {
             }
             break;
         case InputEvent::Type::mouse_wheel:
-        case InputEvent::Type::touch:
             target = control_at(event.position);
+            break;
+        case InputEvent::Type::touch:
+            if (event.pressed) {
+                target = control_at(event.position);
+                _touch_owners[event.finger] = target;
+            } else if (const auto owner = _touch_owners.find(event.finger); owner != _touch_owners.end()) {
+                // The lift goes where the finger went down, even when it slid off.
+                target = owner->second != nullptr ? owner->second : control_at(event.position);
+                _touch_owners.erase(owner);
+            } else {
+                target = control_at(event.position);
+            }
+            break;
+        case InputEvent::Type::touch_drag:
+            if (const auto owner = _touch_owners.find(event.finger); owner != _touch_owners.end()) {
+                target = owner->second;
+            }
             break;
         default:
             break;

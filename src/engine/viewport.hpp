@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ public:
 
     // ---- Input
     void push_input(InputEvent event);
+    // Every key event meets these handlers first, before the focused control; one that marks
+    // the event handled ends its road there (a window waiting for a key to bind).
+    Signal<InputEvent&> key_hook;
     Vec2 mouse_position() const { return _mouse; }
     // Keys and buttons held now, fed with every event before anything can take it, so a release
     // that a focused field takes still counts.
@@ -139,6 +143,8 @@ private:
     Control* _focus = nullptr;
     Control* _hovered = nullptr;
     Control* _press_owner = nullptr;
+    // The control each held finger went down on: its moves and its lift go there.
+    std::map<int, Control*> _touch_owners;
     MouseButton _press_button = MouseButton::none;
     Vec2 _press_point{};
     bool _drag_checked = false;

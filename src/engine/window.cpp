@@ -200,6 +200,12 @@ std::vector<InputEvent> Window::poll_events() {
                                                 down));
                 break;
             }
+            case SDL_FINGERMOTION: {
+                const Vec2 size = this->size();
+                out.push_back(InputEvent::touch_drag(Vec2{e.tfinger.x * size.x, e.tfinger.y * size.y},
+                                                     finger_index(static_cast<long long>(e.tfinger.fingerId), true)));
+                break;
+            }
             default:
                 break;
         }

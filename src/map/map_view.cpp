@@ -485,15 +485,9 @@ void MapView::load_queued() {
 }
 
 void MapView::refresh_tile(TilePos pos) {
-    if (pos.z != _floor_z) {
-        return;
+    if (pos.z == _floor_z) {
+        _reload_chunk(chunk_of(pos.x, pos.y));
     }
-    const ChunkKey k = chunk_of(pos.x, pos.y);
-    if (!is_loaded(k)) {
-        return;
-    }
-    _unload_chunk(k);
-    _load_chunk(k);
 }
 
 void MapView::refresh_area(int z, int x0, int y0, int x1, int y1) {
@@ -504,12 +498,24 @@ void MapView::refresh_area(int z, int x0, int y0, int x1, int y1) {
     const ChunkKey to = chunk_of(x1, y1);
     for (int cy = from.y; cy <= to.y; ++cy) {
         for (int cx = from.x; cx <= to.x; ++cx) {
-            const ChunkKey k{cx, cy};
-            if (is_loaded(k)) {
-                _unload_chunk(k);
-                _load_chunk(k);
-            }
+            _reload_chunk(ChunkKey{cx, cy});
         }
+    }
+}
+
+void MapView::refresh_chunks(int z, const std::set<ChunkKey>& keys) {
+    if (z != _floor_z) {
+        return;
+    }
+    for (const ChunkKey& k : keys) {
+        _reload_chunk(k);
+    }
+}
+
+void MapView::_reload_chunk(ChunkKey key) {
+    if (is_loaded(key)) {
+        _unload_chunk(key);
+        _load_chunk(key);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/canvas_item.hpp"
@@ -87,6 +88,8 @@ public:
     // Redraws each loaded chunk of the floor that meets the tile rectangle (x0, y0)-(x1, y1)
     // once, for changes that touch many tiles at a time.
     void refresh_area(int z, int x0, int y0, int x1, int y1);
+    // Redraws each of these chunks of the floor once, when loaded.
+    void refresh_chunks(int z, const std::set<ChunkKey>& keys);
     // Roofs show unless the player stands under the floor above.
     void update_roof(TilePos player);
     bool roofs_shown() const;
@@ -135,6 +138,7 @@ private:
     void _clear();
     void _load_chunk(ChunkKey key);
     void _unload_chunk(ChunkKey key);
+    void _reload_chunk(ChunkKey key);
     ChunkContent _scan_chunk(ChunkKey key) const;
     void _make_nodes(ChunkKey key, LoadedChunk& chunk);
     void _on_anim_step();

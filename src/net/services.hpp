@@ -33,6 +33,24 @@ public:
     // Whether the hero may step onto the tile as far as rented houses go; true while the
     // server has sent no house table (offline, always).
     virtual bool house_allows(const TilePos& /*tile*/) const { return true; }
+
+    // Client: the last public house table (house id -> entry with "owner_name", "guests",
+    // "paid_until", "guild", "furn" and "hidden"); empty until the server sends one.
+    const Json& house_owners() const { return _house_owners; }
+    // Client: {"owners": table} after a new house table, {"chest": items, "id": house id} for
+    // a house chest.
+    Signal<Json> houses_data;
+    // Client: a new public house table arrived (the server's house-table call hands it here).
+    void houses_received(const Json& table) {
+        _house_owners = table.is_object() ? table : Json::object();
+        houses_data.emit(Json{{"owners", _house_owners}});
+    }
+    // Client: a house action ("place", "rotate", "pick", "hide", ...) for the server to check
+    // and store. The request goes out with the online economy; offline nothing is sent.
+    virtual void house(const std::string& /*action*/, const std::string& /*house_id*/, const std::string& /*arg*/) {}
+
+protected:
+    Json _house_owners = Json::object();
 };
 
 class Realm : public NetService {

@@ -17,8 +17,11 @@
 
 namespace quelmar {
 
+struct MonsterDef;
 class Button;
+struct InputEvent;
 class Control;
+class HBoxContainer;
 class VBoxContainer;
 class WindowList;
 
@@ -53,8 +56,8 @@ public:
     void build();
     bool any_open() const;
     void close_all();
-    // Whether the key window waits for a key; no key window yet.
-    bool capturing_key() const { return false; }
+    // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
+    bool capturing_key() const { return !_capture.empty(); }
 
     void open_loot(TilePos tile) override;
     void toggle_cosmetics() override;
@@ -88,10 +91,50 @@ public:
     HUD::Window loot;
     TilePos loot_pos{-1, -1, -1};
     WindowList* loot_list = nullptr;
+    // Bestiary, spell book, enchanting and the spell trainer.
+    HUD::Window bestiary;
+    WindowList* bestiary_list = nullptr;
+    HUD::Window book;
+    WindowList* book_list = nullptr;
+    HUD::Window enchanting;
+    WindowList* enchant_list = nullptr;
+    HUD::Window trainer;
+    WindowList* trainer_list = nullptr;
+
+    void _fill_bestiary();
+    // The bestiary's text lines of one species.
+    static std::string _bestiary_progress(std::int64_t kills);
+    static std::string _bestiary_elements(const MonsterDef& def);
+    static std::string _bestiary_loot(const MonsterDef& def);
+    void _fill_book();
+    // "Barra 1 — tecla 1" … "Barra 2 — Shift+0".
+    static std::string _slot_name(int slot);
+    // A list row: a 32 px icon, the name and a muted line; the caller adds its controls.
+    static HBoxContainer* _icon_row(WindowList& list, std::shared_ptr<Texture> icon, const std::string& name,
+                                    const std::string& line);
+    // Puts the entry on the slot, taking it off the first slot that held it.
+    void _book_put(const std::string& entry, int slot);
+    void _fill_enchant();
+    void _enchant(const std::string& slot);
+    void _fill_trainer();
+    // "" when learned, else the refusal shown.
+    std::string _learn(const std::string& spell_key);
+    // ---- key rebinding
+    HUD::Window key_window;
+    WindowList* key_list = nullptr;
+    void _fill_keys();
 
 private:
 
     void _toggle(const HUD::Window& window, const std::function<void()>& fill);
+    // A window of that title and least size: a wrapping muted note (none when empty) over a
+    // scrolling list that takes the rest, at least `list_height` tall.
+    WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,
+                             float list_height);
+    // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
+    static void _fit(const HUD::Window& window, WindowList& list, float most);
+    // Asks the world to save; a failure goes to the log in orange. True when saved.
+    bool _save_state();
     std::vector<const HUD::Window*> _all() const;
     // ---- crafting (game_windows_crafting)
     void _build_crafting();
@@ -110,6 +153,19 @@ private:
     // `entry` is what the row showed at `index`; a changed corpse takes nothing.
     void _take_loot(int index, const World::CorpseItem* entry);
     void _toggle_mark(const std::string& key);
+    // ---- bestiary, spell book, enchanting, trainer (game_windows_bestiary, _book, _enchant)
+    void _build_bestiary();
+    void _build_book();
+    void _build_enchant();
+    void _build_trainer();
+    // ---- key rebinding (game_windows_keys)
+    void _build_keys();
+    // The capture listens on the viewport's key hook, ahead of any focused field.
+    void _hook_keys();
+    void _on_key(InputEvent& event);
+    // The action whose new key is awaited, "" when none.
+    std::string _capture;
+    Connection _key_hook;
 
     bool _crafting_now = false;
     std::vector<Connection> _links;

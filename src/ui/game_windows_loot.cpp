@@ -84,9 +84,7 @@ void GameWindows::_fill_loot() {
     }
     auto* all = static_cast<Button*>(loot_list->add_line(UIStyle::button("Pegar tudo", true)));
     all->keep(all->pressed.connect([this] { _take_loot(-2, nullptr); }));
-    const float rows = loot_list->rows().combined_minimum_size().y;
-    loot_list->set_custom_minimum_size({0, std::min(rows, LOOT_MAX_LIST)});
-    loot.panel->reset_size();
+    _fit(loot, *loot_list, LOOT_MAX_LIST);
 }
 
 void GameWindows::_take_loot(int index, const World::CorpseItem* entry) {

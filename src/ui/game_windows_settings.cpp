@@ -231,11 +231,8 @@ void GameWindows::_on_settings_hidden() {
 }
 
 void GameWindows::_save_game() {
-    const std::string failed = calls.save ? calls.save() : std::string("nothing to save through");
-    if (failed.empty()) {
+    if (_save_state()) {
         hud.add_message("Jogo salvo.", WindowList::CONFIRM);
-    } else {
-        hud.add_message("Não foi possível salvar o jogo: " + failed, WindowList::REFUSAL);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "map/things.hpp"
 #include "net/net.hpp"
 #include "ui/game_windows.hpp"
+#include "ui/touch_controls.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
 
@@ -98,6 +99,8 @@ void HUD::setup(World& w) {
     _windows->calls.to_title = to_title;
     _windows->calls.is_phone = is_phone;
     _windows->build();
+    // Step 4: the touch controls.
+    touch = root->add<TouchControls>(*this);
     _links.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
     Game& game = w.game();
@@ -231,9 +234,11 @@ void HUD::_apply_settings() {
         const float zoom = world->debug_zoom > 0 ? static_cast<float>(world->debug_zoom) : static_cast<float>(2.0 / scale);
         world->_cam->set_zoom({zoom, zoom});
     }
-    // Touch controls land with their own issue: "touch shown" stays false until then.
+    const bool touch_shown = touch != nullptr && world->settings().touch_enabled();
+    if (touch != nullptr) {
+        touch->set_visible(touch_shown);
+    }
     if (log_panel != nullptr) {
-        constexpr bool touch_shown = false;
         float top = touch_shown ? 370.0f : 150.0f;
         const float bottom = touch_shown ? 234.0f : 14.0f;
         if (online_ui != nullptr) {

@@ -34,6 +34,7 @@ namespace quelmar {
 
 class Creature;
 class GameWindows;
+class TouchControls;
 class World;
 
 // The in-game interface layer, beside the world on a layer above the map: the player and
@@ -103,6 +104,8 @@ public:
     // phone. Set before set-up.
     std::function<void()> to_title;
     std::function<bool()> is_phone;
+    // Whether the device has a touch screen: there the mouse leaves the touch stick alone.
+    std::function<bool()> has_touchscreen;
 
     void unhandled_input(InputEvent& event) override;
 
@@ -115,6 +118,8 @@ public:
     std::map<int, FogCache> fog;
     // Absent until the online layer's issue lands.
     Node* online_ui = nullptr;
+    // The touch stick and buttons, shown as the touch preference says.
+    TouchControls* touch = nullptr;
 
     const MinimapCache& get_minimap(int floor);
     const FogCache& get_fog(int floor);

@@ -13,6 +13,7 @@
 #include "ui/hud.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/ui_style.hpp"
+#include "world/house_deco.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -245,8 +246,10 @@ void HUD::_on_bag_clicked(int index) {
         } else {
             world->use_item(key);
         }
+    } else if (item.type == "furniture" && world->deco != nullptr) {
+        world->deco->start_place(entry->key);
     }
-    // Furniture waits for the house decorator; loot, quest items and tokens do nothing.
+    // Loot, quest items and tokens do nothing.
     _on_inventory();
 }
 

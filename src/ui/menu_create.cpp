@@ -38,18 +38,6 @@ std::unique_ptr<PanelContainer> window_frame(std::string name) {
     return panel;
 }
 
-// The first south-facing frame of an outfit as a texture and its region.
-bool south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit, TextureRect& target) {
-    if (!outfit || outfit->dirs.size() < 3 || outfit->dirs[2].empty() || outfit->dirs[2][0].empty()) {
-        return false;
-    }
-    const SpriteView& view = outfit->dirs[2][0];
-    target.set_texture(textures.of(view.image));
-    target.set_region(FRect{static_cast<float>(view.region.x), static_cast<float>(view.region.y),
-                            static_cast<float>(view.region.w), static_cast<float>(view.region.h)});
-    return true;
-}
-
 std::string format_int(std::string_view pattern, int a, int b) {
     std::string out(pattern);
     const auto put = [&out](int v) {
@@ -92,7 +80,7 @@ std::unique_ptr<Control> Menu::_card(std::string_view cls_key, int index) {
     picture->set_custom_minimum_size({124, 124});
     picture->set_h_size_flags(size_flags::SHRINK_CENTER);
     picture->set_mouse_filter(MouseFilter::ignore);
-    south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
+    UIStyle::south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(cls.look, std::vector<Color>(cls.colors.begin(), cls.colors.end())),
                   *picture);
     const auto line = [&](std::unique_ptr<Label> label) {
         label->set_horizontal_alignment(HAlign::center);
@@ -265,7 +253,7 @@ void Menu::_build_pick() {
         picture->set_expand(true);
         picture->set_stretch(TextureRect::Stretch::scale);
         picture->set_mouse_filter(MouseFilter::ignore);
-        south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look), *picture);
+        UIStyle::south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look), *picture);
         robe->keep(robe->pressed.connect([this, look] { _pick_robe(look); }));
     }
 }
@@ -292,7 +280,7 @@ void Menu::_refresh_preview() {
     const std::vector<Color> colours = robe ? std::vector<Color>(cls->colors.begin(), cls->colors.end())
                                             : std::vector<Color>(cur_colors.begin(), cur_colors.end());
     if (auto it = card_tex.find(selected); it != card_tex.end()) {
-        south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look, colours), *it->second);
+        UIStyle::south_picture(_services.things.sprite_cache().textures, _services.things.build_outfit(look, colours), *it->second);
     }
 }
 

@@ -451,6 +451,18 @@ std::unique_ptr<TextureRect> UIStyle::item_icon(int sprite_id, int size) {
     return rect;
 }
 
+bool UIStyle::south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit,
+                            TextureRect& target) {
+    if (!outfit || outfit->dirs.size() < 3 || outfit->dirs[2].empty() || outfit->dirs[2][0].empty()) {
+        return false;
+    }
+    const SpriteView& view = outfit->dirs[2][0];
+    target.set_texture(textures.of(view.image));
+    target.set_region(FRect{static_cast<float>(view.region.x), static_cast<float>(view.region.y),
+                            static_cast<float>(view.region.w), static_cast<float>(view.region.h)});
+    return true;
+}
+
 std::string_view UIStyle::rarity_name(std::string_view type, int price) {
     const int tier = Rarity::price_tier(type, price);
     for (const auto& [name, named_tier] : RARITY_TIERS) {

@@ -24,6 +24,8 @@
 
 namespace quelmar {
 
+class SpriteTextures;
+
 // One of the frame kinds of UIStyle::frame ("window", "hud", "soft", "card", ...). Other
 // names are allowed and draw nothing.
 using FrameKind = std::string_view;
@@ -70,6 +72,10 @@ public:
     static std::unique_ptr<Button> button(std::string text, bool primary = false);
     static std::shared_ptr<Theme> theme();
     static std::unique_ptr<TextureRect> item_icon(int sprite_id, int size = 40);
+    // Shows the outfit's first south-facing frame in `target`; false (target untouched) when
+    // the outfit has no such frame.
+    static bool south_picture(SpriteTextures& textures, const std::shared_ptr<const OutfitFrames>& outfit,
+                              TextureRect& target);
     static Color rarity_of(std::string_view item_key);
     static std::shared_ptr<StyleBoxTexture> frame(FrameKind kind = "window");
     static std::shared_ptr<Font> title_font();

@@ -1,5 +1,7 @@
 #include "ui/window_list.hpp"
 
+#include <algorithm>
+
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/style_box.hpp"
 #include "ui/ui_style.hpp"
@@ -13,8 +15,15 @@ WindowList::WindowList(int separation, std::string name) : ScrollContainer(std::
 }
 
 std::shared_ptr<StyleBoxFlat> WindowList::row_style(RowStyle style) {
-    const bool shop = style == RowStyle::shop;
-    return UIStyle::panel(ROW_RADIUS, shop ? SHOP_ROW_FILL : ROW_FILL, shop ? SHOP_ROW_BORDER : ROW_BORDER, 1, false);
+    switch (style) {
+    case RowStyle::shop:
+        return UIStyle::panel(ROW_RADIUS, SHOP_ROW_FILL, SHOP_ROW_BORDER, 1, false);
+    case RowStyle::gold:
+        return UIStyle::panel(ROW_RADIUS, ROW_FILL, UIStyle::GOLD, 1, false);
+    case RowStyle::window:
+        break;
+    }
+    return UIStyle::panel(ROW_RADIUS, ROW_FILL, ROW_BORDER, 1, false);
 }
 
 void WindowList::retire_children(Node& parent, std::vector<std::unique_ptr<Node>>& retired) {
@@ -35,6 +44,10 @@ HBoxContainer* WindowList::add_row(RowStyle style) {
     auto* box = panel->add<HBoxContainer>();
     box->set_separation(10);
     return box;
+}
+
+void WindowList::fit_rows(float most) {
+    set_custom_minimum_size({0, std::min(_rows->combined_minimum_size().y, most)});
 }
 
 Control* WindowList::add_line(std::unique_ptr<Control> line) { return static_cast<Control*>(_rows->add_child(std::move(line))); }

@@ -18,7 +18,7 @@ class StyleBoxFlat;
 // window's state changes. Only vertical scrolling; rows are as wide as the list.
 class WindowList : public ScrollContainer {
 public:
-    enum class RowStyle { window, shop };
+    enum class RowStyle { window, shop, gold };
     static constexpr Color ROW_FILL = UIStyle::BG2;
     static constexpr Color ROW_BORDER{1, 1, 1, 0.06f};
     static constexpr Color SHOP_ROW_FILL{0.1f, 0.105f, 0.14f, 0.9f};
@@ -36,6 +36,8 @@ public:
     HBoxContainer* add_row(RowStyle style = RowStyle::window);
     // Anything else at the end of the list (a "nothing here" line).
     Control* add_line(std::unique_ptr<Control> line);
+    // As tall as the rows, up to `most`; past that it scrolls.
+    void fit_rows(float most);
     VBoxContainer& rows() { return *_rows; }
     static std::shared_ptr<StyleBoxFlat> row_style(RowStyle style);
 

@@ -18,6 +18,7 @@
 #include "net/net.hpp"
 #include "world/combat_rules.hpp"
 #include "world/endgame.hpp"
+#include "world/house_deco.hpp"
 #include "world/monster.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world_loader.hpp"
@@ -157,6 +158,7 @@ void World::_startup() {
     // 7. The secrets, with the hero's opened state applied to the map.
     secrets = add<WorldSecrets>(*this);
     secrets->load_from(_rinfo);
+    deco = add<HouseDeco>(*this);
 
     // 8. The player.
     Game& hero = game();

@@ -49,6 +49,7 @@ class ThreadPool;
 class QuestGuide;
 class WorldSecrets;
 class Endgame;
+class HouseDeco;
 struct HouseDef;
 struct SpellDef;
 struct WorldBundle;
@@ -320,6 +321,8 @@ public:
     std::string secret_kind_at(TilePos tile) const;
     // The end-game and its rift; null until start-up makes it.
     Endgame* endgame = nullptr;
+    // House furnishing; null until start-up makes it.
+    HouseDeco* deco = nullptr;
     // Takes a monster off the map and frees it (no respawn bookkeeping).
     void remove_monster(Creature& monster);
 
@@ -327,6 +330,9 @@ public:
     // Feeds a key or a left-button event to the viewport, as the window would.
     void _key(int keycode, bool pressed);
     void _mouse(Vec2 screen, bool pressed);
+    // Furnishes a city's house offline and shows the bed's preview; the value is "city,number"
+    // with an optional ",wall" (dev_scenarios_deco.cpp).
+    void _deco_test(const std::string& value);
 
     // ---- Dialogue (world_dialog.cpp)
     // Talk with an NPC: a stall opens its window online, anyone else the greet screen.

@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/text.hpp"
 #include "engine/viewport.hpp"
+#include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "world/content_validator.hpp"
 #include "world/dev_options.hpp"
@@ -151,6 +152,15 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string&) {
              w._close_prologue();
              w.tree()->start(w._story_test());
+         }},
+        // House furnishing, left open on the furnished house.
+        {"--decotest", DevMatch::FAMILY, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& tail) { w._deco_test(family_mode(tail)); }},
+        // Touch controls on, for a desktop run.
+        {"--touch", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, true,
+         [](World& w, const std::string&) {
+             w.settings().touch_mode = "on";
+             w.settings().apply();
          }},
     };
     return TABLE;

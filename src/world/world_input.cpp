@@ -15,6 +15,7 @@
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "world/combat_rules.hpp"
+#include "world/house_deco.hpp"
 #include "world/world.hpp"
 #include "world/world_secrets.hpp"
 
@@ -33,6 +34,27 @@ World::Step unit_of_angle(double angle) {
     const double snapped = std::round(angle / (std::numbers::pi / 4.0)) * (std::numbers::pi / 4.0);
     return World::Step{static_cast<int>(std::lround(std::cos(snapped))),
                        static_cast<int>(std::lround(std::sin(snapped)))};
+}
+
+// The press a decorating owner made, if the event is one.
+std::optional<HouseDeco::Button> deco_press(const InputEvent& event) {
+    if (event.type == InputEvent::Type::mouse_wheel && event.wheel.y != 0.0f) {
+        return event.wheel.y > 0.0f ? HouseDeco::Button::wheel_up : HouseDeco::Button::wheel_down;
+    }
+    if (event.type != InputEvent::Type::mouse_button || !event.pressed) {
+        return std::nullopt;
+    }
+    switch (event.button) {
+        case MouseButton::left:
+            return HouseDeco::Button::left;
+        case MouseButton::right:
+            return HouseDeco::Button::right;
+        case MouseButton::middle:
+            return HouseDeco::Button::middle;
+        case MouseButton::none:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -250,6 +272,16 @@ void World::unhandled_input(InputEvent& event) {
 }
 
 bool World::_handle_input(InputEvent& event) {
+    if (deco != nullptr && deco->active) {
+        if (const auto press = deco_press(event)) {
+            if (deco->click(tile_under(event.position), *press)) {
+                return true;
+            }
+        } else if (event.is_key_press() && event.keycode == keys::ESCAPE) {
+            deco->stop();
+            return true;
+        }
+    }
     const bool button = event.type == InputEvent::Type::mouse_button;
     if (button && !event.pressed && event.button == MouseButton::left) {
         _mouse_walk = false;

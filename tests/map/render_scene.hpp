@@ -24,6 +24,16 @@ namespace quelmar::test::view {
 
 inline float luminance(Rgba8 p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; }
 
+// Draws the viewport and keeps the picture as "artifacts/<name>" beside the test.
+inline Image shoot_artifact(Viewport& viewport, Renderer& renderer, const std::string& name) {
+    viewport.draw(renderer);
+    Image shot = renderer.read_pixels();
+    const auto folder = std::filesystem::current_path() / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(shot.save_png(folder / name), "");
+    return shot;
+}
+
 class RenderScene {
 public:
     static constexpr int WIDTH = 1280;
@@ -98,12 +108,7 @@ public:
             things->process(0.016);
             tree.frame();
         }
-        viewport->draw(window->renderer());
-        Image shot = window->renderer().read_pixels();
-        const auto folder = std::filesystem::current_path() / "artifacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_EQ(shot.save_png(folder / name), "");
-        return shot;
+        return shoot_artifact(*viewport, window->renderer(), name);
     }
 
     Vec2 screen_of(Vec2 world) const { return camera->world_to_screen(world, Vec2{WIDTH, HEIGHT}); }

@@ -232,6 +232,24 @@ const std::vector<Scenario>& scenarios() {
              {},
              {"--new=guerreiro"},
              4.0},
+            // House furnishing, left open on the furnished house with the bed's preview. The
+            // largest house of Aurora keeps no room for a second bed; house 4 does.
+            {"decotest",
+             {"--decotest"},
+             60.0,
+             false,
+             {"DECO casa casa_2_2 ({n} tiles, limite {n}), conectada=true$", "DECO cama@", "DECO falhas {",
+              "DECO guardados ", "DECO fantasma da cama em ({i}, {i})$"},
+             {}},
+            {"decotest_house", {"--decotest=Aurora,4"}, 60.0, false,
+             {"DECO casa casa_2_4 ({n} tiles, limite {n}), conectada=true$", "DECO fantasma da cama em ({n}, {n})$"},
+             {}},
+            {"decotest_wall", {"--decotest=Aurora,3,wall"}, 60.0, false,
+             {"DECO casa casa_2_3 ({n} tiles, limite {n}), conectada=true$", "DECO lanterna_parede@",
+              "DECO fantasma da cama em ({n}, {n})$"},
+             {"DECO cama@"}},
+            {"decotest_no_house", {"--decotest=Nenhures"}, 60.0, false, {"DECO sem casa$"},
+             {"DECO casa", "DECO fantasma", "DECO girar"}},
         };
         // Sheets, gallery and asset checks: pictures land in the run's folder.
         const std::vector<Scenario> exporters{

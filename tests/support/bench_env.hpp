@@ -1,8 +1,11 @@
 #pragma once
 
-// What the world benchmarks share: quiet start-up lines and the built data folder.
+// What the world benchmarks share: quiet start-up lines, the built data folder, timed frames.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +42,27 @@ inline void use_bench_folders(const std::filesystem::path& user_dir) {
         setenv("QUELMAR_DATA", (exe.parent_path().parent_path() / "data").c_str(), 1);
     }
     setenv("QUELMAR_USER_DIR", user_dir.c_str(), 1);
+}
+
+// Ten frames to settle, then per iteration `each(index)` and one frame timed by `frame()` (its
+// milliseconds), with the mean and the worst as counters.
+template <typename Frame, typename Each>
+void time_frames(benchmark::State& state, Frame frame, Each each) {
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    double worst = 0;
+    double total = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        each(frames);
+        const double ms = frame();
+        worst = std::max(worst, ms);
+        total += ms;
+        ++frames;
+    }
+    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
+    state.counters["worst_ms"] = worst;
 }
 
 }  // namespace quelmar::test

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "data/items.hpp"
+#include "data/rarity.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "ui/item_slot.hpp"
+#include "ui/skill_icons.hpp"
 #include "ui/game_windows_fixture.hpp"
 
 namespace quelmar {
@@ -64,6 +66,67 @@ TEST_F(GameWindowsRenderTest, Loot) {
     windows->open_loot(east);
     shoot("loot.png");
     EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Enchanting) {
+    open();
+    game.equip["weapon"] = "espada_longa";
+    game.equip_extra["weapon"] = Rarity::make("espada_longa", 3, game.rng());
+    game.equip["ring"] = "anel_prata";
+    game.equip_extra["ring"] = Rarity::make("anel_prata", 1, game.rng());
+    ASSERT_TRUE(game.add_item("essencia", 12));
+    // A rolled item in the bag is not for enchanting.
+    ASSERT_TRUE(game.add_item("espada_curta", 1, true, Rarity::make("espada_curta", 2, game.rng())));
+    windows->toggle_enchant();
+    shoot("enchant.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Trainer) {
+    open();
+    SkillIcons::set_things(&things);
+    game.cls = "mago";
+    game.level = 30;
+    game.gold = 6000;
+    game.learned = {"bola_fogo", "faisca", "explosao", "raio"};
+    windows->toggle_trainer();
+    shoot("trainer.png");
+    SkillIcons::set_things(nullptr);
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Bestiary) {
+    open();
+    game.kills = {{"Porco", 4}, {"Corvo", 1000}, {"Goblin", 300}, {"Lobo", 30}};
+    windows->toggle_bestiary();
+    shoot("bestiary.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, SpellBook) {
+    open();
+    SkillIcons::set_things(&things);
+    game.cls = "mago";
+    game.learned = {"bola_fogo", "faisca", "explosao"};
+    ASSERT_TRUE(game.add_item("pocao_vida", 3));
+    ASSERT_TRUE(game.add_item("runa_fogo", 2));
+    windows->toggle_book();
+    shoot("book.png");
+    SkillIcons::set_things(nullptr);
+    EXPECT_TRUE(windows->any_open());
+}
+
+// The key window with "Criação" waiting for its key, and the touch controls with the stick held.
+TEST_F(GameWindowsRenderTest, KeysAndTouch) {
+    open();
+    settings.touch_mode = "on";
+    settings.apply();
+    windows->toggle_keys();
+    Node& cell = *windows->key_list->rows().children().at(7)->children().at(0);
+    static_cast<Button*>(cell.children().front()->children().at(1).get())->press();
+    viewport->push_input(InputEvent::touch({110 + 40, 610 - 25}, 0, true));
+    shoot("keys.png");
+    EXPECT_TRUE(windows->capturing_key());
 }
 
 }  // namespace

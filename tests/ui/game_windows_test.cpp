@@ -1,9 +1,11 @@
 // The pop-up windows' frame and the settings window over the fixture world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "data/monster_db.hpp"
 #include "engine/ui/h_slider.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
@@ -89,6 +91,51 @@ TEST_F(GameWindowsTest, EscapeOpensSettingsAndClosesAnyWindow) {
     EXPECT_TRUE(windows->any_open());
     windows->close_all();
     EXPECT_FALSE(windows->any_open());
+}
+
+TEST_F(GameWindowsTest, EachToggleOpensItsWindowAndEscapeClosesIt) {
+    start_windows();
+    struct Case {
+        void (GameWindows::*toggle)();
+        const HUD::Window GameWindows::*window;
+        std::string title;
+    };
+    const Case cases[] = {
+        {&GameWindows::toggle_bestiary, &GameWindows::bestiary, "Bestiário  0/" + std::to_string(MonsterDB::DEFS.size())},
+        {&GameWindows::toggle_book, &GameWindows::book, "Livro de Magias e Atalhos"},
+        {&GameWindows::toggle_enchant, &GameWindows::enchanting, "Encantamento"},
+        {&GameWindows::toggle_trainer, &GameWindows::trainer, "Treinador de Magias"},
+    };
+    game.kills.clear();
+    for (const Case& c : cases) {
+        const HUD::Window& window = (*windows).*c.window;
+        (windows->*c.toggle)();
+        EXPECT_TRUE(window.panel->is_visible()) << c.title;
+        EXPECT_EQ(window.title->text(), c.title);
+        EXPECT_TRUE(windows->any_open());
+        key(keys::ESCAPE);
+        EXPECT_FALSE(window.panel->is_visible()) << c.title;
+        (windows->*c.toggle)();
+        (windows->*c.toggle)();
+        EXPECT_FALSE(windows->any_open()) << c.title;
+    }
+    // The hot keys of the two with an action.
+    key(settings.key_of("bestiary"));
+    key(settings.key_of("book"));
+    EXPECT_TRUE(windows->bestiary.panel->is_visible());
+    EXPECT_TRUE(windows->book.panel->is_visible());
+    windows->close_all();
+    EXPECT_FALSE(windows->any_open());
+    // Built in their order under the HUD: crafting, bestiary, settings, book, enchanting, trainer.
+    std::vector<std::size_t> places;
+    for (const HUD::Window* w : {&windows->crafting, &windows->bestiary, &windows->settings, &windows->book,
+                                 &windows->enchanting, &windows->trainer}) {
+        const auto& siblings = w->panel->parent()->children();
+        places.push_back(static_cast<std::size_t>(
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == w->panel; }) -
+            siblings.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
 }
 
 TEST_F(GameWindowsTest, SaveConfirmsOnlySuccess) {

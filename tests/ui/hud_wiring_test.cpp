@@ -11,6 +11,7 @@
 #include "game/game.hpp"
 #include "ui/game_windows_fixture.hpp"
 #include "world/endgame.hpp"
+#include "world/house_deco.hpp"
 #include "world/quest_guide.hpp"
 
 namespace quelmar {
@@ -96,6 +97,17 @@ TEST_F(HudWiringTest, DialogueOptionsAskTheWorld) {
     EXPECT_FALSE(Access::dialog(*real).is_visible());
 }
 
+TEST_F(HudWiringTest, DialogueActionsToggleTheTrainerAndEnchanting) {
+    open();
+    GameWindows& windows = *real->game_windows();
+    EXPECT_TRUE(world->dialog_action("brom", "trainer").empty());
+    EXPECT_TRUE(windows.trainer.panel->is_visible());
+    world->dialog_action("brom", "enchant");
+    EXPECT_TRUE(windows.enchanting.panel->is_visible());
+    world->dialog_action("brom", "trainer");
+    EXPECT_FALSE(windows.trainer.panel->is_visible());
+}
+
 TEST_F(HudWiringTest, BagClicksUsePotionsFoodAndRunes) {
     open();
     real->toggle_inventory();
@@ -117,6 +129,19 @@ TEST_F(HudWiringTest, BagClicksUsePotionsFoodAndRunes) {
     real->press_bag_cell(2);
     EXPECT_TRUE(logged("Escolha um alvo para a runa."));
     EXPECT_EQ(game.count_item("runa_fogo"), 2);
+}
+
+// Offline, with no house furnished locally, a piece of furniture only points to the online game.
+TEST_F(HudWiringTest, BagClicksOnFurnitureAskTheDecorator) {
+    open();
+    real->toggle_inventory();
+    game.bag.fill(std::nullopt);
+    game.bag[0] = BagEntry{"cama", 1, {}};
+    real->_on_inventory();
+    real->press_bag_cell(0);
+    EXPECT_TRUE(logged("Móveis vão na casa que você aluga no jogo online (tecla H mostra as casas)."));
+    EXPECT_FALSE(world->deco->active);
+    EXPECT_EQ(game.count_item("cama"), 1);
 }
 
 TEST_F(HudWiringTest, TheSettingsSwitchTogglesTheWorldsGuide) {
@@ -176,6 +201,31 @@ TEST_F(HudWiringTest, BossMarkerAndRiftTitle) {
     world->endgame->rift_floor = 0;
     move_to(rift);
     EXPECT_NE(zone.text(), "Fenda do Abismo — andar 3");
+}
+
+// The rift lies beyond the map's own 1024 x 1024: its minimap and fog are built from the floor's
+// tiles, never from the map's size.
+TEST_F(HudWiringTest, TheRiftFloorGetsItsMinimapAndFog) {
+    open();
+    ASSERT_EQ(world->map->width(), 1024);
+    world->endgame->rng.seed(5);
+    world->endgame->enter_rift();
+    const TilePos hero = world->player->tile;
+    ASSERT_EQ(hero.z, Endgame::RIFT_Z);
+    ASSERT_GE(hero.x, 1024) << "the hero stands outside the map's own extent";
+    world->change_floor(hero);
+    run(0.4);
+    const MinimapCache& minimap = real->get_minimap(hero.z);
+    ASSERT_FALSE(minimap.empty());
+    EXPECT_GE(minimap.origin_x, Endgame::RIFT_ORIGIN_X);
+    EXPECT_GT(minimap.origin_x + minimap.image.width(), hero.x);
+    EXPECT_GT(minimap.origin_y + minimap.image.height(), hero.y);
+    const FogCache& fog = real->get_fog(hero.z);
+    const int cx = hero.x / FogCache::FOG_CELL - fog.origin_x;
+    const int cy = hero.y / FogCache::FOG_CELL - fog.origin_y;
+    ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < fog.img.width() && cy < fog.img.height());
+    EXPECT_NE(fog.img.get_pixel(cx, cy), FogCache::DARK) << "the hero's surroundings are seen";
+    EXPECT_TRUE(real->explored_at(hero));
 }
 
 }  // namespace

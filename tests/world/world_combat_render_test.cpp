@@ -8,6 +8,7 @@
 #include "engine/window.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
+#include "map/render_scene.hpp"
 #include "world/combat_rules.hpp"
 #include "world_fixture.hpp"
 
@@ -39,14 +40,7 @@ protected:
         tree.set_viewport(nullptr);
     }
 
-    Image shoot(const std::string& name) {
-        viewport->draw(window->renderer());
-        Image shot = window->renderer().read_pixels();
-        const auto folder = std::filesystem::current_path() / "artifacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_EQ(shot.save_png(folder / name), "");
-        return shot;
-    }
+    Image shoot(const std::string& name) { return test::view::shoot_artifact(*viewport, window->renderer(), name); }
 
     Rgba8 pixel_of_tile(const Image& shot, TilePos t) const {
         const Vec2 s = world->_cam->world_to_screen(Vec2{32.0f * t.x + 16, 32.0f * t.y + 16}, Vec2{WIDTH, HEIGHT});

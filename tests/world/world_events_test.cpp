@@ -335,6 +335,48 @@ TEST_F(EventsTest, ServerEventsFollowTheirRecords) {
     }
 }
 
+// The sounds the effects played since the last look, read off the mixer voices they own.
+class SfxRecorder {
+public:
+    SfxRecorder(Sfx& sfx, Mixer& mixer) : _sfx(sfx), _mixer(mixer) { take(); }
+    // How many sounds started since the last call.
+    int take() {
+        int started = 0;
+        for (const int voice : _sfx.voices()) {
+            started += _mixer.is_playing(voice) ? 1 : 0;
+            _mixer.stop(voice);
+        }
+        return started;
+    }
+
+private:
+    Sfx& _sfx;
+    Mixer& _mixer;
+};
+
+TEST_F(EventsTest, AQuietReplayPlaysNoSound) {
+    start();
+    SfxRecorder sounds(rig.sfx, rig.mixer);
+    const Json boss{{"type", "wb_start"}, {"name", "Titã de Pedra"}, {"region", "Terras de Nivalis"}, {"pos", {10, 11, 7}}};
+    Json quiet_boss = boss;
+    quiet_boss["quiet"] = true;
+    const struct {
+        Json event;
+        int sounds;
+    } cases[] = {
+        {boss, 1},
+        {quiet_boss, 0},
+        {{{"type", "inv_start"}, {"city", "Aurora"}, {"left", 7}, {"quiet", true}}, 0},
+        {{{"type", "wb_end"}, {"name", "Titã de Pedra"}, {"killed", true}, {"quiet", true}}, 0},
+        {{{"type", "inv_end"}, {"city", "Aurora"}, {"won", true}, {"quiet", true}}, 0},
+    };
+    for (const auto& c : cases) {
+        clock.advance_ms(1000);  // past the sounds' repeat guard
+        endgame().on_server_event(c.event);
+        EXPECT_EQ(sounds.take(), c.sounds) << c.event.dump();
+    }
+}
+
 TEST_F(EventsTest, ServerEventsSetTheMarkersAndPayTheHelper) {
     start();
     Endgame& e = endgame();

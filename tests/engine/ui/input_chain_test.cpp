@@ -80,6 +80,50 @@ TEST_F(InputChain, KeysGoFocusFirstThenInterfaceThenWorld) {
     EXPECT_EQ(log, (std::vector<std::string>{"hud", "world"}));
 }
 
+// A window waiting for a key to bind must see it before a field that holds the focus.
+TEST_F(InputChain, KeyHookRunsBeforeTheFocusedField) {
+    tree.root().add<Listener>("world", log);
+    auto* edit = tree.root().add<LineEdit>();
+    edit->grab_focus();
+    std::vector<int> hooked;
+    auto hook = viewport.key_hook.connect([&](InputEvent& e) {
+        hooked.push_back(e.keycode);
+        e.handled = e.keycode == 'K';
+    });
+    viewport.push_input(InputEvent::key('K', true, "k"));
+    viewport.push_input(InputEvent::key('J', true, "j"));
+    EXPECT_EQ(hooked, (std::vector<int>{'K', 'J'}));
+    EXPECT_EQ(edit->text(), "j");
+    // Pointer events never reach it.
+    viewport.push_input(InputEvent::mouse_motion({5, 5}));
+    EXPECT_EQ(hooked.size(), 2u);
+    hook.disconnect();
+    viewport.push_input(InputEvent::key('K', true, "k"));
+    EXPECT_EQ(edit->text(), "jk");
+}
+
+// A finger's moves and its lift go to the control it went down on, even once it slid off.
+TEST_F(InputChain, AFingerStaysWithTheControlItPressed) {
+    auto* pad = tree.root().add<Control>();
+    pad->set_size({100, 100});
+    std::vector<std::string> seen;
+    pad->on_gui_input = [&](InputEvent& e) {
+        if (e.is_touch()) {
+            seen.push_back((e.type == InputEvent::Type::touch_drag ? "drag " : e.pressed ? "down " : "up ") +
+                           std::to_string(e.finger) + " " + std::to_string(static_cast<int>(e.position.x)));
+            e.handled = true;
+        }
+    };
+    viewport.push_input(InputEvent::touch({50, 50}, 0, true));
+    viewport.push_input(InputEvent::touch_drag({250, 50}, 0));
+    // A second finger that went down elsewhere moves without the pad hearing it.
+    viewport.push_input(InputEvent::touch({300, 200}, 1, true));
+    viewport.push_input(InputEvent::touch_drag({60, 60}, 1));
+    viewport.push_input(InputEvent::touch({260, 50}, 0, false));
+    viewport.push_input(InputEvent::touch_drag({270, 50}, 0));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 0 50", "drag 0 250", "up 0 260"}));
+}
+
 TEST_F(InputChain, SyntheticKeysTypeIntoTheFocusedField) {
     auto* edit = tree.root().add<LineEdit>();
     edit->set_max_length(6);
