@@ -123,6 +123,12 @@ public:
     void toggle_factions() override { window_calls.push_back("toggle_factions"); }
     void add_friend(const std::string& name) override { window_calls.push_back("add_friend " + name); }
     void block(const std::string& name) override { window_calls.push_back("block " + name); }
+    // A flat face of the asked size, so a sheet shows where each one went.
+    Image face_image(const Image& figure, int size) override {
+        faces.push_back(figure.width());
+        return Image(size, size, FACE_COLOUR);
+    }
+    static constexpr Rgba8 FACE_COLOUR{200, 40, 160, 255};
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -135,6 +141,7 @@ public:
     std::vector<TilePos> loots;
     std::vector<std::string> hud_calls;     // the HUD's own screens and windows, with their names
     std::vector<std::string> window_calls;  // the game windows' calls, with their names
+    std::vector<int> faces;  // the width of each figure a face was cut from
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
