@@ -27,6 +27,7 @@ namespace quelmar {
 
 struct WorldBenchAccess {
     static void validate(World& w) { w._validate(); }
+    static void ground_stats(World& w) { w._ground_stats(); }
 };
 
 }  // namespace quelmar
@@ -223,6 +224,23 @@ void BM_Validate(benchmark::State& state) {
     s.rig->leave(world);
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
+
+// The ground count over every tile of every floor of the forged map, as --groundstats runs it.
+void BM_GroundStats(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no forged data");
+        return;
+    }
+    World* world = s.enter_quietly();
+    for (auto _ : state) {
+        const test::QuietStdout quiet;
+        WorldBenchAccess::ground_stats(*world);
+    }
+    state.counters["tiles"] = static_cast<double>(world->map->tile_count());
+    s.rig->leave(world);
+}
+BENCHMARK(BM_GroundStats)->Unit(benchmark::kMillisecond);
 
 // Every forged house furnished by itself, then the whole overlay laid again: the map's own
 // tiles put back, the furnished tiles written and the loaded chunks redrawn once each.

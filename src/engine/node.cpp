@@ -1,10 +1,17 @@
 #include "engine/node.hpp"
 
+#include <atomic>
+
 #include "engine/scene_tree.hpp"
 
 namespace quelmar {
 
-Node::Node(std::string name) : _name(std::move(name)), _lifetime(std::make_shared<char>(0)) {}
+namespace {
+std::atomic<std::int64_t> live_nodes{0};
+std::atomic<std::int64_t> nodes_in_tree{0};
+}  // namespace
+
+Node::Node(std::string name) : _name(std::move(name)), _lifetime(std::make_shared<char>(0)) { ++live_nodes; }
 
 // Children go in reverse order of addition, so whatever was added later (a scene) never
 // outlives what it may lean on (the services added before it).
@@ -12,7 +19,15 @@ Node::~Node() {
     while (!_children.empty()) {
         _children.pop_back();
     }
+    if (_tree != nullptr) {
+        --nodes_in_tree;
+    }
+    --live_nodes;
 }
+
+std::int64_t Node::live_count() { return live_nodes; }
+
+std::int64_t Node::in_tree_count() { return nodes_in_tree; }
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
     if (!child) {
@@ -67,6 +82,9 @@ void Node::queue_free() {
 }
 
 void Node::propagate_enter(SceneTree* tree) {
+    if (_tree == nullptr && tree != nullptr) {
+        ++nodes_in_tree;
+    }
     _tree = tree;
     enter_tree();
     if (_queued_for_deletion) {
@@ -85,6 +103,7 @@ void Node::propagate_exit() {
     exit_tree();
     if (_tree != nullptr) {
         _tree->forget(this);
+        --nodes_in_tree;
     }
     _tree = nullptr;
 }

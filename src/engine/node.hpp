@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ public:
 
     // A token that expires when this node is destroyed; timers and handlers bound to a node use it.
     std::weak_ptr<const void> lifetime() const { return _lifetime; }
+
+    // Nodes alive in the whole program, and how many of them are inside a scene tree; the
+    // rest are orphans, which is where leaks show.
+    static std::int64_t live_count();
+    static std::int64_t in_tree_count();
 
 protected:
     virtual void process(double /*dt*/) {}

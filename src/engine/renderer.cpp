@@ -35,8 +35,20 @@ std::vector<int> soft_polygon_indices(int corners) {
 
 namespace detail {
 
+// Bytes of every texture now living on a renderer, for the memory watch.
+std::atomic<std::int64_t> live_texture_bytes{0};
+
 struct GpuTexture {
     SDL_Texture* handle = nullptr;
+    std::int64_t bytes = 0;
+
+    void release() {
+        if (handle != nullptr) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+            live_texture_bytes -= bytes;
+        }
+    }
 };
 
 // The SDL renderer and every texture uploaded to it, so that the textures die first when the
@@ -60,20 +72,23 @@ struct RendererCore {
 
     ~RendererCore() {
         for (const auto& weak : textures) {
-            if (const auto gpu = weak.lock(); gpu && gpu->handle != nullptr) {
-                SDL_DestroyTexture(gpu->handle);
-                gpu->handle = nullptr;
+            if (const auto gpu = weak.lock()) {
+                gpu->release();
             }
         }
         if (handle != nullptr) {
             SDL_DestroyRenderer(handle);
         }
     }
-    void track(const std::shared_ptr<GpuTexture>& gpu) {
+    // Takes a texture made on this renderer into its keeping, 4 bytes a pixel.
+    std::shared_ptr<GpuTexture> adopt(SDL_Texture* sdl, int width, int height) {
+        const auto gpu = std::make_shared<GpuTexture>(GpuTexture{sdl, std::int64_t{4} * width * height});
+        live_texture_bytes += gpu->bytes;
         if (textures.size() > 64 && textures.size() % 64 == 0) {
             std::erase_if(textures, [](const auto& w) { return w.expired(); });
         }
         textures.push_back(gpu);
+        return gpu;
     }
 };
 
@@ -261,9 +276,14 @@ int circle_segments(float radius_px) { return std::clamp(static_cast<int>(radius
 
 namespace {
 std::atomic<std::uint64_t> next_texture_id{1};
-}
+std::atomic<std::int64_t> live_textures{0};
+}  // namespace
 
-Texture::Texture(Token) : _id(next_texture_id++) {}
+Texture::Texture(Token) : _id(next_texture_id++) { ++live_textures; }
+
+std::int64_t Texture::live_count() { return live_textures; }
+
+std::int64_t Renderer::texture_bytes() { return detail::live_texture_bytes; }
 
 std::shared_ptr<Texture> Texture::from_image(Image image) {
     auto texture = std::make_shared<Texture>(Texture::Token{});
@@ -284,9 +304,9 @@ void Texture::set_image(Image image) {
 }
 
 Texture::~Texture() {
-    if (_gpu && _gpu->handle != nullptr && !_owner.expired()) {
-        SDL_DestroyTexture(_gpu->handle);
-        _gpu->handle = nullptr;
+    --live_textures;
+    if (_gpu && !_owner.expired()) {
+        _gpu->release();
     }
 }
 
@@ -315,8 +335,8 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
     if (_image.empty()) {
         return nullptr;
     }
-    if (_gpu && _gpu->handle != nullptr && core) {
-        SDL_DestroyTexture(_gpu->handle);
+    if (_gpu && core) {
+        _gpu->release();
     }
     // ARGB8888 is what the software blitters have fast paths for (blend, modulate, scale).
     SDL_Texture* sdl = SDL_CreateTexture(renderer._core->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -329,9 +349,8 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
     _upload(sdl);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeNearest);
-    _gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    _gpu = renderer._core->adopt(sdl, _width, _height);
     _owner = renderer._core;
-    renderer._core->track(_gpu);
     return sdl;
 }
 
@@ -430,9 +449,8 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     texture->_width = std::max(width, 1);
     texture->_height = std::max(height, 1);
     texture->_target = true;
-    texture->_gpu = std::make_shared<detail::GpuTexture>(detail::GpuTexture{sdl});
+    texture->_gpu = _core->adopt(sdl, texture->_width, texture->_height);
     texture->_owner = _core;
-    _core->track(texture->_gpu);
     return texture;
 }
 
@@ -771,8 +789,9 @@ bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, c
         source.y + source.h > static_cast<float>(texture.height())) {
         return false;
     }
+    // Uploaded all the same, as any drawn picture is (the memory watch counts it).
     SDL_Surface* screen = _window_pixels();
-    if (screen == nullptr) {
+    if (screen == nullptr || texture.handle(*this) == nullptr) {
         return false;
     }
     SDL_RenderFlush(_core->handle);

@@ -143,6 +143,8 @@ public:
 
     void present();
     std::uint64_t frame_count() const { return _frames; }
+    // Bytes of the textures now uploaded to any renderer, 4 a pixel.
+    static std::int64_t texture_bytes();
 
 private:
     friend class Texture;

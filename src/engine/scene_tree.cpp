@@ -58,7 +58,10 @@ void SceneTree::start(Task task) {
 
 void SceneTree::quit(int status) {
     _quit_requested = true;
-    _exit_status = status;
+    // A failure asked for earlier stands: a later quit that succeeds must not hide it.
+    if (_exit_status == 0) {
+        _exit_status = status;
+    }
 }
 
 void SceneTree::schedule_resume(std::coroutine_handle<> handle, double seconds) {

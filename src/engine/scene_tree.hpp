@@ -50,7 +50,8 @@ public:
     void start(Task task);
     std::size_t running_tasks() const { return _tasks.size(); }
 
-    // Ends the loop at the end of the frame with this exit status.
+    // Ends the loop at the end of the frame with this exit status; once a call has asked for a
+    // failure (not 0), that status is kept.
     void quit(int status = 0);
     bool quit_requested() const { return _quit_requested; }
     int exit_status() const { return _exit_status; }

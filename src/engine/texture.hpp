@@ -39,6 +39,8 @@ public:
     // The pixels it was made from; empty for a render target.
     const Image& image() const { return _image; }
     bool is_render_target() const { return _target; }
+    // Textures alive in the whole program, for the memory watch.
+    static std::int64_t live_count();
 
     // New pixels for a picture made from an Image (the fog): kept now and uploaded on the next
     // draw. Ignored for a render target.

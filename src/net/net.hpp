@@ -162,6 +162,8 @@ public:
     void party(const std::string& action, int other = 0);
     void party_xp(std::int64_t amount, const std::string& monster);
     bool in_party() const;
+    // The friends' state: sends the hero's whole friends list; the answer is `friends_status`.
+    void request_friends();
     // The appearance as it travels: colours as eight-digit hexadecimal texts.
     static Json appearance_wire(const Appearance& app);
     int my_id = 0;

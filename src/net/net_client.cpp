@@ -172,6 +172,7 @@ void NetClient::register_calls() {
         _net.party_changed.emit(_net.party_info);
     });
     _net.on<PartyInvite>([this](const PartyInvite& c) { _net.party_invite.emit(c.peer, c.name); });
+    _net.on<FriendsStatus>([this](const FriendsStatus& c) { _net.friends_status.emit(c.status.value); });
     _net.on<PartyXp>([this](const PartyXp& c) {
         if (_net.world == nullptr) {
             return;

@@ -93,6 +93,12 @@ void Net::party_xp(std::int64_t amount, const std::string& monster) {
     request(protocol::PartyXpShare{amount, monster});
 }
 
+void Net::request_friends() {
+    if (_game != nullptr) {
+        request(protocol::FriendsQuery{{Json(_game->friends)}});
+    }
+}
+
 bool Net::in_party() const {
     return _online && json_list(party_info, "members").size() > 1;
 }

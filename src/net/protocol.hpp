@@ -318,6 +318,13 @@ struct PartyXpShare {
     auto fields() const { return std::tie(amount, monster); }
 };
 
+struct FriendsQuery {
+    static constexpr CallInfo INFO{"Net", "c_friends", UP};
+    List names;
+    auto fields() { return std::tie(names); }
+    auto fields() const { return std::tie(names); }
+};
+
 // --- server to client
 
 struct LoginResult {
@@ -456,6 +463,13 @@ struct PartyXp {
     std::string monster;
     auto fields() { return std::tie(amount, monster); }
     auto fields() const { return std::tie(amount, monster); }
+};
+
+struct FriendsStatus {
+    static constexpr CallInfo INFO{"Net", "s_friends", DOWN};
+    Record status;
+    auto fields() { return std::tie(status); }
+    auto fields() const { return std::tie(status); }
 };
 
 struct GuildInfo {

@@ -1,8 +1,14 @@
 #include "ui/game_windows.hpp"
 
+#include <algorithm>
+
+#include "engine/ui/box_container.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
+#include "map/sprite_cache.hpp"
+#include "net/net.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
 #include "world/world.hpp"
@@ -30,21 +36,29 @@ void GameWindows::build() {
         };
         calls.take_loot = [world](TilePos tile, int index) { world->take_loot(tile, index); };
     }
+    if (hud.world != nullptr && !calls.toggle_mount) {
+        World* world = hud.world;
+        calls.toggle_mount = [world](const std::string& key) { world->toggle_mount(key); };
+    }
     _build_crafting();
     _build_bestiary();
     _build_settings();
-    // Cosmetics comes between the settings and the spell book, factions before the keys.
+    _build_cosmetics();
     _build_book();
     _build_enchant();
     _build_trainer();
+    _build_factions();
     _build_keys();
+    _build_friends();
     if (hud.world != nullptr) {
         _links.push_back(hud.world->game().inventory_changed.connect([this] { _on_inventory(); }));
+        _links.push_back(hud.world->net().friends_status.connect([this](const Json& status) { _on_friends_status(status); }));
     }
 }
 
 std::vector<const HUD::Window*> GameWindows::_all() const {
-    return {&crafting, &bestiary, &settings, &book, &enchanting, &trainer, &key_window, &loot};
+    return {&crafting, &bestiary, &settings, &cosmetics, &book, &enchanting, &trainer, &factions, &key_window,
+            &friends, &loot};
 }
 
 bool GameWindows::any_open() const {
@@ -89,10 +103,7 @@ WindowList* GameWindows::_list_window(HUD::Window& window, const std::string& ti
         label->set_autowrap(true);
         window.content->add_child(std::move(label));
     }
-    auto* list = window.content->add<WindowList>();
-    list->set_v_size_flags(size_flags::EXPAND_FILL);
-    list->set_custom_minimum_size({0, list_height});
-    return list;
+    return _add_list(window, list_height);
 }
 
 void GameWindows::_fit(const HUD::Window& window, WindowList& list, float most) {
@@ -100,6 +111,27 @@ void GameWindows::_fit(const HUD::Window& window, WindowList& list, float most) 
     window.panel->layout_in(window.panel->size());
     list.fit_rows(most);
     window.panel->reset_size();
+}
+
+WindowList* GameWindows::_add_list(const HUD::Window& window, float min_height) {
+    auto* list = window.content->add<WindowList>();
+    list->set_v_size_flags(size_flags::EXPAND_FILL);
+    list->set_custom_minimum_size({0, min_height});
+    return list;
+}
+
+TextureRect* GameWindows::_outfit_picture(HBoxContainer& row, float side,
+                                          const std::shared_ptr<const OutfitFrames>& outfit) {
+    auto* picture = row.add<TextureRect>();
+    picture->set_custom_minimum_size({side, side});
+    picture->set_expand(true);
+    picture->set_mouse_filter(MouseFilter::ignore);
+    if (hud.world != nullptr && UIStyle::south_picture(hud.world->things().sprite_cache().textures, outfit, *picture)) {
+        const SpriteView& view = outfit->dirs[2][0];
+        const bool larger = static_cast<float>(std::max(view.region.w, view.region.h)) > side;
+        picture->set_stretch(larger ? TextureRect::Stretch::keep_aspect_centered : TextureRect::Stretch::keep_centered);
+    }
+    return picture;
 }
 
 bool GameWindows::_save_state() {
@@ -112,12 +144,5 @@ bool GameWindows::_save_state() {
 
 // Built once: its controls follow the player's own changes, so it is never refilled.
 void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
-
-// The windows below arrive one by one; until each exists its toggle does nothing.
-void GameWindows::toggle_cosmetics() {}
-void GameWindows::toggle_friends() {}
-void GameWindows::toggle_factions() {}
-void GameWindows::add_friend(const std::string& /*name*/) {}
-void GameWindows::block(const std::string& /*name*/) {}
 
 }  // namespace quelmar

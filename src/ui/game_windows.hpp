@@ -22,6 +22,8 @@ class Button;
 struct InputEvent;
 class Control;
 class HBoxContainer;
+class LineEdit;
+class TextureRect;
 class VBoxContainer;
 class WindowList;
 
@@ -47,6 +49,8 @@ public:
         std::function<const World::CorpseLoot*(TilePos)> corpse_loot;
         // index -1: the gold, -2: the gold and every item, 0 or more: that item.
         std::function<void(TilePos, int)> take_loot;
+        // Rides that mount, or gets down from it; the world refuses in combat.
+        std::function<void(const std::string&)> toggle_mount;
     };
 
     explicit GameWindows(HUD& hud);
@@ -56,6 +60,8 @@ public:
     void build();
     bool any_open() const;
     void close_all();
+    // While a name is typed in the friends field, its letters must not walk the hero.
+    bool typing() const;
     // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
     bool capturing_key() const { return !_capture.empty(); }
 
@@ -123,6 +129,20 @@ public:
     HUD::Window key_window;
     WindowList* key_list = nullptr;
     void _fill_keys();
+    // ---- factions, cosmetics, friends
+    HUD::Window factions;
+    WindowList* factions_list = nullptr;
+    HUD::Window cosmetics;
+    WindowList* cosmetics_list = nullptr;
+    HUD::Window friends;
+    WindowList* friends_list = nullptr;
+    LineEdit* friends_field = nullptr;
+    // The last friends' state from the server: name to {online, level, cls} or {online, exists}.
+    Json fr_status = Json::object();
+
+protected:
+    // The friends' state is asked for every 30 s while online with friends.
+    void process(double dt) override;
 
 private:
 
@@ -135,6 +155,11 @@ private:
     static void _fit(const HUD::Window& window, WindowList& list, float most);
     // Asks the world to save; a failure goes to the log in orange. True when saved.
     bool _save_state();
+    // The window's scrolling list below what it holds, taking the height left.
+    static WindowList* _add_list(const HUD::Window& window, float min_height);
+    // A square picture of an outfit's first south frame at the row's start: pictures larger
+    // than the square shrink to fit, smaller ones keep their pixels whole.
+    TextureRect* _outfit_picture(HBoxContainer& row, float side, const std::shared_ptr<const OutfitFrames>& outfit);
     std::vector<const HUD::Window*> _all() const;
     // ---- crafting (game_windows_crafting)
     void _build_crafting();
@@ -166,6 +191,20 @@ private:
     // The action whose new key is awaited, "" when none.
     std::string _capture;
     Connection _key_hook;
+    // ---- factions and mounts (game_windows_factions)
+    void _build_factions();
+    void _fill_factions();
+    // ---- cosmetics (game_windows_cosmetics)
+    void _build_cosmetics();
+    void _fill_cosmetics();
+    void _cosmetic_action(const std::string& key);
+    // ---- friends and blocked players (game_windows_friends)
+    void _build_friends();
+    void _fill_friends();
+    void _request_friends();
+    void _on_friends_status(const Json& status);
+
+    double _fr_timer = 0;
 
     bool _crafting_now = false;
     std::vector<Connection> _links;

@@ -54,9 +54,7 @@ void GameWindows::_build_crafting() {
     }
     crafting.content->add_child(UIStyle::label(
         "Ferraria e Alquimia só nas cidades. Ervas e minério: clique em flores, cogumelos e rochas.", 11, UIStyle::MUTED));
-    craft_list = crafting.content->add<WindowList>();
-    craft_list->set_v_size_flags(size_flags::EXPAND_FILL);
-    craft_list->set_custom_minimum_size({0, 320});
+    craft_list = _add_list(crafting, 320);
 }
 
 bool GameWindows::_station_ok(std::string_view station) const {

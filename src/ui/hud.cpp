@@ -32,6 +32,11 @@ GameWindowsPort& HUD::windows() {
     return *_windows;
 }
 
+Image HUD::face_image(const Image& figure, int size) {
+    const auto face = UIStyle::face_texture(Texture::from_image(figure), size);
+    return face ? face->image() : Image();
+}
+
 void HUD::_make_root() {
     if (root != nullptr) {
         return;

@@ -97,6 +97,7 @@ public:
     void toggle_realm(const std::string& /*tab*/) override {}
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override;
+    Image face_image(const Image& figure, int size) override;
     // The pop-up windows once set-up has made them.
     GameWindows* game_windows() const { return _windows; }
     // What the program lends the windows: the way back to the title, and whether it runs on a

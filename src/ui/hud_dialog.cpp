@@ -6,6 +6,7 @@
 #include "engine/ui/margin_container.hpp"
 #include "engine/viewport.hpp"
 #include "map/things.hpp"
+#include "ui/game_windows.hpp"
 #include "ui/hud.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/window_list.hpp"
@@ -113,7 +114,8 @@ namespace quelmar {
 
 bool HUD::_windows_lock_input() const {
     return story_panel != nullptr || (_dialog_box != nullptr && _dialog_box->is_visible()) ||
-           (_shop_window.panel != nullptr && _shop_window.panel->is_visible());
+           (_shop_window.panel != nullptr && _shop_window.panel->is_visible()) ||
+           (_windows != nullptr && _windows->typing());
 }
 
 bool HUD::_close_window() {

@@ -4,6 +4,7 @@
 #include "data/rarity.hpp"
 #include "engine/text.hpp"
 #include "map/sprite_cache.hpp"
+#include "map/sprite_textures.hpp"
 
 #include <algorithm>
 #include <cmath>

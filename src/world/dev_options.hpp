@@ -1,8 +1,10 @@
 #pragma once
 
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelmar {
 
@@ -24,6 +26,9 @@ struct DevOption {
     double after_seconds = 0.0;
     bool needs_hud = false;
     void (*act)(World& world, const std::string& value) = nullptr;
+    // Rows that write to the path standing after them on the command line act through this
+    // one instead of `act`; that argument is theirs and is not read as an option.
+    void (*act_with_next)(World& world, const std::string& value, const std::string& next) = nullptr;
 };
 
 // The row an argument matches, with its value; none when the argument is no option.
@@ -33,5 +38,20 @@ struct DevOptionHit {
 };
 
 DevOptionHit match_dev_option(std::span<const DevOption> table, std::string_view arg);
+
+// One row called by the arguments: its value and, for a row that takes it, the next argument.
+struct DevCall {
+    const DevOption* option = nullptr;
+    std::string value;
+    std::string next;
+
+    void run(World& world) const;
+};
+
+// The calls the arguments make, in their order: twice is two calls, an argument that matches
+// no row is none. A row whose path is missing (no next argument, or an option there) is
+// reported on `errors` and skipped.
+std::vector<DevCall> dev_calls(std::span<const DevOption> table, std::span<const std::string> args,
+                               std::ostream& errors);
 
 }  // namespace quelmar

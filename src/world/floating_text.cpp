@@ -27,18 +27,19 @@ void FloatingText::process(double dt) {
     }
 }
 
-void FloatingText::draw(Renderer& renderer) {
+void FloatingText::draw_over_world(Renderer& renderer, const std::string& text, int size, Color color) {
     const auto font = Font::sans();
     if (!font || !font->ok()) {
         return;
     }
     TextStyle style;
-    style.size = SIZE;
-    style.color = _color;
+    style.size = size;
+    style.color = color;
     style.outline_size = OUTLINE;
     style.outline_color = Color{0, 0, 0, 1};
-    // Text keeps the screen's resolution over the world, which is drawn small and scaled up.
-    renderer.draw_over_world([this, font, style](Renderer& r) { r.draw_text(*font, _text, Vec2{}, style); });
+    renderer.draw_over_world([text, font, style](Renderer& r) { r.draw_text(*font, text, Vec2{}, style); });
 }
+
+void FloatingText::draw(Renderer& renderer) { draw_over_world(renderer, _text, SIZE, _color); }
 
 }  // namespace quelmar

@@ -21,6 +21,10 @@ public:
 
     FloatingText(std::string text, Color color, Vec2 start);
 
+    // Text over the world at the screen's resolution (the world is drawn small and scaled up),
+    // with a black outline, at the item's origin; also for the texts that stay put.
+    static void draw_over_world(Renderer& renderer, const std::string& text, int size, Color color);
+
     const std::string& text() const { return _text; }
     Color color() const { return _color; }
     double age() const { return _age; }

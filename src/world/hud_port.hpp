@@ -6,6 +6,7 @@
 
 #include "engine/color.hpp"
 #include "engine/geometry.hpp"
+#include "engine/image.hpp"
 #include "engine/json_util.hpp"
 #include "map/tile_pos.hpp"
 
@@ -115,6 +116,8 @@ public:
     virtual void toggle_realm(const std::string& tab) = 0;
     virtual Json guild_data() const = 0;
     virtual GameWindowsPort& windows() = 0;
+    // The round portrait face the interface cuts from a figure's picture, `size` pixels square.
+    virtual Image face_image(const Image& figure, int size) = 0;
 };
 
 }  // namespace quelmar

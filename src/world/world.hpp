@@ -526,6 +526,34 @@ private:
     // Scenarios started after the prologue would run under its story panel.
     void _close_prologue();
     void _debug_screenshot();
+    // Quick actions; a malformed value is reported on standard error and skipped.
+    void _party_test();
+    void _spawn_near_hero(const std::string& name);
+    void _give_rare(const std::string& key);
+    // Whether the NPC stands on the map; reports the option's malformed value when not.
+    bool _placed_npc(std::string_view option, const std::string& npc_id) const;
+    // Sheet exporters and asset checks (world_exporters.cpp). A picture or sound that cannot
+    // be written is reported and ends the run with status 1.
+    static constexpr int GALLERY_WEST = 12;
+    static constexpr int GALLERY_NORTH = 6;
+    static constexpr int GALLERY_COLUMNS = 6;
+    static constexpr int GALLERY_SPACING = 4;
+    static constexpr int GALLERY_GROUND = 168;
+    static constexpr int MEM_PASSES = 24;
+    static constexpr int MEM_JUMP = 12;
+    static constexpr int MEM_LANDING_RADIUS = 4;
+    static constexpr int MEM_WAITS = 20;
+    static constexpr double MEM_WAIT = 0.25;
+    static constexpr int MUSIC_SOUTH = 12;
+    void _item_sheet(const std::string& range, const std::string& path);
+    void _look_sheet(const std::string& path);
+    void _face_test(const std::string& path);
+    void _furni_gallery(const std::string& range);
+    void _music_test(const std::string& folder);
+    void _sfx_test();
+    void _ground_stats();
+    Task _mem_test();
+    bool _write_picture(const Image& picture, const std::string& path, std::string_view option);
 
     // The entry rule; `speak` posts the refusal messages (throttled), searches stay silent.
     bool _entry_allowed(TilePos tile, const Creature* creature, bool speak);

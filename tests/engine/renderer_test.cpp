@@ -64,6 +64,25 @@ int window_and_sdl_disagree(Renderer& renderer, const std::function<void()>& pai
     return differing;
 }
 
+TEST_F(RendererTest, TextureBytesCountWhatIsUploadedUntilItIsFreed) {
+    const std::int64_t before = Renderer::texture_bytes();
+    const std::int64_t textures = Texture::live_count();
+    auto picture = Texture::from_image(Image(8, 4, Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Texture::live_count(), textures + 1);
+    EXPECT_EQ(Renderer::texture_bytes(), before) << "nothing is uploaded before the first draw";
+    r().draw_texture(*picture, Vec2{0, 0});
+    EXPECT_EQ(Renderer::texture_bytes(), before + 8 * 4 * 4);
+    picture->set_image(Image(16, 16, Rgba8{0, 255, 0, 255}));
+    r().draw_texture(*picture, Vec2{0, 0});
+    EXPECT_EQ(Renderer::texture_bytes(), before + 16 * 16 * 4) << "a new size replaces the old upload";
+    auto target = r().create_target(10, 10);
+    EXPECT_EQ(Renderer::texture_bytes(), before + 16 * 16 * 4 + 10 * 10 * 4);
+    picture.reset();
+    target.reset();
+    EXPECT_EQ(Renderer::texture_bytes(), before);
+    EXPECT_EQ(Texture::live_count(), textures);
+}
+
 TEST_F(RendererTest, FillsReadBackAsRealPixels) {
     EXPECT_EQ(window->pixel_size(), (Vec2{160, 120}));
     r().clear({0, 0, 0, 1});
@@ -293,7 +312,7 @@ TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());
     for (const char* symbols : {"☀", "☾", "✕", "☠", "◈", "◆", "✔", "★", "☆", "•", "⇧", "⚔", "♥", "✦", "●", "◉", "➤",
-                                "⚠", "—", "–", "ç", "ã", "é", "Ô"}) {
+                                "⚠", "—", "–", "…", "ç", "ã", "é", "Ô"}) {
         std::size_t i = 0;
         const std::string_view s(symbols);
         EXPECT_TRUE(font->has_glyph(utf8_next(s, i))) << symbols;

@@ -111,6 +111,34 @@ TEST_F(SceneTreeTest, QuitIsRecordedWithItsStatus) {
     EXPECT_EQ(tree.exit_status(), 3);
 }
 
+TEST_F(SceneTreeTest, AFailureAskedForInAFrameIsNotUndoneByALaterSuccess) {
+    tree.quit(0);
+    tree.quit(1);
+    tree.quit(0);
+    EXPECT_EQ(tree.exit_status(), 1);
+}
+
+TEST_F(SceneTreeTest, NodesAreCountedAliveAndInsideTheTree) {
+    const std::int64_t live = Node::live_count();
+    const std::int64_t inside = Node::in_tree_count();
+    auto orphan = std::make_unique<Node>("orphan");
+    orphan->add<Node>("child");
+    EXPECT_EQ(Node::live_count(), live + 2);
+    EXPECT_EQ(Node::in_tree_count(), inside);
+    Node* entered = tree.root().add_child(std::move(orphan));
+    EXPECT_EQ(Node::in_tree_count(), inside + 2);
+    std::unique_ptr<Node> taken = tree.root().remove_child(entered);
+    EXPECT_EQ(Node::in_tree_count(), inside) << "taken out of the tree, both are orphans again";
+    EXPECT_EQ(Node::live_count(), live + 2);
+    taken.reset();
+    EXPECT_EQ(Node::live_count(), live);
+    tree.root().add<Node>("freed")->queue_free();
+    EXPECT_EQ(Node::in_tree_count(), inside + 1);
+    step(16);
+    EXPECT_EQ(Node::in_tree_count(), inside);
+    EXPECT_EQ(Node::live_count(), live);
+}
+
 Task inner_script(std::vector<std::string>& log) {
     log.push_back("inner start");
     co_await wait(0.25);

@@ -39,6 +39,8 @@ TEST_F(NetClientTest, NothingIsSentWhileOffline) {
     net.send_move(TilePos{1, 2, 7}, 2);
     net.send_chat("mundo", "oi");
     net.party("invite", 3);
+    game.friends = {"Bia"};
+    net.request_friends();
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_FALSE(net.guild_war("war", "Lobos", 5, 0));
 }
@@ -134,6 +136,22 @@ TEST_F(NetClientTest, APartyOfOneIsNoParty) {
     EXPECT_FALSE(net.in_party());
     from_server("s_party", Json::array({Json{{"members", Json::array({"Ana", "Bia"})}}}));
     EXPECT_TRUE(net.in_party());
+}
+
+TEST_F(NetClientTest, FriendsQueryCarriesTheWholeListAndTheAnswerReachesTheWindows) {
+    net.set_online(true);
+    game.friends = {"Bia", "corvo"};
+    net.request_friends();
+    ASSERT_EQ(sent_names(), (std::vector<std::string>{"c_friends"}));
+    EXPECT_EQ(sink.sent[0].call.args, Json::array({Json::array({"Bia", "corvo"})}));
+
+    std::vector<Json> answers;
+    const Connection link = net.friends_status.connect([&](const Json& st) { answers.push_back(st); });
+    const Json status{{"Bia", {{"online", true}, {"level", 12}, {"cls", "mago"}}}};
+    from_server("s_friends", Json::array({status}));
+    // Not a record: refused before anyone sees it.
+    from_server("s_friends", Json::array({Json::array({"Bia"})}));
+    EXPECT_EQ(answers, (std::vector<Json>{status}));
 }
 
 }  // namespace

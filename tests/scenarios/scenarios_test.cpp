@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,18 +18,32 @@
 namespace quelmar::test {
 namespace {
 
+// A picture the run must leave: a file in the run's folder, or the kept shot when the name is
+// empty, and its size in pixels, 0 where any will do. Each is kept beside the shots.
+struct Picture {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
 struct Scenario {
     std::string name;
-    std::vector<std::string> args;  // after the new hero and the skipped prologue
+    // After the new hero and the skipped prologue; "{dir}" stands for the run's own folder.
+    std::vector<std::string> args;
     double timeout = 30.0;
     bool ends_itself = false;  // otherwise a screenshot ends it
     // Line patterns: the text a line begins with, "{n}" standing for a whole number above 0,
-    // "{-n}" for one below 0, "{i}" for any whole number and a final "$" for the line's end.
-    // One line each must match, in any order.
+    // "{-n}" for one below 0, "{i}" for any whole number, "{w}" for a word of lower-case
+    // letters and underscores, "{*}" for any text and a final "$" for the line's end. One line
+    // each must match, in any order.
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
     double shot_delay = 2.0;  // seconds before the screenshot, for rows that do not end themselves
+    std::vector<Picture> pictures{};
+    // Checks on the whole report and the run folder that patterns cannot say.
+    std::function<void(const std::vector<std::string>& lines, const std::filesystem::path& folder)> check{};
+    bool prologue = false;  // the new hero sees the prologue (no "--nointro")
 };
 
 // Test listings name the row rather than dumping its bytes.
@@ -36,6 +51,50 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 
 constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
                                                 "UndefinedBehaviorSanitizer"};
+
+bool line_matches(std::string_view line, std::string_view pattern);
+
+std::vector<std::string> matching(const std::vector<std::string>& lines, std::string_view pattern) {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line_matches(line, pattern); });
+    return found;
+}
+
+// Up to sixty kinds, the most common first.
+void check_ground_lines(const std::vector<std::string>& lines, const std::filesystem::path& /*folder*/) {
+    const std::vector<std::string> grounds = matching(lines, "CHAO {n} n={n} ");
+    EXPECT_GE(grounds.size(), 1u);
+    EXPECT_LE(grounds.size(), 60u);
+    long long previous = -1;
+    for (const std::string& ground : grounds) {
+        const long long count = std::stoll(ground.substr(ground.find(" n=") + 3));
+        EXPECT_TRUE(previous < 0 || count <= previous) << ground << " comes after a count of " << previous;
+        previous = count;
+    }
+}
+
+// Every name of the sound table in one of the two lists.
+void check_sfx_lines(const std::vector<std::string>& lines, const std::filesystem::path& /*folder*/) {
+    std::size_t names = 0;
+    for (const std::string_view head : {"SFX gravados: [", "SFX faltando: ["}) {
+        const std::vector<std::string> found = matching(lines, head);
+        ASSERT_EQ(found.size(), 1u) << head;
+        const std::string list = found.front().substr(head.size(), found.front().size() - head.size() - 1);
+        names += list.empty() ? 0 : static_cast<std::size_t>(std::count(list.begin(), list.end(), ',')) + 1;
+    }
+    EXPECT_EQ(names, 26u);
+}
+
+// Twelve moods composed and heard, nine footsteps there, and no sound file without a folder.
+void check_music_lines(const std::vector<std::string>& lines, const std::filesystem::path& folder) {
+    EXPECT_EQ(matching(lines, "MUSICA {w}: {n}.{i} s de faixa em {i} ms, pico {n}$").size(), 12u);
+    EXPECT_EQ(matching(lines, "PASSO step_{w}: true$").size(), 9u);
+    EXPECT_EQ(matching(lines, "CHAO em ({i}, {i}, {i}): ").size(), 2u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
+    }
+}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> rows = [] {
@@ -192,7 +251,54 @@ const std::vector<Scenario>& scenarios() {
              {"DECO cama@"}},
             {"decotest_no_house", {"--decotest=Nenhures"}, 60.0, false, {"DECO sem casa$"},
              {"DECO casa", "DECO fantasma", "DECO girar"}},
+            // Quick actions and world events.
+            {"giverare", {"--giverare=espada_longa"}, 60.0, false,
+             {"RARIDADE [[espada_longa, 1, {{*}}], [espada_longa, 2, {{*}}], [espada_longa, 3, {{*}}], "
+              "[espada_longa, 4, {{*}}]]$"},
+             {}},
+            {"worldboss", {"--worldboss"}, 60.0, false, {"CHEFE MUNDIAL {*} em {i},{i},7$"}, {}},
+            {"invasion", {"--lvl=40", "--invasion"}, 60.0, false, {"INVASAO em {*} invasores={n}$"}, {}},
+            {"rift", {"--lvl=130", "--rift"}, 60.0, false, {"Fenda do Abismo — andar 1 (semana: "}, {}},
+            // The windows as a player sees them, kept for looking at.
+            {"bag", {"--giverare=espada_longa", "--panel=inv"}, 60.0, false, {"RARIDADE [[espada_longa, 1, "}, {},
+             {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"journal", {"--stage=5", "--panel=quests"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"dialog", {"--talk=brann"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"shop", {"--shop=mara"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {.name = "story",
+             .args = {},
+             .timeout = 60.0,
+             .expected = {},
+             .forbidden = {},
+             .shot_delay = 5.0,
+             .pictures = {{"", 1280, 720}},
+             .prologue = true},
+            {"panel_map", {"--panel=map"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_craft", {"--panel=craft"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_cfg", {"--panel=cfg"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_best", {"--panel=best"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            {"panel_book", {"--panel=book"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
         };
+        // Sheets, gallery and asset checks: pictures land in the run's folder.
+        const std::vector<Scenario> exporters{
+            {"itemsheet_19", {"--itemsheet=100-118", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0,
+             {{"items.png", 800, 44}}},
+            {"itemsheet_20", {"--itemsheet=100-119", "{dir}/items.png"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0,
+             {{"items.png", 800, 88}}},
+            {"looksheet", {"--looksheet", "{dir}/looks.png"}, 60.0, false, {"LOOKS [{i}, "}, {}, {"--new=guerreiro"}, 2.0,
+             {{"looks.png", 1152, 0}}},
+            {"facetest", {"--facetest={dir}/faces.png"}, 60.0, true, {}, {}, {"--new=guerreiro"}, 2.0,
+             {{"faces.png", 1680, 210}}},
+            // Quitting waits for the frame's end, so the arguments after it are still read.
+            {"facetest_then_scenario", {"--facetest={dir}/faces.png", "--traveltest"}, 60.0, true, {}, {"EM ("},
+             {"--new=guerreiro"}, 2.0, {{"faces.png", 1680, 210}}},
+            {"groundstats", {"--groundstats"}, 60.0, false, {"CHAO {n} n={n} mm={i} vel={i}$"}, {}, {"--new=guerreiro"},
+             2.0, {}, check_ground_lines},
+            {"sfxtest", {"--sfxtest"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_sfx_lines},
+            {"musictest", {"--musictest"}, 180.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {}, check_music_lines},
+            {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+        };
+        table.insert(table.end(), exporters.begin(), exporters.end());
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
             table.push_back({"spelltest_" + cls, {"--spelltest"}, 180.0, true,
@@ -219,6 +325,21 @@ bool matches_here(std::string_view line, std::size_t at, std::string_view patter
     }
     if (pattern == "$") {
         return at == line.size();
+    }
+    if (pattern.starts_with("{*}")) {
+        for (std::size_t end = at; end <= line.size(); ++end) {
+            if (matches_here(line, end, pattern.substr(3))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (pattern.starts_with("{w}")) {
+        std::size_t end = at;
+        while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) != 0 || line[end] == '_')) {
+            ++end;
+        }
+        return end > at && matches_here(line, end, pattern.substr(3));
     }
     for (const std::string_view hole : {"{n}", "{-n}", "{i}"}) {
         if (!pattern.starts_with(hole)) {
@@ -264,6 +385,11 @@ TEST(ScenarioPatterns, HolesTakeWholeNumbersOfTheirSign) {
         {"delta=(0, 2, 0)", "delta=({-n}, {n}, 0)$", false}, {"(-1, 0, 7)", "({i}, {i}, 7)", true},
         {"problemas=0 y", "problemas=0", true},        {"problemas=01", "problemas=0$", false},
         {"x problemas=0", "problemas=0", false},       {"COLETA caminho=25", "COLETA caminho={n}$", true},
+        {"INVASAO em Porto Brisa invasores=7", "INVASAO em {*} invasores={n}$", true},
+        {"INVASAO em Porto Brisa invasores=0", "INVASAO em {*} invasores={n}$", false},
+        {"CHEFE MUNDIAL em 1,2,7", "CHEFE MUNDIAL {*} em {i},{i},7$", false},
+        {"MUSICA campo_noite: 3", "MUSICA {w}: {n}", true}, {"MUSICA : 3", "MUSICA {w}: {n}", false},
+        {"PASSO Step: true", "PASSO {w}: true", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line_matches(c.line, c.pattern), c.matches) << c.line << " ~ " << c.pattern;
@@ -279,8 +405,15 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     std::filesystem::create_directories(user);
 
     std::vector<std::string> args = s.hero;
-    args.push_back("--nointro");
-    args.insert(args.end(), s.args.begin(), s.args.end());
+    if (!s.prologue) {
+        args.push_back("--nointro");
+    }
+    for (std::string arg : s.args) {
+        if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) {
+            arg.replace(at, 5, dir.path().string());
+        }
+        args.push_back(std::move(arg));
+    }
     const std::filesystem::path shot = std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (s.name + ".png");
     if (!s.ends_itself) {
         std::filesystem::create_directories(shot.parent_path());
@@ -315,10 +448,29 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user)) {
         EXPECT_NE(entry.path().filename(), "quelmar_save.json") << "the player's own save was written";
     }
+    if (s.check) {
+        s.check(lines, dir.path());
+    }
     if (!s.ends_itself) {
         const auto picture = Image::load_png(shot);
         ASSERT_TRUE(picture) << shot;
         EXPECT_GT(picture->width(), 0);
+    }
+    for (const Picture& expected : s.pictures) {
+        const std::filesystem::path file = expected.file.empty() ? shot : dir / expected.file;
+        const auto picture = Image::load_png(file);
+        ASSERT_TRUE(picture) << "no picture at " << file;
+        if (expected.width > 0) {
+            EXPECT_EQ(picture->width(), expected.width) << file;
+        }
+        if (expected.height > 0) {
+            EXPECT_EQ(picture->height(), expected.height) << file;
+        }
+        if (!expected.file.empty()) {
+            const std::filesystem::path kept = shot.parent_path() / (s.name + "_" + file.filename().string());
+            std::filesystem::create_directories(kept.parent_path());
+            std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing);
+        }
     }
 }
 

@@ -28,6 +28,20 @@ T* find_text(Node& root, const std::string& text) {
     return nullptr;
 }
 
+// Every control under `root` of that type whose text is `text`, in tree order.
+template <typename T>
+std::vector<T*> find_all(Node& root, const std::string& text) {
+    std::vector<T*> out;
+    for (const auto& child : root.children()) {
+        if (auto* hit = dynamic_cast<T*>(child.get()); hit != nullptr && hit->text() == text) {
+            out.push_back(hit);
+        }
+        const std::vector<T*> deeper = find_all<T>(*child, text);
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
+}
+
 class GameWindowsTest : public test::hud::HudTest {
 protected:
     GameWindows* windows = nullptr;

@@ -15,18 +15,9 @@
 namespace quelmar {
 namespace {
 
+using test::windows::find_all;
 using test::windows::find_text;
 using test::windows::GameWindowsTest;
-
-template <typename T>
-void collect(Node& root, const std::string& text, std::vector<T*>& out) {
-    for (const auto& child : root.children()) {
-        if (auto* hit = dynamic_cast<T*>(child.get()); hit != nullptr && hit->text() == text) {
-            out.push_back(hit);
-        }
-        collect(*child, text, out);
-    }
-}
 
 class LootWindowTest : public GameWindowsTest {
 protected:
@@ -47,11 +38,7 @@ protected:
         return {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, tier2}};
     }
     bool shown() const { return windows->loot.panel != nullptr && windows->loot.panel->is_visible(); }
-    std::vector<Button*> buttons(const std::string& text) {
-        std::vector<Button*> out;
-        collect(*windows->loot.panel, text, out);
-        return out;
-    }
+    std::vector<Button*> buttons(const std::string& text) { return find_all<Button>(*windows->loot.panel, text); }
     Button& take_all() {
         Button* button = find_text<Button>(*windows->loot.panel, "Pegar tudo");
         EXPECT_NE(button, nullptr);

@@ -3,6 +3,7 @@
 
 #include "data/items.hpp"
 #include "data/rarity.hpp"
+#include "engine/files.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "ui/item_slot.hpp"
@@ -127,6 +128,49 @@ TEST_F(GameWindowsRenderTest, KeysAndTouch) {
     viewport->push_input(InputEvent::touch({110 + 40, 610 - 25}, 0, true));
     shoot("keys.png");
     EXPECT_TRUE(windows->capturing_key());
+}
+
+// Outfits and mounts need the forged sprite pack: the fixture catalogue has two figures.
+TEST_F(GameWindowsRenderTest, Cosmetics) {
+    ASSERT_EQ(things.load(data_dir()), "");
+    open();
+    game.level = 35;
+    game.gold = 18400;
+    ASSERT_TRUE(game.add_item("insignia_veu", 14));
+    game.owned_cosmetics = {"look_viajante", "title_heroi"};
+    game.cosmetic_look = 18;
+    windows->toggle_cosmetics();
+    shoot("cosmetics.png");
+    EXPECT_TRUE(windows->any_open());
+}
+
+TEST_F(GameWindowsRenderTest, Factions) {
+    ASSERT_EQ(things.load(data_dir()), "");
+    open();
+    game.rep["coroa"] = 4600;
+    game.rep["circulo"] = 750;
+    game.rep["elfos"] = 9500;
+    game.rep["veu"] = -200;
+    game.mounts = {"tigre_real", "urso_polar"};
+    game.mount = "urso_polar";
+    game.titles = {"Amigo da Floresta"};
+    windows->toggle_factions();
+    shoot("factions.png");
+    EXPECT_TRUE(windows->any_open());
+    // The mounts and titles further down.
+    const Label* mounts = test::windows::find_text<Label>(*windows->factions.panel, "Montarias  (V monta e desce)");
+    ASSERT_NE(mounts, nullptr);
+    windows->factions_list->set_v_scroll(mounts->position().y);
+    shoot("factions_mounts.png");
+}
+
+TEST_F(GameWindowsRenderTest, Friends) {
+    open();
+    game.friends = {"Corvo", "Ágata"};
+    game.blocked = {"Troll"};
+    windows->toggle_friends();
+    shoot("friends.png");
+    EXPECT_TRUE(windows->any_open());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.hpp"
+#include "game/game.hpp"
+#include "game/settings.hpp"
 #include "map/map_view.hpp"
+#include "world/endgame.hpp"
 #include "world_fixture.hpp"
 
 namespace quelmar::test::world {
@@ -24,7 +27,17 @@ TEST_F(DebugTest, AtPlacesTheHeroNearTheTileOnItsFloor) {
         {"--at=60,40", TilePos{60, 40, 7}},
         {"--at=60,40,8", TilePos{60, 40, 8}},
         {"--at=40,30", TilePos{39, 29, 7}},  // the wall's tile: its top-left neighbour
+        {"--at=10,20", TilePos{10, 20, 7}},
+        {"--at=10,20,9", TilePos{10, 20, 9}},
     };
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            OtbmTile tile;
+            tile.pos = TilePos{x, y, 9};
+            tile.ground = GRASS;
+            map_layout.tiles.push_back(tile);
+        }
+    }
     for (const Case& c : cases) {
         World& w = start_with({c.option});
         EXPECT_EQ(w.player->tile, c.expected) << c.option;
@@ -89,6 +102,148 @@ TEST_F(DebugTest, TheAutomaticWalkTurnsAtObstaclesAndReportsEveryThreeHundredFra
     EXPECT_EQ(visited[1], (TilePos{WALL_TILE.x - 2, WALL_TILE.y, 7})) << "east first";
     EXPECT_EQ(visited[2], (TilePos{WALL_TILE.x - 1, WALL_TILE.y, 7}));
     EXPECT_EQ(visited[3], (TilePos{WALL_TILE.x - 1, WALL_TILE.y + 1, 7})) << "the wall turns it south";
+}
+
+TEST_F(DebugTest, InterfaceRowsOpenTheirWindowsAtTheEndOfTheStartUpFrameInArgumentOrder) {
+    start_with({"--panel=inv", "--panel=quests", "--panel=map", "--panel=craft", "--panel=best",
+                           "--panel=book", "--panel=cfg", "--shop=mara", "--panel=inv", "--panel=bag", "--touch"});
+    EXPECT_TRUE(hud->hud_calls.empty() && hud->window_calls.empty()) << "deferred rows wait for the end of the frame";
+    EXPECT_EQ(settings.touch_mode, "on") << "the touch row acts at once";
+    frame();
+    EXPECT_EQ(hud->hud_calls, (std::vector<std::string>{"toggle_inventory", "toggle_quests", "toggle_map",
+                                                        "open_shop mara", "toggle_inventory"}));
+    EXPECT_EQ(hud->window_calls,
+              (std::vector<std::string>{"toggle_crafting", "toggle_bestiary", "toggle_book", "toggle_settings"}));
+    for (const std::string key : {"minerio", "erva", "carne", "couro", "pena_negra", "osso"}) {
+        EXPECT_EQ(game.count_item(key), 12) << key;
+    }
+}
+
+TEST_F(DebugTest, DeferredRowsActOnceThePrologueIsShowing) {
+    game.seen_intro = false;
+    start_with({"--panel=inv"});
+    frame();
+    EXPECT_EQ(hud->hud_calls, (std::vector<std::string>{"show_story Prólogo", "toggle_inventory"}));
+}
+
+TEST_F(DebugTest, TheBestiaryRowLeavesExactlyItsFourCounts) {
+    game.kills = {{"Rato", 7}, {"Porco", 3}};
+    start_with({"--panel=best"});
+    frame();
+    EXPECT_EQ(game.kills, (Game::Table<std::int64_t>{{"Corvo", 1200}, {"Gato Selvagem", 30}, {"Goblin", 4},
+                                                      {"Porco", 260}}));
+}
+
+TEST_F(DebugTest, TheTalkRowOpensTheGreetingOfAPlacedNpc) {
+    start_with({"--talk=brann"});
+    EXPECT_TRUE(hud->dialogs.empty());
+    frame();
+    ASSERT_EQ(hud->dialogs.size(), 1u);
+    EXPECT_EQ(hud->dialogs[0].name, "Capitão Brann");
+    EXPECT_FALSE(hud->dialogs[0].options.empty());
+}
+
+TEST_F(DebugTest, InterfaceRowsDoNothingWithoutAHud) {
+    with_hud = false;
+    start_with({"--panel=craft", "--panel=best", "--touch", "--talk=brann", "--shop=mara"});
+    frame();
+    EXPECT_EQ(settings.touch_mode, "auto");
+    EXPECT_EQ(game.count_item("minerio"), 0);
+    EXPECT_TRUE(game.kills.empty());
+}
+
+TEST_F(DebugTest, RareCopiesComeInTheFourTiersWithoutNoticeAndAreListed) {
+    int notices = 0;
+    const Connection link = game.inventory_changed.connect([&notices] { ++notices; });
+    testing::internal::CaptureStdout();
+    start_with({"--giverare=espada_longa"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<int> tiers;
+    for (const auto& cell : game.bag) {
+        if (cell && cell->key == "espada_longa") {
+            tiers.push_back(cell->extra.tier);
+        }
+    }
+    EXPECT_EQ(tiers, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(notices, 0);
+    const std::size_t at = out.find("RARIDADE [[espada_longa, 1, {");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string report = out.substr(at, out.find('\n', at) - at);
+    for (const std::string tier : {"[espada_longa, 2, {", "[espada_longa, 3, {", "[espada_longa, 4, {"}) {
+        EXPECT_NE(report.find(tier), std::string::npos) << report;
+    }
+    EXPECT_TRUE(report.ends_with("}]]")) << report;
+}
+
+TEST_F(DebugTest, TheSpawnRowMakesTheMonsterThreeTilesEastAfterASecond) {
+    World& w = start_with({"--spawn=Porco"});
+    const TilePos hero = w.player->tile;
+    const std::size_t before = w.monsters.size();
+    run(0.9);
+    EXPECT_EQ(w.monsters.size(), before);
+    run(0.2);
+    ASSERT_EQ(w.monsters.size(), before + 1);
+    const Creature* pig = w.monsters.back();
+    EXPECT_EQ(pig->display_name, "Porco");
+    EXPECT_LE(World::_dist(pig->tile, TilePos{hero.x + 3, hero.y, hero.z}), 6);
+}
+
+TEST_F(DebugTest, TheRiftRowWaitsForTheEndOfTheStartUpFrame) {
+    World& w = start_with({"--rift"});
+    EXPECT_EQ(w.endgame->rift_floor, 0);
+    frame();
+    EXPECT_EQ(w.endgame->rift_floor, 1);
+    EXPECT_EQ(w.player->tile.z, Endgame::RIFT_Z);
+}
+
+TEST_F(DebugTest, ThePartyRowInvitesTheFirstKnownRemotePlayerAfterFourSeconds) {
+    for (const bool online : {false, true}) {
+        net.set_online(online);
+        World& w = start_with({"--partytest"});
+        Creature* later = creature_at(TilePos{60, 40, 7});
+        Creature* first = creature_at(TilePos{62, 40, 7});
+        w.remote_peers = {{later, 9}, {first, 4}};
+        sink.sent.clear();
+        run(3.9);
+        EXPECT_EQ(sent_named("c_party"), 0u);
+        run(0.2);
+        std::vector<Json> invites;
+        for (const Sent& sent : sink.sent) {
+            if (sent.call.name == "c_party") {
+                invites.push_back(sent.call.args);
+            }
+        }
+        EXPECT_EQ(invites, online ? std::vector<Json>{Json::array({"invite", 4})} : std::vector<Json>{}) << online;
+        w.remote_peers.clear();
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+    net.set_online(false);
+}
+
+TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped) {
+    const std::vector<std::string> cases{"--talk=ninguem", "--talk=cocheiro_lunaria", "--shop=ninguem",
+                                         "--giverare=espada_de_vento", "--spawn=Dragão de Papel"};
+    for (const std::string& option : cases) {
+        const std::string name = option.substr(0, option.find('=') + 1);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        World& w = start_with({option});
+        const std::size_t monsters = w.monsters.size();
+        run(1.2);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::size_t reports = 0;
+        for (std::size_t at = err.find(name); at != std::string::npos; at = err.find(name, at + 1)) {
+            ++reports;
+        }
+        EXPECT_EQ(reports, 1u) << option << ": " << err;
+        EXPECT_TRUE(hud->dialogs.empty() && hud->hud_calls.empty()) << option;
+        EXPECT_EQ(w.monsters.size(), monsters) << option;
+        EXPECT_EQ(out.find("RARIDADE"), std::string::npos) << option;
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
 }
 
 TEST_F(DebugTest, AShotWithNothingDrawnEndsWithStatusOne) {

@@ -87,7 +87,10 @@ public:
     void set_zone(const std::string& name) override { zones.push_back(name); }
     void add_message(const std::string& text, Color /*color*/) override { messages.push_back(text); }
     void banner(const std::string& text) override { banners.push_back(text); }
-    void show_story(const std::string& title, const std::string& /*rich_text*/) override { stories.push_back(title); }
+    void show_story(const std::string& title, const std::string& /*rich_text*/) override {
+        stories.push_back(title);
+        hud_calls.push_back("show_story " + title);
+    }
     bool story_shown() const override { return !stories.empty(); }
     void close_story() override {}
     void set_conditions(const std::vector<ConditionChip>& /*chips*/) override {}
@@ -95,11 +98,11 @@ public:
     void rebuild_class_ui() override {}
     void player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) override {}
     void open_dialog(const std::string& /*npc_id*/, const DialogView& view) override { dialogs.push_back(view); }
-    void open_shop(const std::string& /*npc_id*/, const std::string& /*shop_key*/) override {}
+    void open_shop(const std::string& npc_id, const std::string& /*shop_key*/) override { hud_calls.push_back("open_shop " + npc_id); }
     void forget_minimap(int floor) override { forgotten.push_back(floor); }
-    void toggle_inventory() override {}
-    void toggle_quests() override {}
-    void toggle_map() override {}
+    void toggle_inventory() override { hud_calls.push_back("toggle_inventory"); }
+    void toggle_quests() override { hud_calls.push_back("toggle_quests"); }
+    void toggle_map() override { hud_calls.push_back("toggle_map"); }
     void press_bag_cell(int /*bag_index*/) override {}
     Json bag_drag_data(int /*bag_index*/) override { return Json(); }
     bool bag_can_drop(int /*bag_index*/, const Json& /*payload*/) override { return false; }
@@ -111,11 +114,21 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_crafting() override { window_calls.push_back("toggle_crafting"); }
+    void toggle_bestiary() override { window_calls.push_back("toggle_bestiary"); }
+    void toggle_book() override { window_calls.push_back("toggle_book"); }
+    void toggle_settings() override { window_calls.push_back("toggle_settings"); }
     void toggle_friends() override { window_calls.push_back("toggle_friends"); }
     void toggle_keys() override { window_calls.push_back("toggle_keys"); }
     void toggle_factions() override { window_calls.push_back("toggle_factions"); }
     void add_friend(const std::string& name) override { window_calls.push_back("add_friend " + name); }
     void block(const std::string& name) override { window_calls.push_back("block " + name); }
+    // A flat face of the asked size, so a sheet shows where each one went.
+    Image face_image(const Image& figure, int size) override {
+        faces.push_back(figure.width());
+        return Image(size, size, FACE_COLOUR);
+    }
+    static constexpr Rgba8 FACE_COLOUR{200, 40, 160, 255};
 
     std::vector<World*> setups;
     std::vector<TilePos> reveals;
@@ -126,7 +139,9 @@ public:
     std::vector<int> forgotten;  // floors whose minimap was dropped
     std::vector<DialogView> dialogs;
     std::vector<TilePos> loots;
+    std::vector<std::string> hud_calls;     // the HUD's own screens and windows, with their names
     std::vector<std::string> window_calls;  // the game windows' calls, with their names
+    std::vector<int> faces;  // the width of each figure a face was cut from
 };
 
 // A world on the fixture map with the six services, a manual clock and a recording transport.
