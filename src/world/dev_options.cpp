@@ -34,7 +34,7 @@ std::vector<DevCall> dev_calls(std::span<const DevOption> table, std::span<const
         DevCall call{hit.option, std::move(hit.value), {}};
         if (hit.option->act_with_next != nullptr) {
             // An option standing next is no path: the path is missing, and that option still acts.
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
                 errors << "quelmar: " << hit.option->name << " wants the output path as the next argument; skipped\n";
                 continue;
             }

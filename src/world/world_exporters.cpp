@@ -35,15 +35,6 @@ std::optional<IdRange> range_of(std::string_view option, const std::string& text
     return range;
 }
 
-// The next argument is the path; an option standing there means the path was left out.
-bool has_path(std::string_view option, const std::string& path) {
-    if (path.empty() || path.starts_with("--")) {
-        std::cerr << "quelmar: " << option << " wants the PNG path as the next argument; skipped\n";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool World::_write_picture(const Image& picture, const std::string& path, std::string_view option) {
@@ -57,16 +48,13 @@ bool World::_write_picture(const Image& picture, const std::string& path, std::s
 
 void World::_item_sheet(const std::string& range_text, const std::string& path) {
     const auto range = range_of("--itemsheet=", range_text);
-    if (!range || !has_path("--itemsheet=", path)) {
+    if (!range) {
         return;
     }
     _write_picture(DevExporters::item_sheet(things(), *range), path, "--itemsheet=");
 }
 
 void World::_look_sheet(const std::string& path) {
-    if (!has_path("--looksheet", path)) {
-        return;
-    }
     const std::vector<int> ids = DevExporters::sorted_look_ids(things());
     if (!_write_picture(DevExporters::look_sheet(things(), ids), path, "--looksheet")) {
         return;

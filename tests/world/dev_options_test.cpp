@@ -53,6 +53,7 @@ TEST(DevOptions, CallsFollowTheArgumentsAndASheetTakesTheNextOneAsItsPath) {
         {{"--sheet=1-2", "out.png", "--validate"}, {"--sheet= 1-2 out.png", "--validate  "}, false},
         {{"--sheet=1-2", "--validate"}, {"--validate  "}, true},
         {{"--validate", "--sheet=3-4"}, {"--validate  "}, true},
+        {{"--sheet=3-4", ""}, {}, true},
         {{"--sheet=1-2", "--sheet=5-6", "b.png"}, {"--sheet= 5-6 b.png"}, true},
     };
     for (const Case& c : cases) {
