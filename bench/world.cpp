@@ -180,14 +180,12 @@ void BM_NewRiftFloor(benchmark::State& state) {
         state.SkipWithError("no forged data");
         return;
     }
-    World* world = [&s] {
+    World* world = s.enter_quietly(1);
+    {
         const test::QuietStdout quiet;
-        World* entered = s.enter(s.bundle());
-        s.frame();
-        entered->endgame->rng.seed(9);
-        entered->endgame->enter_rift();
-        return entered;
-    }();
+        world->endgame->rng.seed(9);
+        world->endgame->enter_rift();
+    }
     // The chunks round the hero loaded, so that the new floor redraws them.
     const auto settle = [&s] {
         for (int i = 0; i < 30; ++i) {
