@@ -9,7 +9,7 @@
 
 #include "app/app.hpp"
 #include "engine/files.hpp"
-#include "ui/menu.hpp"
+#include "ui/menu/menu.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/version.hpp"
 #include "net/server_main.hpp"
 #include "app/world_scene.hpp"
-#include "ui/hud.hpp"
-#include "ui/menu.hpp"
-#include "ui/skill_icons.hpp"
+#include "ui/hud/hud.hpp"
+#include "ui/menu/menu.hpp"
+#include "ui/hud/skill_icons.hpp"
 #include "ui/ui_style.hpp"
 
 namespace quelmar {

@@ -9,7 +9,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/style_box.hpp"
 #include "map/creature.hpp"
-#include "ui/hud.hpp"
+#include "ui/hud/hud.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {

@@ -29,7 +29,7 @@
 #include "map/world_info.hpp"
 #include "net/world_port.hpp"
 #include "game/appearance.hpp"
-#include "world/dev_options.hpp"
+#include "world/dev/dev_options.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {

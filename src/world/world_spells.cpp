@@ -12,7 +12,7 @@
 #include "map/map_view.hpp"
 #include "world/combat_rules.hpp"
 #include "world/monster.hpp"
-#include "world/dev_report.hpp"
+#include "world/dev/dev_report.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {

@@ -3,7 +3,7 @@
 #include "app/app.hpp"
 #include "engine/version.hpp"
 #include "support/free_port.hpp"
-#include "ui/menu.hpp"
+#include "ui/menu/menu.hpp"
 
 namespace quelmar {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/ui/style_box.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "ui/game_windows.hpp"
-#include "ui/hud_windows_fixture.hpp"
+#include "ui/windows/game_windows.hpp"
+#include "ui/hud/hud_windows_fixture.hpp"
 #include "ui/touch_controls.hpp"
 
 namespace quelmar {
