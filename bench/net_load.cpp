@@ -14,7 +14,7 @@
 #include "engine/clock.hpp"
 #include "engine/rng.hpp"
 #include "net/fixture_map.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "audio/sfx.hpp"
 #include "engine/sound_player.hpp"
 #include "engine/version.hpp"
-#include "net/server_main.hpp"
+#include "net/core/server_main.hpp"
 #include "app/world_scene.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/menu/menu.hpp"

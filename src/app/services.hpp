@@ -13,7 +13,7 @@
 #include "game/platform_port.hpp"
 #include "game/settings.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

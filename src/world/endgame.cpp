@@ -16,7 +16,7 @@
 #include "engine/text.hpp"
 #include "game/game.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/rift_layout.hpp"
 #include "world/world_text.hpp"
 

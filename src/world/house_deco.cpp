@@ -11,7 +11,7 @@
 #include "map/map_view.hpp"
 #include "map/sprite_cache.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/world_text.hpp"
 
 namespace quelmar {

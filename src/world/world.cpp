@@ -15,7 +15,7 @@
 #include "map/day_night.hpp"
 #include "map/map_view.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/combat_rules.hpp"
 #include "world/endgame.hpp"
 #include "world/house_deco.hpp"

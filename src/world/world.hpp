@@ -27,7 +27,7 @@
 #include "map/spawn_file.hpp"
 #include "map/tile_geometry.hpp"
 #include "map/world_info.hpp"
-#include "net/world_port.hpp"
+#include "net/core/world_port.hpp"
 #include "game/appearance.hpp"
 #include "world/dev/dev_options.hpp"
 #include "world/hud_port.hpp"

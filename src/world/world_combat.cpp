@@ -8,7 +8,7 @@
 #include "game/game.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/combat_rules.hpp"
 #include "world/monster.hpp"
 #include "world/world.hpp"

@@ -7,7 +7,7 @@
 #include "engine/node_ref.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"
 

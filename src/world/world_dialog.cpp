@@ -17,7 +17,7 @@
 #include "game/game.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/dialog_action.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"

@@ -5,7 +5,7 @@
 #include "data/npcs.hpp"
 #include "engine/scene_tree.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {

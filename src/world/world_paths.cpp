@@ -15,7 +15,7 @@
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world.hpp"
 #include "world/endgame.hpp"

@@ -5,7 +5,7 @@
 #include "map/day_night.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {

@@ -18,7 +18,7 @@
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"
 #include "world/world_text.hpp"

@@ -6,7 +6,7 @@
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/endgame.hpp"
 #include "world/monster.hpp"
 #include "world/world.hpp"

@@ -4,7 +4,7 @@
 #include "engine/rpc_host.hpp"
 #include "fuzz_target.hpp"
 #include "game/game.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include "engine/clock.hpp"
 #include "fuzz_target.hpp"
 #include "net/fixture_map.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 
 namespace quelmar::fuzz {

@@ -3,7 +3,7 @@
 
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 

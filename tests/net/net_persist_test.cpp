@@ -10,7 +10,7 @@
 
 #include "engine/files.hpp"
 #include "engine/rng.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/rpc_host.hpp"
-#include "net/world_port.hpp"
+#include "net/core/world_port.hpp"
 
 namespace quelmar {
 

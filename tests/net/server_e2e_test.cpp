@@ -11,7 +11,7 @@
 
 #include "engine/files.hpp"
 #include "net/fixture_map.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/child_process.hpp"
 #include "support/free_port.hpp"

@@ -5,7 +5,7 @@
 #include "data/monster_db.hpp"
 #include "data/world_events.hpp"
 #include "game/game.hpp"
-#include "net/services.hpp"
+#include "net/core/services.hpp"
 #include "world/endgame.hpp"
 #include "world_fixture.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "map/otbm_writer.hpp"
 #include "map/view_fixture.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 #include "world/world.hpp"

@@ -15,7 +15,7 @@
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/world.hpp"
 
 namespace quelmar::test {

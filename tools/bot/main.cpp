@@ -9,7 +9,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/user_args.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace {
 

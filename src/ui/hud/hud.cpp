@@ -11,7 +11,7 @@
 #include "map/creature.hpp"
 #include "map/day_night.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/touch_controls.hpp"
 #include "ui/ui_style.hpp"

@@ -27,7 +27,7 @@
 #include "engine/user_args.hpp"
 #include "game/game.hpp"
 #include "map/things.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

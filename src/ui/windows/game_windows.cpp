@@ -8,7 +8,7 @@
 #include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
 #include "map/sprite_cache.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/windows/window_list.hpp"
 #include "world/world.hpp"

@@ -11,7 +11,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/windows/window_list.hpp"

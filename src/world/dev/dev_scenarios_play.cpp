@@ -13,7 +13,7 @@
 #include "game/settings.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/endgame.hpp"
 #include "world/dev/dev_report.hpp"
 #include "world/world.hpp"

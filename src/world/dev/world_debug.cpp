@@ -16,7 +16,7 @@
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "world/dev/content_validator.hpp"
 #include "world/dev/dev_options.hpp"
 #include "world/dev/dev_report.hpp"

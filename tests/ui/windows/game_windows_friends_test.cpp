@@ -8,7 +8,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 #include "ui/windows/game_windows_fixture.hpp"
 
 namespace quelmar {

@@ -10,7 +10,7 @@
 
 #include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
-#include "net/protocol.hpp"
+#include "net/core/protocol.hpp"
 
 namespace quelmar {
 

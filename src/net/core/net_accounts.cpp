@@ -5,7 +5,7 @@
 
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

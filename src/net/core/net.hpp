@@ -20,11 +20,11 @@
 #include "game/appearance.hpp"
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
-#include "net/net_client.hpp"
-#include "net/net_server.hpp"
-#include "net/protocol.hpp"
-#include "net/services.hpp"
-#include "net/world_port.hpp"
+#include "net/core/net_client.hpp"
+#include "net/core/net_server.hpp"
+#include "net/core/protocol.hpp"
+#include "net/core/services.hpp"
+#include "net/core/world_port.hpp"
 
 namespace quelmar {
 

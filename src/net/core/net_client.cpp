@@ -1,4 +1,4 @@
-#include "net/net_client.hpp"
+#include "net/core/net_client.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -8,7 +8,7 @@
 
 #include "game/game.hpp"
 #include "game/settings.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

@@ -1,6 +1,6 @@
 // The client's requests to the server: one or two calls each, sent only while online.
 #include "game/game.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

@@ -1,4 +1,4 @@
-#include "net/server_main.hpp"
+#include "net/core/server_main.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "engine/scene_tree.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

@@ -1,4 +1,4 @@
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 #include <algorithm>
 #include <iostream>

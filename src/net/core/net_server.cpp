@@ -1,4 +1,4 @@
-#include "net/net_server.hpp"
+#include "net/core/net_server.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -6,7 +6,7 @@
 
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 

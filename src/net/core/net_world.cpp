@@ -1,7 +1,7 @@
 // Relaying the players in the world to each other.
 #include <cstdlib>
 
-#include "net/net.hpp"
+#include "net/core/net.hpp"
 
 namespace quelmar {
 
