@@ -27,7 +27,7 @@ protected:
         std::filesystem::remove_all(user_dir() / "server_test");
         net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
         net->set_sink(&sink);
-        ASSERT_TRUE(net->start_server(ServerOptions{.map_path = write_fixture_map(maps.path()), .listen = false, .web_port = 0}));
+        ASSERT_TRUE(net->start_server(ServerOptions::quiet(net->save_dir(), write_fixture_map(maps.path()))));
     }
     void TearDown() override { net->set_sink(nullptr); }
 

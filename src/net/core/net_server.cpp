@@ -411,7 +411,9 @@ void NetServer::finish_login(int peer, PendingLogin& pending, const std::string&
             return;
         }
     }
-    _net.players[peer] = PeerRecord{.acc = acc};
+    PeerRecord record;
+    record.acc = acc;
+    _net.players[peer] = std::move(record);
     _net.known[peer].clear();
     _books[peer] = Books{};
     _failed_logins.erase(peer);
