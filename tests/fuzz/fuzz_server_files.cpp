@@ -17,14 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "accounts.json is written");
     const std::string_view guilds = cut < all.size() ? all.substr(cut + 1) : std::string_view("{}");
     quelmar::fuzz::require(quelmar::write_file_atomic(dir / "guilds.json", guilds).empty(), "guilds.json is written");
-    if (!net.start_server(0).empty()) {
+    if (!fixture.start()) {
         return 0;
     }
     using quelmar::Json;
     const std::pair<int, const char*> players[] = {{2, "ana"}, {3, "bia"}};
     for (const auto& [peer, acc] : players) {
-        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", true, 1})});
-        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", false, 1})});
+        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", true, quelmar::Net::PROTOCOL_VERSION})});
+        net.settle_logins();
+        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", false, quelmar::Net::PROTOCOL_VERSION})});
+        net.settle_logins();
         net.dispatch(peer, {"Net", "c_enter", Json::array({Json{{"name", acc}, {"pos", {5, 5, 7}}}})});
     }
     net.stop_server();

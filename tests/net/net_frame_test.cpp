@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/rpc_codec.hpp"
+#include "fuzz/call_samples.hpp"
 #include "net/core/all_calls.hpp"
 #include "net/core/net.hpp"
 #include "net/core/peer_budget.hpp"
@@ -75,6 +76,20 @@ TEST(CallCaps, EachKindHoldsItsCapAndNamesTheFieldItRefuses) {
     for (const Case& c : cases) {
         EXPECT_EQ(refusal_of(c.call, c.args), c.why) << c.what;
     }
+}
+
+// The wire carries every call even with each field at its cap, and its decoder takes it.
+TEST(CallCaps, EveryDeclaredCallAtItsCapsCrossesTheWire) {
+    for_each_call(AllCalls{}, [&]<typename Call>() {
+        for (const bool at_cap : {false, true}) {
+            const RpcCall call = fuzz::sample_call<Call>(at_cap);
+            const std::vector<std::uint8_t> bytes = encode_call(call);
+            std::string why;
+            const auto decoded = decode_call(bytes.data(), bytes.size(), RpcLimits{}, &why);
+            ASSERT_TRUE(decoded.has_value()) << call.name << (at_cap ? " at its caps: " : ": ") << why;
+            EXPECT_EQ(decode_checked<Call>(decoded->args).why, "") << call.name << (at_cap ? " at its caps" : "");
+        }
+    });
 }
 
 TEST(CallCaps, NamesAndChatLinesLoseTheirControlCharacters) {
