@@ -64,6 +64,9 @@ void Net::dispatch(int sender, const RpcCall& call) {
     _current_sender = sender;
     // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
     try {
+        if (_call_tap) {
+            _call_tap(sender, call);
+        }
         if (!it->second.run(call.args)) {
             ++_dropped_calls;
         }

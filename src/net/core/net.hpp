@@ -223,6 +223,9 @@ public:
     bool send_to_server(const std::string& service, const std::string& name, Json args, bool reliable = true);
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { _sink = sink; }
+    // Sees every call that may run here, before its handler: the bot prints what it hears.
+    using CallTap = std::function<void(int sender, const RpcCall& call)>;
+    void set_call_tap(CallTap tap) { _call_tap = std::move(tap); }
     RpcHost& transport() { return _host; }
     // Calls refused before their handler ran (wrong side, stranger, malformed), and calls whose
     // handler threw: both are counted, told on standard error without their arguments, and the
@@ -276,6 +279,7 @@ private:
 
     RpcHost _host;
     RpcSink* _sink = &_host;
+    CallTap _call_tap;
     int _current_sender = 0;
     std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
     std::uint64_t _dropped_calls = 0;
