@@ -257,7 +257,9 @@ Prepared war(const Words& w, std::string& error) {
         return std::nullopt;
     }
     return [action = w[0], other = joined(w, 1, w.size() - 2), num = *num, wager = *wager](BotContext& bot) {
-        return bot.net().guild_war(action, other, num, wager) ? std::string() : std::string("the war request was not sent");
+        return bot.net().guild_war(action, other, num, wager)
+                   ? std::string()
+                   : std::string("not sent (offline, or the wager is more than the hero's gold)");
     };
 }
 
