@@ -153,6 +153,9 @@ void Net::dispatch(int sender, const RpcCall& call) {
     _current_call = &registered.info;
     // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
     try {
+        if (_call_tap) {
+            _call_tap(sender, call);
+        }
         if (const std::string why = registered.run(call.args); !why.empty()) {
             refuse_call(why);
         }
@@ -179,6 +182,8 @@ void Net::receive(int sender, const std::uint8_t* data, std::size_t size) {
 }
 
 std::uint64_t Net::over_budget_calls() const { return _server->over_budget_calls(); }
+
+bool Net::send_raw(const RpcCall& call, bool reliable) { return _send_to(RpcHost::SERVER_ID, call, reliable); }
 
 bool Net::_sink_ready() const { return _sink != nullptr && (_sink != &_host || _host.is_open()); }
 

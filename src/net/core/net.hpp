@@ -290,6 +290,9 @@ public:
                              Call::INFO.channel == protocol::Channel::RELIABLE);
         }
     }
+    // A call to the server exactly as given, declared or not, for tools that test the server's
+    // refusals (the bot's raw calls); the game never sends one.
+    bool send_raw(const RpcCall& call, bool reliable = true);
     // Counts the call being handled as refused and logs which call of which peer and why; the
     // line never carries the call's arguments (a password travels in c_login). Lines are held
     // to one a second per peer; `last_refusal` keeps the latest.
@@ -302,6 +305,9 @@ public:
     void receive(int sender, const std::uint8_t* data, std::size_t size);
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { _sink = sink; }
+    // Sees every call that may run here, before its handler: the bot prints what it hears.
+    using CallTap = std::function<void(int sender, const RpcCall& call)>;
+    void set_call_tap(CallTap tap) { _call_tap = std::move(tap); }
     RpcHost& transport() { return _host; }
     // Calls refused before their handler ran (wrong side, stranger, malformed, over budget), and
     // calls whose handler threw: both are counted and the server goes on.
@@ -351,6 +357,7 @@ private:
 
     RpcHost _host;
     RpcSink* _sink = &_host;
+    CallTap _call_tap;
     int _current_sender = 0;
     const protocol::CallInfo* _current_call = nullptr;
     std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
