@@ -20,6 +20,7 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     _pve = add<Pve>();
     _gm = add<Gm>();
     _host.set_timeouts(64, 20000, 45000);
+    _store = std::make_unique<Store>();
     _server = std::make_unique<NetServer>(*this);
     _client = std::make_unique<NetClient>(*this);
     _server->register_calls();
@@ -28,7 +29,7 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
 
 // The writer, a member, then finishes every file still waiting before it goes.
 Net::~Net() {
-    if (_server->persist_due()) {
+    if (_store->persist_due()) {
         _persist();
     }
 }
@@ -109,38 +110,18 @@ int Net::_peer_by_name(const std::string& name) const {
 }
 
 std::optional<Json> Net::_load_json(const std::string& file, std::string* error) const {
-    const std::filesystem::path path = _save_dir / file;
-    if (!std::filesystem::exists(path)) {
-        return Json::object();
-    }
-    std::string why;
-    const auto text = read_file(path, &why);
-    if (!text) {
-        if (error != nullptr) {
-            *error = why;
-        }
-        return std::nullopt;
-    }
-    const auto value = parse_json(*text, &why);
-    if (!value) {
-        if (error != nullptr) {
-            *error = path.string() + " is not valid JSON (" + why + ")";
-        }
-        return std::nullopt;
-    }
-    // Valid JSON of another shape is treated as empty, as an old or foreign file would be.
-    return value->is_object() ? *value : Json::object();
+    return _store->load(file, error);
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) { return _server->save_json(file, data); }
+bool Net::_save_json(const std::string& file, const Json& data) { return _store->stage(file, to_compact_json(data)); }
 
-void Net::persist_soon() { _server->persist_soon(); }
+void Net::persist_soon() { _store->persist_soon(); }
 
-void Net::flush_files() { _server->flush_files(); }
+void Net::flush_files() { _store->flush(); }
 
-std::uint64_t Net::write_failures() const { return _server->write_failures(); }
+std::uint64_t Net::write_failures() const { return _store->failures(); }
 
-void Net::_persist() { _server->persist(); }
+void Net::_persist() { _store->persist(); }
 
 std::string Net::connect_to(const std::string& host, int port) { return _client->connect_to(host, port); }
 
@@ -157,12 +138,17 @@ std::string Net::start_server(int port) {
         _is_server = false;
         return e;
     }
+    // Nothing in the folder changes until every file has been read.
+    if (const std::string e = _store->open(_save_dir); !e.empty()) {
+        _is_server = false;
+        return e;
+    }
     if (const std::string e = _server->load_files(); !e.empty()) {
         _is_server = false;
         return e;
     }
     name_owner.clear();
-    for (const auto& [acc, record] : accounts.items()) {
+    for (const auto& [acc, record] : accounts) {
         const std::string name = json_text(json_object(record, "char"), "name");
         if (!name.empty()) {
             name_owner[name] = acc;
@@ -181,6 +167,10 @@ std::string Net::start_server(int port) {
     _eco->server_start();
     _realm->server_start();
     _pve->server_start();
+    if (const std::string e = _store->roll_forward(); !e.empty()) {
+        _is_server = false;
+        return e;
+    }
     _web = add<Web>();
     _web->start();
 
@@ -212,7 +202,7 @@ void Net::stop_server() {
 
 void Net::update(double dt) {
     _host.poll(0, _is_server ? CALL_BUDGET_MS : 0.0);
-    _server->report_write_failures();
+    _store->report_failures();
     if (!_is_server) {
         return;
     }
@@ -223,7 +213,7 @@ void Net::update(double dt) {
         _eco->tick_houses();
         _persist();
     }
-    if (_server->persist_due()) {
+    if (_store->persist_due()) {
         _persist();
     }
 }

@@ -21,9 +21,12 @@
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
 #include "net/core/net_client.hpp"
+#include "net/core/guild_store.hpp"
 #include "net/core/net_server.hpp"
 #include "net/core/protocol.hpp"
+#include "net/core/record_table.hpp"
 #include "net/core/services.hpp"
+#include "net/core/store.hpp"
 #include "net/core/world_port.hpp"
 
 namespace quelmar {
@@ -98,13 +101,16 @@ public:
     // --- server
     [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
-    // Takes the snapshot of every server file here and hands it to the writer thread as one set.
+    // One persistence point: the snapshot of every server file, taken here and handed to the
+    // writer thread as one generation.
     void _persist();
-    // A missing file is an empty record; a file that is not JSON gives nothing and *error.
+    // A data file of the server as the last generation has it; a missing file is an empty
+    // record. A file that cannot be read, is not JSON or is JSON but not an object gives
+    // nothing: the start must stop, never read it as empty. Its line is printed here, and the
+    // reason, naming the file, goes to *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Snapshots the record now; the writer thread writes it whole (".tmp", fsync, rename) soon
-    // after, and a failure is told on standard error from the main loop. Inside `_persist` it
-    // joins that call's set.
+    // Inside a persistence point the record's text joins that generation. Outside one nothing
+    // is written (a file never goes alone): a persistence point is asked for, and it says false.
     bool _save_json(const std::string& file, const Json& data);
     // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
     void persist_soon();
@@ -112,6 +118,8 @@ public:
     // the failures.
     void flush_files();
     std::uint64_t write_failures() const;
+    // The data folder's generations, the start's roll forward and the readers of its files.
+    Store& store() { return *_store; }
     int _sender() const { return _current_sender; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -130,8 +138,8 @@ public:
                          bool system = false, int from_peer = 0);
     void _on_peer_left(int peer);
 
-    Json accounts = Json::object();
-    Json guilds = Json::object();
+    RecordTable accounts;
+    RecordTable guilds{&GuildStore::to_text};
     std::map<int, PeerRecord> players;
     std::map<int, std::set<int>> known;
     std::map<std::string, std::string> name_owner;
@@ -280,7 +288,8 @@ private:
     std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
     std::uint64_t _dropped_calls = 0;
     std::uint64_t _failed_calls = 0;
-    // The two halves; declared after the transport, so that the writer finishes first.
+    // The store and the two halves; declared after the transport, so that the writer finishes first.
+    std::unique_ptr<Store> _store;
     std::unique_ptr<NetServer> _server;
     std::unique_ptr<NetClient> _client;
     static constexpr int HASH_ROUNDS = 2000;

@@ -25,39 +25,10 @@ bool is_account_record(const Json& record) {
     return character == record.end() || character->is_object();
 }
 
-bool is_guild_record(const Json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
-    const auto members = record.find("members");
-    return members == record.end() || members->is_array();
-}
-
-// Moves the records that are not of their kind out of play, naming each.
-void set_aside(const char* file, Json& records, Json& aside, bool (*fits)(const Json&)) {
-    aside = Json::object();
-    for (auto it = records.begin(); it != records.end();) {
-        if (fits(*it)) {
-            ++it;
-            continue;
-        }
-        std::cerr << "SERVIDOR " << file << ": registro \"" << it.key()
-                  << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
-        aside[it.key()] = std::move(*it);
-        it = records.erase(it);
-    }
-}
-
-// The records in play with those set aside, which never override a live one.
-std::string snapshot_of(const Json& records, const Json& aside) {
-    if (aside.empty()) {
-        return to_compact_json(records);
-    }
-    Json all = records;
-    for (const auto& [key, value] : aside.items()) {
-        all.emplace(key, value);
-    }
-    return to_compact_json(all);
+// A record that is not of its kind stays out of play, named, and goes back to the file as it was.
+void set_aside(const char* file, RecordTable& table, const std::string& key, std::string text) {
+    std::cerr << "SERVIDOR " << file << ": registro \"" << key << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
+    table.set_aside(key, std::move(text));
 }
 
 // The record's tile; nothing when it names one outside the map.
@@ -77,7 +48,9 @@ std::optional<TilePos> pos_of(const Json& record) {
 
 }  // namespace
 
-NetServer::NetServer(Net& net) : _net(net) {}
+NetServer::NetServer(Net& net) : _net(net) {
+    _net.store().on_persist([this] { stage_files(); });
+}
 
 NetServer::~NetServer() = default;
 
@@ -99,82 +72,62 @@ void NetServer::register_calls() {
 }
 
 std::string NetServer::load_files() {
-    // A data file that exists but is damaged stops the start: loading it as empty would let
-    // the next write erase every account.
-    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &_net.accounts},
-                                       std::pair<const char*, Json*>{"guilds.json", &_net.guilds}}) {
-        std::string error;
-        auto loaded = _net._load_json(file, &error);
-        if (!loaded) {
-            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
-                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
-            return error;
-        }
-        *target = std::move(*loaded);
+    // A damaged file stops the start (the store says why): read as empty, the next write
+    // would erase every account.
+    std::string error;
+    const std::optional<Json> accounts = _net._load_json("accounts.json", &error);
+    if (!accounts) {
+        return error;
     }
-    set_aside("accounts.json", _net.accounts, _damaged_accounts, is_account_record);
-    set_aside("guilds.json", _net.guilds, _damaged_guilds, is_guild_record);
+    // Guilds keep their members in joining order, which only an ordered reading sees.
+    const std::optional<Store::OrderedJson> guilds = _net.store().load_ordered("guilds.json", &error);
+    if (!guilds) {
+        return error;
+    }
+    // Records set aside go in after the table is filled, which starts it afresh.
+    std::vector<std::pair<std::string, std::string>> aside;
+    Json live = Json::object();
+    for (const auto& [acc, record] : accounts->items()) {
+        if (is_account_record(record)) {
+            live[acc] = record;
+        } else {
+            aside.emplace_back(acc, to_compact_json(record));
+        }
+    }
+    _net.accounts.assign(live);
+    for (auto& [acc, text] : aside) {
+        set_aside("accounts.json", _net.accounts, acc, std::move(text));
+    }
+    aside.clear();
+    live = Json::object();
+    for (const auto& [name, stored] : guilds->items()) {
+        if (std::optional<Json> record = GuildStore::from_file(stored)) {
+            live[name] = std::move(*record);
+        } else {
+            aside.emplace_back(name, stored.dump(-1, ' ', false, Store::OrderedJson::error_handler_t::replace));
+        }
+    }
+    _net.guilds.assign(live);
+    for (auto& [name, text] : aside) {
+        set_aside("guilds.json", _net.guilds, name, std::move(text));
+    }
     return "";
 }
 
 bool NetServer::account_taken(const std::string& acc) const {
-    return _net.accounts.contains(acc) || _damaged_accounts.contains(acc);
+    return _net.accounts.contains(acc) || _net.accounts.is_aside(acc);
 }
 
-void NetServer::persist() {
-    _persist_due = false;
-    _staging.emplace();
-    save_json("accounts.json", _net.accounts);
-    save_json("guilds.json", _net.guilds);
+void NetServer::stage_files() {
+    _net.store().stage("accounts.json", _net.accounts.snapshot());
+    _net.store().stage("guilds.json", _net.guilds.snapshot());
     _net.eco().persist();
     _net.realm().persist();
-    std::vector<FileWriter::Snapshot> set = std::move(*_staging);
-    _staging.reset();
-    writer().submit(std::move(set));
 }
 
 void NetServer::peer_connected(int peer) { _awaiting_login[peer] = _net._now(); }
 
 void NetServer::peer_disconnected(int peer) { _awaiting_login.erase(peer); }
-
-FileWriter& NetServer::writer() {
-    if (!_writer) {
-        _writer = std::make_unique<FileWriter>();
-    }
-    return *_writer;
-}
-
-bool NetServer::save_json(const std::string& file, const Json& data) {
-    FileWriter::Snapshot snapshot{_net.save_dir() / file, file == "accounts.json"  ? snapshot_of(data, _damaged_accounts)
-                                                    : file == "guilds.json" ? snapshot_of(data, _damaged_guilds)
-                                                                            : to_compact_json(data)};
-    if (_staging) {
-        _staging->push_back(std::move(snapshot));
-    } else {
-        writer().submit({std::move(snapshot)});
-    }
-    return true;
-}
-
-void NetServer::report_write_failures() {
-    if (!_writer) {
-        return;
-    }
-    for (const std::string& failure : _writer->take_failures()) {
-        ++_write_failures;
-        std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
-    }
-}
-
-void NetServer::flush_files() {
-    if (_persist_due) {
-        persist();
-    }
-    if (_writer) {
-        _writer->flush();
-        report_write_failures();
-    }
-}
 
 void NetServer::drop_idle_connections() {
     const double now = _net._now();
@@ -220,8 +173,9 @@ void NetServer::c_login(const protocol::Login& call) {
             return;
         }
     } else {
-        const auto it = _net.accounts.find(acc);
-        if (it == _net.accounts.end() || !constant_time_equal(json_text(*it, "hash"), Net::_hash(json_text(*it, "salt"), pw))) {
+        const Json* account = _net.accounts.find(acc);
+        if (account == nullptr ||
+            !constant_time_equal(json_text(*account, "hash"), Net::_hash(json_text(*account, "salt"), pw))) {
             send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
             return;
         }
@@ -237,7 +191,7 @@ void NetServer::c_login(const protocol::Login& call) {
     _net.players[peer] = std::move(record);
     _net.known[peer].clear();
     std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
-    send_login_result(peer, true, "", json_object(_net.accounts[acc], "char"));
+    send_login_result(peer, true, "", json_object(_net.accounts.get(acc), "char"));
 }
 
 std::string NetServer::free_name_for(const std::string& wanted, const std::string& acc) const {
@@ -275,7 +229,7 @@ void NetServer::c_enter(const protocol::Enter& call) {
         _net.send(peer, protocol::Renamed{name});
     }
     _net.name_owner[name] = record->acc;
-    Json& account = _net.accounts[record->acc];
+    Json& account = _net.accounts.mut(record->acc);
     account["char"] = d;
 
     record->name = name;
@@ -288,9 +242,8 @@ void NetServer::c_enter(const protocol::Enter& call) {
     record->max_hp = record->hp;
     record->app = Json::object();
     record->guild.clear();
-    for (const auto& [guild_name, guild] : _net.guilds.items()) {
-        const Json& members = json_list(guild, "members");
-        if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
+    for (const auto& [guild_name, guild] : _net.guilds) {
+        if (GuildStore::has_member(guild, name)) {
             record->guild = guild_name;
             break;
         }
@@ -315,7 +268,7 @@ void NetServer::c_save(const protocol::Save& call) {
     Json d = call.character.value;
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
-    _net.accounts[record->acc]["char"] = std::move(d);
+    _net.accounts.mut(record->acc)["char"] = std::move(d);
 }
 
 void NetServer::c_move(const protocol::Move& call) {

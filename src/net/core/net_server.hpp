@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
 #include "net/core/protocol.hpp"
 
@@ -16,9 +15,9 @@ namespace quelmar {
 
 class Net;
 
-// The server half of `Net`: its calls from clients, the login deadline, and the server's files
-// (snapshots taken on the main loop and handed to one writer thread; records of the wrong
-// kind kept aside and written back as they were). The state the Parts name stays on `Net`.
+// The server half of `Net`: its calls from clients, the login deadline, and what the accounts
+// and guilds files hold (records of the wrong kind kept aside and written back as they were;
+// the store writes them). The state the Parts name stays on `Net`.
 class NetServer {
 public:
     explicit NetServer(Net& net);
@@ -35,14 +34,6 @@ public:
     // An account in play or one set aside as damaged: either way the name is taken.
     bool account_taken(const std::string& acc) const;
 
-    void persist();
-    bool save_json(const std::string& file, const Json& data);
-    void persist_soon() { _persist_due = true; }
-    bool persist_due() const { return _persist_due; }
-    void flush_files();
-    void report_write_failures();
-    std::uint64_t write_failures() const { return _write_failures; }
-
     void peer_connected(int peer);
     void peer_disconnected(int peer);
     void drop_idle_connections();
@@ -55,15 +46,10 @@ private:
     void c_look(const protocol::Look& call);
     void send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data);
     std::string free_name_for(const std::string& wanted, const std::string& acc) const;
-    FileWriter& writer();
+    // The core's files of a persistence point.
+    void stage_files();
 
     Net& _net;
-    Json _damaged_accounts = Json::object();
-    Json _damaged_guilds = Json::object();
-    std::unique_ptr<FileWriter> _writer;
-    std::optional<std::vector<FileWriter::Snapshot>> _staging;
-    std::uint64_t _write_failures = 0;
-    bool _persist_due = false;
     std::map<int, double> _awaiting_login;  // peer -> when it connected
 };
 
