@@ -35,7 +35,11 @@ void FileWriter::submit(std::vector<File> set) {
     }
     {
         const std::lock_guard lock(_mutex);
-        _pending = std::move(set);  // every set is whole: a waiting one has nothing the newer lacks
+        // Every set is whole: a waiting one has nothing the newer one lacks.
+        if (_pending) {
+            _discarded.push_back(std::move(*_pending));
+        }
+        _pending = std::move(set);
     }
     _wake.notify_all();
 }
@@ -78,20 +82,28 @@ std::string FileWriter::commit_text(std::uint64_t generation, const std::vector<
 }
 
 void FileWriter::run() {
-    std::unique_lock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [this] { return _stopping || _pending.has_value(); });
-        if (!_pending) {
-            return;  // stopping, and nothing left to write
+        std::vector<File> set;
+        std::vector<std::vector<File>> discarded;
+        std::uint64_t generation = 0;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || _pending.has_value(); });
+            if (!_pending) {
+                return;  // stopping, and nothing left to write
+            }
+            set = std::move(*_pending);
+            _pending.reset();
+            discarded = std::exchange(_discarded, {});
+            _busy = true;
+            ++_sets;
+            generation = ++_generation;  // a failed generation's number is never used again
         }
-        const std::vector<File> set = std::move(*_pending);
-        _pending.reset();
-        _busy = true;
-        ++_sets;
-        const std::uint64_t generation = ++_generation;  // a failed generation's number is never used again
-        lock.unlock();
+        // What the sets hold is freed here, outside the lock the main loop takes.
+        discarded.clear();
         const std::string failure = write_generation(set, generation);
-        lock.lock();
+        set.clear();
+        const std::lock_guard lock(_mutex);
         _busy = false;
         if (!failure.empty()) {
             _failures.push_back(failure);

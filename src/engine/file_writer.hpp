@@ -68,6 +68,8 @@ private:
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::optional<std::vector<File>> _pending;
+    // Sets that gave way, freed by the thread: what they hold can be large.
+    std::vector<std::vector<File>> _discarded;
     bool _busy = false;
     bool _stopping = false;
     std::uint64_t _sets = 0;

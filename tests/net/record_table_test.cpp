@@ -8,7 +8,8 @@ namespace quelmar {
 namespace {
 
 // Random changes, erasures and records set aside: every snapshot joins to exactly the compact
-// text of the same table held as one JSON object, and an older snapshot keeps its own state.
+// text of the same table held as one JSON object at the snapshot's moment, also when it is
+// joined only after later changes.
 TEST(RecordTable, SnapshotsJoinToTheCompactTextOfTheWholeObject) {
     Rng rng(11);
     RecordTable table;
@@ -38,7 +39,9 @@ TEST(RecordTable, SnapshotsJoinToTheCompactTextOfTheWholeObject) {
             expected.emplace("velha", 1);
             expected.emplace("bia", Json{{"x", 2}});
             older.emplace_back(table.snapshot(), to_compact_json(expected));
-            ASSERT_EQ(older.back().first.join(), older.back().second) << "step " << step;
+            if (older.size() % 2 == 0) {  // the others are joined only after later changes
+                ASSERT_EQ(older.back().first.join(), older.back().second) << "step " << step;
+            }
         }
     }
     for (const auto& [snapshot, text] : older) {
@@ -60,20 +63,21 @@ TEST(RecordTable, OnlyChangedRecordsAreSerialisedAgain) {
         records["conta" + std::to_string(i)] = Json{{"gold", i}};
     }
     table.assign(records);
+    EXPECT_EQ(table.snapshot().join(), to_compact_json(records));
     const std::size_t loaded = table.serialised();
     EXPECT_EQ(loaded, 1000u);
-    table.snapshot();
+    table.snapshot().join();
     EXPECT_EQ(table.serialised(), loaded);
     table.mut("conta7")["gold"] = 70;
     table.mut("conta7")["gold"] = 71;  // twice in one generation, serialised once
     table.mut("nova") = Json{{"gold", 1}};
     table.erase("conta8");
     const RecordTable::Snapshot snapshot = table.snapshot();
-    EXPECT_EQ(table.serialised(), loaded + 2);
     records["conta7"]["gold"] = 71;
     records["nova"] = Json{{"gold", 1}};
     records.erase("conta8");
     EXPECT_EQ(snapshot.join(), to_compact_json(records));
+    EXPECT_EQ(table.serialised(), loaded + 2);
     EXPECT_EQ(table.get("conta8"), Json::object());
     EXPECT_EQ(table.find("conta8"), nullptr);
     EXPECT_EQ(json_int(table.get("conta7"), "gold"), 71);

@@ -75,7 +75,7 @@ std::string NetServer::load_files() {
     // A damaged file stops the start (the store says why): read as empty, the next write
     // would erase every account.
     std::string error;
-    const std::optional<Json> accounts = _net._load_json("accounts.json", &error);
+    std::optional<Json> accounts = _net._load_json("accounts.json", &error);
     if (!accounts) {
         return error;
     }
@@ -87,14 +87,14 @@ std::string NetServer::load_files() {
     // Records set aside go in after the table is filled, which starts it afresh.
     std::vector<std::pair<std::string, std::string>> aside;
     Json live = Json::object();
-    for (const auto& [acc, record] : accounts->items()) {
+    for (auto& [acc, record] : accounts->items()) {
         if (is_account_record(record)) {
-            live[acc] = record;
+            live[acc] = std::move(record);
         } else {
             aside.emplace_back(acc, to_compact_json(record));
         }
     }
-    _net.accounts.assign(live);
+    _net.accounts.assign(std::move(live));
     for (auto& [acc, text] : aside) {
         set_aside("accounts.json", _net.accounts, acc, std::move(text));
     }
@@ -107,7 +107,7 @@ std::string NetServer::load_files() {
             aside.emplace_back(name, stored.dump(-1, ' ', false, Store::OrderedJson::error_handler_t::replace));
         }
     }
-    _net.guilds.assign(live);
+    _net.guilds.assign(std::move(live));
     for (auto& [name, text] : aside) {
         set_aside("guilds.json", _net.guilds, name, std::move(text));
     }

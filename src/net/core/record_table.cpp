@@ -1,18 +1,23 @@
 #include "net/core/record_table.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace quelmar {
 
-RecordTable::RecordTable(Serialise serialise) : _serialise(std::move(serialise)) {
-    if (!_serialise) {
-        _serialise = [](const Json& value) { return to_compact_json(value); };
-    }
+namespace {
+
+std::string key_text(const std::string& key) { return to_compact_json(Json(key)) + ":"; }
+
+}  // namespace
+
+RecordTable::RecordTable(Serialise serialise) {
+    _shared->serialise = serialise ? std::move(serialise) : [](const Json& value) { return to_compact_json(value); };
 }
 
 const Json* RecordTable::find(std::string_view key) const {
     const auto it = _records.find(key);
-    return it == _records.end() ? nullptr : &it->second.value;
+    return it == _records.end() ? nullptr : it->second.value.get();
 }
 
 const Json& RecordTable::get(std::string_view key) const {
@@ -28,11 +33,17 @@ RecordTable::const_iterator RecordTable::end() const { return const_iterator(_re
 Json& RecordTable::mut(const std::string& key) {
     auto it = _records.find(key);
     if (it == _records.end()) {
-        it = _records.emplace(key, Record{Json::object(), 0}).first;
+        it = _records.emplace(key, Record{std::make_shared<Json>(Json::object()), 0, nullptr}).first;
         it->second.slot = _take_slot(&*it);
     }
-    _touch(it->second.slot);
-    return it->second.value;
+    Record& record = it->second;
+    // A snapshot that has yet to serialise this value keeps it; the change goes to a copy.
+    if (record.piece && !record.piece->ready.load(std::memory_order_acquire)) {
+        record.value = std::make_shared<Json>(*record.value);
+    }
+    record.piece.reset();
+    _touch(record.slot);
+    return *record.value;
 }
 
 bool RecordTable::erase(std::string_view key) {
@@ -59,11 +70,11 @@ void RecordTable::clear() {
     _aside = std::make_shared<const Chunk>();
 }
 
-void RecordTable::assign(const Json& records) {
+void RecordTable::assign(Json records) {
     clear();
     if (records.is_object()) {
-        for (const auto& [key, value] : records.items()) {
-            mut(key) = value;
+        for (auto& [key, value] : records.items()) {
+            mut(key) = std::move(value);
         }
     }
     snapshot();
@@ -73,14 +84,18 @@ void RecordTable::set_aside(const std::string& key, std::string text) {
     _aside_texts[key] = std::move(text);
     auto aside = std::make_shared<Chunk>();
     for (const auto& [name, kept] : _aside_texts) {
-        aside->push_back(_piece(name, kept));
+        auto piece = std::make_shared<Piece>();
+        piece->key = name;
+        piece->text = key_text(name) + kept;
+        piece->ready = true;
+        aside->push_back(std::move(piece));
     }
     _aside = std::move(aside);
 }
 
 bool RecordTable::is_aside(std::string_view key) const { return _aside_texts.find(key) != _aside_texts.end(); }
 
-std::size_t RecordTable::_take_slot(const Records::value_type* owner) {
+std::size_t RecordTable::_take_slot(Records::value_type* owner) {
     if (!_free_slots.empty()) {
         const std::size_t slot = _free_slots.back();
         _free_slots.pop_back();
@@ -103,12 +118,9 @@ void RecordTable::_touch(std::size_t slot) {
     }
 }
 
-RecordTable::PiecePtr RecordTable::_piece(const std::string& key, const std::string& text) {
-    return std::make_shared<const Piece>(Piece{key, to_compact_json(Json(key)) + ":" + text});
-}
-
 RecordTable::Snapshot RecordTable::snapshot() {
     // A changed chunk is copied, never changed in place: an older snapshot may still be writing it.
+    Snapshot snapshot;
     std::sort(_dirty.begin(), _dirty.end());
     for (std::size_t i = 0; i < _dirty.size();) {
         const std::size_t index = _dirty[i] / CHUNK;
@@ -116,20 +128,22 @@ RecordTable::Snapshot RecordTable::snapshot() {
         for (; i < _dirty.size() && _dirty[i] / CHUNK == index; ++i) {
             const std::size_t slot = _dirty[i];
             _is_dirty[slot] = false;
-            const Records::value_type* owner = _slot_owner[slot];
-            if (owner != nullptr) {
-                ++_serialised;
-                (*chunk)[slot % CHUNK] = _piece(owner->first, _serialise(owner->second.value));
-            } else {
-                (*chunk)[slot % CHUNK] = nullptr;
+            PiecePtr& entry = (*chunk)[slot % CHUNK];
+            entry.reset();
+            if (Records::value_type* owner = _slot_owner[slot]) {
+                auto piece = std::make_shared<Piece>();
+                piece->key = owner->first;
+                piece->value = owner->second.value;
+                owner->second.piece = piece;
+                entry = std::move(piece);
             }
         }
-        _chunks[index] = std::move(chunk);
+        snapshot._retired.push_back(std::exchange(_chunks[index], std::move(chunk)));
     }
     _dirty.clear();
-    Snapshot snapshot;
     snapshot._chunks = _chunks;
     snapshot._aside = _aside;
+    snapshot._shared = _shared;
     return snapshot;
 }
 
@@ -137,9 +151,16 @@ std::string RecordTable::Snapshot::join() const {
     std::vector<const Piece*> live;
     for (const auto& chunk : _chunks) {
         for (const PiecePtr& piece : *chunk) {
-            if (piece) {
-                live.push_back(piece.get());
+            if (!piece) {
+                continue;
             }
+            if (!piece->ready.load(std::memory_order_acquire)) {
+                piece->text = key_text(piece->key) + _shared->serialise(*piece->value);
+                piece->value.reset();
+                piece->ready.store(true, std::memory_order_release);
+                ++_shared->serialised;
+            }
+            live.push_back(piece.get());
         }
     }
     const auto by_key = [](const Piece* a, const Piece* b) { return a->key < b->key; };

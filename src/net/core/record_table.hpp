@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -15,23 +16,29 @@ namespace quelmar {
 
 // A server table of records by name (the accounts, the guilds) that is written as one JSON
 // object. Each record keeps its serialised text as a shared immutable string, and only the
-// records changed since the last snapshot are serialised again, so the snapshot the main loop
-// takes costs what changed, not what the table holds. Every change goes through `mut`.
+// records changed since the last snapshot are serialised again, on the writer thread: the
+// snapshot the main loop takes is a list of pointers, costing what changed, not what the table
+// holds. Every change goes through `mut`; a record that a snapshot still has to serialise is
+// copied first, so a snapshot always writes the record as it was when it was taken.
 // Records that were damaged on disk can be kept aside: out of play, written back as they were.
 class RecordTable {
 public:
     // The text of one record's value; the table's own order of keys inside a record, say.
     using Serialise = std::function<std::string(const Json&)>;
 
-    // One record as written: its key and its text "\"key\":value".
+    // One record as written: its key, and its text "\"key\":value", made once by the first
+    // join that needs it (the writer thread; the main loop only ever asks whether it is made).
     struct Piece {
         std::string key;
-        std::string text;
+        mutable std::shared_ptr<const Json> value;  // until its text is made
+        mutable std::string text;
+        mutable std::atomic<bool> ready{false};
     };
     using PiecePtr = std::shared_ptr<const Piece>;
     using Chunk = std::vector<PiecePtr>;
 
-    // What the writer thread needs to write the table; immutable, safe to hand to another thread.
+    // What the writer thread needs to write the table, safe to hand to it. Joins of snapshots of
+    // one table run on one thread at a time.
     class Snapshot {
     public:
         // The whole object, byte for byte the compact JSON of the table with its keys sorted.
@@ -39,8 +46,16 @@ public:
 
     private:
         friend class RecordTable;
+        struct Shared {
+            Serialise serialise;
+            std::atomic<std::size_t> serialised{0};
+        };
         std::vector<std::shared_ptr<const Chunk>> _chunks;
         std::shared_ptr<const Chunk> _aside;
+        std::shared_ptr<Shared> _shared;
+        // The chunks this snapshot replaced: whatever records only they still hold are freed
+        // with the snapshot, on the writer thread, not in a frame.
+        std::vector<std::shared_ptr<const Chunk>> _retired;
     };
 
     class const_iterator;
@@ -64,8 +79,8 @@ public:
     Json& mut(const std::string& key);
     bool erase(std::string_view key);
     void clear();
-    // Every record of a table read whole (at start): serialised here, outside any frame.
-    void assign(const Json& records);
+    // Every record of a table read whole (at start); the first generation serialises them.
+    void assign(Json records);
     // A record kept out of play and written back as it was (its text as read); a live record
     // of its key wins.
     void set_aside(const std::string& key, std::string text);
@@ -73,32 +88,31 @@ public:
 
     // --- writing
     Snapshot snapshot();
-    // Records serialised by snapshots so far (tests and the benchmark watch it).
-    std::size_t serialised() const { return _serialised; }
+    // Records serialised by the joins of its snapshots so far (tests and the benchmark watch it).
+    std::size_t serialised() const { return _shared->serialised.load(); }
 
 private:
     static constexpr std::size_t CHUNK = 64;
     struct Record {
-        Json value;
+        std::shared_ptr<Json> value;
         std::size_t slot;
+        std::shared_ptr<const Piece> piece;  // the last piece made of `value`
     };
     using Records = std::map<std::string, Record, std::less<>>;
 
-    std::size_t _take_slot(const Records::value_type* owner);
+    std::size_t _take_slot(Records::value_type* owner);
     void _touch(std::size_t slot);
-    PiecePtr _piece(const std::string& key, const std::string& text);
 
-    Serialise _serialise;
+    std::shared_ptr<Snapshot::Shared> _shared = std::make_shared<Snapshot::Shared>();
     Records _records;
     // Each record holds a slot; the chunks hold the slots' pieces, shared with the snapshots.
-    std::vector<const Records::value_type*> _slot_owner;  // nullptr for a free slot
+    std::vector<Records::value_type*> _slot_owner;  // nullptr for a free slot
     std::vector<std::size_t> _free_slots;
     std::vector<std::shared_ptr<const Chunk>> _chunks;
     std::vector<std::size_t> _dirty;
     std::vector<bool> _is_dirty;
     std::map<std::string, std::string, std::less<>> _aside_texts;
     std::shared_ptr<const Chunk> _aside = std::make_shared<const Chunk>();
-    std::size_t _serialised = 0;
 };
 
 class RecordTable::const_iterator {
@@ -108,7 +122,7 @@ public:
 
     const_iterator() = default;
     explicit const_iterator(Records::const_iterator it) : _it(it) {}
-    value_type operator*() const { return {_it->first, _it->second.value}; }
+    value_type operator*() const { return {_it->first, *_it->second.value}; }
     const_iterator& operator++() {
         ++_it;
         return *this;
