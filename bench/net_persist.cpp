@@ -257,6 +257,13 @@ void PersistManyAccounts(benchmark::State& state) {
             }
         }
         state.PauseTiming();
+        // The floor under the snapshot: a persistence point with no record changed.
+        server->_persist();
+        server->flush_files();
+        const double unchanged_start = thread_cpu_ms();
+        server->_persist();
+        state.counters["snapshot_unchanged_cpu_ms"] = thread_cpu_ms() - unchanged_start;
+        server->flush_files();
         state.counters["load_ms"] = load_ms;
         state.counters["frame_worst_ms"] = worst_frame_ms;
         state.counters["frame_worst_cpu_ms"] = worst_frame_cpu_ms;

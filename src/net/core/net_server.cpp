@@ -84,7 +84,7 @@ std::string NetServer::load_files() {
     if (!guilds) {
         return error;
     }
-    // Records set aside go in after the table is filled, which starts it afresh.
+    // Filling a table starts it afresh, so the records set aside go in after.
     std::vector<std::pair<std::string, std::string>> aside;
     Json live = Json::object();
     for (auto& [acc, record] : accounts->items()) {
