@@ -2,15 +2,15 @@
 // point (the snapshot) and the worst frame while 127 players save every 5 s through 30-s ticks,
 // the writer's time per generation, and the size of the files. Run by `make bench`.
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/classes.hpp"
@@ -154,7 +154,8 @@ void PersistManyAccounts(benchmark::State& state) {
     fs::remove_all(dir);
     setenv("QUELMAR_USER_DIR", dir.c_str(), 1);
     const Json hero = fullest_honest_hero();
-    // Each account takes about seven times its text in memory (measured: 1.97 GiB at 10,000).
+    // Each account takes about seven times its text in memory (1.97 GiB at 10,000), and the
+    // start needs room beyond that while it reads the file.
     const std::int64_t needed = static_cast<std::int64_t>(accounts) * to_compact_json(hero).size() * 8;
     if (available_bytes() < needed) {
         state.SkipWithError(("needs about " + std::to_string(needed >> 30) + " GiB of free memory").c_str());
@@ -205,13 +206,26 @@ void PersistManyAccounts(benchmark::State& state) {
         double worst_writer_ms = 0.0;
         double total_writer_ms = 0.0;
         int generations = 0;
+        int ticks = 0;
+        double first_writer_ms = 0.0;
+        std::size_t serialised_after_first = 0;
+        std::size_t serialised_after_last = 0;
         std::vector<double> next_save(PEERS);
         for (int p = 0; p < PEERS; ++p) {
             next_save[p] = SAVE_EVERY * p / PEERS;
         }
         Json saved = hero;
         std::uint64_t frames = 0;
+        // While the writer works, frames keep the game's pace beside it, as a server's would.
+        bool writer_busy = false;
+        std::chrono::steady_clock::time_point writing_since{};
+        std::uint64_t writing = 0;
+        auto next_frame = std::chrono::steady_clock::now();
         for (double now = 0.0; now < RUN_SECONDS; now += FRAME) {
+            if (writer_busy) {
+                next_frame += std::chrono::microseconds(static_cast<int>(FRAME * 1e6));
+                std::this_thread::sleep_until(next_frame);
+            }
             // The clients' saves of this frame as they arrive: bytes that the server decodes.
             std::vector<std::pair<int, std::vector<std::uint8_t>>> arriving;
             for (int p = 0; p < PEERS; ++p) {
@@ -229,6 +243,7 @@ void PersistManyAccounts(benchmark::State& state) {
                 }
             }
             const double before_tick = server->_save_cd;
+            const std::uint64_t before_commit = server->store().committed();
             const auto update_start = std::chrono::steady_clock::now();
             const double update_cpu_start = thread_cpu_ms();
             server->update(FRAME);
@@ -245,15 +260,24 @@ void PersistManyAccounts(benchmark::State& state) {
                 worst_snapshot_cpu_ms = std::max(worst_snapshot_cpu_ms, update_cpu_ms);
                 total_snapshot_ms += snapshot_ms;
                 total_snapshot_cpu_ms += update_cpu_ms;
-                // The writer's time, waited for here so that every generation is written whole.
-                state.PauseTiming();
-                const auto writer_start = std::chrono::steady_clock::now();
-                server->flush_files();
-                const double writer_ms = Ms(std::chrono::steady_clock::now() - writer_start).count();
-                worst_writer_ms = std::max(worst_writer_ms, writer_ms);
-                total_writer_ms += writer_ms;
+                ++ticks;
+                writing = before_commit + 1;
+                writer_busy = true;
+                writing_since = frame_end;
+                next_frame = frame_end;
+            }
+            if (writer_busy && server->store().committed() >= writing) {
+                const double writer_ms = Ms(std::chrono::steady_clock::now() - writing_since).count();
+                if (generations == 0) {
+                    first_writer_ms = writer_ms;  // the first after the start serialises every record
+                    serialised_after_first = server->accounts.serialised();
+                } else {
+                    worst_writer_ms = std::max(worst_writer_ms, writer_ms);
+                    total_writer_ms += writer_ms;
+                }
                 ++generations;
-                state.ResumeTiming();
+                serialised_after_last = server->accounts.serialised();
+                writer_busy = false;
             }
         }
         state.PauseTiming();
@@ -269,14 +293,16 @@ void PersistManyAccounts(benchmark::State& state) {
         state.counters["frame_worst_cpu_ms"] = worst_frame_cpu_ms;
         state.counters["frame_mean_ms"] = total_frame_ms / static_cast<double>(frames);
         state.counters["snapshot_worst_ms"] = worst_snapshot_ms;
-        state.counters["snapshot_mean_ms"] = generations > 0 ? total_snapshot_ms / generations : 0.0;
+        state.counters["snapshot_mean_ms"] = ticks > 0 ? total_snapshot_ms / ticks : 0.0;
         state.counters["snapshot_worst_cpu_ms"] = worst_snapshot_cpu_ms;
-        state.counters["snapshot_mean_cpu_ms"] = generations > 0 ? total_snapshot_cpu_ms / generations : 0.0;
+        state.counters["snapshot_mean_cpu_ms"] = ticks > 0 ? total_snapshot_cpu_ms / ticks : 0.0;
         state.counters["writer_worst_ms"] = worst_writer_ms;
-        state.counters["writer_mean_ms"] = generations > 0 ? total_writer_ms / generations : 0.0;
+        state.counters["writer_mean_ms"] = generations > 1 ? total_writer_ms / (generations - 1) : 0.0;
+        state.counters["writer_first_ms"] = first_writer_ms;
         state.counters["generations"] = generations;
+        state.counters["records_serialised_first"] = static_cast<double>(serialised_after_first - serialised_before);
         state.counters["records_serialised_per_generation"] =
-            generations > 0 ? static_cast<double>(server->accounts.serialised() - serialised_before) / generations : 0.0;
+            generations > 1 ? static_cast<double>(serialised_after_last - serialised_after_first) / (generations - 1) : 0.0;
         state.counters["hero_record_kib"] = static_cast<double>(to_compact_json(hero).size()) / 1024.0;
         state.counters["accounts_json_mib"] =
             static_cast<double>(file_size_bytes(server->save_dir() / "accounts.json")) / (1024.0 * 1024.0);

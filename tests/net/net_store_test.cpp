@@ -167,6 +167,35 @@ TEST_F(NetStoreFolder, TheStartFinishesTheLastCommitAndRemovesWhatNoCommitNames)
     EXPECT_EQ(why, "houses.json: é uma lista, não um objeto JSON");
 }
 
+TEST_F(NetStoreFolder, AFailedWriteLeavesTheLastGenerationWholeIsToldAndTriedAgain) {
+    write({{"accounts.json", ACCOUNT}});
+    bool disk_full = true;
+    auto net = server();
+    net->store().set_write_file([&](const fs::path& path, const std::string& text) -> std::string {
+        if (disk_full && path.filename().string().starts_with("guilds.json")) {
+            return "disco cheio";
+        }
+        return write_file_atomic(path, text);
+    });
+    ASSERT_EQ(net->start_server(0), "");
+    const Files before = test::folder_files(save_dir());
+    ASSERT_EQ(net->create_account("bia", "senha123"), "");
+    testing::internal::CaptureStderr();
+    net->flush_files();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("SERVIDOR não foi possível gravar "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("guilds.json.g1: disco cheio"), std::string::npos) << errors;
+    EXPECT_EQ(net->write_failures(), 1u);
+    EXPECT_EQ(test::folder_files(save_dir()), before);  // not even the accounts of the failed set
+
+    disk_full = false;
+    net->_persist();  // the next persistence point
+    net->flush_files();
+    EXPECT_EQ(net->write_failures(), 1u);
+    EXPECT_EQ(read_file(save_dir() / "commit.json"), FileWriter::commit_text(2, {"accounts.json", "guilds.json"}));
+    EXPECT_TRUE(parse_json(read_file(save_dir() / "accounts.json").value_or(""))->contains("bia"));
+}
+
 TEST_F(NetStoreFolder, GuildsOfBothShapesFindTheirMembersAndKeepTheJoiningOrder) {
     // An older list of names, and the table of name to rank with its keys in any order.
     write({{"guilds.json", R"({

@@ -80,7 +80,7 @@ bool plain_file_name(const std::string& name) {
 Store::~Store() = default;
 
 std::string Store::open(const fs::path& dir) {
-    close();
+    _close();
     _dir = dir;
     _opened = false;
     _generation = 0;
@@ -200,7 +200,7 @@ std::string Store::roll_forward() {
     return "";
 }
 
-void Store::close() {
+void Store::_close() {
     if (_writer) {
         _writer->flush();
         report_failures();

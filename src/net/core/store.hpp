@@ -41,9 +41,6 @@ public:
     // Finishes the last commit's renames and removes every generation file it does not name and
     // every temporary file of a cut-short write, each named on one line. Writing may begin.
     [[nodiscard]] std::string roll_forward();
-    // Writes what waits and stops writing until the next start.
-    void close();
-
     // --- persistence points
     // At each persistence point the hooks, in the order given, stage the generation's files.
     void on_persist(std::function<void()> hook);
@@ -68,6 +65,8 @@ public:
     void set_write_file(FileWriter::WriteFile write) { _write_file = std::move(write); }
 
 private:
+    // Writes what waits and stops writing until the next start.
+    void _close();
     template <typename J>
     std::optional<J> _load(const std::string& file, std::string* why) const;
     bool _stage(const std::string& file, std::function<std::string()> text);
