@@ -62,7 +62,7 @@ public:
 
     explicit RecordTable(Serialise serialise = {});
 
-    // --- reading
+    // --- reading; what they give stays good until that record's next `mut` or `erase`
     const Json* find(std::string_view key) const;
     // The record, or an empty object when there is none.
     const Json& get(std::string_view key) const;
