@@ -396,6 +396,8 @@ void Net::detach_peer(int peer) {
     _on_peer_left(peer);
 }
 
+bool Net::connected(int peer) const { return _server->connected(peer); }
+
 void Net::settle_logins() { _server->settle_logins(); }
 
 // Writes everything once and closes, delivering what was queued; the server scene may ask
@@ -430,6 +432,7 @@ void Net::_on_peer_left(int peer) {
     _eco->peer_left(peer);
     _realm->peer_left(peer);
     _pve->peer_left(peer);
+    _social_server->_party_leave(peer);
     if (const auto k = known.find(peer); k != known.end()) {
         const std::vector<int> knew(k->second.begin(), k->second.end());
         send_many(knew, protocol::PlayerGone{peer});
@@ -437,6 +440,9 @@ void Net::_on_peer_left(int peer) {
     }
     for (auto& [other, set] : known) {
         set.erase(peer);
+    }
+    for (int trade = _social_server->_trade_of(peer); trade >= 0; trade = _social_server->_trade_of(peer)) {
+        _social_server->_trade_cancel(trade, it->second.name + " saiu.");
     }
     _server->forget_peer(peer);
     players.erase(peer);

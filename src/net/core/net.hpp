@@ -148,10 +148,20 @@ public:
                          bool system = false, int from_peer = 0);
     void _on_peer_left(int peer);
 
+    // --- parties, trades and rift records (the social server half keeps them)
+    SocialServer& social_server() { return *_social_server; }
+    // Who takes a monster's loot: its top damage dealer, or the party member whose turn it is.
+    int party_loot_owner(int top, const TilePos& tile);
+    // The rift boards: the best ten characters and the best ten guilds.
+    Json rift_top() const;
+    Json rift_guild_top() const;
+
     // A peer without a socket (tests and benches): an id from the transport's counter, through
     // the same connect path; `detach_peer` is its departure.
     int attach_peer();
     void detach_peer(int peer);
+    // Whether the peer's connection stands: a departing peer still has its record, not this.
+    bool connected(int peer) const;
     // Logins whose password hash is still running: waits for them and answers them now.
     void settle_logins();
 

@@ -1,7 +1,16 @@
 #include "net/social/social_server.hpp"
 
+#include "net/core/core_calls.hpp"
+#include "net/core/net.hpp"
+
 namespace quelmar {
 
-void SocialServer::register_calls() {}
+void SocialServer::register_calls() {
+    _register_parties();
+    _register_trades();
+    _register_rift();
+}
+
+void SocialServer::_notice(int peer, const std::string& text) { _owner.send(peer, protocol::Notice{text}); }
 
 }  // namespace quelmar

@@ -1,0 +1,280 @@
+// Parties (invitations, shared experience, loot turns) and the friends query.
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "engine/text.hpp"
+#include "net/core/core_calls.hpp"
+#include "net/core/net.hpp"
+#include "net/social/social_calls.hpp"
+#include "net/social/social_server.hpp"
+
+namespace quelmar {
+
+namespace {
+
+// Same floor, and within the sharing range on both axes.
+bool near(const TilePos& a, const TilePos& b) {
+    return a.z == b.z && std::abs(static_cast<std::int64_t>(a.x) - b.x) <= Net::PARTY_RANGE &&
+           std::abs(static_cast<std::int64_t>(a.y) - b.y) <= Net::PARTY_RANGE;
+}
+
+}  // namespace
+
+void SocialServer::_register_parties() {
+    using namespace protocol;
+    _owner.on<PartyAction>([this](const PartyAction& c) { c_party(c); });
+    _owner.on<PartyXpShare>([this](const PartyXpShare& c) { c_party_xp(c); });
+    _owner.on<FriendsQuery>([this](const FriendsQuery& c) { c_friends(c); });
+    _owner.ticks().on(Ticks::Slot::PARTIES, [this](double) { _tick_parties(); });
+}
+
+int SocialServer::_party_of(int peer) const {
+    for (const auto& [id, party] : parties) {
+        if (std::find(party.members.begin(), party.members.end(), peer) != party.members.end()) {
+            return id;
+        }
+    }
+    return -1;
+}
+
+std::vector<int> SocialServer::_party_listeners(const PartyRecord& party) const {
+    std::vector<int> peers;
+    for (const int m : party.members) {
+        if (_owner._p(m) != nullptr && _owner.connected(m)) {
+            peers.push_back(m);
+        }
+    }
+    return peers;
+}
+
+void SocialServer::_party_line(const PartyRecord& party, const std::string& text) {
+    _owner.send_many(_party_listeners(party), protocol::ChatLine{"grupo", "", text, 0});
+}
+
+Json SocialServer::_party_info(const PartyRecord& party) const {
+    Json members = Json::array();
+    for (const int m : party.members) {
+        const PeerRecord* r = _owner._p(m);
+        if (r == nullptr) {
+            continue;
+        }
+        members.push_back(Json{{"peer", m},          {"name", r->name}, {"level", r->level}, {"hp", r->hp},
+                               {"max_hp", r->max_hp}, {"x", r->pos.x},   {"y", r->pos.y},     {"z", r->pos.z},
+                               {"leader", m == party.leader}});
+    }
+    return Json{{"members", std::move(members)}, {"loot", party.loot}};
+}
+
+void SocialServer::_party_send(int id) {
+    const auto it = parties.find(id);
+    if (it == parties.end()) {
+        return;
+    }
+    _owner.send_many(_party_listeners(it->second), protocol::Party{_party_info(it->second)});
+}
+
+void SocialServer::_tick_parties() {
+    for (const auto& [id, party] : parties) {
+        _party_send(id);
+    }
+}
+
+void SocialServer::_party_leave(int peer) {
+    const int id = _party_of(peer);
+    if (id < 0) {
+        return;
+    }
+    PartyRecord& party = parties.at(id);
+    std::erase(party.members, peer);
+    if (_owner._p(peer) != nullptr && _owner.connected(peer)) {
+        _owner.send(peer, protocol::Party{Json::object()});
+    }
+    if (party.members.size() <= 1) {
+        for (const int m : _party_listeners(party)) {
+            _owner.send(m, protocol::Party{Json::object()});
+            _notice(m, "O grupo foi desfeito.");
+        }
+        parties.erase(id);
+        return;
+    }
+    if (party.leader == peer) {
+        party.leader = party.members.front();
+    }
+    _party_send(id);
+}
+
+void SocialServer::c_party(const protocol::PartyAction& c) {
+    const int sender = _owner._sender();
+    const PeerRecord* me = _owner._p(sender);
+    if (me == nullptr || !me->in_world) {
+        return;
+    }
+    const std::string& action = c.action.value;
+    if (action == "invite") {
+        _party_invite(sender, *me, c.other.value);
+    } else if (action == "accept") {
+        _party_accept(sender, *me);
+    } else if (action == "leave") {
+        _party_leave(sender);
+    } else if (action == "loot") {
+        _party_loot(sender);
+    } else if (action == "kick") {
+        _party_kick(sender, c.other.value);
+    }
+}
+
+void SocialServer::_party_invite(int sender, const PeerRecord& me, int other) {
+    // Inviting oneself would only prompt oneself.
+    if (other == sender) {
+        return;
+    }
+    const PeerRecord* invited = _owner._p(other);
+    if (invited == nullptr || _party_of(other) >= 0) {
+        _notice(sender, "Esse jogador já está num grupo.");
+        return;
+    }
+    int id = _party_of(sender);
+    if (id >= 0 && parties.at(id).leader != sender) {
+        _notice(sender, "Só o líder do grupo convida.");
+        return;
+    }
+    if (id >= 0 && parties.at(id).members.size() >= Net::PARTY_MAX) {
+        _notice(sender, "O grupo já tem " + std::to_string(Net::PARTY_MAX) + " jogadores.");
+        return;
+    }
+    if (id < 0) {
+        id = ++_party_seq;
+        parties[id] = PartyRecord{sender, {sender}};
+        _party_send(id);
+    }
+    party_invites[other] = id;
+    _owner.send(other, protocol::PartyInvite{sender, me.name});
+    _notice(sender, "Convite de grupo enviado para " + invited->name + ".");
+}
+
+void SocialServer::_party_accept(int sender, const PeerRecord& me) {
+    const auto invite = party_invites.find(sender);
+    if (invite == party_invites.end()) {
+        return;
+    }
+    const int id = invite->second;
+    party_invites.erase(invite);
+    const auto it = parties.find(id);
+    if (it == parties.end() || _party_of(sender) >= 0 || it->second.members.size() >= Net::PARTY_MAX) {
+        return;
+    }
+    it->second.members.push_back(sender);
+    _party_line(it->second, me.name + " entrou no grupo.");
+    _party_send(id);
+}
+
+void SocialServer::_party_loot(int sender) {
+    const int id = _party_of(sender);
+    if (id < 0 || parties.at(id).leader != sender) {
+        return;
+    }
+    PartyRecord& party = parties.at(id);
+    party.loot = party.loot == "rodizio" ? "dano" : "rodizio";
+    _party_line(party, std::string("Loot do grupo: ") +
+                           (party.loot == "rodizio" ? "rodízio (cada monstro vai para um membro, na vez)"
+                                                    : "por dano (fica com quem causou mais dano)") +
+                           ".");
+    _party_send(id);
+}
+
+void SocialServer::_party_kick(int sender, int other) {
+    const int id = _party_of(sender);
+    if (id < 0 || parties.at(id).leader != sender || other == sender || _party_of(other) != id) {
+        return;
+    }
+    _notice(other, "Você foi removido do grupo.");
+    _party_leave(other);
+}
+
+void SocialServer::c_party_xp(const protocol::PartyXpShare& c) {
+    const int sender = _owner._sender();
+    const PeerRecord* me = _owner._p(sender);
+    if (me == nullptr) {
+        return;
+    }
+    const std::int64_t amount = std::clamp<std::int64_t>(c.amount.value, 0, PARTY_XP_MAX);
+    const int id = _party_of(sender);
+    if (id < 0) {
+        _owner.send(sender, protocol::PartyXp{amount, ""});
+        return;
+    }
+    std::vector<int> sharers;
+    for (const int m : parties.at(id).members) {
+        const PeerRecord* r = _owner._p(m);
+        if (m == sender || (r != nullptr && near(r->pos, me->pos))) {
+            sharers.push_back(m);
+        }
+    }
+    // 10 % more in all for each member beyond the first, in whole numbers: no rounding of reals.
+    const auto n = static_cast<std::int64_t>(sharers.size());
+    const std::int64_t share = amount * (9 + n) / (10 * n);
+    std::vector<int> others;
+    for (const int m : sharers) {
+        if (m != sender) {
+            others.push_back(m);
+        }
+    }
+    _owner.send_many(others, protocol::PartyXp{share, c.monster.value});
+    _owner.send(sender, protocol::PartyXp{share, ""});
+}
+
+int SocialServer::party_loot_owner(int top, const TilePos& tile) {
+    const int id = _party_of(top);
+    if (id < 0 || parties.at(id).loot != "rodizio") {
+        return top;
+    }
+    PartyRecord& party = parties.at(id);
+    std::vector<int> candidates;
+    for (const int m : party.members) {
+        const PeerRecord* r = _owner._p(m);
+        if (r != nullptr && r->in_world && near(r->pos, tile)) {
+            candidates.push_back(m);
+        }
+    }
+    if (candidates.empty()) {
+        return top;
+    }
+    const std::int64_t turn = party.turn++;
+    return candidates[static_cast<std::size_t>(turn % static_cast<std::int64_t>(candidates.size()))];
+}
+
+int Net::party_loot_owner(int top, const TilePos& tile) { return _social_server->party_loot_owner(top, tile); }
+
+void SocialServer::c_friends(const protocol::FriendsQuery& c) {
+    const int sender = _owner._sender();
+    if (_owner._p(sender) == nullptr) {
+        return;
+    }
+    // One index a query: the exact spelling first, then any letter case.
+    std::unordered_map<std::string, const PeerRecord*> exact;
+    std::unordered_map<std::string, const PeerRecord*> folded;
+    for (const auto& [peer, r] : _owner.players) {
+        if (r.in_world && !r.name.empty()) {
+            exact.emplace(r.name, &r);
+            folded.emplace(to_lower(r.name), &r);
+        }
+    }
+    Json status = Json::object();
+    const std::size_t asked = std::min(c.names.value.size(), FRIENDS_ASKED);
+    for (std::size_t i = 0; i < asked; ++i) {
+        const std::string& name = c.names.value[i];
+        const PeerRecord* found = nullptr;
+        if (const auto e = exact.find(name); e != exact.end()) {
+            found = e->second;
+        } else if (const auto f = folded.find(to_lower(name)); f != folded.end()) {
+            found = f->second;
+        }
+        status[name] = found != nullptr
+                           ? Json{{"online", true}, {"level", found->level}, {"cls", found->cls}}
+                           : Json{{"online", false}, {"exists", _owner.name_owner.contains(name)}};
+    }
+    _owner.send(sender, protocol::FriendsStatus{std::move(status)});
+}
+
+}  // namespace quelmar
