@@ -378,6 +378,7 @@ std::string Net::_start(const ServerOptions& options) {
         _links.push_back(_host.peer_connected.connect([this](int peer) { _server->peer_connected(peer); }));
         _links.push_back(_host.peer_disconnected.connect([this](int peer) { detach_peer(peer); }));
     }
+    _social_server->start_ticks();
     _server->start_ticks();
     std::cout << "SERVIDOR Quelmar aberto na porta " << (options.listen ? _host.bound_port() : 0) << " ("
               << (_pacific ? "Pacífico" : "Aberto") << "), " << accounts.size() << " contas, " << guilds.size()

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.hpp"
@@ -150,6 +152,7 @@ public:
 
     // --- parties, trades and rift records (the social server half keeps them)
     SocialServer& social_server() { return *_social_server; }
+    const SocialServer& social_server() const { return *_social_server; }
     // Who takes a monster's loot: its top damage dealer, or the party member whose turn it is.
     int party_loot_owner(int top, const TilePos& tile);
     // The rift boards: the best ten characters and the best ten guilds.
@@ -295,18 +298,25 @@ public:
         }
         return true;
     }
-    // One declared call to one peer, on the call's own channel.
+    // One declared call to one peer, on the call's own channel. A call handed over as a
+    // temporary gives its values to the wire instead of having them copied.
     template <typename Call>
-    bool send(int peer, const Call& call) {
-        return _send_to(peer, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
-                        Call::INFO.channel == protocol::Channel::RELIABLE);
+    bool send(int peer, Call&& call) {
+        using Plain = std::remove_cvref_t<Call>;
+        return _send_to(peer,
+                        RpcCall{std::string(Plain::INFO.service), std::string(Plain::INFO.name),
+                                protocol::encode(std::forward<Call>(call))},
+                        Plain::INFO.channel == protocol::Channel::RELIABLE);
     }
     // One declared call to many peers, encoded once.
     template <typename Call>
-    void send_many(const std::vector<int>& peers, const Call& call) {
+    void send_many(const std::vector<int>& peers, Call&& call) {
+        using Plain = std::remove_cvref_t<Call>;
         if (!peers.empty() && _sink_ready()) {
-            _sink->send_many(peers, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
-                             Call::INFO.channel == protocol::Channel::RELIABLE);
+            _sink->send_many(peers,
+                             RpcCall{std::string(Plain::INFO.service), std::string(Plain::INFO.name),
+                                     protocol::encode(std::forward<Call>(call))},
+                             Plain::INFO.channel == protocol::Channel::RELIABLE);
         }
     }
     // A call to the server exactly as given, declared or not, for tools that test the server's

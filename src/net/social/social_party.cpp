@@ -1,6 +1,7 @@
 // Parties (invitations, shared experience, loot turns) and the friends query.
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/text.hpp"
@@ -26,7 +27,6 @@ void SocialServer::_register_parties() {
     _owner.on<PartyAction>([this](const PartyAction& c) { c_party(c); });
     _owner.on<PartyXpShare>([this](const PartyXpShare& c) { c_party_xp(c); });
     _owner.on<FriendsQuery>([this](const FriendsQuery& c) { c_friends(c); });
-    _owner.ticks().on(Ticks::Slot::PARTIES, [this](double) { _tick_parties(); });
 }
 
 int SocialServer::_party_of(int peer) const {
@@ -36,6 +36,11 @@ int SocialServer::_party_of(int peer) const {
         }
     }
     return -1;
+}
+
+std::vector<int> SocialServer::_party_members(int id) const {
+    const auto it = parties.find(id);
+    return it == parties.end() ? std::vector<int>() : it->second.members;
 }
 
 std::vector<int> SocialServer::_party_listeners(const PartyRecord& party) const {
@@ -52,18 +57,32 @@ void SocialServer::_party_line(const PartyRecord& party, const std::string& text
     _owner.send_many(_party_listeners(party), protocol::ChatLine{"grupo", "", text, 0});
 }
 
+// Built in place: every party's record goes out every 2 s, and a record built from nested
+// initialiser lists copies each of its values once more.
 Json SocialServer::_party_info(const PartyRecord& party) const {
-    Json members = Json::array();
+    Json::array_t members;
+    members.reserve(party.members.size());
     for (const int m : party.members) {
         const PeerRecord* r = _owner._p(m);
         if (r == nullptr) {
             continue;
         }
-        members.push_back(Json{{"peer", m},          {"name", r->name}, {"level", r->level}, {"hp", r->hp},
-                               {"max_hp", r->max_hp}, {"x", r->pos.x},   {"y", r->pos.y},     {"z", r->pos.z},
-                               {"leader", m == party.leader}});
+        Json::object_t member;
+        member.emplace("peer", m);
+        member.emplace("name", r->name);
+        member.emplace("level", r->level);
+        member.emplace("hp", r->hp);
+        member.emplace("max_hp", r->max_hp);
+        member.emplace("x", r->pos.x);
+        member.emplace("y", r->pos.y);
+        member.emplace("z", r->pos.z);
+        member.emplace("leader", m == party.leader);
+        members.emplace_back(std::move(member));
     }
-    return Json{{"members", std::move(members)}, {"loot", party.loot}};
+    Json::object_t info;
+    info.emplace("members", std::move(members));
+    info.emplace("loot", party.loot);
+    return Json(std::move(info));
 }
 
 void SocialServer::_party_send(int id) {
@@ -252,15 +271,19 @@ void SocialServer::c_friends(const protocol::FriendsQuery& c) {
         return;
     }
     // One index a query: the exact spelling first, then any letter case.
-    std::unordered_map<std::string, const PeerRecord*> exact;
-    std::unordered_map<std::string, const PeerRecord*> folded;
+    std::vector<std::string> lowered;
+    lowered.reserve(_owner.players.size());
+    std::unordered_map<std::string_view, const PeerRecord*> exact;
+    std::unordered_map<std::string_view, const PeerRecord*> folded;
+    exact.reserve(_owner.players.size());
+    folded.reserve(_owner.players.size());
     for (const auto& [peer, r] : _owner.players) {
         if (r.in_world && !r.name.empty()) {
             exact.emplace(r.name, &r);
-            folded.emplace(to_lower(r.name), &r);
+            folded.emplace(lowered.emplace_back(to_lower(r.name)), &r);
         }
     }
-    Json status = Json::object();
+    Json::object_t status;
     const std::size_t asked = std::min(c.names.value.size(), FRIENDS_ASKED);
     for (std::size_t i = 0; i < asked; ++i) {
         const std::string& name = c.names.value[i];
@@ -270,11 +293,17 @@ void SocialServer::c_friends(const protocol::FriendsQuery& c) {
         } else if (const auto f = folded.find(to_lower(name)); f != folded.end()) {
             found = f->second;
         }
-        status[name] = found != nullptr
-                           ? Json{{"online", true}, {"level", found->level}, {"cls", found->cls}}
-                           : Json{{"online", false}, {"exists", _owner.name_owner.contains(name)}};
+        Json::object_t entry;
+        entry.emplace("online", found != nullptr);
+        if (found != nullptr) {
+            entry.emplace("level", found->level);
+            entry.emplace("cls", found->cls);
+        } else {
+            entry.emplace("exists", _owner.name_owner.contains(name));
+        }
+        status.insert_or_assign(name, Json(std::move(entry)));
     }
-    _owner.send(sender, protocol::FriendsStatus{std::move(status)});
+    _owner.send(sender, protocol::FriendsStatus{Json(std::move(status))});
 }
 
 }  // namespace quelmar

@@ -11,6 +11,14 @@ void SocialServer::register_calls() {
     _register_rift();
 }
 
+void SocialServer::start_ticks() {
+    if (_ticks_started) {
+        return;
+    }
+    _ticks_started = true;
+    _owner.ticks().on(Ticks::Slot::PARTIES, [this](double) { _tick_parties(); });
+}
+
 void SocialServer::_notice(int peer, const std::string& text) { _owner.send(peer, protocol::Notice{text}); }
 
 }  // namespace quelmar

@@ -30,6 +30,8 @@ public:
     SocialServer& operator=(const SocialServer&) = delete;
 
     void register_calls();
+    // The parties on the 2-s tick; once, when the server starts.
+    void start_ticks();
 
     // --- parties, friends, trades and rift records
     static constexpr std::size_t FRIENDS_ASKED = 100;
@@ -68,6 +70,8 @@ public:
 
     // Called by the frame as well: the departure leaves the party and cancels the trades.
     int _party_of(int peer) const;
+    // The members of a party in joining order; none for a party that is gone.
+    std::vector<int> _party_members(int id) const;
     void _party_send(int id);
     void _party_leave(int peer);
     void _tick_parties();
@@ -107,6 +111,7 @@ private:
     void _notice(int peer, const std::string& text);
 
     Net& _owner;
+    bool _ticks_started = false;
     int _party_seq = 0;
 };
 
