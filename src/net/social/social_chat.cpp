@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "engine/text.hpp"
-#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 #include "net/gm/gm.hpp"
 #include "net/social/social_server.hpp"
@@ -20,8 +19,6 @@ bool within_local_reach(const PeerRecord& speaker, const PeerRecord& listener) {
 }  // namespace
 
 bool SocialServer::fakes_gm_label(std::string_view name) { return to_lower(name.substr(0, 3)) == "[gm"; }
-
-void SocialServer::_notice(int peer, const std::string& text) { _owner.send(peer, protocol::Notice{text}); }
 
 void SocialServer::_register_chat() {
     _owner.on<protocol::Chat>([this](const protocol::Chat& c) { c_chat(c); });

@@ -1,5 +1,6 @@
 #include "net/social/social_server.hpp"
 
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 
 namespace quelmar {
@@ -9,6 +10,8 @@ void SocialServer::register_calls() {
     _register_fights();
     _register_duels();
 }
+
+void SocialServer::_notice(int peer, const std::string& text) { _owner.send(peer, protocol::Notice{text}); }
 
 void SocialServer::start_ticks() {
     if (_ticks_started) {
