@@ -347,7 +347,9 @@ void LoadRunSocial(benchmark::State& state) {
         for (double t = offset + 1.0; t < seconds; t += 5.0) {
             args.push_back(at_time(t, "chat local ola a todos"));
         }
-        args.push_back(at_time(offset + 2.0, "chat mundo bom dia, mundo"));
+        for (double t = offset + 2.0; t < seconds; t += 60.0) {
+            args.push_back(at_time(t, "chat mundo bom dia, mundo"));
+        }
         for (double t = offset + 1.5; t < seconds; t += 3.0) {
             args.push_back(at_time(t, "xp 120 Lobo"));
         }

@@ -1,5 +1,6 @@
 // Call sequences from several fake peers into one running server: nothing may stop it, and the
-// server's own books hold after every call.
+// social books hold after every call.
+#include <algorithm>
 #include <map>
 
 #include "call_sequence.hpp"
@@ -15,10 +16,21 @@ quelmar::fuzz::ServerFixture& server() {
     return fixture;
 }
 
-// A peer is in at most one trade and one party; trades are between two peers with records, and
-// parties hold one to five members, each with a record.
-void check_social(quelmar::Net& net) {
+// Each duel is written for both sides, and nobody duels itself.
+bool duels_symmetric(const std::map<int, int>& duels) {
+    return std::all_of(duels.begin(), duels.end(), [&](const auto& entry) {
+        const auto back = duels.find(entry.second);
+        return entry.first != entry.second && back != duels.end() && back->second == entry.first;
+    });
+}
+
+// Duels are symmetric and no hit counts twice; a peer is in at most one trade and one party;
+// trades are between two peers with records, and parties hold one to five members, each with a
+// record.
+void check_social(const quelmar::Net& net) {
     const quelmar::SocialServer& social = net.social_server();
+    require(duels_symmetric(social.duels), "duels is symmetric");
+    require(social.hit_books_balance(), "no consumed hit is counted twice");
     std::map<int, int> trades_of;
     for (const auto& [id, trade] : social.trades) {
         for (const int peer : trade.peers) {
@@ -42,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool started = server().start();
     require(started, "the fuzz server starts");
     quelmar::Net& net = *server().net;
+    const quelmar::SocialServer& social = net.social_server();
     for (const auto& [sender, call] : quelmar::fuzz::split_calls(data, size, 2, 4)) {
         if (call) {
             net.dispatch(sender, *call);
@@ -55,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_social(net);
     }
     require(net.players.empty() && net.known.empty(), "departures leave no trace");
+    require(social.duels.empty() && social.duel_invites.empty() && social.hits.empty(),
+            "departures leave no duel, challenge or hit");
+    require(social.trades.empty() && social.parties.empty() && social.party_invites.empty(),
+            "departures leave no trade, party or party invitation");
     net.accounts.clear();
     net.guilds.clear();
     net.name_owner.clear();

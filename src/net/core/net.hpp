@@ -49,6 +49,7 @@ class Realm;
 class Pve;
 class Gm;
 class Web;
+struct NetChildren;
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
 // client's connection and its mirror of what the server says. Each role's work lives in a
@@ -77,6 +78,9 @@ public:
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
+    // The same with children of the caller's own (net_children.hpp) in place of the plain ones.
+    Net(const UserArgs& args, const Clock& clock, NetChildren&& children, Game* game = nullptr,
+        const Settings* settings = nullptr);
     ~Net() override;
 
     // --- configuration
@@ -93,6 +97,10 @@ public:
     Pve& pve() { return *_pve; }
     Gm& gm() { return *_gm; }
     Web* web() { return _web; }
+    // The server halves of the services that live in `Net` itself.
+    SocialServer& social_server() { return *_social_server; }
+    const SocialServer& social_server() const { return *_social_server; }
+    GuildServer& guild_server() { return *_guild_server; }
 
     // The world the server loads at start; the child services read it.
     std::filesystem::path map_path;
@@ -133,6 +141,7 @@ public:
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
     double _now() const;
+    // The in-world peer of that character name, spelled exactly, else ignoring case; 0 for none.
     int _peer_by_name(const std::string& name) const;
     Ticks& ticks() { return _ticks; }
 
@@ -151,8 +160,6 @@ public:
     void _on_peer_left(int peer);
 
     // --- parties, trades and rift records (the social server half keeps them)
-    SocialServer& social_server() { return *_social_server; }
-    const SocialServer& social_server() const { return *_social_server; }
     // Who takes a monster's loot: its top damage dealer, or the party member whose turn it is.
     int party_loot_owner(int top, const TilePos& tile);
     // The rift boards: the best ten characters and the best ten guilds.

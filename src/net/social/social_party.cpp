@@ -100,6 +100,8 @@ void SocialServer::_tick_parties() {
 }
 
 void SocialServer::_party_leave(int peer) {
+    // An invitation it had not answered goes with it.
+    party_invites.erase(peer);
     const int id = _party_of(peer);
     if (id < 0) {
         return;
@@ -115,6 +117,7 @@ void SocialServer::_party_leave(int peer) {
             _notice(m, "O grupo foi desfeito.");
         }
         parties.erase(id);
+        std::erase_if(party_invites, [id](const auto& invite) { return invite.second == id; });
         return;
     }
     if (party.leader == peer) {
