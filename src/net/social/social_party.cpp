@@ -1,8 +1,7 @@
 // Parties (invitations, shared experience, loot turns) and the friends query.
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/text.hpp"
 #include "net/core/core_calls.hpp"
@@ -273,29 +272,28 @@ void SocialServer::c_friends(const protocol::FriendsQuery& c) {
     if (_owner._p(sender) == nullptr) {
         return;
     }
-    // One index a query: the exact spelling first, then any letter case.
-    std::vector<std::string> lowered;
-    lowered.reserve(_owner.players.size());
-    std::unordered_map<std::string_view, const PeerRecord*> exact;
-    std::unordered_map<std::string_view, const PeerRecord*> folded;
-    exact.reserve(_owner.players.size());
-    folded.reserve(_owner.players.size());
+    // One index a query, sorted by the name in lower case: the exact spelling first among those
+    // that match, then the earliest peer.
+    struct Indexed {
+        std::string folded;
+        const PeerRecord* record;
+    };
+    std::vector<Indexed> index;
+    index.reserve(_owner.players.size());
     for (const auto& [peer, r] : _owner.players) {
         if (r.in_world && !r.name.empty()) {
-            exact.emplace(r.name, &r);
-            folded.emplace(lowered.emplace_back(to_lower(r.name)), &r);
+            index.push_back({to_lower(r.name), &r});
         }
     }
+    const auto by_name = [](const Indexed& a, const Indexed& b) { return a.folded < b.folded; };
+    std::stable_sort(index.begin(), index.end(), by_name);
     Json::object_t status;
     const std::size_t asked = std::min(c.names.value.size(), FRIENDS_ASKED);
     for (std::size_t i = 0; i < asked; ++i) {
         const std::string& name = c.names.value[i];
-        const PeerRecord* found = nullptr;
-        if (const auto e = exact.find(name); e != exact.end()) {
-            found = e->second;
-        } else if (const auto f = folded.find(to_lower(name)); f != folded.end()) {
-            found = f->second;
-        }
+        const auto [first, last] = std::equal_range(index.begin(), index.end(), Indexed{to_lower(name), nullptr}, by_name);
+        const auto exact = std::find_if(first, last, [&](const Indexed& e) { return e.record->name == name; });
+        const PeerRecord* found = exact != last ? exact->record : first != last ? first->record : nullptr;
         Json::object_t entry;
         entry.emplace("online", found != nullptr);
         if (found != nullptr) {
