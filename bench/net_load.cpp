@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,8 @@ void LoadRun(benchmark::State& state) {
         }
 
         double worst_ms = 0.0;
+        double worst_at_s = 0.0;
+        double worst_cpu_ms = 0.0;
         double total_ms = 0.0;
         std::uint64_t frames = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -157,6 +160,8 @@ void LoadRun(benchmark::State& state) {
         state.counters["players_in_world"] = static_cast<double>(in_world);
         state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
         state.counters["server_frame_worst_ms"] = worst_ms;
+        state.counters["server_frame_worst_at_s"] = worst_at_s;
+        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
         state.counters["client_msgs_per_s"] = static_cast<double>(received) / seconds;
         state.counters["process_rss_mib"] = static_cast<double>(resident_kib()) / 1024.0;
         close_all(bots, server);
@@ -181,6 +186,13 @@ pid_t start_bot(const std::vector<std::string>& args, const std::filesystem::pat
         _exit(127);
     }
     return child;
+}
+
+// The processor time this thread has used, in milliseconds.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Passes the server's calls on to its transport, counting every message a client is sent.
@@ -234,6 +246,8 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         }
 
         double worst_ms = 0.0;
+        double worst_at_s = 0.0;
+        double worst_cpu_ms = 0.0;
         double total_ms = 0.0;
         std::uint64_t frames = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -249,11 +263,17 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             const auto frame_start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
             server.update(dt);
             const double frame_ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
-            // The first seconds are logins, each a password hash off the frame.
-            worst_ms = std::max(worst_ms, frame_ms);
+            // The first seconds are logins, each a password hash off the frame. The frame's own
+            // processor time tells its work from the time other programs took the core.
+            worst_cpu_ms = std::max(worst_cpu_ms, thread_cpu_ms() - cpu_start);
+            if (frame_ms > worst_ms) {
+                worst_ms = frame_ms;
+                worst_at_s = std::chrono::duration<double>(frame_start - start).count();
+            }
             total_ms += frame_ms;
             ++frames;
             std::size_t in_world = 0;
@@ -278,6 +298,8 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         state.counters["players_in_world"] = static_cast<double>(most_in_world);
         state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
         state.counters["server_frame_worst_ms"] = worst_ms;
+        state.counters["server_frame_worst_at_s"] = worst_at_s;
+        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
         state.counters["server_calls_per_s"] = static_cast<double>(received) / (seconds + 5.0);
         state.counters["server_msgs_sent_per_s"] = static_cast<double>(relay.sent) / (seconds + 5.0);
         state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
