@@ -29,6 +29,10 @@ struct PveTestAccess {
     static int region_at(const PveServer& s, const TilePos& tile) { return s._region_at(tile); }
     static void start_inv(PveServer& s) { s._start_inv(); }
     static void start_wb(PveServer& s) { s._start_wb(); }
+    static bool spawn(PveServer& s, int si) { return s._spawn(si); }
+    static int new_mob_at(PveServer& s, const std::string& name, const TilePos& tile, int radius) {
+        return s._new_mob(name, tile, -1, tile, radius);
+    }
 };
 
 namespace test::pve {
@@ -78,20 +82,23 @@ inline OtbmMap pve_map() {
     return m;
 }
 
-// Two dungeons, one of them the final boss's, and a region grid of 10-tile cells: region 0 in
-// the north-west, 4 in the south-east, the rest sea.
-inline Json pve_world() {
+// Two dungeons, one of them the final boss's, and a grid of 10-tile cells: regions 0 to 3 in
+// the north, 4 to 7 below them, 8 and 9 below those, the rest sea.
+inline Json pve_world(int grid_step = 10) {
+    Json regions = Json::array();
+    for (int r = 0; r < 10; ++r) {
+        regions.push_back(Json{{"center", Json::array({15 + 30 * (r % 4), 15 + 30 * (r / 4)})}});
+    }
     return Json{{"dungeons",
                  Json::array({Json{{"key", "toca"}, {"name", "Toca"}, {"boss_name", "Capitão Ratazana"},
                                    {"boss", Json::array({DUNGEON_BOSS.x, DUNGEON_BOSS.y, DUNGEON_BOSS.z})}},
                               Json{{"key", "abismo"}, {"name", "Abismo"}, {"boss_name", "Vorthak, o Devorador"},
                                    {"boss", Json::array({FINAL_BOSS.x, FINAL_BOSS.y, FINAL_BOSS.z})}}})},
-                {"regions", Json::array({Json{{"center", {25, 25}}}, Json{{"center", {0, 0}}}, Json{{"center", {0, 0}}},
-                                         Json{{"center", {0, 0}}}, Json{{"center", {85, 85}}}})},
-                {"region_grid", Json::array({"000.........", "000.........", "000.........", "000.........",
-                                             "............", "............", "............", "........444.",
-                                             "........444.", "........444.", "............"})},
-                {"grid_step", 10},
+                {"regions", regions},
+                {"region_grid", Json::array({"000111222333", "000111222333", "000111222333", "444555666777",
+                                             "444555666777", "444555666777", "888999......", "888999......",
+                                             "888999......"})},
+                {"grid_step", grid_step},
                 {"origin", Json::array({0, 0})}};
 }
 
@@ -127,6 +134,7 @@ public:
     ~PveRig() { net->set_sink(nullptr); }
 
     PveServer& pve() { return net->pve().server(); }
+    const PveServer& pve() const { return net->pve().server(); }
 
     // A peer in the world at the tile, as an entered player would be.
     int add_player(const std::string& name, const TilePos& tile, std::int64_t level = 10, std::int64_t hp = 100) {
@@ -144,11 +152,12 @@ public:
     PeerRecord& player(int peer) { return net->players.at(peer); }
     void leave(int peer) { net->detach_peer(peer); }
 
-    // Frames of 0.1 s: a monster tick every second frame.
-    void step(double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += 0.1) {
-            clock.advance_ms(100);
-            net->update(0.1);
+    // Frames of 0.1 s by default: a monster tick every second frame.
+    void step(double seconds, double frame = 0.1) {
+        const auto ms = static_cast<std::int64_t>(frame * 1000.0 + 0.5);
+        for (double t = 0.0; t < seconds - 1e-9; t += frame) {
+            clock.advance_ms(ms);
+            net->update(frame);
         }
     }
     void tick(int count = 1) { step(0.2 * count); }
