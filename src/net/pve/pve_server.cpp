@@ -34,9 +34,10 @@ int PveServer::_dist(const TilePos& a, const TilePos& b) { return std::max(std::
 
 std::vector<PveServer::Active> PveServer::_gather_active() const {
     std::vector<Active> active;
+    const MapData& map = _map();
     for (const auto& [peer, record] : _net().players) {
         if (record.in_world) {
-            active.push_back(Active{peer, &record});
+            active.push_back(Active{peer, &record, map.is_protection_zone(record.pos)});
         }
     }
     return active;
@@ -339,7 +340,7 @@ void PveServer::_think(ServerMob& m, double dt, const std::vector<Active>& activ
     int best = std::numeric_limits<int>::max();
     for (const Active& a : active) {
         const PeerRecord& r = *a.rec;
-        if (r.pos.z != m.pos.z || r.hp <= 0) {
+        if (r.pos.z != m.pos.z || r.hp <= 0 || a.safe) {
             continue;
         }
         int d = _dist(m.pos, r.pos);
@@ -351,7 +352,7 @@ void PveServer::_think(ServerMob& m, double dt, const std::vector<Active>& activ
         } else if (d > sight) {
             continue;
         }
-        if (d < best && !map.is_protection_zone(r.pos)) {
+        if (d < best) {
             best = d;
             target = a.peer;
             tpos = r.pos;

@@ -62,6 +62,7 @@ public:
     struct Active {
         int peer = 0;
         const PeerRecord* rec = nullptr;
+        bool safe = false;  // in a protection zone: no monster takes it for a target
     };
     // What a peer was last told of a monster: its revision, and the tick it was last in view.
     struct Seen {
