@@ -9,6 +9,13 @@
 
 namespace quelmar::bench {
 
+// One server frame, in milliseconds of wall time.
+inline double timed_update(Net& server, double dt) {
+    const auto start = std::chrono::steady_clock::now();
+    server.update(dt);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Each bot lets go of the server on a thread of its own while the server keeps serving, so every
 // goodbye is answered at once; then the server closes.
 inline void close_all(const std::vector<RpcHost*>& hosts, Net& server) {

@@ -122,10 +122,7 @@ void LoadRun(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             worst_ms = std::max(worst_ms, frame_ms);
             total_ms += frame_ms;
             ++frames;
@@ -235,10 +232,7 @@ void LoadRunSteps(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             // The first seconds are logins, each a password hash off the frame.
             worst_ms = std::max(worst_ms, frame_ms);
             total_ms += frame_ms;

@@ -177,10 +177,7 @@ void run_load(benchmark::State& state, bool stress) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             if (measuring) {
                 worst_ms = std::max(worst_ms, frame_ms);
                 total_ms += frame_ms;
