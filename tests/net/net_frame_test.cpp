@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/files.hpp"
 #include "engine/rpc_codec.hpp"
 #include "fuzz/call_samples.hpp"
 #include "net/core/all_calls.hpp"
@@ -152,7 +153,7 @@ protected:
     FrameLinkTest() {
         link.server().on_paying<Donate>([this](const Donate& c) {
             const PeerRecord* r = link.server()._p(link.server()._sender());
-            donations.push_back({c.gold.value, json_int(json_object(link.server().accounts[r->acc], "char"), "gold")});
+            donations.push_back({c.gold.value, json_int(json_object(link.server().accounts.get(r->acc), "char"), "gold")});
         });
         link.client(0).on<Donate>([](const Donate&) {});
         EXPECT_TRUE(link.login(0, "ana"));
@@ -198,7 +199,7 @@ TEST_F(FrameLinkTest, AHandOverLeavesTheBooksWithItsSaveOrIsLost) {
     link.pump();
     EXPECT_EQ(link.game(0).gold, 1250);
     EXPECT_EQ(saved, 1) << "the client saved right after applying it";
-    EXPECT_EQ(json_int(json_object(link.server().accounts["ana"], "char"), "gold"), 1250);
+    EXPECT_EQ(json_int(json_object(link.server().accounts.get("ana"), "char"), "gold"), 1250);
 
     // Sent but never saved for: the peer leaves and the goods are lost to it, not twice given.
     link.server().hand_over(link.peer(0), TradeDone{Json::array(), 0, Json::array(), 5}, [&] { ++saved; }, [&] { ++lost; });
@@ -325,6 +326,32 @@ TEST(NetFrame, APeerPastItsBudgetIsDroppedThenLetGo) {
     EXPECT_NEAR(told, 5, 1);
     // Bytes count as well as calls.
     EXPECT_EQ(budget.admit(4, 600 * 1024, 0), PeerBudget::Verdict::DROPPED_AND_TOLD);
+}
+
+TEST(NetFrame, AStartRefusesTwoHandlersForOneCallAndABrokenWorldDescription) {
+    const test::TempDir folder;
+    const auto map = folder / "maps" / "quelmar.otbm";
+    ASSERT_EQ(test::write_flat_map(map, 8), "");
+    ManualClock clock;
+    {
+        Net net(UserArgs({"--testserver"}), clock);
+        testing::internal::CaptureStderr();
+        net.on<Move>([](const Move&) {});  // the core's server half already handles c_move
+        const StartResult started = net.start_server(ServerOptions::quiet(folder / "a", map));
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started.ok);
+        EXPECT_EQ(started.reason, "a chamada Net.c_move tem dois tratadores");
+        EXPECT_FALSE(net.is_server());
+    }
+    ASSERT_EQ(write_file_atomic(folder / "maps" / "quelmar-world.json", "{\"dungeons\": ["), "");
+    Net net(UserArgs({"--testserver"}), clock);
+    testing::internal::CaptureStderr();
+    const StartResult started = net.start_server(ServerOptions::quiet(folder / "b", map));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started.ok);
+    EXPECT_NE(started.reason.find("quelmar-world.json"), std::string::npos) << started.reason;
+    EXPECT_FALSE(net.is_server());
+    EXPECT_FALSE(std::filesystem::exists(folder / "b" / "accounts.json"));
 }
 
 TEST(NetFrame, ANewcomerToAFullServerIsToldAtOnce) {
