@@ -22,6 +22,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/rng.hpp"
+#include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
 
@@ -52,22 +53,12 @@ long resident_kib() {
     return 0;
 }
 
-// Each bot lets go of the server on a thread of its own while the server keeps serving, so every
-// goodbye is answered at once.
 void close_all(std::vector<Bot>& bots, Net& server) {
-    std::vector<std::thread> closing;
+    std::vector<RpcHost*> hosts;
     for (Bot& bot : bots) {
-        closing.emplace_back([&bot] { bot.host->close(); });
+        hosts.push_back(bot.host.get());
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until && server.transport().peer_count() > 0) {
-        server.update(0.01);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (std::thread& t : closing) {
-        t.join();
-    }
-    server.stop_server();
+    bench::close_all(hosts, server);
 }
 
 void LoadRun(benchmark::State& state) {
@@ -136,10 +127,7 @@ void LoadRun(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             worst_ms = std::max(worst_ms, frame_ms);
             total_ms += frame_ms;
             ++frames;
@@ -264,9 +252,7 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             last = now;
             const auto frame_start = std::chrono::steady_clock::now();
             const double cpu_start = thread_cpu_ms();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             // The first seconds are logins, each a password hash off the frame. The frame's own
             // processor time tells its work from the time other programs took the core.
             worst_cpu_ms = std::max(worst_cpu_ms, thread_cpu_ms() - cpu_start);

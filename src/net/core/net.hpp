@@ -160,7 +160,8 @@ public:
     void _on_peer_left(int peer);
 
     // --- parties, trades and rift records (the social server half keeps them)
-    // Who takes a monster's loot: its top damage dealer, or the party member whose turn it is.
+    // Who owns a kill's loot: the top damager, or, when its party takes loot in turns, the member
+    // whose turn it is near the tile.
     int party_loot_owner(int top, const TilePos& tile);
     // The rift boards: the best ten characters and the best ten guilds.
     Json rift_top() const;
