@@ -99,10 +99,12 @@ void chat_line(benchmark::State& state, const char* channel) {
         return;
     }
     const RpcCall line{"Net", "c_chat", Json::array({channel, "Alguém viu o dragão perto do porto? Vamos juntos!"})};
+    s.sink.bytes = 0;
     for (auto _ : state) {
         s.net->dispatch(s.peers.front(), line);
     }
     state.SetLabel(channel);
+    state.counters["bytes_per_line"] = static_cast<double>(s.sink.bytes) / static_cast<double>(state.iterations());
 }
 
 // Goal: the "mundo" line to all 127 costs at most 3 times the "local" one that reaches 10, and
