@@ -379,7 +379,7 @@ std::string Net::_start(const ServerOptions& options) {
         }
     }
     if (options.web_port > 0) {
-        _web = add<Web>(options.web_port);
+        _web = add<Web>(options.web_port, options.web_deadline);
         _web->start();
     } else {
         std::cout << "SERVIDOR site desligado" << std::endl;
@@ -419,6 +419,10 @@ void Net::settle_logins() { _server->settle_logins(); }
 // again as it goes, harmlessly.
 void Net::stop_server() {
     if (_is_server) {
+        // The site first: no registration may land after the last save.
+        if (_web != nullptr) {
+            _web->stop();
+        }
         _persist();
         flush_files();
         _host.close();
