@@ -75,6 +75,35 @@ std::string client_address(const std::string& peer, const Request& request) {
     return last.empty() ? peer : last.substr(0, ADDRESS_MAX);
 }
 
+// The buffer a request is read into, holding the socket to a budget of bytes: a head may not
+// make the server read more than the head limit, however the parser takes its lines.
+class RequestBuffer {
+public:
+    using const_buffers_type = beast::flat_buffer::const_buffers_type;
+    using mutable_buffers_type = beast::flat_buffer::mutable_buffers_type;
+
+    std::size_t size() const { return _buffer.size(); }
+    std::size_t max_size() const { return _buffer.size() + (_budget > _read ? _budget - _read : 0); }
+    std::size_t capacity() const { return _buffer.capacity(); }
+    const_buffers_type data() const { return _buffer.data(); }
+    mutable_buffers_type data() { return _buffer.data(); }
+    mutable_buffers_type prepare(std::size_t n) { return _buffer.prepare(n); }
+    void commit(std::size_t n) {
+        _buffer.commit(n);
+        _read += n;
+    }
+    void consume(std::size_t n) { _buffer.consume(n); }
+
+    // Lets the socket give `more` bytes beyond what it gave so far.
+    void allow(std::size_t more) { _budget = _read + more; }
+    std::size_t read() const { return _read; }
+
+private:
+    beast::flat_buffer _buffer;
+    std::size_t _budget = 0;
+    std::size_t _read = 0;
+};
+
 }  // namespace
 
 struct WebHttp::Impl {
@@ -120,13 +149,26 @@ public:
         _stream.expires_at(_deadline);
         _parser.header_limit(MAX_REQ);
         _parser.body_limit(MAX_REQ);
-        http::async_read(_stream, _buffer, _parser,
-                         [self = shared_from_this()](beast::error_code e, std::size_t n) { self->on_read(e, n); });
+        _buffer.allow(MAX_REQ);
+        http::async_read_header(_stream, _buffer, _parser, [self = shared_from_this()](beast::error_code e, std::size_t) {
+            self->on_head(e);
+        });
     }
 
 private:
-    void on_read(const beast::error_code& ec, std::size_t bytes) {
-        _site.request_bytes += bytes;
+    void on_head(const beast::error_code& ec) {
+        if (ec) {
+            on_read(ec);
+            return;
+        }
+        // A chunked body's framing counts too, up to as much again as its payload.
+        _buffer.allow(2 * MAX_REQ);
+        http::async_read(_stream, _buffer, _parser,
+                         [self = shared_from_this()](beast::error_code e, std::size_t) { self->on_read(e); });
+    }
+
+    void on_read(const beast::error_code& ec) {
+        _site.request_bytes += _buffer.read();
         if (too_large(ec)) {
             send(WebReply::text(413, "grande demais").bytes());
         } else if (malformed(ec)) {
@@ -283,7 +325,7 @@ private:
     Impl& _site;
     beast::tcp_stream _stream;
     asio::steady_timer _wait;
-    beast::flat_buffer _buffer{MAX_REQ};
+    RequestBuffer _buffer;
     http::request_parser<http::string_body> _parser;
     std::chrono::steady_clock::time_point _deadline;
     std::string _peer;
