@@ -25,7 +25,7 @@ class NetServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::remove_all(user_dir() / "server_test");
-        net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
+        net = std::make_unique<Net>(UserArgs({"--testserver", "--no-web"}), clock);
         net->set_sink(&sink);
         ASSERT_TRUE(net->start_server(ServerOptions::quiet(net->save_dir(), write_fixture_map(maps.path()))));
     }
@@ -327,7 +327,7 @@ TEST(NetStore, DamagedRecordsAreSkippedNamedAndWrittenBackAsTheyWere) {
     ManualClock clock;
     const test::TempDir maps;
     std::filesystem::remove_all(user_dir() / "server_test");
-    Net net(UserArgs({"--testserver"}), clock);
+    Net net(UserArgs({"--testserver", "--no-web"}), clock);
     net.map_path = write_fixture_map(maps.path());
     ASSERT_EQ(make_dirs(net.save_dir()), "");
     const Json accounts = {{"ana", 1},
@@ -382,7 +382,7 @@ TEST(NetClient, GuildRecordsSetLevelOnlyWhenFounded) {
 TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
     ManualClock clock;
     const test::TempDir maps;
-    Net net(UserArgs({"--testserver"}), clock);
+    Net net(UserArgs({"--testserver", "--no-web"}), clock);
     net.map_path = write_fixture_map(maps.path());
     ASSERT_EQ(make_dirs(net.save_dir()), "");
     const auto file = net.save_dir() / "accounts.json";
@@ -395,7 +395,7 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
     EXPECT_EQ(read_file(file).value_or(""), "{\"ana\": {\"salt\": \"1\"");
 
     ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape stops it too
-    Net again(UserArgs({"--testserver"}), clock);
+    Net again(UserArgs({"--testserver", "--no-web"}), clock);
     again.map_path = net.map_path;
     testing::internal::CaptureStderr();
     EXPECT_NE(again.start_server(0), "");
@@ -407,7 +407,7 @@ TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
     const test::TempDir maps;
     std::filesystem::remove_all(user_dir() / "server_test");
-    Net net(UserArgs({"--testserver"}), clock);
+    Net net(UserArgs({"--testserver", "--no-web"}), clock);
     net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();
     EXPECT_NE(net.start_server(0), "");

@@ -40,20 +40,27 @@ void Web::stop() {
 }
 
 void Web::serve_jobs() {
+    if (_http == nullptr) {
+        return;
+    }
     const auto begin = std::chrono::steady_clock::now();
     std::optional<Json> status;  // one reading serves every status asked this frame
+    std::vector<WebAnswer> answers;
     while (std::optional<WebJob> job = _jobs.take()) {
         if (job->route == WebJob::Route::STATUS) {
             if (!status) {
                 status = _server.status();
             }
-            job->answer(*status);
+            answers.push_back(WebAnswer{std::move(job->answer), *status});
         } else {
-            job->answer(_server.register_account(job->registration, job->address));
+            answers.push_back(WebAnswer{std::move(job->answer), _server.register_account(job->registration, job->address)});
         }
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() >= JOB_BUDGET_MS) {
             break;
         }
+    }
+    if (!answers.empty()) {
+        _http->deliver(std::move(answers));
     }
 }
 

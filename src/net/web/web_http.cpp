@@ -209,12 +209,10 @@ private:
         WebJob job;
         job.route = route;
         job.address = client_address(_peer, _parser.get());
-        job.answer = [weak = weak_from_this(), executor = _stream.get_executor(), route](const Json& answer) {
-            asio::post(executor, [weak, route, answer] {
-                if (const std::shared_ptr<Session> self = weak.lock()) {
-                    self->answered(route, answer);
-                }
-            });
+        job.answer = [weak = weak_from_this(), route](const Json& answer) {
+            if (const std::shared_ptr<Session> self = weak.lock()) {
+                self->answered(route, answer);
+            }
         };
         _wait.expires_at(_deadline);
         _wait.async_wait([self = shared_from_this()](const beast::error_code& ec) {
@@ -411,6 +409,14 @@ void WebHttp::stop() {
     if (_impl->thread.joinable()) {
         _impl->thread.join();
     }
+}
+
+void WebHttp::deliver(std::vector<WebAnswer> answers) {
+    asio::post(_impl->io, [answers = std::move(answers)] {
+        for (const WebAnswer& a : answers) {
+            a.to(a.answer);
+        }
+    });
 }
 
 std::size_t WebHttp::open_connections() const { return _impl->open.load(); }

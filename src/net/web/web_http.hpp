@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/web/web_jobs.hpp"
 #include "net/web/web_settings.hpp"
@@ -31,6 +32,8 @@ public:
     void run();
     // Closes every connection and joins the thread; jobs still out are answered to no one.
     void stop();
+    // Hands a frame's answers to the I/O thread at once (one wake-up however many there are).
+    void deliver(std::vector<WebAnswer> answers);
 
     // Connections open now, and bytes read into requests so far (the tests' view).
     std::size_t open_connections() const;

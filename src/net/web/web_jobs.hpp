@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/json_util.hpp"
 #include "net/web/site_registration.hpp"
@@ -18,8 +19,14 @@ struct WebJob {
     Route route = Route::STATUS;
     std::string address;
     SiteRegistration registration;
-    // Called on the main loop with the answer; it hands the answer back to the site's thread.
+    // Runs on the site's thread with the main loop's answer.
     std::function<void(const Json&)> answer;
+};
+
+// A job's answer on its way back; a frame's answers travel together, in one hand-over.
+struct WebAnswer {
+    std::function<void(const Json&)> to;
+    Json answer;
 };
 
 // The queue between the two: the site's thread pushes, the main loop takes without waiting.
