@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         net._on_peer_left(peer);
     }
     quelmar::fuzz::require(net.players.empty() && net.known.empty(), "departures leave no trace");
-    net.accounts = quelmar::Json::object();
-    net.guilds = quelmar::Json::object();
+    net.accounts.clear();
+    net.guilds.clear();
     net.name_owner.clear();
     server().sink.sent.clear();
     return 0;

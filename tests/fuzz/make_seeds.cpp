@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
                 fixture.net->dispatch(2, call);
                 fixture.net->settle_logins();
             }
-            fixture.net->guilds = Json{{"Lobos", Json{{"members", {"Ana"}}, {"level", 2}, {"emblem", 1}}}};
+            fixture.net->guilds.mut("Lobos") = Json{{"members", {"Ana"}}, {"level", 2}, {"emblem", 1}};
             fixture.net->stop_server();
             const auto accounts = quelmar::read_file(fixture.net->save_dir() / "accounts.json").value_or("{}");
             const auto guilds = quelmar::read_file(fixture.net->save_dir() / "guilds.json").value_or("{}");

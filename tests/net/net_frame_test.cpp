@@ -152,7 +152,7 @@ protected:
     FrameLinkTest() {
         link.server().on_paying<Donate>([this](const Donate& c) {
             const PeerRecord* r = link.server()._p(link.server()._sender());
-            donations.push_back({c.gold.value, json_int(json_object(link.server().accounts[r->acc], "char"), "gold")});
+            donations.push_back({c.gold.value, json_int(json_object(link.server().accounts.get(r->acc), "char"), "gold")});
         });
         link.client(0).on<Donate>([](const Donate&) {});
         EXPECT_TRUE(link.login(0, "ana"));
@@ -198,7 +198,7 @@ TEST_F(FrameLinkTest, AHandOverLeavesTheBooksWithItsSaveOrIsLost) {
     link.pump();
     EXPECT_EQ(link.game(0).gold, 1250);
     EXPECT_EQ(saved, 1) << "the client saved right after applying it";
-    EXPECT_EQ(json_int(json_object(link.server().accounts["ana"], "char"), "gold"), 1250);
+    EXPECT_EQ(json_int(json_object(link.server().accounts.get("ana"), "char"), "gold"), 1250);
 
     // Sent but never saved for: the peer leaves and the goods are lost to it, not twice given.
     link.server().hand_over(link.peer(0), TradeDone{Json::array(), 0, Json::array(), 5}, [&] { ++saved; }, [&] { ++lost; });

@@ -23,9 +23,12 @@
 #include "map/map_data.hpp"
 #include "map/spawn_file.hpp"
 #include "map/world_info.hpp"
+#include "net/core/guild_store.hpp"
 #include "net/core/peer_record.hpp"
 #include "net/core/protocol.hpp"
+#include "net/core/record_table.hpp"
 #include "net/core/server_options.hpp"
+#include "net/core/store.hpp"
 #include "net/core/ticks.hpp"
 #include "net/core/world_port.hpp"
 
@@ -105,12 +108,16 @@ public:
     // "" or why the start stopped, with the user arguments' site options.
     [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
-    // Takes the snapshot of every server file here and hands it to the writer thread as one set.
+    // One persistence point: the snapshot of every server file, taken here and handed to the
+    // writer thread as one generation.
     void _persist();
-    // A missing file is an empty record; a file that cannot be read or is not a JSON object
-    // gives nothing and *error.
+    // A data file of the server as the last generation has it; a missing file is an empty
+    // record. A file that cannot be read, is not JSON or is JSON but not an object gives
+    // nothing: the start must stop, never read it as empty. Its line is printed here, and the
+    // reason, naming the file, goes to *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Joins the set of the persistence point under way; outside one it asks for one soon.
+    // Inside a persistence point the record's text joins that generation. Outside one nothing
+    // is written (a file never goes alone): a persistence point is asked for, and it says false.
     bool _save_json(const std::string& file, const Json& data);
     // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
     void persist_soon();
@@ -118,6 +125,8 @@ public:
     // the failures.
     void flush_files();
     std::uint64_t write_failures() const;
+    // The data folder's generations, the start's roll forward and the readers of its files.
+    Store& store() { return *_store; }
     int _sender() const { return _current_sender; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -162,8 +171,8 @@ public:
         }
     }
 
-    Json accounts = Json::object();
-    Json guilds = Json::object();
+    RecordTable accounts;
+    RecordTable guilds{&GuildStore::to_text};
     std::map<int, PeerRecord> players;
     std::map<int, std::set<int>> known;
     std::map<std::string, std::string> name_owner;
@@ -372,7 +381,8 @@ private:
     std::map<int, std::int64_t> _last_refusal_log_ms;  // peer -> when its last line was written
     Ticks _ticks{_save_cd};
     std::vector<Connection> _links;
-    // The halves; declared after the transport, so that the writer finishes first.
+    // The store and the halves; declared after the transport, so that the writer finishes first.
+    std::unique_ptr<Store> _store;
     std::unique_ptr<NetServer> _server;
     std::unique_ptr<NetClient> _client;
     std::unique_ptr<SocialServer> _social_server;
