@@ -60,7 +60,7 @@ void paint_sky(Image& canvas) {
     Rng rng(0x5e1a);
     for (int i = 0; i < 90; ++i) {
         const int x = static_cast<int>(rng.randi_range(0, LOGICAL_W - 1));
-        const int y = static_cast<int>(rng.randi_range(0, 58));
+        const int y = static_cast<int>(rng.randi_range(0, 46));  // clear of the heroes' heads
         if (std::hypot(x - MOON_X, y - MOON_Y) < MOON_R + 6) {
             continue;
         }
