@@ -12,6 +12,7 @@
 #include "game/game.hpp"
 #include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
+#include "net/core/net_children.hpp"
 #include "net/fixture_map.hpp"
 #include "support/temp_dir.hpp"
 
@@ -24,13 +25,14 @@ class InProcessLink {
 public:
     static constexpr double FRAME = 0.1;
 
-    explicit InProcessLink(int clients, int map_side = 64) {
+    // The server may be made with children of the test's own (recording ones).
+    explicit InProcessLink(int clients, int map_side = 64, NetChildren server_children = {}) {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
         if (const std::string e = write_flat_map(map_path, map_side); !e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }
-        server_net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
+        server_net = std::make_unique<Net>(UserArgs({"--testserver"}), clock, std::move(server_children));
         server_net->set_sink(&_to_clients);
         _to_clients.link = this;
         const StartResult started =
