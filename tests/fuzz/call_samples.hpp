@@ -66,6 +66,10 @@ void put(Json& args, const Names<N>&, bool cap) {
     args.push_back(cap ? Json(std::vector<std::string>(N, std::string(NAME_MAX_CHARS, 'n'))) : Json::array({"Ana", "Bia"}));
 }
 
+inline void put(Json& args, const GmOrder&, bool cap) {
+    (cap ? GmOrder::teleport({MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z}) : GmOrder::item("pocao_vida", 2)).write(args);
+}
+
 }  // namespace sample
 
 template <typename Call>

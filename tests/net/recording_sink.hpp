@@ -47,12 +47,16 @@ struct RecordingWorld final : NetWorldPort {
     void clear_target() override { target = 0; }
     void set_player_mark(int, const std::string&) override {}
     void set_player_guild(int, const std::string&) override {}
+    void gm_teleport(const TilePos& tile) override { teleports.push_back(tile); }
+    void banner(const std::string& text) override { banners.push_back(text); }
 
     std::vector<std::pair<int, Json>> players;
     std::vector<int> moves;
     std::vector<int> gone;
     std::vector<std::pair<int, std::string>> said;
     std::vector<std::string> messages;
+    std::vector<TilePos> teleports;
+    std::vector<std::string> banners;
     std::int64_t xp = 0;
     int target = 0;
 };

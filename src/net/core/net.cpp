@@ -457,6 +457,7 @@ void Net::_on_peer_left(int peer) {
     _eco->peer_left(peer);
     _realm->peer_left(peer);
     _pve->peer_left(peer);
+    _gm->peer_left(peer);
     SocialServer& social = *_social_server;
     social._party_leave(peer);
     if (const auto k = known.find(peer); k != known.end()) {

@@ -50,6 +50,13 @@ std::string Net::create_hashed_account(const std::string& typed_acc, const std::
     return _server->store_account(acc, salt, hash, email);
 }
 
+std::string Net::create_account_from_hash(const std::string& acc, const std::string& salt, const std::string& hash) {
+    if (!NetServer::valid_account(acc)) {
+        return "Conta: 3 a 20 letras minúsculas, números ou _.";
+    }
+    return _server->store_account(acc, salt, hash, "");
+}
+
 bool Net::is_new_account(const std::string& acc) const {
     const Json* account = accounts.find(acc);
     return account == nullptr || json_real(json_object(*account, "char"), "time", 0.0) < NEW_ACCOUNT_TIME;

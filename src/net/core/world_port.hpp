@@ -6,6 +6,7 @@
 #include "engine/color.hpp"
 #include "engine/json_util.hpp"
 #include "engine/rpc_codec.hpp"
+#include "engine/tile_pos.hpp"
 
 namespace quelmar {
 
@@ -30,6 +31,10 @@ public:
     // The own player's shown mark and guild name (redrawn by the world).
     virtual void set_player_mark(int skull, const std::string& guild) = 0;
     virtual void set_player_guild(int emblem, const std::string& guild) = 0;
+    // A game master moves the hero: onto the tile, or the nearest walkable one within 3.
+    virtual void gm_teleport(const TilePos& tile) = 0;
+    // The HUD's large centred line.
+    virtual void banner(const std::string& text) = 0;
 };
 
 }  // namespace quelmar

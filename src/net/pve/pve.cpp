@@ -20,4 +20,7 @@ void Pve::hit(int sid, std::int64_t dmg) {
     }
 }
 
+// The server simulates no monsters yet: none is made.
+int Pve::gm_spawn(const std::string& /*name*/, const TilePos& /*tile*/, int /*count*/) { return 0; }
+
 }  // namespace quelmar

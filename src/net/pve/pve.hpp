@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/json_util.hpp"
+#include "engine/tile_pos.hpp"
 #include "net/core/service.hpp"
 #include "net/pve/pve_client.hpp"
 #include "net/pve/pve_server.hpp"
@@ -20,6 +21,8 @@ public:
     virtual std::string final_busy_for_me() const { return ""; }
     // Client: the hero hit a server monster for that real damage; the server decides its death.
     void hit(int sid, std::int64_t dmg);
+    // Server: the game master's monsters round a tile; how many were made.
+    int gm_spawn(const std::string& name, const TilePos& tile, int count);
     // Client: the server's last "final_room" event, as the world handed it over.
     Json final_room = Json::object();
 
