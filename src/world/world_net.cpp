@@ -4,6 +4,8 @@
 
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
+#include "world/endgame.hpp"
+#include "world/world_text.hpp"
 
 namespace quelmar {
 
@@ -68,6 +70,29 @@ void World::banner(const std::string& text) {
     if (hud != nullptr) {
         hud->banner(text);
     }
+}
+
+// The mirrors of the server's monsters come with the online windows' feature.
+void World::mob_add(const MobAddEntry& /*entry*/) {}
+void World::mob_upd(const MobUpdEntry& /*entry*/) {}
+void World::mob_del(int /*sid*/, bool /*died*/) {}
+void World::mob_attack(int /*sid*/, int /*peer*/, std::int64_t /*dmg*/, int /*missile*/) {}
+void World::mob_fx(const Json& /*fx*/) {}
+void World::mob_reward(int /*sid*/, const std::string& /*name*/, const TilePos& /*tile*/, double /*share*/,
+                       bool /*owner*/, const MobRewardExtra& /*extra*/) {}
+
+void World::server_event(const Json& event) {
+    if (endgame != nullptr) {
+        endgame->on_server_event(event);
+    }
+}
+
+void World::area_blow(std::int64_t dmg, const std::string& boss) {
+    if (hero_dead()) {
+        return;
+    }
+    msg(fmt("O golpe de %s acerta você!", boss.c_str()), Color{1.0f, 0.5f, 0.4f});
+    damage_player(dmg, nullptr);
 }
 
 }  // namespace quelmar
