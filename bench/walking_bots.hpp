@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/rng.hpp"
+#include "loopback_bots.hpp"
 #include "net/core/net.hpp"
 
 namespace quelmar::test {
@@ -60,22 +61,13 @@ public:
 
     std::uint64_t received() const { return _received; }
 
-    // Each bot lets go of the server on a thread of its own while the server keeps serving, so
-    // every goodbye is answered at once.
+    // Each bot lets go of the server on a thread of its own while the server keeps serving.
     void close_all(Net& server) {
-        std::vector<std::thread> closing;
+        std::vector<RpcHost*> hosts;
         for (Bot& bot : _bots) {
-            closing.emplace_back([&bot] { bot.host->close(); });
+            hosts.push_back(bot.host.get());
         }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until && server.transport().peer_count() > 0) {
-            server.update(0.01);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        for (std::thread& t : closing) {
-            t.join();
-        }
-        server.stop_server();
+        bench::close_all(hosts, server);
     }
 
 private:
