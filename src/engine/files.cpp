@@ -42,12 +42,16 @@ fs::path data_dir() {
     if (const std::string dir = env_or_empty("QUELMAR_DATA"); !dir.empty()) {
         return dir;
     }
+    return executable_dir() / "data";
+}
+
+fs::path executable_dir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        return fs::current_path(ec) / "data";
+        return fs::current_path(ec);
     }
-    return exe.parent_path() / "data";
+    return exe.parent_path();
 }
 
 std::optional<std::string> read_file(const fs::path& path, std::string* error) {

@@ -12,6 +12,8 @@ namespace quelmar {
 std::filesystem::path user_dir();
 // The packaged data folder: QUELMAR_DATA, else "data" beside the executable.
 std::filesystem::path data_dir();
+// The folder of the running program (the working folder when the system does not tell).
+std::filesystem::path executable_dir();
 
 // The whole file, or nothing when it cannot be read (the reason goes to *error when given).
 std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr);

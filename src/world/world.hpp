@@ -235,6 +235,10 @@ public:
     void clear_target() override;
     void set_player_mark(int skull, const std::string& guild) override;
     void set_player_guild(int emblem, const std::string& guild) override;
+    static constexpr int GM_TELEPORT_EFFECT = 11;
+    static constexpr int GM_TELEPORT_REACH = 3;
+    void gm_teleport(const TilePos& tile) override;
+    void banner(const std::string& text) override;
     void mob_add(const MobAddEntry& entry) override;
     void mob_upd(const MobUpdEntry& entry) override;
     void mob_del(int sid, bool died) override;
@@ -667,6 +671,9 @@ private:
     Task _secret_test(std::string mode);
     Task _puzzle_test(std::string value);
     Task _tower_test(std::string value);
+    // The game masters' commands seen from two clients, role "a" (a game master) or "b"
+    // (dev_scenarios_online.cpp).
+    Task _gm_test(std::string role);
 };
 
 }  // namespace quelmar

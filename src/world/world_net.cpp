@@ -2,6 +2,8 @@
 // features; offline nothing calls these.
 #include "world/world.hpp"
 
+#include "map/fx.hpp"
+#include "map/map_view.hpp"
 #include "world/endgame.hpp"
 #include "world/world_text.hpp"
 
@@ -35,6 +37,38 @@ void World::set_player_guild(int emblem, const std::string& guild) {
         player->guild_emblem = emblem;
         player->guild_name = guild;
         player->queue_redraw();
+    }
+}
+
+void World::gm_teleport(const TilePos& tile) {
+    if (player == nullptr) {
+        return;
+    }
+    // The squares round the tile in turn, each by x then y: the first walkable tile found.
+    TilePos landing = tile;
+    bool found = map->is_walkable(tile);
+    for (int r = 1; r <= GM_TELEPORT_REACH && !found; ++r) {
+        for (int x = tile.x - r; x <= tile.x + r && !found; ++x) {
+            for (int y = tile.y - r; y <= tile.y + r && !found; ++y) {
+                const TilePos candidate{x, y, tile.z};
+                const bool on_ring = std::abs(x - tile.x) == r || std::abs(y - tile.y) == r;
+                if (on_ring && in_map_range(candidate) && map->is_walkable(candidate)) {
+                    landing = candidate;
+                    found = true;
+                }
+            }
+        }
+    }
+    change_floor(landing);
+    FX::effect(*view, things(), landing, GM_TELEPORT_EFFECT);
+    msg("Teleporte para " + std::to_string(landing.x) + ", " + std::to_string(landing.y) + ", " +
+            std::to_string(landing.z) + ".",
+        Color{0.7f, 0.9f, 1.0f, 1.0f});
+}
+
+void World::banner(const std::string& text) {
+    if (hud != nullptr) {
+        hud->banner(text);
     }
 }
 

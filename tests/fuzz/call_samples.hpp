@@ -66,6 +66,10 @@ void put(Json& args, const Names<N>&, bool cap) {
     args.push_back(cap ? Json(std::vector<std::string>(N, std::string(NAME_MAX_CHARS, 'n'))) : Json::array({"Ana", "Bia"}));
 }
 
+inline void put(Json& args, const GmOrder&, bool cap) {
+    (cap ? GmOrder::teleport({MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z}) : GmOrder::item("pocao_vida", 2)).write(args);
+}
+
 inline void put(Json& args, const Fraction&, bool cap) { args.push_back(cap ? 1.0 : 0.5); }
 template <std::int64_t Lo, std::int64_t Hi, std::size_t N>
 void put(Json& args, const Wholes<Lo, Hi, N>&, bool cap) {

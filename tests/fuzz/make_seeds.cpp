@@ -243,6 +243,21 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    // The site: a page, climbs written three ways, a registration and a chunked body.
+    const std::pair<const char*, std::string> requests[] = {
+        {"page", "GET /static/site.css?v=1 HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"climb", "GET /static/../segredo.txt HTTP/1.1\r\n\r\n"},
+        {"climb_encoded", "GET /static/%2e%2e/%2E%2E/static2/segredo.txt HTTP/1.1\r\n\r\n"},
+        {"link_out", "GET /static/fora.txt HTTP/1.1\r\n\r\n"},
+        {"download", "GET /download/android HTTP/1.1\r\n\r\n"},
+        {"register", "POST /api/register HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n"
+                     "{\"conta\":\"ana_web\",\"senha\":\"segredo1\",\"email\":\"a@b.com\"}"},
+        {"chunked", "POST /api/register HTTP/1.1\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "5\r\n{\"a\":\r\n2\r\n1}\r\n0\r\n\r\n"},
+    };
+    for (const auto& [name, request] : requests) {
+        ok &= put(out / "site_request" / (std::string(name) + ".http"), request);
+    }
     std::printf("make_seeds: seeds in %s\n", out.c_str());
     return ok ? 0 : 1;
 }

@@ -26,7 +26,7 @@ class NetServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::remove_all(user_dir() / "server_test");
-        net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
+        net = std::make_unique<Net>(UserArgs({"--testserver", "--no-web"}), clock);
         net->set_sink(&sink);
         ASSERT_TRUE(net->start_server(ServerOptions::quiet(net->save_dir(), write_fixture_map(maps.path()))));
     }
@@ -330,7 +330,7 @@ TEST(NetStore, DamagedRecordsAreSkippedNamedAndWrittenBackAsTheyWere) {
     ManualClock clock;
     const test::TempDir maps;
     std::filesystem::remove_all(user_dir() / "server_test");
-    Net net(UserArgs({"--testserver"}), clock);
+    Net net(UserArgs({"--testserver", "--no-web"}), clock);
     net.map_path = write_fixture_map(maps.path());
     ASSERT_EQ(make_dirs(net.save_dir()), "");
     const Json accounts = {{"ana", 1},
@@ -386,7 +386,7 @@ TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
     const test::TempDir maps;
     std::filesystem::remove_all(user_dir() / "server_test");
-    Net net(UserArgs({"--testserver"}), clock);
+    Net net(UserArgs({"--testserver", "--no-web"}), clock);
     net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();
     EXPECT_NE(test::start_quiet(net), "");

@@ -47,6 +47,8 @@ struct RecordingWorld final : NetWorldPort {
     void clear_target() override { target = 0; }
     void set_player_mark(int, const std::string&) override {}
     void set_player_guild(int, const std::string&) override {}
+    void gm_teleport(const TilePos& tile) override { teleports.push_back(tile); }
+    void banner(const std::string& text) override { banners.push_back(text); }
     void mob_add(const MobAddEntry& entry) override { added.push_back(entry); }
     void mob_upd(const MobUpdEntry& entry) override { updated.push_back(entry); }
     void mob_del(int sid, bool died) override { deleted.emplace_back(sid, died); }
@@ -67,6 +69,8 @@ struct RecordingWorld final : NetWorldPort {
     std::vector<int> gone;
     std::vector<std::pair<int, std::string>> said;
     std::vector<std::string> messages;
+    std::vector<TilePos> teleports;
+    std::vector<std::string> banners;
     std::int64_t xp = 0;
     int target = 0;
     std::vector<MobAddEntry> added;

@@ -6,9 +6,9 @@
 
 namespace quelmar::test {
 
-// A UDP port on loopback that nothing listens on right now.
-inline int free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+// A port on loopback that nothing of that kind (SOCK_DGRAM, SOCK_STREAM) is bound to right now.
+inline int free_port(int kind) {
+    const int fd = socket(AF_INET, kind, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -18,5 +18,8 @@ inline int free_udp_port() {
     close(fd);
     return ntohs(address.sin_port);
 }
+
+inline int free_udp_port() { return free_port(SOCK_DGRAM); }
+inline int free_tcp_port() { return free_port(SOCK_STREAM); }
 
 }  // namespace quelmar::test

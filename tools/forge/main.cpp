@@ -3,11 +3,13 @@
 
 #include "engine/user_args.hpp"
 #include "forge.hpp"
+#include "site_art.hpp"
 #include "world/world_forge.hpp"
 
 // quelmar-forge [--out DIR] [--preview DIR]: forges the packaged data into DIR ("data" by
 // default), the world map with its spawn list and description into DIR/maps, and, with
-// --preview, writes contact sheets of everything it drew and the world's minimaps.
+// --preview, writes contact sheets of everything it drew and the world's minimaps; the web
+// site's banner and map go to DIR/site/static/img.
 int main(int argc, char** argv) {
     std::string out = "data";
     std::string preview;
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The world reads the flags of the pack just written.
-    if (const std::string error = quelmar::forge::WorldForge::run(out, preview); !error.empty()) {
+    const auto site_pictures = [&out](const quelmar::MapData& map) { return quelmar::forge::SiteArt::write(out, map); };
+    if (const std::string error = quelmar::forge::WorldForge::run(out, preview, site_pictures); !error.empty()) {
         std::fprintf(stderr, "quelmar-forge: %s\n", error.c_str());
         return 1;
     }

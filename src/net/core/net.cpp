@@ -382,7 +382,7 @@ std::string Net::_start(const ServerOptions& options) {
         return e;
     }
     if (options.web_port > 0) {
-        _web = add<Web>(options.web_port);
+        _web = add<Web>(options.web_port, options.web_deadline);
         _web->start();
     } else {
         std::cout << "SERVIDOR site desligado" << std::endl;
@@ -426,6 +426,10 @@ void Net::settle_logins() { _server->settle_logins(); }
 // again as it goes, harmlessly.
 void Net::stop_server() {
     if (_is_server) {
+        // The site first: no registration may land after the last save.
+        if (_web != nullptr) {
+            _web->stop();
+        }
         _persist();
         flush_files();
         _host.close();
@@ -455,6 +459,7 @@ void Net::_on_peer_left(int peer) {
     _eco->peer_left(peer);
     _realm->peer_left(peer);
     _pve->peer_left(peer);
+    _gm->peer_left(peer);
     SocialServer& social = *_social_server;
     social._party_leave(peer);
     if (const auto k = known.find(peer); k != known.end()) {

@@ -146,6 +146,12 @@ public:
     Ticks& ticks() { return _ticks; }
 
     std::string create_account(const std::string& acc, const std::string& pw, const std::string& email = "");
+    // The same with the salt and hash already computed off the main loop (the site's
+    // registrations): only the checks and the store run here.
+    std::string create_hashed_account(const std::string& acc, const std::string& pw, const std::string& salt,
+                                      const std::string& hash, const std::string& email = "");
+    // An account from a salt and hash an operator wrote (the game masters' file); "" or why not.
+    std::string create_account_from_hash(const std::string& acc, const std::string& salt, const std::string& hash);
     static std::string _hash(const std::string& salt, const std::string& pw);
     // A new account's salt: a random number, then the microseconds since the program started.
     static std::string _new_salt();

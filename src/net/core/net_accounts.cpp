@@ -33,12 +33,28 @@ std::string Net::_hash(const std::string& salt, const std::string& pw) {
 std::string Net::_new_salt() { return make_salt(); }
 
 std::string Net::create_account(const std::string& typed_acc, const std::string& pw, const std::string& email) {
+    // Refused before the hash is paid for.
+    if (const std::string refusal = _server->creation_refusal(NetServer::account_key(typed_acc), pw); !refusal.empty()) {
+        return refusal;
+    }
+    const std::string salt = make_salt();
+    return create_hashed_account(typed_acc, pw, salt, _hash(salt, pw), email);
+}
+
+std::string Net::create_hashed_account(const std::string& typed_acc, const std::string& pw, const std::string& salt,
+                                       const std::string& hash, const std::string& email) {
     const std::string acc = NetServer::account_key(typed_acc);
     if (const std::string refusal = _server->creation_refusal(acc, pw); !refusal.empty()) {
         return refusal;
     }
-    const std::string salt = make_salt();
-    return _server->store_account(acc, salt, _hash(salt, pw), email);
+    return _server->store_account(acc, salt, hash, email);
+}
+
+std::string Net::create_account_from_hash(const std::string& acc, const std::string& salt, const std::string& hash) {
+    if (!NetServer::valid_account(acc)) {
+        return "Conta: 3 a 20 letras minúsculas, números ou _.";
+    }
+    return _server->store_account(acc, salt, hash, "");
 }
 
 bool Net::is_new_account(const std::string& acc) const {

@@ -15,6 +15,9 @@ struct ServerOptions {
     bool listen = true;
     // 0: no site.
     int web_port = 8080;
+    // Seconds a site connection has from its accept to send its request and take the reply;
+    // tests shorten it.
+    double web_deadline = 15.0;
 
     // A server for tests and benches: its own folder and map, no socket, no site.
     static ServerOptions quiet(std::filesystem::path data_dir, std::filesystem::path map_path) {

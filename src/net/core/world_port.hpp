@@ -6,6 +6,7 @@
 #include "engine/color.hpp"
 #include "engine/json_util.hpp"
 #include "engine/rpc_codec.hpp"
+#include "engine/tile_pos.hpp"
 #include "net/pve/mob_records.hpp"
 
 namespace quelmar {
@@ -31,6 +32,10 @@ public:
     // The own player's shown mark and guild name (redrawn by the world).
     virtual void set_player_mark(int skull, const std::string& guild) = 0;
     virtual void set_player_guild(int emblem, const std::string& guild) = 0;
+    // A game master moves the hero: onto the tile, or the nearest walkable one within 3.
+    virtual void gm_teleport(const TilePos& tile) = 0;
+    // The HUD's large centred line.
+    virtual void banner(const std::string& text) = 0;
 
     // The server's monsters, as the monster service hears of them.
     virtual void mob_add(const MobAddEntry& entry) = 0;

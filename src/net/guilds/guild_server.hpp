@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace quelmar {
 
 class Net;
@@ -14,6 +16,8 @@ public:
     void register_calls();
     // A judged kill between two guilds at war: the war's score.
     void _war_kill(int killer, int victim);
+    // A member renamed: the seat follows the name.
+    void _guild_rename(const std::string& old_name, const std::string& new_name);
 
 private:
     [[maybe_unused]] Net& _owner;

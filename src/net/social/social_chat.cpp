@@ -36,7 +36,7 @@ void SocialServer::c_chat(const protocol::Chat& call) {
     if (text.empty() || net.gm().command(sender, text)) {
         return;
     }
-    const std::string label = (net.gm().is_gm(me->acc) ? "[GM] " : "") + me->name;
+    const std::string label = (net.gm().is_gm(sender) ? "[GM] " : "") + me->name;
     const std::string& channel = call.channel.value;
     const auto line = [&](const std::string& on, const std::string& from = std::string()) {
         return protocol::ChatLine{on, from.empty() ? label : from, text, sender};

@@ -52,7 +52,9 @@ TEST(Chat, ACommandLineIsNeverChatOnAnyChannel) {
     w.chat(ana, "mundo", "  /nome Aldric");
     EXPECT_TRUE(w.lines(ana).empty());
     EXPECT_TRUE(w.lines(bia).empty());
-    EXPECT_EQ(w.notices(ana), std::vector<std::string>(7, "Comando desconhecido."));
+    std::vector<std::string> answers(6, "Comando desconhecido.");
+    answers.push_back("Só dá para trocar o nome de quem ficou como \"Aventureiro\".");
+    EXPECT_EQ(w.notices(ana), answers);
 }
 
 TEST(Chat, LocalReachesTenAcrossAndEightUpOnTheSpeakersFloor) {

@@ -57,7 +57,10 @@ struct RecordingPve final : Pve {
 
 // The game masters' shell, with one chosen account counted as a game master.
 struct RecordingGm final : Gm {
-    bool is_gm(const std::string& account) const override { return account == gm_account; }
+    bool is_gm(int peer) const override {
+        const PeerRecord* record = net()->_p(peer);
+        return record != nullptr && record->acc == gm_account;
+    }
     std::string gm_account;
 };
 

@@ -45,7 +45,8 @@ WorldChoices WorldForge::choices_for(const Things& things) {
     return choices;
 }
 
-std::string WorldForge::run(const std::filesystem::path& data_folder, const std::filesystem::path& preview_folder) {
+std::string WorldForge::run(const std::filesystem::path& data_folder, const std::filesystem::path& preview_folder,
+                            const MapStep& with_map) {
     const auto start = std::chrono::steady_clock::now();
     std::printf("quelmar-forge: forging the world\n");
     std::fflush(stdout);
@@ -76,6 +77,11 @@ std::string WorldForge::run(const std::filesystem::path& data_folder, const std:
                         {forge_ids::CHEST, forge_ids::IRON_CHEST}, choices.plate);
     if (!fault.empty()) {
         return "world check: " + fault;
+    }
+    if (with_map) {
+        if (std::string error = with_map(*map); !error.empty()) {
+            return error;
+        }
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("quelmar-forge: world forged and checked in %lld ms (%zu tiles, %zu spawn groups)\n",
