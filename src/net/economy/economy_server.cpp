@@ -23,8 +23,9 @@ bool whole_pair_in_map(const Json& row, std::size_t size) {
     return x && y && in_map_range(*x, *y, 0);
 }
 
-// A house record as the file holds it, of the right kinds throughout.
-bool is_house_record(const Json& record) {
+}  // namespace
+
+bool EconomyServer::is_house_record(const Json& record) {
     if (!record.is_object()) {
         return false;
     }
@@ -71,6 +72,8 @@ bool is_house_record(const Json& record) {
     }
     return true;
 }
+
+namespace {
 
 void set_aside_line(const char* file, const std::string& what) {
     std::cerr << "SERVIDOR " << file << ": " << what << " danificado ignorado (mantido no arquivo; corrija-o)\n";

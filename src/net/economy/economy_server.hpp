@@ -65,6 +65,9 @@ public:
     };
     using TaxQuery = std::function<MarketTax(const std::string& town)>;
 
+    // A house record as houses.json holds it, of the right kinds throughout.
+    static bool is_house_record(const Json& record);
+
     explicit EconomyServer(Economy& owner);
     EconomyServer(const EconomyServer&) = delete;
     EconomyServer& operator=(const EconomyServer&) = delete;
