@@ -155,7 +155,22 @@ int main(int argc, char** argv) {
             fixture.net->stop_server();
             const auto accounts = quelmar::read_file(fixture.net->save_dir() / "accounts.json").value_or("{}");
             const auto guilds = quelmar::read_file(fixture.net->save_dir() / "guilds.json").value_or("{}");
-            ok &= put(out / "server_files" / "one_account.json", accounts + std::string(1, '\0') + guilds);
+            // The folder format: a name, a zero, the bytes, a zero.
+            const auto file_entry = [](const std::string& name, const std::string& bytes) {
+                return name + std::string(1, '\0') + bytes + std::string(1, '\0');
+            };
+            ok &= put(out / "server_files" / "one_account.bin",
+                      file_entry("accounts.json", accounts) + file_entry("guilds.json", guilds));
+            // A committed generation 1 whose renames a kill cut short, and a half-written 2.
+            ok &= put(out / "server_files" / "cut_short.bin",
+                      file_entry("commit.json", R"({"generation":1,"files":["accounts.json","guilds.json"]})") +
+                          file_entry("accounts.json.g1", accounts) + file_entry("guilds.json", guilds) +
+                          file_entry("accounts.json.g2", "{\"ana\":{\"salt\"") + file_entry("guilds.json.77-1.tmp", "{"));
+            // Guild members in both shapes: a list (the first leads) and a table in joining order.
+            ok &= put(out / "server_files" / "guild_shapes.bin",
+                      file_entry("accounts.json", accounts) +
+                          file_entry("guilds.json", R"({"Lobos":{"members":["Ana","Bia"],"level":2},)"
+                                                    R"("Ursos":{"members":{"Caio":"Líder","Abel":"Membro"}}})"));
         } else {
             ok = false;
         }

@@ -8,7 +8,8 @@
 namespace quelmar::test {
 
 // A square of plain ground with one town: all the world a server needs to start on.
-inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7}) {
+inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7},
+                                  const std::string& town = "Porto Alvorada") {
     OtbmMap map;
     map.width = static_cast<std::uint16_t>(side + 16);
     map.height = map.width;
@@ -20,7 +21,7 @@ inline std::string write_flat_map(const std::filesystem::path& path, int side, c
             map.tiles.push_back(tile);
         }
     }
-    map.towns.push_back(OtbmTown{1, "Porto Alvorada", temple});
+    map.towns.push_back(OtbmTown{1, town, temple});
     std::filesystem::create_directories(path.parent_path());
     return OtbmWriter::save(map, path);
 }

@@ -24,10 +24,10 @@ class InProcessLink {
 public:
     static constexpr double FRAME = 0.1;
 
-    explicit InProcessLink(int clients, int map_side = 64) {
+    explicit InProcessLink(int clients, int map_side = 64, const std::string& town = "Porto Alvorada") {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
-        if (const std::string e = write_flat_map(map_path, map_side); !e.empty()) {
+        if (const std::string e = write_flat_map(map_path, map_side, {3, 3, 7}, town); !e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }
         server_net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/files.hpp"
 #include "engine/rpc_codec.hpp"
 #include "fuzz/call_samples.hpp"
 #include "net/core/all_calls.hpp"
@@ -325,6 +326,32 @@ TEST(NetFrame, APeerPastItsBudgetIsDroppedThenLetGo) {
     EXPECT_NEAR(told, 5, 1);
     // Bytes count as well as calls.
     EXPECT_EQ(budget.admit(4, 600 * 1024, 0), PeerBudget::Verdict::DROPPED_AND_TOLD);
+}
+
+TEST(NetFrame, AStartRefusesTwoHandlersForOneCallAndABrokenWorldDescription) {
+    const test::TempDir folder;
+    const auto map = folder / "maps" / "quelmar.otbm";
+    ASSERT_EQ(test::write_flat_map(map, 8), "");
+    ManualClock clock;
+    {
+        Net net(UserArgs({"--testserver"}), clock);
+        testing::internal::CaptureStderr();
+        net.on<Move>([](const Move&) {});  // the core's server half already handles c_move
+        const StartResult started = net.start_server(ServerOptions::quiet(folder / "a", map));
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started.ok);
+        EXPECT_EQ(started.reason, "a chamada Net.c_move tem dois tratadores");
+        EXPECT_FALSE(net.is_server());
+    }
+    ASSERT_EQ(write_file_atomic(folder / "maps" / "quelmar-world.json", "{\"dungeons\": ["), "");
+    Net net(UserArgs({"--testserver"}), clock);
+    testing::internal::CaptureStderr();
+    const StartResult started = net.start_server(ServerOptions::quiet(folder / "b", map));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started.ok);
+    EXPECT_NE(started.reason.find("quelmar-world.json"), std::string::npos) << started.reason;
+    EXPECT_FALSE(net.is_server());
+    EXPECT_FALSE(std::filesystem::exists(folder / "b" / "accounts.json"));
 }
 
 TEST(NetFrame, ANewcomerToAFullServerIsToldAtOnce) {

@@ -242,12 +242,12 @@ public:
     // error the start reports.
     template <typename Call, typename F>
     void on(F handler) {
-        _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
-            protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
-            if (!decoded.call) {
-                return decoded.why;
-            }
-            if constexpr (protocol::hands_over<Call>()) {
+        if constexpr (protocol::hands_over<Call>()) {
+            _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
+                protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+                if (!decoded.call) {
+                    return decoded.why;
+                }
                 // A paying call the handler makes (goods that did not fit, sent back) rides on
                 // the save that acknowledges this hand-over: a save between the two would store
                 // the goods in the hero while the server still holds them.
@@ -255,11 +255,19 @@ public:
                 const HandOverScope scope{*this};
                 handler(*decoded.call);
                 _hand_over_applied();
-            } else {
+                return "";
+            });
+        } else {
+            // The handler may take the decoded call and move out of it.
+            _register(Call::INFO, [handler = std::move(handler)](const Json& args) -> std::string {
+                protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+                if (!decoded.call) {
+                    return decoded.why;
+                }
                 handler(*decoded.call);
-            }
-            return "";
-        });
+                return "";
+            });
+        }
     }
     // A paying call's handler on the server: it runs once a save of the sender that reflects
     // the payment has been stored (the debit and the credit land in one generation). Actions

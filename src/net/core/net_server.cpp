@@ -101,8 +101,8 @@ std::string NetServer::store_account(const std::string& acc, const std::string& 
 void NetServer::register_calls() {
     using namespace protocol;
     _net.on<Login>([this](const Login& c) { c_login(c); });
-    _net.on<Enter>([this](const Enter& c) { c_enter(c); });
-    _net.on<Save>([this](const Save& c) { c_save(c); });
+    _net.on<Enter>([this](Enter& c) { c_enter(c); });
+    _net.on<Save>([this](Save& c) { c_save(c); });
     _net.on<Move>([this](const Move& c) { c_move(c); });
     _net.on<Look>([this](const Look& c) { c_look(c); });
 }
@@ -410,13 +410,13 @@ std::string NetServer::free_name_for(const std::string& wanted, const std::strin
     }
 }
 
-void NetServer::c_enter(const protocol::Enter& call) {
+void NetServer::c_enter(protocol::Enter& call) {
     const int peer = _net._sender();
     PeerRecord* record = _net._p(peer);
     if (record == nullptr) {
         return;
     }
-    Json d = call.character.value;
+    Json d = std::move(call.character.value);
     const std::optional<TilePos> pos = pos_of(d);
     if (!pos) {
         _net.refuse_call("pos fora do mapa");
@@ -460,13 +460,13 @@ void NetServer::c_enter(const protocol::Enter& call) {
     _net._broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
 }
 
-void NetServer::c_save(const protocol::Save& call) {
+void NetServer::c_save(protocol::Save& call) {
     const int peer = _net._sender();
     PeerRecord* record = _net._p(peer);
     if (record == nullptr || !record->in_world) {
         return;
     }
-    Json d = call.character.value;
+    Json d = std::move(call.character.value);
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
     _net.accounts.mut(record->acc)["char"] = std::move(d);

@@ -88,8 +88,8 @@ private:
     };
 
     void c_login(const protocol::Login& call);
-    void c_enter(const protocol::Enter& call);
-    void c_save(const protocol::Save& call);
+    void c_enter(protocol::Enter& call);
+    void c_save(protocol::Save& call);
     void c_move(const protocol::Move& call);
     void c_look(const protocol::Look& call);
     void finish_login(int peer, PendingLogin& pending, const std::string& computed);
