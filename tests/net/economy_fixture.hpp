@@ -11,6 +11,7 @@
 #include "data/sprite_flags.hpp"
 #include "net/economy/economy.hpp"
 #include "net/economy/ledger.hpp"
+#include "net/economy_run.hpp"
 #include "net/in_process_link.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,29 +20,6 @@ inline void PrintTo(const LedgerSums& sums, std::ostream* out) { *out << "\n" <<
 }  // namespace quelmar
 
 namespace quelmar::test {
-
-// Two houses on the flat fixture map, in the map's one town, read before the server starts.
-// h1: inside x 21..25, y 21..24, door (23, 25); h2: inside x 41..43, y 21..22, door (42, 23).
-class TwoHouses {
-public:
-    TwoHouses() {
-        std::ofstream(_dir.path() / "houses.json", std::ios::binary) << R"({"houses": [
-  {"id": "h1", "city": "Aurora", "n": 1, "rect": [20, 20, 7, 6],
-   "inside": [[21, 21], [22, 21], [23, 21], [24, 21], [25, 21], [21, 22], [22, 22], [23, 22], [24, 22], [25, 22],
-              [21, 23], [22, 23], [23, 23], [24, 23], [25, 23], [21, 24], [22, 24], [23, 24], [24, 24], [25, 24]],
-   "door": [23, 25], "size": 20, "rent": 500},
-  {"id": "h2", "city": "Aurora", "n": 2, "rect": [40, 20, 5, 4],
-   "inside": [[41, 21], [42, 21], [43, 21], [41, 22], [42, 22], [43, 22]],
-   "door": [42, 23], "size": 6, "rent": 300}]})";
-        Houses::use_file(_dir.path() / "houses.json");
-    }
-    ~TwoHouses() { Houses::use_file(_dir.path() / "none.json"); }
-    TwoHouses(const TwoHouses&) = delete;
-    TwoHouses& operator=(const TwoHouses&) = delete;
-
-private:
-    TempDir _dir;
-};
 
 // Three players, Ana, Bia and Caio, in the world of an in-process server with two houses, a
 // tax of 2 % unless a test sets its own, and what each client was told.

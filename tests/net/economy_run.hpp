@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,8 +14,32 @@
 #include "net/economy/economy.hpp"
 #include "net/economy/ledger.hpp"
 #include "net/in_process_link.hpp"
+#include "support/temp_dir.hpp"
 
 namespace quelmar::test {
+
+// Two houses on the flat fixture map, in the map's one town, read before the server starts.
+// h1: inside x 21..25, y 21..24, door (23, 25); h2: inside x 41..43, y 21..22, door (42, 23).
+class TwoHouses {
+public:
+    TwoHouses() {
+        std::ofstream(_dir.path() / "houses.json", std::ios::binary) << R"({"houses": [
+  {"id": "h1", "city": "Aurora", "n": 1, "rect": [20, 20, 7, 6],
+   "inside": [[21, 21], [22, 21], [23, 21], [24, 21], [25, 21], [21, 22], [22, 22], [23, 22], [24, 22], [25, 22],
+              [21, 23], [22, 23], [23, 23], [24, 23], [25, 23], [21, 24], [22, 24], [23, 24], [24, 24], [25, 24]],
+   "door": [23, 25], "size": 20, "rent": 500},
+  {"id": "h2", "city": "Aurora", "n": 2, "rect": [40, 20, 5, 4],
+   "inside": [[41, 21], [42, 21], [43, 21], [41, 22], [42, 22], [43, 22]],
+   "door": [42, 23], "size": 6, "rent": 300}]})";
+        Houses::use_file(_dir.path() / "houses.json");
+    }
+    ~TwoHouses() { Houses::use_file(_dir.path() / "none.json"); }
+    TwoHouses(const TwoHouses&) = delete;
+    TwoHouses& operator=(const TwoHouses&) = delete;
+
+private:
+    TempDir _dir;
+};
 
 // A run of economy calls by model clients that pay as the windows do (the goods leave the hero,
 // then the call and its save go up) and take hand-overs as the client half does. After every
