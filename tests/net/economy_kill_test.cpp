@@ -120,28 +120,29 @@ TEST(EconomyKill, KillsAtRandomNeitherMakeNorLoseGoods) {
     const auto furnish = [](const HouseDef& house) {
         const GridPoint at = house.inside.back();
         return std::vector<std::string>{
-            "0.3 market sell pocao_vida 2 30",
-            "0.6 house deposit " + house.id + " pocao_vida 1",
-            "0.9 house withdraw " + house.id + " 0",
-            "1.2 house place " + house.id + " [" + tile_text(at) + ",\"cadeira_madeira\",0]",
-            "1.5 house pick " + house.id + " " + tile_text(at),
-            "1.8 mail collect",
-            "2.4 market buy pocao_vida 1 35",
-            "3 mail collect",
+            "0.2 market sell pocao_vida 2 30",
+            "0.4 house deposit " + house.id + " pocao_vida 1",
+            "0.6 house withdraw " + house.id + " 0",
+            "0.8 house place " + house.id + " [" + tile_text(at) + ",\"cadeira_madeira\",0]",
+            "1.0 house pick " + house.id + " " + tile_text(at),
+            "1.2 mail collect",
+            "1.6 market buy pocao_vida 1 35",
+            "2.2 mail collect",
         };
     };
     for (int round = 0; round < kills; ++round) {
         ASSERT_EQ(run.start(), "") << "round " << round;
         std::vector<std::unique_ptr<ChildProcess>> bots;
-        bots.push_back(run.bot(0, furnish(first), 4.0));
-        bots.push_back(run.bot(1, furnish(second), 4.0));
-        bots.push_back(run.bot(2, {"0.3 market buy pocao_vida 2 31", "1 mail collect", "2 market sell pocao_vida 1 29",
-                                   "3 mail collect"},
-                               4.0));
-        bots.push_back(run.bot(3, {"0.3 market sell pocao_vida 1 33", "1 market cancel " + std::to_string(1 + rng() % 40),
-                                   "2 mail collect", "3 market buy pocao_vida 1 40"},
-                               4.0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500 + static_cast<int>(rng() % 3500)));
+        // Each bot that ends is a persistence point; the kill comes before, between or after.
+        bots.push_back(run.bot(0, furnish(first), 3.5));
+        bots.push_back(run.bot(1, furnish(second), 2.5));
+        bots.push_back(run.bot(2, {"0.3 market buy pocao_vida 2 31", "0.8 mail collect", "1.2 market sell pocao_vida 1 29",
+                                   "1.6 mail collect"},
+                               2.0));
+        bots.push_back(run.bot(3, {"0.3 market sell pocao_vida 1 33", "0.6 market cancel " + std::to_string(1 + rng() % 40),
+                                   "1 mail collect", "1.4 market buy pocao_vida 1 40"},
+                               3.0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 + static_cast<int>(rng() % 5000)));
         run.kill();
         for (auto& bot : bots) {
             bot->wait(15.0);
@@ -154,6 +155,9 @@ TEST(EconomyKill, KillsAtRandomNeitherMakeNorLoseGoods) {
         EXPECT_EQ(after->gold + after->taxes, start->gold + start->taxes) << "round " << round << "\n" << after->text();
         EXPECT_EQ(after->items, start->items) << "round " << round << "\n" << after->text() << "start:\n" << start->text();
     }
+    const std::optional<LedgerSums> last = Ledger::of_folder(run.data(), &why);
+    ASSERT_TRUE(last) << why;
+    EXPECT_GT(last->taxes, 0) << "the bots traded";
     ASSERT_EQ(run.start(), "");
     expect_one_generation(run.data());
     run.stop();
