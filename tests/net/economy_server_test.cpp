@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.hpp"
+#include "net/fixture_map.hpp"
+#include "support/temp_dir.hpp"
 #include "net/economy/economy_calls.hpp"
 #include "net/economy_fixture.hpp"
 
@@ -396,6 +398,23 @@ TEST_F(EconomyTest, GuestsAreBoundedAndTheTenantIsListedByItsCurrentName) {
     EXPECT_EQ(eco()._houses_public()["h1"]["guild"], "");
 }
 
+TEST_F(EconomyTest, SeveralHouseChangesInOneFrameSendOneTable) {
+    pay(0, HouseAction{"rent", "h1", "", Json::array()}, 500);
+    link.step(0.1);
+    int tables = 0;
+    const Connection counted = link.client(2).eco().houses_data.connect([&](const Json& data) {
+        tables += data.contains("owners") ? 1 : 0;
+    });
+    for (const char* guest : {"Bia", "Caio", "Davi"}) {
+        server().dispatch(peer(0), RpcCall{"Economy", "c_house", Json::array({"guest_add", "h1", guest, Json::array()})});
+    }
+    link.pump();
+    EXPECT_EQ(tables, 0) << "sent at the end of the frame";
+    link.step(0.1);
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(link.client(2).eco().house_owners()["h1"]["guests"], Json::array({"Bia", "Caio", "Davi"}));
+}
+
 TEST_F(EconomyTest, TheFullestHouseTableFitsOneCall) {
     // Every house of the packaged catalogue furnished to its limit, with the longest names.
     Houses::use_file(data_dir() / Houses::WORLD_FILE);
@@ -529,6 +548,65 @@ TEST_F(EconomyTest, ADisconnectLosesTheMatchAndANewSeasonStartsAtAThousand) {
     EXPECT_EQ(info["elo"], 1000);
     EXPECT_EQ(info["wins"], 0);
     EXPECT_TRUE(info["top"].empty()) << info.dump();
+}
+
+}  // namespace
+}  // namespace quelmar::test
+
+namespace quelmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- files
+
+TEST(EconomyFiles, DamagedOrdersAndHousesAreSetAsideKeptAndWrittenBack) {
+    const TwoHouses houses;
+    TempDir dir;
+    ManualClock clock;
+    clock.set_unix_time(1'700'000'000);
+    Net server(UserArgs({"--testserver"}), clock);
+    server.map_path = dir / "maps" / "quelmar.otbm";
+    ASSERT_EQ(write_flat_map(server.map_path, 64, {3, 3, 7}, "Aurora"), "");
+    const fs::path data = dir / "server";
+    fs::create_directories(data);
+    ASSERT_EQ(write_file_atomic(data / "market.json",
+                                R"({"orders":[{"id":1,"type":"sell","item":"pocao_vida","count":3,"price":50,"acc":"ana",)"
+                                R"("name":"Ana","t":1.7e9,"city":"Aurora"},{"id":"x","count":-4}],)"
+                                R"("history":{"pocao_vida":[[1.7e9,50,2]]},"seq":1})"),
+              "");
+    ASSERT_EQ(write_file_atomic(data / "houses.json",
+                                R"({"h1":{"owner":"ana","owner_name":"Ana","paid_until":1.8e9,"guests":[],)"
+                                R"("chest":[["pocao_vida",2]]},"h2":{"owner":5}})"),
+              "");
+    testing::internal::CaptureStderr();
+    const StartResult started = server.start_server(ServerOptions::quiet(data, server.map_path));
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << started.reason;
+    EXPECT_NE(log.find("market.json"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"h2\""), std::string::npos) << log;
+    const EconomyServer& eco = server.eco().server();
+    EXPECT_EQ(eco.market().size(), 1u);
+    EXPECT_EQ(eco._avg("pocao_vida"), 50);
+    EXPECT_EQ(eco._owned_by("ana"), "h1");
+    EXPECT_EQ(eco.houses().find("h2"), nullptr);
+
+    server._persist();
+    server.flush_files();
+    const std::string market = read_file(data / "market.json").value_or("");
+    const std::string house_file = read_file(data / "houses.json").value_or("");
+    EXPECT_NE(market.find("\"x\""), std::string::npos) << "the damaged order is kept: " << market;
+    EXPECT_NE(house_file.find("\"h2\""), std::string::npos) << "the damaged house is kept: " << house_file;
+    server.stop_server();
+
+    // A file that is not JSON stops the start and is left as it was.
+    ASSERT_EQ(write_file_atomic(data / "houses.json", "{\"h1\":"), "");
+    Net again(UserArgs({"--testserver"}), clock);
+    again.map_path = server.map_path;
+    const StartResult refused = again.start_server(ServerOptions::quiet(data, again.map_path));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason.find("houses.json"), std::string::npos) << refused.reason;
+    EXPECT_EQ(read_file(data / "houses.json").value_or(""), "{\"h1\":");
 }
 
 }  // namespace
