@@ -5,6 +5,7 @@
 #include "support/temp_dir.hpp"
 #include "net/economy/economy_calls.hpp"
 #include "net/economy_fixture.hpp"
+#include "net/social/social_server.hpp"
 
 namespace quelmar::test {
 namespace {
@@ -525,6 +526,27 @@ TEST_F(EconomyTest, TwoQueuedPlayersArePairedAndTheLoserIsFlooredAtZero) {
 
     ask(2, ArenaAction{"leave"});
     EXPECT_EQ(last_told(2), "Você saiu da fila.");
+}
+
+TEST_F(EconomyTest, AQueuedPlayerWhoDuelsSinceIsNotMatched) {
+    ask(0, ArenaAction{"queue"});
+    // Ana accepts a duel with Caio while she waits.
+    auto& duels = server().social_server().duels;
+    duels[peer(0)] = peer(2);
+    duels[peer(2)] = peer(0);
+    ask(1, ArenaAction{"queue"});
+    EXPECT_FALSE(eco().in_match(peer(0)));
+    EXPECT_EQ(duels.at(peer(0)), peer(2)) << "the duel stands";
+    EXPECT_EQ(eco().arena_queue(), std::vector<int>{peer(1)});
+    ask(2, ArenaAction{"queue"});
+    EXPECT_EQ(eco().arena_queue(), std::vector<int>{peer(1)}) << "Caio, in a duel, is not queued";
+
+    // A match is a duel in the duel table, and the duel's loss settles it.
+    duels.clear();
+    ask(0, ArenaAction{"queue"});
+    ASSERT_TRUE(eco().in_match(peer(0)));
+    EXPECT_EQ(duels.at(peer(0)), peer(1));
+    EXPECT_EQ(duels.at(peer(1)), peer(0));
 }
 
 TEST_F(EconomyTest, ADisconnectLosesTheMatchAndANewSeasonStartsAtAThousand) {

@@ -7,6 +7,7 @@
 #include "net/core/net.hpp"
 #include "net/economy/economy.hpp"
 #include "net/economy/economy_server.hpp"
+#include "net/social/social_server.hpp"
 
 namespace quelmar {
 
@@ -195,6 +196,12 @@ bool EconomyServer::duel_finished(int loser, int winner) {
 
 void EconomyServer::_settle(int loser, int winner, int gone) {
     Net& net = _net();
+    // The match's duel ends with it: a departure then tells the other side of no duel.
+    auto& duels = net.social_server().duels;
+    if (const auto duel = duels.find(loser); duel != duels.end() && duel->second == winner) {
+        duels.erase(loser);
+        duels.erase(winner);
+    }
     const PeerRecord* lost_by = net._p(loser);
     const PeerRecord* won_by = net._p(winner);
     std::int64_t loser_elo = 0;
@@ -234,12 +241,16 @@ void EconomyServer::_settle(int loser, int winner, int gone) {
     }
 }
 
-bool EconomyServer::_in_duel(int /*peer*/) const { return false; }
+bool EconomyServer::_in_duel(int peer) const { return _net().social_server().duels.contains(peer); }
 
-void EconomyServer::_pair_duel(int /*a*/, int /*b*/) {}
+void EconomyServer::_pair_duel(int a, int b) {
+    auto& duels = _net().social_server().duels;
+    duels[a] = b;
+    duels[b] = a;
+}
 
-Json EconomyServer::_rift_top() const { return Json::array(); }
+Json EconomyServer::_rift_top() const { return _net().rift_top(); }
 
-Json EconomyServer::_rift_guild_top() const { return Json::array(); }
+Json EconomyServer::_rift_guild_top() const { return _net().rift_guild_top(); }
 
 }  // namespace quelmar

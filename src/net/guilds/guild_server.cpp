@@ -41,4 +41,6 @@ void GuildServer::log(const std::string& guild, const std::string& text) {
     record["log"] = std::move(lines);
 }
 
+void GuildServer::_war_kill(int /*killer*/, int /*victim*/) {}
+
 }  // namespace quelmar

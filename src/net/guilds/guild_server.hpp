@@ -18,6 +18,8 @@ public:
     GuildServer& operator=(const GuildServer&) = delete;
 
     void register_calls();
+    // A judged kill between two guilds at war: the war's score.
+    void _war_kill(int killer, int victim);
 
     // The bank of an existing guild grows by `amount` (0 or more) while it stays within
     // GOLD_MAX; says whether it did. A bank that is not a whole number takes nothing.
