@@ -102,6 +102,13 @@ public:
         pump();
     }
 
+    // Client i comes back on a new connection, logged out until `login`.
+    void reconnect(int i) {
+        End& end = *_ends.at(static_cast<std::size_t>(i));
+        end.peer = server().attach_peer();
+        end.net->my_id = end.peer;
+    }
+
     // Delivers every queued call, both ways, until none is left.
     void pump() {
         for (int round = 0; round < 1000 && (!_up.empty() || !_down.empty()); ++round) {

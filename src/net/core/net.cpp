@@ -211,7 +211,17 @@ void Net::_book_hand_over(int peer, std::function<void()> on_saved, std::functio
 
 void Net::_paid_sent() { _client->paid_sent(); }
 
+void Net::_hand_over_begins() { _client->hand_over_begins(); }
+
+void Net::_hand_over_ends() { _client->hand_over_ends(); }
+
 void Net::_hand_over_applied() { _client->hand_over_applied(); }
+
+bool Net::guild_bank_credit(const std::string& guild, std::int64_t amount) {
+    return _guild_server->bank_credit(guild, amount);
+}
+
+void Net::_guild_log(const std::string& guild, const std::string& text) { _guild_server->log(guild, text); }
 
 PeerRecord* Net::_p(int peer) {
     const auto it = players.find(peer);

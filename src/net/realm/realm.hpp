@@ -12,9 +12,17 @@
 
 namespace quelmar {
 
+// The market's tax in a town: the rate, and the guild that takes it ("" when none does).
+struct MarketTax {
+    double rate = 0.02;
+    std::string guild;
+};
+
 // The realm: fortress sieges, the bounty board, player stalls, group arenas and the market tax.
 class Realm : public NetService {
 public:
+    // The tax of a sale in `town`: 2 % and no guild until forts tax the towns.
+    virtual MarketTax market_tax(const std::string& /*town*/) const { return MarketTax{}; }
     Realm();
     void register_calls() override;
 
