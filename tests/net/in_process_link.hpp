@@ -13,6 +13,7 @@
 #include "game/game.hpp"
 #include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
+#include "net/core/net_children.hpp"
 #include "net/fixture_map.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,15 +41,17 @@ public:
         return options;
     }
 
-    explicit InProcessLink(int clients, int map_side = 64) : InProcessLink(clients, flat(map_side)) {}
-    InProcessLink(int clients, const Options& options) {
+    // The server may be made with children of the test's own (recording ones).
+    explicit InProcessLink(int clients, int map_side = 64, NetChildren server_children = {})
+        : InProcessLink(clients, flat(map_side), std::move(server_children)) {}
+    InProcessLink(int clients, const Options& options, NetChildren server_children = {}) {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
         const std::string e = options.write_world ? options.write_world(map_path) : write_flat_map(map_path, options.map_side);
         if (!e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }
-        server_net = std::make_unique<Net>(UserArgs(options.args), clock);
+        server_net = std::make_unique<Net>(UserArgs(options.args), clock, std::move(server_children));
         server_net->item_flags = options.flags;
         server_net->set_sink(&_to_clients);
         _to_clients.link = this;

@@ -47,6 +47,7 @@ class Realm;
 class Pve;
 class Gm;
 class Web;
+struct NetChildren;
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
 // client's connection and its mirror of what the server says. Each role's work lives in a
@@ -75,6 +76,9 @@ public:
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
+    // The same with children of the caller's own (net_children.hpp) in place of the plain ones.
+    Net(const UserArgs& args, const Clock& clock, NetChildren&& children, Game* game = nullptr,
+        const Settings* settings = nullptr);
     ~Net() override;
 
     // --- configuration
@@ -91,6 +95,10 @@ public:
     Pve& pve() { return *_pve; }
     Gm& gm() { return *_gm; }
     Web* web() { return _web; }
+    // The server halves of the services that live in `Net` itself.
+    SocialServer& social_server() { return *_social_server; }
+    const SocialServer& social_server() const { return *_social_server; }
+    GuildServer& guild_server() { return *_guild_server; }
 
     // The world the server loads at start; the child services read it.
     std::filesystem::path map_path;
@@ -131,6 +139,7 @@ public:
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
     double _now() const;
+    // The in-world peer of that character name, spelled exactly, else ignoring case; 0 for none.
     int _peer_by_name(const std::string& name) const;
     Ticks& ticks() { return _ticks; }
 
