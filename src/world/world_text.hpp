@@ -1,18 +1,4 @@
 #pragma once
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
-
-namespace quelmar {
-
-// printf-style text for the world's messages and screens, which carry many numbered formats.
-template <typename... Args>
-std::string fmt(const char* format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
-}
-
-}  // namespace quelmar
+// The world's messages and screens carry many numbered formats: `fmt` writes them.
+#include "engine/format.hpp"

@@ -57,9 +57,36 @@ void put(Json& args, const Record<V, D>&, bool cap) {
     }
     args.push_back(record);
 }
-template <std::size_t N>
-void put(Json& args, const Items<N>&, bool cap) {
+template <std::size_t N, std::int64_t M>
+void put(Json& args, const Items<N, M>&, bool cap) {
     args.push_back(cap ? Json(std::vector<Json>(N, item_at_cap())) : Json::array({Json::array({"pocao_vida", 2})}));
+}
+// At its caps: every parcel with the longest texts, the goods at their caps spread over them.
+template <std::size_t N, std::size_t P, std::size_t T>
+void put(Json& args, const Parcels<N, P, T>& parcels, bool cap) {
+    using Kind = std::remove_cvref_t<decltype(parcels)>;
+    if (!cap) {
+        args.push_back(Json::array({Json{{"items", Json::array({Json::array({"pocao_vida", 2})})},
+                                         {"gold", 20},
+                                         {"from", "Mercado"},
+                                         {"text", "Troco da compra"},
+                                         {"t", 1.7e9}}}));
+        return;
+    }
+    Json box = Json::array();
+    std::size_t goods = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        Json items = Json::array();
+        for (std::size_t k = 0; k < P && goods < T && k < (T + N - 1) / N; ++k, ++goods) {
+            items.push_back(item_at_cap());
+        }
+        box.push_back(Json{{"items", std::move(items)},
+                           {"gold", GOLD_MAX},
+                           {"from", std::string(Kind::FROM_MAX, 'f')},
+                           {"text", std::string(Kind::TEXT_MAX, 't')},
+                           {"t", 1.7e9}});
+    }
+    args.push_back(std::move(box));
 }
 template <std::size_t N>
 void put(Json& args, const Names<N>&, bool cap) {

@@ -303,10 +303,12 @@ using AppearanceRecord = Record<64, 3>;
 using InfoRecord = Record<4'096, 6>;
 
 // Goods as they travel: up to N entries of [item key, count] with, for a rolled item, a third
-// element {"r": tier 1..4, "b": {bonus key: value}} of at most 16 bonuses.
-template <std::size_t N>
+// element {"r": tier 1..4, "b": {bonus key: value}} of at most 16 bonuses. Counts start at
+// MinCount: goods that move between places hold at least one piece each.
+template <std::size_t N, std::int64_t MinCount = 0>
 struct Items {
     static constexpr std::size_t MAX = N;
+    static constexpr std::int64_t MIN_COUNT = MinCount;
     Json value = Json::array();
     Items() = default;
     Items(Json v) : value(std::move(v)) {}
@@ -344,23 +346,102 @@ struct Items {
             return "chave de item inválida";
         }
         const auto count = wire::whole(entry[1]);
-        if (!count || *count < 0 || *count > COUNT_MAX) {
-            return "quantidade " + wire::range_rule(0, COUNT_MAX);
+        if (!count || *count < MinCount || *count > COUNT_MAX) {
+            return "quantidade " + wire::range_rule(MinCount, COUNT_MAX);
         }
         return entry.size() == 3 ? extra_rule(entry[2]) : "";
     }
+    // "" when the list holds at most N entries, each by the entry rule.
+    static std::string read_value(const Json& v) {
+        if (!v.is_array()) {
+            return "não é lista";
+        }
+        if (v.size() > N) {
+            return "acima de " + std::to_string(N) + " itens";
+        }
+        for (const Json& entry : v) {
+            if (std::string why = entry_rule(entry); !why.empty()) {
+                return why;
+            }
+        }
+        return "";
+    }
     static std::string read(const Json& args, std::size_t& i, Items& out) {
+        const Json* v = wire::next(args, i);
+        if (v == nullptr) {
+            return "não é lista";
+        }
+        if (std::string why = read_value(*v); !why.empty()) {
+            return why;
+        }
+        out.value = *v;
+        return "";
+    }
+    void write(Json& args) const { args.push_back(value); }
+};
+
+// Parcels of a mailbox as they travel: up to N records {"items", "gold", "from", "text", "t"},
+// each holding at most PerParcel goods of at least one piece, and at most Total goods in all.
+template <std::size_t N, std::size_t PerParcel, std::size_t Total>
+struct Parcels {
+    static constexpr std::size_t MAX = N;
+    static constexpr std::size_t PER_PARCEL = PerParcel;
+    static constexpr std::size_t TOTAL = Total;
+    static constexpr std::size_t FROM_MAX = 64;
+    static constexpr std::size_t TEXT_MAX = 160;
+    using Goods = Items<PerParcel, 1>;
+    Json value = Json::array();
+    Parcels() = default;
+    Parcels(Json v) : value(std::move(v)) {}
+    // "" when one parcel keeps the rule.
+    static std::string parcel_rule(const Json& parcel) {
+        if (!parcel.is_object() || parcel.size() != 5) {
+            return "encomenda não é {items, gold, from, text, t}";
+        }
+        const auto items = parcel.find("items");
+        const auto gold = parcel.find("gold");
+        const auto from = parcel.find("from");
+        const auto text = parcel.find("text");
+        const auto t = parcel.find("t");
+        if (items == parcel.end() || gold == parcel.end() || from == parcel.end() || text == parcel.end() ||
+            t == parcel.end()) {
+            return "encomenda não é {items, gold, from, text, t}";
+        }
+        if (std::string why = Goods::read_value(*items); !why.empty()) {
+            return why;
+        }
+        const auto amount = wire::whole(*gold);
+        if (!amount || *amount < 0 || *amount > GOLD_MAX) {
+            return "ouro " + wire::range_rule(0, GOLD_MAX);
+        }
+        if (!from->is_string() || !wire::text_rule(from->get_ref<const std::string&>(), FROM_MAX).empty()) {
+            return "remetente inválido";
+        }
+        if (!text->is_string() || !wire::text_rule(text->get_ref<const std::string&>(), TEXT_MAX).empty()) {
+            return "texto inválido";
+        }
+        if (!t->is_number() || !std::isfinite(t->get<double>())) {
+            return "hora inválida";
+        }
+        return "";
+    }
+    static std::string read(const Json& args, std::size_t& i, Parcels& out) {
         const Json* v = wire::next(args, i);
         if (v == nullptr || !v->is_array()) {
             return "não é lista";
         }
         if (v->size() > N) {
-            return "acima de " + std::to_string(N) + " itens";
+            return "acima de " + std::to_string(N) + " encomendas";
         }
-        for (const Json& entry : *v) {
-            if (std::string why = entry_rule(entry); !why.empty()) {
+        std::size_t goods = 0;
+        for (const Json& parcel : *v) {
+            if (std::string why = parcel_rule(parcel); !why.empty()) {
                 return why;
             }
+            goods += parcel["items"].size();
+        }
+        if (goods > Total) {
+            return "acima de " + std::to_string(Total) + " itens";
         }
         out.value = *v;
         return "";
@@ -550,8 +631,10 @@ template <>
 struct is_kind<Tile> : std::true_type {};
 template <std::size_t V, int D>
 struct is_kind<Record<V, D>> : std::true_type {};
-template <std::size_t N>
-struct is_kind<Items<N>> : std::true_type {};
+template <std::size_t N, std::int64_t M>
+struct is_kind<Items<N, M>> : std::true_type {};
+template <std::size_t N, std::size_t P, std::size_t T>
+struct is_kind<Parcels<N, P, T>> : std::true_type {};
 template <std::size_t N>
 struct is_kind<Names<N>> : std::true_type {};
 

@@ -149,6 +149,12 @@ public:
     static std::string _new_salt();
     bool is_new_account(const std::string& acc) const;
 
+    // A guild's bank grows by `amount` when the guild exists and the sum stays within GOLD_MAX;
+    // says whether it did.
+    bool guild_bank_credit(const std::string& guild, std::int64_t amount);
+    // A line at the front of the guild's log, after the UTC "MM-DD HH:MM", keeping the newest 20.
+    void _guild_log(const std::string& guild, const std::string& text);
+
     Json _public(int peer) const;
     bool _in_range(const PeerRecord& a, const PeerRecord& b) const;
     void _update_vis(int peer);
@@ -254,6 +260,11 @@ public:
                 if (!decoded.call) {
                     return decoded.why;
                 }
+                // A paying call the handler makes (goods that did not fit, sent back) rides on
+                // the save that acknowledges this hand-over: a save between the two would store
+                // the goods in the hero while the server still holds them.
+                _hand_over_begins();
+                const HandOverScope scope{*this};
                 handler(*decoded.call);
                 _hand_over_applied();
                 return "";
@@ -287,9 +298,12 @@ public:
             const int sender = _current_sender;
             _queue_paying(sender, [this, sender, handler, call = std::move(*decoded.call)] {
                 const int outer = _current_sender;
+                const protocol::CallInfo* outer_call = _current_call;
                 _current_sender = sender;
+                _current_call = &Call::INFO;
                 handler(call);
                 _current_sender = outer;
+                _current_call = outer_call;
             });
             return "";
         });
@@ -366,7 +380,14 @@ private:
     void _queue_paying(int peer, std::function<void()> run);
     void _book_hand_over(int peer, std::function<void()> on_saved, std::function<void()> on_lost);
     void _paid_sent();
+    void _hand_over_begins();
     void _hand_over_applied();
+    void _hand_over_ends();
+    // Ends a hand-over being applied, also when its handler throws.
+    struct HandOverScope {
+        Net& net;
+        ~HandOverScope() { net._hand_over_ends(); }
+    };
     bool _admits(const protocol::CallInfo& info, int sender) const;
     std::string _start(const ServerOptions& options);
     void _count_refusal(int sender, std::string_view service, std::string_view name, std::string_view why);

@@ -107,10 +107,13 @@ void NetClient::save_now() {
 
 void NetClient::paid_sent() {
     ++_paid;
-    save_now();
+    if (!_applying_hand_over) {
+        save_now();
+    }
 }
 
 void NetClient::hand_over_applied() {
+    _applying_hand_over = false;
     ++_taken;
     save_now();
 }

@@ -29,8 +29,11 @@ public:
 
     std::uint64_t paid() const { return _paid; }
     std::uint64_t taken() const { return _taken; }
-    // A paying call went out, or a hand-over was applied: counted, and the hero saved at once.
+    // A paying call went out, or a hand-over was applied: counted, and the hero saved at once;
+    // a paying call made while a hand-over is applied is saved with it.
     void paid_sent();
+    void hand_over_begins() { _applying_hand_over = true; }
+    void hand_over_ends() { _applying_hand_over = false; }
     void hand_over_applied();
 
 private:
@@ -49,6 +52,7 @@ private:
     std::optional<PendingLogin> _pending_login;
     std::uint64_t _paid = 0;
     std::uint64_t _taken = 0;
+    bool _applying_hand_over = false;
 };
 
 }  // namespace quelmar

@@ -12,6 +12,12 @@ std::optional<Json> NetService::_load(const std::string& file, std::string* why)
 
 void NetService::_save(const std::string& file, const Json& data) const { net()->_save_json(file, data); }
 
+void NetService::_save(const std::string& file, RecordTable& table) const { net()->store().stage(file, table.snapshot()); }
+
+void NetService::_save(const std::string& file, std::function<std::string()> make) const {
+    net()->store().stage(file, std::move(make));
+}
+
 double NetService::_now() const { return net()->_now(); }
 
 PeerRecord* NetService::_p(int peer) const { return net()->_p(peer); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
+#include "net/core/record_table.hpp"
 
 namespace quelmar {
 
@@ -32,6 +34,10 @@ protected:
     std::optional<Json> _load(const std::string& file, std::string* why = nullptr) const;
     // Joins the current persistence point's set.
     void _save(const std::string& file, const Json& data) const;
+    // The same for a table of records, only its changed records serialised, on the writer.
+    void _save(const std::string& file, RecordTable& table) const;
+    // The same for a text made on the writer thread from what `make` owns.
+    void _save(const std::string& file, std::function<std::string()> make) const;
     double _now() const;
     PeerRecord* _p(int peer) const;
 };

@@ -242,6 +242,8 @@ bool Store::stage(const std::string& file, RecordTable::Snapshot snapshot) {
     return _stage(file, [snapshot = std::move(snapshot)] { return snapshot.join(); });
 }
 
+bool Store::stage(const std::string& file, std::function<std::string()> make) { return _stage(file, std::move(make)); }
+
 bool Store::_stage(const std::string& file, std::function<std::string()> text) {
     if (!_staging) {
         persist_soon();

@@ -51,6 +51,8 @@ public:
     // never goes alone): a persistence point is asked for, and the answer is false.
     bool stage(const std::string& file, std::string text);
     bool stage(const std::string& file, RecordTable::Snapshot snapshot);
+    // The text is made on the writer thread: `make` must own what it reads.
+    bool stage(const std::string& file, std::function<std::string()> make);
     void persist_soon() { _persist_due = true; }
     bool persist_due() const { return _persist_due; }
     // Takes a persistence point still due, returns once every set handed over is written, and

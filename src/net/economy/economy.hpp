@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/json_util.hpp"
@@ -17,32 +18,55 @@ public:
     Economy();
     void register_calls() override;
 
-    virtual void tick_houses() {}
+    // --- server: the frame's hooks
+    std::string server_start() override { return _server.server_start(); }
+    void persist() override { _server.persist(); }
+    void peer_left(int peer) override { _server.peer_left(peer); }
+    virtual void tick_houses() { _server.tick_houses(); }
     // Mail count and the house table, sent to a player who enters the world.
-    virtual void send_mail_count(int /*peer*/) {}
+    virtual void send_mail_count(int peer) { _server.send_mail_count(peer); }
+    // A duel's loser has reported; true when it was a ranked match, which the arena settles.
+    virtual bool duel_finished(int loser, int winner) { return _server.duel_finished(loser, winner); }
+
+    // --- server: what the other services call
+    // One parcel into an account's mailbox; false when there is no such account.
+    bool _mail(const std::string& acc, const Json& items, std::int64_t gold, const std::string& from,
+               const std::string& text) {
+        return _server._mail(acc, items, gold, from, text);
+    }
+    std::string _owned_by(const std::string& acc) const { return _server._owned_by(acc); }
+    void _broadcast_houses() { _server._broadcast_houses(); }
+    Json _houses_public() const { return _server._houses_public(); }
+    EconomyServer& server() { return _server; }
+    const EconomyServer& server() const { return _server; }
+
+    // --- client
     // Whether the hero may step onto the tile as far as rented houses go; true while the
     // server has sent no house table (offline, always).
     virtual bool house_allows(const TilePos& /*tile*/) const { return true; }
-
-    // Client: the last public house table (house id -> entry with "owner_name", "guests",
+    // The last public house table (house id -> entry with "owner_name", "guests",
     // "paid_until", "guild", "furn" and "hidden"); empty until the server sends one.
     const Json& house_owners() const { return _house_owners; }
-    // Client: {"owners": table} after a new house table, {"chest": items, "id": house id} for
-    // a house chest.
+    // Parcels waiting, as the server last said.
+    std::int64_t my_mail() const { return _my_mail; }
+    void set_my_mail(std::int64_t n) { _my_mail = n; }
+    // {"owners": table} after a new house table, {"chest": items, "id": house id} for a chest.
     Signal<Json> houses_data;
-    // Client: a new public house table arrived (the server's house-table call hands it here).
+    // A market view, {"box": parcels} of the mailbox, the arena's information.
+    Signal<Json> market_data;
+    Signal<Json> mail_data;
+    Signal<Json> arena_data;
+    // A new public house table arrived.
     void houses_received(const Json& table);
-    // Client: a house action ("place", "rotate", "pick", "hide", ...) for the server to check
-    // and store. The request goes out with the online economy; offline nothing is sent.
+    // A house action ("place", "rotate", "pick", "hide", ...) for the server to check and store.
+    // The request goes out with the online economy; offline nothing is sent.
     virtual void house(const std::string& /*action*/, const std::string& /*house_id*/, const std::string& /*arg*/) {}
-    // Server: a duel's loser has reported; true when it was a ranked arena match, which the arena
-    // then settles itself.
-    virtual bool duel_finished(int /*loser*/, int /*winner*/) { return false; }
 
 protected:
     Json _house_owners = Json::object();
 
 private:
+    std::int64_t _my_mail = 0;
     EconomyServer _server{*this};
     EconomyClient _client{*this};
 };

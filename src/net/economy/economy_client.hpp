@@ -4,7 +4,7 @@ namespace quelmar {
 
 class Economy;
 
-// The economy's client half: the requests the windows make and the server's answers.
+// The economy's client half: the server's answers, its notices and the goods it hands over.
 class EconomyClient {
 public:
     explicit EconomyClient(Economy& owner) : _owner(owner) {}
@@ -14,7 +14,7 @@ public:
     void register_calls();
 
 private:
-    [[maybe_unused]] Economy& _owner;
+    Economy& _owner;
 };
 
 }  // namespace quelmar

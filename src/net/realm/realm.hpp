@@ -12,9 +12,17 @@
 
 namespace quelmar {
 
+// The market's tax in a town: the rate, and the guild that takes it ("" when none does).
+struct MarketTax {
+    double rate = 0.02;
+    std::string guild;
+};
+
 // The realm: fortress sieges, the bounty board, player stalls, group arenas and the market tax.
 class Realm : public NetService {
 public:
+    // The tax of a sale in `town`: 2 % and no guild until forts tax the towns.
+    virtual MarketTax market_tax(const std::string& /*town*/) const { return MarketTax{}; }
     Realm();
     void register_calls() override;
 
@@ -38,6 +46,8 @@ public:
     // Server: a judged kill in a siege, and the bounty a judged kill may claim.
     virtual void siege_kill(int /*killer*/, int /*victim*/) {}
     virtual void claim_bounty(int /*killer*/, int /*victim*/) {}
+    // Server: the names of the forts the guild owns.
+    virtual Json forts_of(const std::string& /*guild*/) const { return Json::array(); }
 
 private:
     RealmServer _server{*this};
