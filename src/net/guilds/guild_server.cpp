@@ -56,7 +56,10 @@ void GuildServer::reindex() {
     for (const auto& [guild, record] : *_table) {
         for (const Json& member : _members(record)) {
             // The first guild in table order keeps a name that a damaged file gave to two.
-            _index.emplace(json_text(member, "name"), guild);
+            const std::string name = member.is_string() ? member.get<std::string>() : json_text(member, "name");
+            if (!name.empty()) {
+                _index.emplace(name, guild);
+            }
         }
     }
 }

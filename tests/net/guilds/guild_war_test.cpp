@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "net/economy/ledger.hpp"
 #include "net/guilds/guild_world.hpp"
 
 namespace quelmar::test {
@@ -203,7 +204,7 @@ TEST(GuildWar, TheLedgerHoldsOverARandomRun) {
         }
         return total;
     };
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE(step);
         const int g = pick(3);
         const int other = (g + 1 + pick(2)) % 3;
@@ -212,21 +213,24 @@ TEST(GuildWar, TheLedgerHoldsOverARandomRun) {
         if (w.net()._p(actor) == nullptr || !w.net().guilds.contains(names[static_cast<std::size_t>(g)])) {
             continue;
         }
-        const std::int64_t before_stakes = held_by_guilds() + w.guilds().pending_total() + w.mailed_total();
-        switch (pick(9)) {
+        switch (pick(11)) {
         case 0:
-        case 1: {
-            const std::int64_t gold = pick(4) * 1000;
+        case 1:
+        case 8: {
+            // Acceptances mostly bring enough; some come short, or crossed by a new offer.
+            const bool accepting = pick(2) == 0;
+            const std::int64_t gold = accepting && pick(4) != 0 ? 3000 : pick(4) * 1000;
             w.wager(actor, gold);
             handed += gold;
-            w.guild(actor, pick(2) == 0 ? "war" : "accept_war", names[static_cast<std::size_t>(other)],
-                    pick(3) == 0 ? 0 : 1000 * (1 + pick(2)) + 5);
+            w.guild(actor, accepting ? "accept_war" : "war", names[static_cast<std::size_t>(other)],
+                    accepting && pick(3) != 0 ? 0 : 1000 * (1 + pick(2)) + 5);
             break;
         }
         case 2:
             w.guild(actor, "refuse_war", names[static_cast<std::size_t>(other)]);
             break;
-        case 3: {
+        case 3:
+        case 9: {
             const int victim = peers[static_cast<std::size_t>(other)][static_cast<std::size_t>(pick(5))];
             if (w.net()._p(victim) != nullptr) {
                 w.guilds()._war_kill(actor, victim);
@@ -239,13 +243,19 @@ TEST(GuildWar, TheLedgerHoldsOverARandomRun) {
             handed += gold;
             break;
         }
-        case 5:
-            if (pick(4) == 0) {
+        case 5: {
+            // Now and then a mailbox that takes nothing.
+            const Json box = json_list(w.account_of(actor), "mail");
+            const bool refuses = pick(4) == 0;
+            if (refuses) {
                 w.account_of(actor)["mail"] = "recusa";
             }
             w.guild(actor, "withdraw", "", pick(8000));
-            w.account_of(actor)["mail"] = json_list(w.account_of(actor), "mail");
+            if (refuses) {
+                w.account_of(actor)["mail"] = box;
+            }
             break;
+        }
         case 6:
             w.later(3600.0 * 30);
             w.run(31);
@@ -258,12 +268,15 @@ TEST(GuildWar, TheLedgerHoldsOverARandomRun) {
         default:
             w.wager(actor, 500);
             handed += 500;
-            w.leave_peer(actor);
+            if (pick(6) == 0) {
+                w.leave_peer(actor);
+            }
             break;
         }
         // A war settled in this step: its two stakes less the prize.
         const std::int64_t now_held = held_by_guilds() + w.guilds().pending_total() + w.mailed_total();
-        (void)before_stakes;
+        // The economy's ledger sees the same gold (the fake heroes carry none).
+        EXPECT_EQ(static_cast<std::int64_t>(Ledger::of(w.net()).gold), now_held);
         kept = handed - now_held;
         EXPECT_GE(kept, 0);
         EXPECT_EQ(kept % 2, 0) << "only settled wars keep gold, a tenth of two equal stakes";
@@ -288,6 +301,16 @@ TEST(GuildWar, TheLedgerHoldsOverARandomRun) {
             EXPECT_EQ(record.guild, w.guilds()._guild_of(record.name));
         }
     }
+    int started = 0, offers = 0, won = 0;
+    for (const Sent& sent : w.sink.sent) {
+        if (sent.call.name == "s_chat") {
+            const std::string text = sent.call.args[2].get<std::string>();
+            started += text.rfind("GUERRA!", 0) == 0;
+            won += text.find("venceu a guerra") != std::string::npos;
+            offers += text.find("declarou guerra") != std::string::npos;
+        }
+    }
+    EXPECT_GT(kept, 0) << "the run settled no war " << started << " " << offers << " " << won;
 }
 
 TEST(GuildWar, TheSelfTestLeavesRealGuildsAlone) {
