@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "call_sequence.hpp"
+#include <set>
+
+#include "net/guilds/guild_server.hpp"
 #include "net/social/social_server.hpp"
 #include "server_fixture.hpp"
 
@@ -26,6 +29,35 @@ void check_social(const quelmar::SocialServer& social) {
     quelmar::fuzz::require(social.hit_books_balance(), "no consumed hit is counted twice");
 }
 
+// Each player's guild is the index's, each guild has one leader who is its "leader", no name is
+// in two guilds, and every war has its twin.
+void check_guilds(quelmar::Net& net) {
+    using quelmar::Json;
+    const quelmar::GuildServer& guilds = net.guild_server();
+    std::set<std::string> seen;
+    for (const auto& [name, record] : net.guilds) {
+        int leaders = 0;
+        for (const Json& member : quelmar::json_list(record, "members")) {
+            const std::string who = quelmar::json_text(member, "name");
+            quelmar::fuzz::require(seen.insert(who).second, "no name in two guilds");
+            quelmar::fuzz::require(guilds._guild_of(who) == name, "the index names the member's guild");
+            if (quelmar::json_text(member, "rank") == quelmar::GuildStore::LEADER) {
+                ++leaders;
+                quelmar::fuzz::require(who == quelmar::json_text(record, "leader"), "the leader is the record's");
+            }
+        }
+        quelmar::fuzz::require(leaders == 1, "one leader a guild");
+        for (const auto& [other, war] : quelmar::json_object(record, "wars").items()) {
+            quelmar::fuzz::require(quelmar::json_object(net.guilds.get(other), "wars").value(name, Json()) == war,
+                                   "every war has its twin");
+        }
+    }
+    for (const auto& [peer, record] : net.players) {
+        quelmar::fuzz::require(!record.in_world || record.guild == guilds._guild_of(record.name),
+                               "a player's guild is the index's");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         net.settle_logins();
         check_social(social);
+        check_guilds(net);
     }
     for (int peer = 2; peer < 6; ++peer) {
         net._on_peer_left(peer);
@@ -49,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "departures leave no duel, challenge or hit");
     net.accounts.clear();
     net.guilds.clear();
+    net.guild_server().reindex();
     net.name_owner.clear();
     server().sink.sent.clear();
     return 0;

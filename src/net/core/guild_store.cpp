@@ -21,6 +21,9 @@ std::optional<Json> members_from_file(const GuildStore::OrderedJson& stored) {
             if (!rank.is_string()) {
                 return std::nullopt;
             }
+            if (name.empty()) {
+                continue;  // nobody: the file could not name it again
+            }
             members.push_back(Json{{"name", name}, {"rank", rank.get<std::string>()}});
         }
         return members;
@@ -35,7 +38,7 @@ std::optional<Json> members_from_file(const GuildStore::OrderedJson& stored) {
     std::set<std::string, std::less<>> seen;
     for (const auto& entry : *it) {
         const std::string name = entry.get<std::string>();
-        if (seen.insert(name).second) {
+        if (!name.empty() && seen.insert(name).second) {
             members.push_back(Json{{"name", name}, {"rank", name == head ? GuildStore::LEADER : GuildStore::MEMBER}});
         }
     }
