@@ -19,6 +19,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_util.hpp"
+#include "engine/text.hpp"
 #include "engine/tile_pos.hpp"
 #include "support/child_process.hpp"
 #include "support/free_port.hpp"
@@ -219,6 +220,42 @@ const std::vector<LoopbackRow>& loopback_rows() {
          {},
          [](const std::vector<std::string>& outputs) {
              check_kills({outputs[0], outputs[1]});
+         }},
+        // Four bots found a guild: Zeca invites the others, whose bots accept; Caio deposits and
+        // Zeca withdraws more than the bank holds, which pays what it holds by mail.
+        {"loopback_guild_founding",
+         [] {
+             const std::string founded = R"(BOT s_chat [{*}"A guilda Lobos foi oficialmente fundada com 4 membros!"{*})";
+             const auto bot = [&](const std::string& name, std::vector<std::string> steps) {
+                 std::vector<std::string> args{"--acc=" + to_lower(name), "--pw=segredo", "--create", "--name=" + name,
+                                               "--level=30", "--autoaccept", "--seconds=20"};
+                 args.insert(args.end(), steps.begin(), steps.end());
+                 std::vector<std::string> expected{"BOT entrou$", founded};
+                 if (name == "Zeca") {
+                     expected.push_back("BOT s_mail_count [1]$");
+                 }
+                 expected.push_back("BOT fim$");
+                 return BotRole{name, args, expected};
+             };
+             return std::vector<BotRole>{
+                 bot("Zeca", {"--gold=20000", "--do=2 guild create Lobos", "--do=3 guild invite Duda",
+                              "--do=4 guild invite Bia", "--do=5 guild invite Caio", "--do=12 guild withdraw 5000"}),
+                 bot("Duda", {}), bot("Bia", {}), bot("Caio", {"--gold=5000", "--do=9 guild deposit 3000"})};
+         }(),
+         60.0,
+         [](const std::filesystem::path& data) {
+             const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+             ASSERT_TRUE(accounts && accounts->is_object());
+             const Json& mail = json_list(json_object(*accounts, "zeca"), "mail");
+             ASSERT_EQ(mail.size(), 1U) << mail;
+             EXPECT_EQ(json_int(mail[0], "gold"), 3000);
+             EXPECT_EQ(json_text(mail[0], "from"), "Banco da guilda");
+             const auto guilds = nlohmann::ordered_json::parse(read_file(data / "guilds.json").value_or("{}"), nullptr, false);
+             std::vector<std::string> members;
+             for (const auto& [name, rank] : guilds["Lobos"]["members"].items()) {
+                 members.push_back(name);
+             }
+             EXPECT_EQ(members, (std::vector<std::string>{"Zeca", "Duda", "Bia", "Caio"}));
          }},
     };
     return rows;
