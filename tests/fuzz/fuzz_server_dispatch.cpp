@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [sender, call] : quelmar::fuzz::split_calls(data, size, 2, 4)) {
         if (call) {
             net.dispatch(sender, *call);
+            // A login's hash runs off the frame: settled here, the calls after it find it done.
+            net.settle_logins();
         }
         net.settle_logins();
         check_social(social);

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 10> NAMES{"accounts.json", "guilds.json", "commit.json", "accounts.json.g1",
+constexpr std::array<const char*, 11> NAMES{"accounts.json", "guilds.json", "commit.json", "accounts.json.g1",
                                             "guilds.json.g1", "accounts.json.g2", "guilds.json.g2", "market.json",
-                                            "guilds.json.77-1.tmp", "houses.json.g2"};
+                                            "guilds.json.77-1.tmp", "houses.json.g2", "houses.json"};
 
 std::map<std::string, std::string> folder_of(std::string_view all) {
     std::map<std::string, std::string> files;

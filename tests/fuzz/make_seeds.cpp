@@ -166,6 +166,27 @@ int main(int argc, char** argv) {
     ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(all_calls));
     ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
     ok &= put(out / "server_dispatch" / "guild.bin", bytes_of(guild_calls()));
+    // Economy calls that must change nothing: gold below 0, an unknown key, a text x, a loose
+    // tile, a 300-deep argument; then a save that counts every paying call so they run.
+    {
+        std::vector<std::uint8_t> sequence;
+        for (const RpcCall& entry : entry_calls()) {
+            quelmar::fuzz::append_call(sequence, 0, entry);
+        }
+        const std::string deep = std::string(300, '[') + std::string(300, ']');
+        for (const RpcCall& call : std::vector<RpcCall>{
+                 {"Economy", "c_mail", Json::array({"send", "Bia", Json::array(), -1000})},
+                 {"Economy", "c_mail", Json::array({"return", "", Json::array({Json::array({"nada", 1})}), 0})},
+                 {"Economy", "c_market", Json::array({"sell", "pocao_vida", 1'000'000'000, 10'000'000, 0})},
+                 {"Economy", "c_house", Json::array({"place", "casa_2_1", R"(["a",1,"cama",0])", Json::array()})},
+                 {"Economy", "c_house", Json::array({"place", "casa_2_1", deep, Json::array()})},
+                 {"Economy", "c_house", Json::array({"pick", "casa_2_1", "1,2,3", Json::array()})},
+                 {"Economy", "c_house", Json::array({"hide", "casa_2_1", "a,b", Json::array()})},
+                 {"Net", "c_save", Json::array({hero_record(), 100, 0})}}) {
+            quelmar::fuzz::append_call(sequence, 0, call);
+        }
+        ok &= put(out / "server_dispatch" / "economy_refusals.bin", bytes_of(sequence));
+    }
     // The client: each call from the server, plain and at its caps where it fits.
     for (const bool at_cap : {false, true}) {
         std::vector<std::uint8_t> news;
@@ -189,6 +210,17 @@ int main(int argc, char** argv) {
     }
 
     ok &= put(out / "save_file" / "hero.json", quelmar::to_pretty_json(hero_record()));
+
+    // The conservation run: a spread of choices, every action of every player in turn.
+    {
+        std::string choices;
+        std::uint32_t x = 12345;
+        for (int n = 0; n < 1600; ++n) {
+            x = x * 1103515245u + 12345u;
+            choices.push_back(static_cast<char>((x >> 16) & 0xFFu));
+        }
+        ok &= put(out / "economy_ledger" / "mixed_steps.bin", choices);
+    }
 
     quelmar::ConfigFile settings;
     settings.set("", "version", 1);
@@ -230,6 +262,17 @@ int main(int argc, char** argv) {
                       file_entry("commit.json", R"({"generation":1,"files":["accounts.json","guilds.json"]})") +
                           file_entry("accounts.json.g1", accounts) + file_entry("guilds.json", guilds) +
                           file_entry("accounts.json.g2", "{\"ana\":{\"salt\"") + file_entry("guilds.json.77-1.tmp", "{"));
+            // The economy's files, each with a damaged record that is set aside and kept.
+            ok &= put(out / "server_files" / "economy_files.bin",
+                      file_entry("accounts.json", accounts) + file_entry("guilds.json", guilds) +
+                          file_entry("market.json",
+                                     R"({"orders":[{"id":1,"type":"sell","item":"pocao_vida","count":3,"price":50,)"
+                                     R"("acc":"ana","name":"Ana","t":1.7e9,"city":"Aurora"},{"id":"x"}],)"
+                                     R"("history":{"pocao_vida":[[1.7e9,50,2]]},"seq":1})") +
+                          file_entry("houses.json",
+                                     R"({"casa_2_1":{"owner":"ana","owner_name":"Ana","paid_until":1.8e9,"guests":[],)"
+                                     R"("chest":[["pocao_vida",2]],"furn":[[10,10,"cadeira_madeira",0]],"hidden":[]},)"
+                                     R"("casa_2_2":{"owner":5}})"));
             // Guild members in both shapes: a list (the first leads) and a table in joining order.
             ok &= put(out / "server_files" / "guild_shapes.bin",
                       file_entry("accounts.json", accounts) +

@@ -13,7 +13,8 @@ namespace quelmar::test {
 inline constexpr int TOWN_SIDE = 8;
 
 // A square of plain ground with one town: all the world a server needs to start on.
-inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7}) {
+inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7},
+                                  const std::string& town = "Porto Alvorada") {
     OtbmMap map;
     map.width = static_cast<std::uint16_t>(side + 16);
     map.height = map.width;
@@ -28,7 +29,7 @@ inline std::string write_flat_map(const std::filesystem::path& path, int side, c
             map.tiles.push_back(tile);
         }
     }
-    map.towns.push_back(OtbmTown{1, "Porto Alvorada", temple});
+    map.towns.push_back(OtbmTown{1, town, temple});
     std::filesystem::create_directories(path.parent_path());
     return OtbmWriter::save(map, path);
 }

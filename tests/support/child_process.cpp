@@ -179,4 +179,11 @@ ChildProcess::Result ChildProcess::stop(double grace_seconds) {
     return wait(grace_seconds, grace_seconds);
 }
 
+ChildProcess::Result ChildProcess::kill_now() {
+    if (_pid > 0) {
+        kill(_pid, SIGKILL);
+    }
+    return wait(10.0, 1.0);
+}
+
 }  // namespace quelmar::test

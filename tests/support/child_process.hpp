@@ -42,6 +42,8 @@ public:
     Result wait(double timeout_seconds, double grace_seconds = 3.0);
     // SIGTERM now, then as `wait`.
     Result stop(double grace_seconds = 10.0);
+    // SIGKILL now, as a crash would end it, and the program reaped.
+    Result kill_now();
 
     // Follows the captured standard output as it grows, from just after the last line this
     // found, until a line matches `pattern` (see line_matches): that line, or nothing when

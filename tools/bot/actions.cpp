@@ -2,6 +2,8 @@
 // calls the client wrapper of `Net` a player's client would call.
 #include "actions.hpp"
 
+#include "economy_steps.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -331,6 +333,10 @@ const std::vector<BotAction>& bot_actions() {
         {"guild", "guild ACTION [ARG] [NUM]", 1, -1, guild},
         {"war", "war declare|accept GUILD NUM WAGER, war refuse GUILD", 2, -1, war},
         {"hit", "hit N COUNT", 2, 2, hit},
+        {"market", "market sell|buy KEY N PRICE | cancel ID | view KEY", 1, 4, market_step},
+        {"mail", "mail send NAME KEY N GOLD | collect | list", 1, 5, mail_step},
+        {"house", "house ACTION HOUSE [ARG] [KEY N]", 2, 5, house_step},
+        {"arena", "arena info|queue|leave", 1, 1, arena_step},
         {"quit", "quit", 0, 0, quit},
     };
     return actions;

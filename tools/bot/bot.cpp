@@ -34,6 +34,11 @@ Bot::Bot(BotOptions options) : _options(std::move(options)), _game(hero_args(_op
     if (_options.gold) {
         _game.gold = *_options.gold;
     }
+    for (const Json& goods : _options.bag) {
+        if (!_game.add_item(goods[0].get<std::string>(), goods[1].get<std::int64_t>(), false)) {
+            std::cerr << "quelmar-bot: the bag has no room for " << goods.dump() << '\n';
+        }
+    }
 }
 
 int Bot::peer_named(std::string_view name) const {
@@ -198,7 +203,13 @@ void Bot::_answer_trade(const Json& state) {
 
 int Bot::run() {
     _net.set_call_tap([this](int, const RpcCall& call) { _hear(call); });
-    _links.push_back(_net.login_result.connect([this](bool ok, const std::string& msg, const Json&) { _on_login(ok, msg); }));
+    _links.push_back(_net.login_result.connect([this](bool ok, const std::string& msg, const Json& stored) {
+        // A returning bot plays the hero the server stored, as a player's client does.
+        if (ok && stored.is_object() && !stored.empty() && !_game.from_dict(stored)) {
+            std::cerr << "quelmar-bot: the stored hero of " << _options.acc << " cannot be read; playing a new one\n";
+        }
+        _on_login(ok, msg);
+    }));
     _links.push_back(_net.connection_lost.connect([this] {
         std::cout << "BOT conexão perdida" << std::endl;
         _failed = true;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "data/items.hpp"
 #include "engine/text.hpp"
 #include "net/core/net.hpp"
 
@@ -75,6 +76,23 @@ bool read_number(const std::string& arg, std::string_view prefix, T low, T high,
     return true;
 }
 
+// "KEY:N[,KEY:N]" of known items and counts of 1 or more.
+std::optional<Json> goods_of(const std::string& text, std::string& error) {
+    Json goods = Json::array();
+    std::istringstream in(text);
+    for (std::string entry; std::getline(in, entry, ',');) {
+        const std::size_t colon = entry.find(':');
+        const std::optional<std::int64_t> n =
+            colon == std::string::npos ? std::nullopt : parse_number<std::int64_t>(std::string_view(entry).substr(colon + 1));
+        if (!n || *n < 1 || Items::get_item(entry.substr(0, colon)).empty()) {
+            error = "--bag= needs KEY:N of known items, not \"" + entry + "\"";
+            return std::nullopt;
+        }
+        goods.push_back(Json::array({entry.substr(0, colon), *n}));
+    }
+    return goods;
+}
+
 // Reads one argument into the options; false with `error` when it is not one of the bot's.
 bool read_one(const std::string& arg, BotOptions& o, std::string& error) {
     const auto value = [&](std::string_view prefix) { return arg.substr(prefix.size()); };
@@ -108,6 +126,12 @@ bool read_one(const std::string& arg, BotOptions& o, std::string& error) {
             return false;
         }
         o.gold = gold;
+    } else if (is("--bag=")) {
+        std::optional<Json> bag = goods_of(value("--bag="), error);
+        if (!bag) {
+            return false;
+        }
+        o.bag = std::move(*bag);
     } else if (arg == "--autoaccept") {
         o.autoaccept = true;
     } else if (is("--do=")) {

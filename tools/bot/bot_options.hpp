@@ -38,6 +38,7 @@ struct BotOptions {
     TilePos at{100, 100, 7};
     int level = 1;
     std::optional<std::int64_t> gold;  // the new hero's own when not given
+    Json bag = Json::array();           // [key, count] the new hero carries besides its own
     bool autoaccept = false;
     std::vector<BotStep> steps;  // in the order given; each waits for the one before
     std::vector<BotCall> calls;
@@ -45,8 +46,9 @@ struct BotOptions {
 
 inline constexpr const char* BOT_USAGE =
     "usage: quelmar-bot --acc=NAME --pw=SECRET [--create] [--host=H] [--port=N] [--name=NAME] [--seconds=S]\n"
-    "                   [--at=X,Y,Z] [--level=N] [--gold=N] [--autoaccept] [--do=\"T ACTION ARGS\"]...\n"
-    "                   [--call=SERVICE.NAME:JSON]...\n";
+    "                   [--at=X,Y,Z] [--level=N] [--gold=N] [--bag=KEY:N[,KEY:N]] [--autoaccept]\n"
+    "                   [--do=\"T ACTION ARGS\"]... [--call=SERVICE.NAME:JSON]...\n"
+    "       quelmar-bot --ledger=DIR\n";
 
 // The options, or nothing with what is wrong in `error`; an option the bot does not know is
 // wrong too, so that a mistyped step never passes unseen.

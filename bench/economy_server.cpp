@@ -1,0 +1,212 @@
+// The economy's per-call cost on a server whose market holds many resting orders (a view of
+// an item, buys that fill 1 and 12 orders, a resting sell, a cancel) and the arena's "info"
+// among many rated accounts. Calls go through the server's own dispatch, paying ones with the
+// save that lets them run. Run by `make bench`.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/items.hpp"
+#include "engine/clock.hpp"
+#include "engine/files.hpp"
+#include "game/game.hpp"
+#include "net/core/core_calls.hpp"
+#include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
+#include "net/fixture_map.hpp"
+#include "net/quiet_server.hpp"
+
+namespace {
+
+using namespace quelmar;
+namespace fs = std::filesystem;
+
+constexpr const char* ITEM = "pocao_vida";
+
+struct NullSink final : RpcSink {
+    bool send(int, const RpcCall&, bool) override { return true; }
+};
+
+// A server with `accounts` accounts and one player, Ana, in the world.
+class EconomyBench {
+public:
+    explicit EconomyBench(int accounts) {
+        const fs::path dir = fs::temp_directory_path() / "quelmar-bench-economy";
+        fs::remove_all(dir);
+        setenv("QUELMAR_USER_DIR", dir.c_str(), 1);
+        server = std::make_unique<Net>(UserArgs({"--testserver", "--no-web"}), clock);
+        server->map_path = dir / "flat.otbm";
+        test::write_flat_map(server->map_path, 64, TilePos{10, 10, 7}, "Aurora");
+        ok = test::start_quiet(*server).empty();
+        server->set_sink(&sink);
+        for (int i = 0; i < accounts; ++i) {
+            server->accounts.mut("conta" + std::to_string(i)) =
+                Json{{"char", Json{{"name", "Conta" + std::to_string(i)}, {"time", 1e6}}}};
+        }
+        peer = server->attach_peer();
+        server->dispatch(peer, RpcCall{"Net", "c_login", protocol::encode(protocol::Login{"ana", "segredo", true,
+                                                                                          Net::PROTOCOL_VERSION})});
+        server->settle_logins();
+        Game hero;
+        hero.new_game("Ana", "guerreiro");
+        hero.pos = TilePos{10, 10, 7};
+        server->dispatch(peer, RpcCall{"Net", "c_enter", protocol::encode(protocol::Enter{{hero.to_dict()}})});
+        ok = ok && server->_p(peer) != nullptr && server->_p(peer)->in_world;
+        _hero = hero.to_dict();
+    }
+    ~EconomyBench() { server->set_sink(nullptr); }
+
+    EconomyServer& eco() { return server->eco().server(); }
+
+    // `orders` resting orders over every tradable item and the accounts: sells from 100 up,
+    // buys below 100, so that none meet.
+    void fill_market(int orders, int accounts) {
+        std::vector<std::string> keys;
+        for (const ItemDef& item : Items::ITEMS) {
+            if (item.type != "quest") {
+                keys.push_back(std::string(item.key));
+            }
+        }
+        for (int n = 0; n < orders; ++n) {
+            rest(keys[static_cast<std::size_t>(n) % keys.size()], n % 2 == 0, 1, n % 2 == 0 ? 100 + n % 50 : 1 + n % 50,
+                 "conta" + std::to_string(n % accounts));
+        }
+    }
+    std::int64_t rest(const std::string& item, bool sell, std::int64_t count, std::int64_t price, const std::string& acc) {
+        MarketOrder order;
+        order.id = eco().market().next_id();
+        order.sell = sell;
+        order.item = item;
+        order.count = count;
+        order.price = price;
+        order.acc = acc;
+        order.name = acc;
+        order.city = "Aurora";
+        const std::int64_t id = order.id;
+        eco().market().add(std::move(order));
+        return id;
+    }
+    // A market call from Ana, with the save that counts it when it pays.
+    void call(const Json& args, bool pays) {
+        server->dispatch(peer, RpcCall{"Economy", "c_market", args});
+        if (pays) {
+            server->dispatch(peer, RpcCall{"Net", "c_save", Json::array({_hero, ++_paid, 0})});
+        }
+    }
+    // Parcels pile up in the accounts the fills pay: emptied between rounds, untimed.
+    void empty_mailboxes(int accounts) {
+        server->accounts.mut("ana").erase("mail");
+        for (int i = 0; i < accounts; ++i) {
+            if (server->accounts.get("conta" + std::to_string(i)).contains("mail")) {
+                server->accounts.mut("conta" + std::to_string(i)).erase("mail");
+            }
+        }
+    }
+
+    ManualClock clock;
+    NullSink sink;
+    std::unique_ptr<Net> server;
+    int peer = 0;
+    bool ok = false;
+
+private:
+    Json _hero;
+    std::int64_t _paid = 0;
+};
+
+constexpr int ACCOUNTS = 1000;
+
+void MarketView(benchmark::State& state) {
+    EconomyBench bench(ACCOUNTS);
+    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
+    for (int n = 0; n < 100; ++n) {
+        bench.rest(ITEM, true, 1, 500 + n, "ana");
+    }
+    if (!bench.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        bench.call(Json::array({"view", ITEM, 0, 0, 0}), false);
+    }
+}
+
+void MarketBuy(benchmark::State& state) {
+    const int fills = static_cast<int>(state.range(1));
+    EconomyBench bench(ACCOUNTS);
+    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
+    if (!bench.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int n = 0; n < fills; ++n) {
+            bench.rest(ITEM, true, 1, 60, "conta" + std::to_string(n));
+        }
+        bench.empty_mailboxes(fills);
+        state.ResumeTiming();
+        bench.call(Json::array({"buy", ITEM, fills, 60, 0}), true);
+    }
+    state.counters["resting"] = static_cast<double>(bench.eco().market().size());
+}
+
+void MarketSellResting(benchmark::State& state) {
+    EconomyBench bench(ACCOUNTS);
+    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
+    if (!bench.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        bench.call(Json::array({"sell", ITEM, 1, 900, 0}), true);
+        // Ana's own orders stay few, as a player's do: the view she gets lists them all.
+        state.PauseTiming();
+        bench.eco().market().remove(bench.eco().market().seq());
+        state.ResumeTiming();
+    }
+}
+
+void MarketCancel(benchmark::State& state) {
+    EconomyBench bench(ACCOUNTS);
+    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
+    if (!bench.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::int64_t id = bench.rest(ITEM, true, 1, 900, "ana");
+        bench.empty_mailboxes(0);
+        state.ResumeTiming();
+        bench.call(Json::array({"cancel", ITEM, 0, 0, id}), false);
+    }
+}
+
+void ArenaInfo(benchmark::State& state) {
+    const int rated = static_cast<int>(state.range(0));
+    EconomyBench bench(rated);
+    if (!bench.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const std::int64_t season = bench.eco().season();
+    for (int i = 0; i < rated; ++i) {
+        bench.server->accounts.mut("conta" + std::to_string(i))["rating"] =
+            Json{{"season", season}, {"elo", 800 + i % 900}, {"wins", 1 + i % 7}, {"losses", i % 5}};
+    }
+    for (auto _ : state) {
+        bench.server->dispatch(bench.peer, RpcCall{"Economy", "c_arena", Json::array({"info"})});
+    }
+}
+
+BENCHMARK(MarketView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarketBuy)->Args({1000, 1})->Args({100000, 1})->Args({1000, 12})->Args({100000, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarketSellResting)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MarketCancel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArenaInfo)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
