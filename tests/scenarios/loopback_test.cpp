@@ -46,6 +46,8 @@ struct LoopbackRow {
     std::function<void(const std::filesystem::path& data)> check{};
     // What each bot printed, in the order of `bots`.
     std::function<void(const std::vector<std::string>& outputs)> check_outputs{};
+    // Files put in the server's data folder before it starts.
+    std::function<void(const std::filesystem::path& data)> seed{};
 };
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
@@ -275,6 +277,53 @@ const std::vector<LoopbackRow>& loopback_rows() {
            0, true}},
          60.0,
          [](const std::filesystem::path& data) { check_committed(data, Json{{"bia", {{"gold", 20}}}}); }},
+        // Two official guilds from the data folder: Lobos declares on Corvos with a wager, Corvos
+        // accepts it, and Bia's five judged kills of Rui win the war; Zeca gets the prize by mail.
+        {"loopback_guild_war",
+         [] {
+             const std::string won = R"(BOT s_chat [{*}"A guilda Lobos venceu a guerra contra Corvos!"{*})";
+             const auto bot = [&](const std::string& name, const std::string& at, std::vector<std::string> steps) {
+                 std::vector<std::string> args{"--acc=" + to_lower(name), "--pw=segredo", "--create", "--name=" + name,
+                                               "--level=30", "--seconds=18", "--at=" + at};
+                 args.insert(args.end(), steps.begin(), steps.end());
+                 return BotRole{name, args, {"BOT entrou$", won, "BOT fim$"}};
+             };
+             std::vector<std::string> hits;
+             std::vector<std::string> deaths;
+             for (int i = 0; i < 5; ++i) {
+                 hits.push_back("--do=" + std::to_string(7 + i) + " attack Rui 10");
+                 deaths.push_back("--do=" + std::to_string(7 + i) + ".5 died Bia");
+             }
+             return std::vector<BotRole>{
+                 bot("Zeca", "100,102,7", {"--gold=60000", "--do=2 war declare Corvos 1005 50000"}),
+                 bot("Ana", "102,102,7", {"--gold=60000", "--do=5 war accept Lobos 1005 50000"}),
+                 bot("Bia", "100,100,7", hits), bot("Rui", "101,100,7", deaths)};
+         }(),
+         60.0,
+         [](const std::filesystem::path& data) {
+             const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+             ASSERT_TRUE(accounts && accounts->is_object());
+             const Json& mail = json_list(json_object(*accounts, "zeca"), "mail");
+             ASSERT_EQ(mail.size(), 1U) << mail;
+             EXPECT_EQ(json_int(mail[0], "gold"), 90'000);
+             EXPECT_EQ(json_text(mail[0], "from"), "Guerra");
+             EXPECT_EQ(json_text(mail[0], "text"), "Prêmio da guerra contra Corvos");
+         },
+         {},
+         [](const std::filesystem::path& data) {
+             const auto guild = [](const char* leader, std::vector<const char*> others) {
+                 Json members = Json::object();
+                 members[leader] = "Líder";
+                 for (const char* name : others) {
+                     members[name] = "Membro";
+                 }
+                 return Json{{"leader", leader}, {"members", members}, {"level", 1}, {"created", 1'700'000'000},
+                             {"founding", false}, {"bank", 0}, {"xp", 0}, {"emblem", -1}, {"hq", ""}};
+             };
+             const Json guilds{{"Lobos", guild("Zeca", {"Bia", "Caio", "Duda"})},
+                               {"Corvos", guild("Ana", {"Rui", "Teo", "Lia"})}};
+             ASSERT_TRUE(write_file_atomic(data / "guilds.json", to_compact_json(guilds)).empty());
+         }},
     };
     return rows;
 }
@@ -322,6 +371,10 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     const std::function<double()> left = [&] {
         return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
     };
+    if (row.seed) {
+        std::filesystem::create_directories(dir / "server" / "server_test");
+        row.seed(dir / "server" / "server_test");
+    }
     int port = 0;
     std::string failure;
     const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure);
