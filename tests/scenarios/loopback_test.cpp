@@ -48,6 +48,9 @@ struct LoopbackRow {
     std::function<void(const std::vector<std::string>& outputs)> check_outputs{};
     // Files put in the server's data folder before it starts.
     std::function<void(const std::filesystem::path& data)> seed{};
+    // The server's own arguments beyond the usual ones, and a text its output must hold.
+    std::vector<std::string> server_args{};
+    std::string server_says{};
 };
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
@@ -71,15 +74,15 @@ std::string expect_line(ChildProcess& process, const std::string& role, const st
 // The server on a free port, once it says it is open: a port taken between the look and the
 // bind ends it with status 1, and a fresh port is tried.
 std::unique_ptr<ChildProcess> start_server(const std::filesystem::path& root, const std::function<double()>& left,
-                                           int& port, std::string& failure) {
+                                           int& port, std::string& failure,
+                                           const std::vector<std::string>& extra = {}) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         port = free_udp_port();
         const std::filesystem::path logs = root / ("server_log_" + std::to_string(attempt));
         std::filesystem::create_directories(logs);
-        auto server = std::make_unique<ChildProcess>(
-            QUELMAR_BINARY,
-            std::vector<std::string>{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)},
-            env_for(root / "server"), logs);
+        std::vector<std::string> args{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<ChildProcess>(QUELMAR_BINARY, args, env_for(root / "server"), logs);
         failure = expect_line(*server, "servidor", "SERVIDOR Quelmar aberto na porta " + std::to_string(port) + " ",
                               left());
         if (failure.empty()) {
@@ -324,6 +327,22 @@ const std::vector<LoopbackRow>& loopback_rows() {
                                {"Corvos", guild("Ana", {"Rui", "Teo", "Lia"})}};
              ASSERT_TRUE(write_file_atomic(data / "guilds.json", to_compact_json(guilds)).empty());
          }},
+        // The war self-test runs on guilds of its own: a real "TesteA" stays as it was.
+        {"loopback_war_selftest",
+         {},
+         30.0,
+         [](const std::filesystem::path& data) {
+             EXPECT_EQ(read_file(data / "guilds.json").value_or(""),
+                       R"({"TesteA":{"leader":"Real","members":{"Real":"Líder"},"bank":77}})");
+         },
+         {},
+         [](const std::filesystem::path& data) {
+             ASSERT_TRUE(write_file_atomic(data / "guilds.json",
+                                           R"({"TesteA":{"leader":"Real","members":{"Real":"Líder"},"bank":77}})")
+                             .empty());
+         },
+         {"--wartest"},
+         "GUERRA teste: A x B ainda em guerra=false | C x D ainda em guerra=false"},
     };
     return rows;
 }
@@ -377,7 +396,7 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     }
     int port = 0;
     std::string failure;
-    const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure);
+    const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure, row.server_args);
     ASSERT_TRUE(server) << failure;
 
     struct Running {
@@ -421,6 +440,9 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     const ChildProcess::Result stopped = server->stop();
     EXPECT_FALSE(stopped.timed_out) << "the server did not close on SIGTERM\n" << stopped.out;
     EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+    if (!row.server_says.empty()) {
+        EXPECT_NE(stopped.out.find(row.server_says), std::string::npos) << stopped.out;
+    }
     for (const std::string_view word : SANITIZER_WORDS) {
         EXPECT_EQ(stopped.err.find(word), std::string::npos) << stopped.err;
         for (const Running& bot : bots) {
