@@ -1,15 +1,17 @@
 // Call sequences from several fake peers into one running server: nothing may stop it, and the
 // social books hold after every call.
 #include <algorithm>
-
-#include "call_sequence.hpp"
+#include <map>
 #include <set>
 
+#include "call_sequence.hpp"
 #include "net/guilds/guild_server.hpp"
 #include "net/social/social_server.hpp"
 #include "server_fixture.hpp"
 
 namespace {
+
+using quelmar::fuzz::require;
 
 quelmar::fuzz::ServerFixture& server() {
     static quelmar::fuzz::ServerFixture fixture;
@@ -24,9 +26,28 @@ bool duels_symmetric(const std::map<int, int>& duels) {
     });
 }
 
-void check_social(const quelmar::SocialServer& social) {
-    quelmar::fuzz::require(duels_symmetric(social.duels), "duels is symmetric");
-    quelmar::fuzz::require(social.hit_books_balance(), "no consumed hit is counted twice");
+// Duels are symmetric and no hit counts twice; a peer is in at most one trade and one party;
+// trades are between two peers with records, and parties hold one to five members, each with a
+// record.
+void check_social(const quelmar::Net& net) {
+    const quelmar::SocialServer& social = net.social_server();
+    require(duels_symmetric(social.duels), "duels is symmetric");
+    require(social.hit_books_balance(), "no consumed hit is counted twice");
+    std::map<int, int> trades_of;
+    for (const auto& [id, trade] : social.trades) {
+        for (const int peer : trade.peers) {
+            require(net._p(peer) != nullptr, "a trader has a record");
+            require(++trades_of[peer] == 1, "a peer is in at most one trade");
+        }
+    }
+    std::map<int, int> parties_of;
+    for (const auto& [id, party] : social.parties) {
+        require(!party.members.empty() && party.members.size() <= quelmar::Net::PARTY_MAX, "a party holds 1 to 5 members");
+        for (const int peer : party.members) {
+            require(net._p(peer) != nullptr, "a party member has a record");
+            require(++parties_of[peer] == 1, "a peer is in at most one party");
+        }
+    }
 }
 
 // Each player's guild is the index's, each guild has one leader who is its "leader", no name is
@@ -39,21 +60,21 @@ void check_guilds(quelmar::Net& net) {
         int leaders = 0;
         for (const Json& member : quelmar::json_list(record, "members")) {
             const std::string who = quelmar::json_text(member, "name");
-            quelmar::fuzz::require(seen.insert(who).second, "no name in two guilds");
-            quelmar::fuzz::require(guilds._guild_of(who) == name, "the index names the member's guild");
+            require(seen.insert(who).second, "no name in two guilds");
+            require(guilds._guild_of(who) == name, "the index names the member's guild");
             if (quelmar::json_text(member, "rank") == quelmar::GuildStore::LEADER) {
                 ++leaders;
-                quelmar::fuzz::require(who == quelmar::json_text(record, "leader"), "the leader is the record's");
+                require(who == quelmar::json_text(record, "leader"), "the leader is the record's");
             }
         }
-        quelmar::fuzz::require(leaders == 1, "one leader a guild");
+        require(leaders == 1, "one leader a guild");
         for (const auto& [other, war] : quelmar::json_object(record, "wars").items()) {
-            quelmar::fuzz::require(quelmar::json_object(net.guilds.get(other), "wars").value(name, Json()) == war,
+            require(quelmar::json_object(net.guilds.get(other), "wars").value(name, Json()) == war,
                                    "every war has its twin");
         }
     }
     for (const auto& [peer, record] : net.players) {
-        quelmar::fuzz::require(!record.in_world || record.guild == guilds._guild_of(record.name),
+        require(!record.in_world || record.guild == guilds._guild_of(record.name),
                                "a player's guild is the index's");
     }
 }
@@ -62,26 +83,27 @@ void check_guilds(quelmar::Net& net) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool started = server().start();
-    quelmar::fuzz::require(started, "the fuzz server starts");
+    require(started, "the fuzz server starts");
     quelmar::Net& net = *server().net;
     const quelmar::SocialServer& social = net.social_server();
     for (const auto& [sender, call] : quelmar::fuzz::split_calls(data, size, 2, 4)) {
         if (call) {
             net.dispatch(sender, *call);
-            // A login's hash runs off the frame: settled here, the calls after it find it done.
-            net.settle_logins();
         }
+        // A login is answered before the next call, so the calls after it find their peer.
         net.settle_logins();
-        check_social(social);
+        check_social(net);
         check_guilds(net);
     }
     for (int peer = 2; peer < 6; ++peer) {
         net._on_peer_left(peer);
-        check_social(social);
+        check_social(net);
     }
-    quelmar::fuzz::require(net.players.empty() && net.known.empty(), "departures leave no trace");
-    quelmar::fuzz::require(social.duels.empty() && social.duel_invites.empty() && social.hits.empty(),
-                           "departures leave no duel, challenge or hit");
+    require(net.players.empty() && net.known.empty(), "departures leave no trace");
+    require(social.duels.empty() && social.duel_invites.empty() && social.hits.empty(),
+            "departures leave no duel, challenge or hit");
+    require(social.trades.empty() && social.parties.empty() && social.party_invites.empty(),
+            "departures leave no trade, party or party invitation");
     net.accounts.clear();
     net.guilds.clear();
     net.guild_server().reindex();

@@ -50,6 +50,42 @@ std::vector<RpcCall> entry_calls() {
     };
 }
 
+// Two players side by side: a party and its experience, a trade to its end, friends, a rift
+// floor, and the party left.
+std::vector<std::uint8_t> social_sequence() {
+    const auto enter = [](const char* acc, const char* name, int x) {
+        return std::vector<RpcCall>{
+            {"Net", "c_login", Json::array({acc, "segredo", true, quelmar::Net::PROTOCOL_VERSION})},
+            {"Net", "c_enter", Json::array({Json{{"name", name}, {"pos", {x, 5, 7}}, {"level", 25}}})},
+        };
+    };
+    const std::vector<std::pair<int, RpcCall>> calls{
+        {0, {"Net", "c_party", Json::array({"invite", 3})}},
+        {1, {"Net", "c_party", Json::array({"accept", 2})}},
+        {0, {"Net", "c_party_xp", Json::array({1000, "Lobo"})}},
+        {0, {"Net", "c_party", Json::array({"loot", 0})}},
+        {0, {"Net", "c_trade", Json::array({"request", 3, Json::array(), 0})}},
+        {1, {"Net", "c_trade", Json::array({"accept", 2, Json::array(), 0})}},
+        {0, {"Net", "c_trade", Json::array({"offer", 0, Json::array({Json::array({"pocao_vida", 2})}), 50})}},
+        {1, {"Net", "c_trade", Json::array({"confirm", 1, Json::array(), 0})}},
+        {0, {"Net", "c_trade", Json::array({"confirm", 1, Json::array(), 0})}},
+        {0, {"Net", "c_friends", Json::array({Json::array({"Bia", "bia", "Zeca"})})}},
+        {0, {"Net", "c_rift", Json::array({10})}},
+        {1, {"Net", "c_party", Json::array({"leave", 0})}},
+    };
+    std::vector<std::uint8_t> sequence;
+    for (const RpcCall& call : enter("ana", "Ana", 5)) {
+        quelmar::fuzz::append_call(sequence, 0, call);
+    }
+    for (const RpcCall& call : enter("bia", "Bia", 6)) {
+        quelmar::fuzz::append_call(sequence, 1, call);
+    }
+    for (const auto& [sender, call] : calls) {
+        quelmar::fuzz::append_call(sequence, sender, call);
+    }
+    return sequence;
+}
+
 // Three players out of town: hits and the deaths they judge, a death reported twice, and duel
 // challenges whose acceptances cross.
 std::vector<std::uint8_t> fight_calls() {
@@ -164,6 +200,7 @@ int main(int argc, char** argv) {
         quelmar::fuzz::append_call(all_calls, 1, call);
     }
     ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(all_calls));
+    ok &= put(out / "server_dispatch" / "social.bin", bytes_of(social_sequence()));
     ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
     ok &= put(out / "server_dispatch" / "guild.bin", bytes_of(guild_calls()));
     // Economy calls that must change nothing: gold below 0, an unknown key, a text x, a loose

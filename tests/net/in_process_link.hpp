@@ -13,7 +13,6 @@
 #include "game/game.hpp"
 #include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
-#include "net/core/net_children.hpp"
 #include "net/fixture_map.hpp"
 #include "support/temp_dir.hpp"
 

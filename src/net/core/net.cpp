@@ -433,6 +433,8 @@ void Net::detach_peer(int peer) {
     _on_peer_left(peer);
 }
 
+bool Net::connected(int peer) const { return _server->connected(peer); }
+
 void Net::settle_logins() { _server->settle_logins(); }
 
 // Writes everything once and closes, delivering what was queued; the server scene may ask
@@ -479,8 +481,8 @@ void Net::_on_peer_left(int peer) {
     for (auto& [other, set] : known) {
         set.erase(peer);
     }
-    // A peer is in one trade at most.
-    if (const int trade = social._trade_of(peer); trade != -1) {
+    // Its trades, the one running and those it asked for.
+    for (int trade = social._trade_of(peer); trade >= 0; trade = social._trade_of(peer)) {
         social._trade_cancel(trade, name + " saiu.");
     }
     social.duel_left(peer);

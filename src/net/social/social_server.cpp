@@ -9,6 +9,9 @@ void SocialServer::register_calls() {
     _register_chat();
     _register_fights();
     _register_duels();
+    _register_parties();
+    _register_trades();
+    _register_rift();
 }
 
 void SocialServer::_notice(int peer, const std::string& text) { _owner.send(peer, protocol::Notice{text}); }
@@ -20,18 +23,7 @@ void SocialServer::start_ticks() {
     _ticks_started = true;
     // First on the 30-s tick: the marks, before foundings, wars, rents and the files.
     _owner.ticks().on(Ticks::Slot::MARKS, [this](double) { _tick_skulls(); });
+    _owner.ticks().on(Ticks::Slot::PARTIES, [this](double) { _tick_parties(); });
 }
-
-// --- parties and trades, until their half lands: nobody is in one
-
-int SocialServer::_party_of(int /*peer*/) const { return -1; }
-
-std::vector<int> SocialServer::_party_members(int /*id*/) const { return {}; }
-
-void SocialServer::_party_leave(int /*peer*/) {}
-
-int SocialServer::_trade_of(int /*peer*/) const { return -1; }
-
-void SocialServer::_trade_cancel(int /*id*/, const std::string& /*why*/) {}
 
 }  // namespace quelmar

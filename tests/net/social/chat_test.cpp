@@ -132,6 +132,19 @@ TEST(Chat, PartyAndGuildChannelsNeedTheirGroup) {
     EXPECT_EQ(w.lines(ana), (std::vector<Json>{Json::array({"guilda", "Ana", "reunião", ana})}));
     EXPECT_EQ(w.lines(bia), w.lines(ana));
     EXPECT_TRUE(w.lines(caio).empty());
+
+    // An invitation makes a party of one, whose line reaches only its leader; then the member.
+    w.call(ana, "c_party", Json::array({"invite", bia}));
+    w.forget();
+    w.chat(ana, "grupo", "sozinha");
+    EXPECT_EQ(w.lines(ana), (std::vector<Json>{Json::array({"grupo", "Ana", "sozinha", ana})}));
+    EXPECT_TRUE(w.lines(bia).empty());
+    w.call(bia, "c_party", Json::array({"accept", ana}));
+    w.forget();
+    w.chat(bia, "grupo", "cheguei");
+    EXPECT_EQ(w.lines(ana), (std::vector<Json>{Json::array({"grupo", "Bia", "cheguei", bia})}));
+    EXPECT_EQ(w.lines(bia), w.lines(ana));
+    EXPECT_TRUE(w.lines(caio).empty());
 }
 
 TEST(Chat, AGameMastersLinesCarryTheLabelOnEveryChannel) {
@@ -141,8 +154,10 @@ TEST(Chat, AGameMastersLinesCarryTheLabelOnEveryChannel) {
     w.gm->gm_account = w.record(ana).acc;
     w.record(ana).guild = "Lobos";
     w.record(bia).guild = "Lobos";
+    w.call(ana, "c_party", Json::array({"invite", bia}));
+    w.call(bia, "c_party", Json::array({"accept", ana}));
     w.forget();
-    for (const char* channel : {"local", "mundo", "comercio", "guilda", "Bia"}) {
+    for (const char* channel : {"local", "mundo", "comercio", "grupo", "guilda", "Bia"}) {
         w.chat(ana, channel, "atenção");
     }
     w.chat(bia, "mundo", "ok");
@@ -150,7 +165,7 @@ TEST(Chat, AGameMastersLinesCarryTheLabelOnEveryChannel) {
     for (const Json& line : w.lines(bia)) {
         froms.push_back(line[0].get<std::string>() + " " + line[1].get<std::string>());
     }
-    EXPECT_EQ(froms, (std::vector<std::string>{"local [GM] Ana", "mundo [GM] Ana", "comercio [GM] Ana", "guilda [GM] Ana",
+    EXPECT_EQ(froms, (std::vector<std::string>{"local [GM] Ana", "mundo [GM] Ana", "comercio [GM] Ana", "grupo [GM] Ana", "guilda [GM] Ana",
                                                "privado [GM] Ana", "mundo Bia"}));
 }
 
