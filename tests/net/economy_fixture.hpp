@@ -88,7 +88,7 @@ protected:
     std::string last_told(int i) { return told[i].empty() ? "" : told[i].back(); }
 
     TwoHouses houses;
-    test::InProcessLink link{3, 64, "Aurora"};
+    test::InProcessLink link{3, aurora_world()};
     std::map<int, std::vector<std::string>> told;
     std::map<int, std::vector<Json>> lists;
     std::map<int, Json> views;

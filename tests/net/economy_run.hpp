@@ -41,6 +41,15 @@ private:
     TempDir _dir;
 };
 
+// The flat map whose one town is Aurora, where the arena and the market's towns are.
+inline InProcessLink::Options aurora_world() {
+    InProcessLink::Options options;
+    options.write_world = [](const std::filesystem::path& map_path) {
+        return write_flat_map(map_path, 64, {3, 3, 7}, "Aurora");
+    };
+    return options;
+}
+
 // A run of economy calls by model clients that pay as the windows do (the goods leave the hero,
 // then the call and its save go up) and take hand-overs as the client half does. After every
 // step the ledger with the sinks so far must equal the start, gold and each key apart; after a
@@ -52,7 +61,7 @@ public:
     static constexpr std::int64_t START_GOLD = 5000;
     static constexpr const char* GOODS[] = {"pocao_vida", "pocao_mana", "cadeira_madeira", "mesa_nogueira"};
 
-    EconomyRun() : link(PLAYERS, 64, "Aurora") {
+    EconomyRun() : link(PLAYERS, aurora_world()) {
         _flags.ground[100] = 1;
         link.server().item_flags = &_flags;
         for (int i = 0; i < PLAYERS; ++i) {

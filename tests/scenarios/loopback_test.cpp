@@ -266,6 +266,24 @@ const std::vector<LoopbackRow>& loopback_rows() {
            {"BOT a conta ana já existe: entrando nela$", "BOT login recusado: Conta ou senha incorreta.$"}, 1, true}},
          60.0,
          [](const std::filesystem::path& data) { check_committed(data, Json{{"ana", {{"name", "Ana"}}}}); }},
+        // The market step: Ana's sell rests, Bia's dearer buy meets it at Ana's price and her
+        // collect brings the goods and the change; Ana, back, finds the sale less the tax.
+        {"loopback_market",
+         {{"Ana", {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=4", "--bag=pocao_vida:5",
+                   "--do=1 market sell pocao_vida 3 50"},
+           {"BOT entrou$", R"(BOT s_notice_e ["Ordem de venda registrada: 3 x Poção de Vida a 50."]$)", "BOT fim$"}},
+          {"Bia", {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=5", "--gold=120",
+                   "--do=1 market buy pocao_vida 2 60", "--do=3 mail collect"},
+           {R"(BOT s_notice_e ["Ordem de compra registrada: 2 x Poção de Vida a 60."]$)",
+            R"(BOT s_mail_collect [[{"from":"Mercado","gold":0,"items":[["pocao_vida",2]],"t":{*},"text":"Compra: 2 x Poção de Vida a 50"},{"from":"Mercado","gold":20,"items":[],"t":{*},"text":"Troco da compra"}]]$)",
+            "BOT fim$"},
+           0, true},
+          {"Ana_again", {"--acc=ana", "--pw=segredo", "--name=Ana", "--seconds=3", "--do=1 mail list"},
+           {R"L(BOT s_mail_list [[{"from":"Mercado","gold":98,"items":[],"t":{*},"text":"Venda: 2 x Poção de Vida a 50 (taxa 2%)"}]]$)L",
+            "BOT fim$"},
+           0, true}},
+         60.0,
+         [](const std::filesystem::path& data) { check_committed(data, Json{{"bia", {{"gold", 20}}}}); }},
         // Two bots at the first spawn group hit the lowest monster in reach, 40 and 60 a blow:
         // every kill pays each damager once before its death; then Ana walks away. Caio asks the
         // test server for a wolf of his own.
@@ -323,24 +341,6 @@ const std::vector<LoopbackRow>& loopback_rows() {
              }
              EXPECT_EQ(members, (std::vector<std::string>{"Zeca", "Duda", "Bia", "Caio"}));
          }},
-        // The market step: Ana's sell rests, Bia's dearer buy meets it at Ana's price and her
-        // collect brings the goods and the change; Ana, back, finds the sale less the tax.
-        {"loopback_market",
-         {{"Ana", {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=4", "--bag=pocao_vida:5",
-                   "--do=1 market sell pocao_vida 3 50"},
-           {"BOT entrou$", R"(BOT s_notice_e ["Ordem de venda registrada: 3 x Poção de Vida a 50."]$)", "BOT fim$"}},
-          {"Bia", {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=5", "--gold=120",
-                   "--do=1 market buy pocao_vida 2 60", "--do=3 mail collect"},
-           {R"(BOT s_notice_e ["Ordem de compra registrada: 2 x Poção de Vida a 60."]$)",
-            R"(BOT s_mail_collect [[{"from":"Mercado","gold":0,"items":[["pocao_vida",2]],"t":{*},"text":"Compra: 2 x Poção de Vida a 50"},{"from":"Mercado","gold":20,"items":[],"t":{*},"text":"Troco da compra"}]]$)",
-            "BOT fim$"},
-           0, true},
-          {"Ana_again", {"--acc=ana", "--pw=segredo", "--name=Ana", "--seconds=3", "--do=1 mail list"},
-           {R"L(BOT s_mail_list [[{"from":"Mercado","gold":98,"items":[],"t":{*},"text":"Venda: 2 x Poção de Vida a 50 (taxa 2%)"}]]$)L",
-            "BOT fim$"},
-           0, true}},
-         60.0,
-         [](const std::filesystem::path& data) { check_committed(data, Json{{"bia", {{"gold", 20}}}}); }},
         // Two official guilds from the data folder: Lobos declares on Corvos with a wager, Corvos
         // accepts it, and Bia's five judged kills of Rui win the war; Zeca gets the prize by mail.
         {"loopback_guild_war",
