@@ -47,12 +47,10 @@ public:
         return options;
     }
 
-    // The server may be made with children of the test's own (recording ones).
-    explicit InProcessLink(int clients, int map_side = 64, NetChildren server_children = {})
-        : InProcessLink(clients, flat(map_side), std::move(server_children)) {}
+    explicit InProcessLink(int clients, int map_side = 64) : InProcessLink(clients, flat(map_side)) {}
     // A flat square whose temple belongs to that town.
     InProcessLink(int clients, int map_side, const std::string& town) : InProcessLink(clients, in_town(map_side, town)) {}
-    InProcessLink(int clients, const Options& options, NetChildren server_children = {}) {
+    InProcessLink(int clients, const Options& options) {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
         const std::string e = options.write_world ? options.write_world(map_path)
@@ -60,7 +58,7 @@ public:
         if (!e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }
-        server_net = std::make_unique<Net>(UserArgs(options.args), clock, std::move(server_children));
+        server_net = std::make_unique<Net>(UserArgs(options.args), clock);
         server_net->item_flags = options.flags;
         server_net->set_sink(&_to_clients);
         _to_clients.link = this;
