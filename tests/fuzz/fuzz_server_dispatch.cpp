@@ -2,8 +2,10 @@
 // social books hold after every call.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "call_sequence.hpp"
+#include "net/guilds/guild_server.hpp"
 #include "net/social/social_server.hpp"
 #include "server_fixture.hpp"
 
@@ -48,6 +50,35 @@ void check_social(const quelmar::Net& net) {
     }
 }
 
+// Each player's guild is the index's, each guild has one leader who is its "leader", no name is
+// in two guilds, and every war has its twin.
+void check_guilds(quelmar::Net& net) {
+    using quelmar::Json;
+    const quelmar::GuildServer& guilds = net.guild_server();
+    std::set<std::string> seen;
+    for (const auto& [name, record] : net.guilds) {
+        int leaders = 0;
+        for (const Json& member : quelmar::json_list(record, "members")) {
+            const std::string who = quelmar::json_text(member, "name");
+            require(seen.insert(who).second, "no name in two guilds");
+            require(guilds._guild_of(who) == name, "the index names the member's guild");
+            if (quelmar::json_text(member, "rank") == quelmar::GuildStore::LEADER) {
+                ++leaders;
+                require(who == quelmar::json_text(record, "leader"), "the leader is the record's");
+            }
+        }
+        require(leaders == 1, "one leader a guild");
+        for (const auto& [other, war] : quelmar::json_object(record, "wars").items()) {
+            require(quelmar::json_object(net.guilds.get(other), "wars").value(name, Json()) == war,
+                                   "every war has its twin");
+        }
+    }
+    for (const auto& [peer, record] : net.players) {
+        require(!record.in_world || record.guild == guilds._guild_of(record.name),
+                               "a player's guild is the index's");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,12 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [sender, call] : quelmar::fuzz::split_calls(data, size, 2, 4)) {
         if (call) {
             net.dispatch(sender, *call);
-            // A login's hash runs off the frame: settled here, the calls after it find it done.
-            net.settle_logins();
         }
         // A login is answered before the next call, so the calls after it find their peer.
         net.settle_logins();
         check_social(net);
+        check_guilds(net);
     }
     for (int peer = 2; peer < 6; ++peer) {
         net._on_peer_left(peer);
@@ -76,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "departures leave no trade, party or party invitation");
     net.accounts.clear();
     net.guilds.clear();
+    net.guild_server().reindex();
     net.name_owner.clear();
     server().sink.sent.clear();
     return 0;

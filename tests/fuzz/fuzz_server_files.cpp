@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/files.hpp"
+#include "net/core/guild_store.hpp"
 #include "server_fixture.hpp"
 #include "support/folder_files.hpp"
 
@@ -53,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     using quelmar::Json;
+    // Every guild the start read is written so that it reads back as the same record.
+    for (const auto& [name, record] : net.guilds) {
+        const auto written = quelmar::GuildStore::OrderedJson::parse(quelmar::GuildStore::to_text(record), nullptr, false);
+        const std::optional<Json> again = quelmar::GuildStore::from_file(written, name);
+        quelmar::fuzz::require(again && *again == record, "a guild reads back as it was written");
+    }
     const std::pair<int, const char*> players[] = {{2, "ana"}, {3, "bia"}};
     for (const auto& [peer, acc] : players) {
         net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", true, quelmar::Net::PROTOCOL_VERSION})});

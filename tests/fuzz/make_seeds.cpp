@@ -116,6 +116,38 @@ std::vector<std::uint8_t> fight_calls() {
     return out;
 }
 
+// Four players found a guild: invitations, ranks, the bank with the saves that pay deposits and
+// wagers, a declaration the rules refuse, departures and a kick.
+std::vector<std::uint8_t> guild_calls() {
+    std::vector<std::uint8_t> out;
+    const char* names[] = {"zeca", "bia", "caio", "duda"};
+    for (int i = 0; i < 4; ++i) {
+        const Json login = Json::array({names[i], "segredo", true, quelmar::Net::PROTOCOL_VERSION});
+        const Json hero = Json{{"name", names[i]}, {"pos", {20, 20, 7}}, {"level", 30}};
+        quelmar::fuzz::append_call(out, i, {"Net", "c_login", login});
+        quelmar::fuzz::append_call(out, i, {"Net", "c_enter", Json::array({hero})});
+    }
+    const auto guild = [](const char* action, const char* arg, std::int64_t num) {
+        return RpcCall{"Net", "c_guild", Json::array({action, arg, num})};
+    };
+    const auto save = [](const char* name, int paid) {
+        return RpcCall{"Net", "c_save", Json::array({Json{{"name", name}, {"pos", {20, 20, 7}}, {"level", 30}}, paid, 0})};
+    };
+    const std::vector<std::pair<int, RpcCall>> steps{
+        {0, guild("create", "Lobos", 0)},    {0, guild("invite", "bia", 0)},  {1, guild("accept", "Lobos", 0)},
+        {0, guild("invite", "caio", 0)},     {2, guild("accept", "Lobos", 0)}, {0, guild("invite", "duda", 0)},
+        {3, guild("accept", "Lobos", 0)},    {0, guild("rank", "bia", 1)},    {2, guild("deposit", "", 3000)},
+        {2, save("caio", 1)},                {1, guild("withdraw", "", 5000)}, {3, guild("xp", "", 6000)},
+        {0, guild("emblem", "", 300)},       {0, {"Net", "c_wager", Json::array({500})}}, {0, save("zeca", 1)},
+        {0, guild("war", "Lobos", 14050)},   {1, guild("kick", "duda", 0)},   {0, guild("leave", "", 0)},
+        {1, guild("info", "", 0)},
+    };
+    for (const auto& [sender, call] : steps) {
+        quelmar::fuzz::append_call(out, sender, call);
+    }
+    return out;
+}
+
 // One call of each declared kind, plain or at its caps, in the order the list declares them.
 std::vector<RpcCall> declared_calls(quelmar::protocol::Direction direction, bool at_cap) {
     std::vector<RpcCall> calls;
@@ -168,6 +200,9 @@ int main(int argc, char** argv) {
         quelmar::fuzz::append_call(all_calls, 1, call);
     }
     ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(all_calls));
+    ok &= put(out / "server_dispatch" / "social.bin", bytes_of(social_sequence()));
+    ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
+    ok &= put(out / "server_dispatch" / "guild.bin", bytes_of(guild_calls()));
     // Economy calls that must change nothing: gold below 0, an unknown key, a text x, a loose
     // tile, a 300-deep argument; then a save that counts every paying call so they run.
     {
@@ -189,8 +224,6 @@ int main(int argc, char** argv) {
         }
         ok &= put(out / "server_dispatch" / "economy_refusals.bin", bytes_of(sequence));
     }
-    ok &= put(out / "server_dispatch" / "social.bin", bytes_of(social_sequence()));
-    ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
     // The client: each call from the server, plain and at its caps where it fits.
     for (const bool at_cap : {false, true}) {
         std::vector<std::uint8_t> news;

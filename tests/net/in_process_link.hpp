@@ -34,19 +34,29 @@ public:
         std::function<std::string(const std::filesystem::path& map_path)> write_world;
         // The sprite catalogue's flags the server's map reads (none: no tile is walkable).
         const ItemFlagSource* flags = nullptr;
+        // The town the flat square's temple belongs to.
+        std::string town = "Porto Alvorada";
     };
     static Options flat(int map_side) {
         Options options;
         options.map_side = map_side;
         return options;
     }
+    static Options in_town(int map_side, const std::string& town) {
+        Options options = flat(map_side);
+        options.town = town;
+        return options;
+    }
 
     explicit InProcessLink(int clients, int map_side = 64) : InProcessLink(clients, flat(map_side)) {}
+    // A flat square whose temple belongs to that town.
+    InProcessLink(int clients, int map_side, const std::string& town) : InProcessLink(clients, in_town(map_side, town)) {}
     // The server may be made with children of the test's own (recording ones).
     InProcessLink(int clients, const Options& options, NetChildren server_children = {}) {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
-        const std::string e = options.write_world ? options.write_world(map_path) : write_flat_map(map_path, options.map_side);
+        const std::string e = options.write_world ? options.write_world(map_path)
+                                                  : write_flat_map(map_path, options.map_side, {3, 3, 7}, options.town);
         if (!e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }

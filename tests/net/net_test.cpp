@@ -1,5 +1,6 @@
 #include "net/core/all_calls.hpp"
 #include "net/core/net.hpp"
+#include "net/guilds/guild_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,7 @@ TEST_F(NetServerTest, ADamagedGuildDoesNotStopAnEntry) {
     net->guilds.mut("Lobos") = 5;
     net->guilds.mut("Ursos") = Json{{"members", "Ana"}};
     net->guilds.mut("Corvos") = Json{{"members", {"Ana"}}};
+    net->guild_server().reindex();
     join(2, "ana", "Ana", 5, 5);
     EXPECT_EQ(net->failed_calls(), 0u);
     EXPECT_EQ(net->_p(2)->guild, "Corvos");

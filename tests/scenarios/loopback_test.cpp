@@ -19,6 +19,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_util.hpp"
+#include "engine/text.hpp"
 #include "engine/tile_pos.hpp"
 #include "net/core/net.hpp"
 #include "support/child_process.hpp"
@@ -52,8 +53,10 @@ struct LoopbackRow {
     // What each bot printed, in the order of `bots`.
     std::function<void(const std::vector<std::string>& outputs)> check_outputs{};
     std::vector<std::string> server_lines{};  // line patterns the server prints, in any order
-    // The same folder before the server starts.
+    // Files put in the server's data folder before it starts.
     std::function<void(const std::filesystem::path& data)> prepare{};
+    // The server's own arguments beyond the usual ones.
+    std::vector<std::string> server_args{};
 };
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
@@ -89,15 +92,15 @@ std::string expect_line(ChildProcess& process, const std::string& role, const st
 // The server on a free port, once it says it is open: a port taken between the look and the
 // bind ends it with status 1, and a fresh port is tried.
 std::unique_ptr<ChildProcess> start_server(const std::filesystem::path& root, const std::function<double()>& left,
-                                           int& port, std::string& failure) {
+                                           int& port, std::string& failure,
+                                           const std::vector<std::string>& extra = {}) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         port = free_udp_port();
         const std::filesystem::path logs = root / ("server_log_" + std::to_string(attempt));
         std::filesystem::create_directories(logs);
-        auto server = std::make_unique<ChildProcess>(
-            QUELMAR_BINARY,
-            std::vector<std::string>{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)},
-            env_for(root / "server"), logs);
+        std::vector<std::string> args{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<ChildProcess>(QUELMAR_BINARY, args, env_for(root / "server"), logs);
         failure = expect_line(*server, "servidor", "SERVIDOR Quelmar aberto na porta " + std::to_string(port) + " ",
                               left());
         if (failure.empty()) {
@@ -347,6 +350,106 @@ const std::vector<LoopbackRow>& loopback_rows() {
          {},
          {},
          [](const std::filesystem::path& data) { write_gm_file(data, "mestre", "segredo"); }},
+        // Four bots found a guild: Zeca invites the others, whose bots accept; Caio deposits and
+        // Zeca withdraws more than the bank holds, which pays what it holds by mail.
+        {"loopback_guild_founding",
+         [] {
+             const std::string founded = R"(BOT s_chat [{*}"A guilda Lobos foi oficialmente fundada com 4 membros!"{*})";
+             const auto bot = [&](const std::string& name, std::vector<std::string> steps) {
+                 std::vector<std::string> args{"--acc=" + to_lower(name), "--pw=segredo", "--create", "--name=" + name,
+                                               "--level=30", "--autoaccept", "--seconds=20"};
+                 args.insert(args.end(), steps.begin(), steps.end());
+                 std::vector<std::string> expected{"BOT entrou$", founded};
+                 if (name == "Zeca") {
+                     expected.push_back("BOT s_mail_count [1]$");
+                 }
+                 expected.push_back("BOT fim$");
+                 return BotRole{name, args, expected};
+             };
+             return std::vector<BotRole>{
+                 bot("Zeca", {"--gold=20000", "--do=2 guild create Lobos", "--do=3 guild invite Duda",
+                              "--do=4 guild invite Bia", "--do=5 guild invite Caio", "--do=12 guild withdraw 5000"}),
+                 bot("Duda", {}), bot("Bia", {}), bot("Caio", {"--gold=5000", "--do=9 guild deposit 3000"})};
+         }(),
+         60.0,
+         [](const std::filesystem::path& data) {
+             const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+             ASSERT_TRUE(accounts && accounts->is_object());
+             const Json& mail = json_list(json_object(*accounts, "zeca"), "mail");
+             ASSERT_EQ(mail.size(), 1U) << mail;
+             EXPECT_EQ(json_int(mail[0], "gold"), 3000);
+             EXPECT_EQ(json_text(mail[0], "from"), "Banco da guilda");
+             const auto guilds = nlohmann::ordered_json::parse(read_file(data / "guilds.json").value_or("{}"), nullptr, false);
+             std::vector<std::string> members;
+             for (const auto& [name, rank] : guilds["Lobos"]["members"].items()) {
+                 members.push_back(name);
+             }
+             EXPECT_EQ(members, (std::vector<std::string>{"Zeca", "Duda", "Bia", "Caio"}));
+         }},
+        // Two official guilds from the data folder: Lobos declares on Corvos with a wager, Corvos
+        // accepts it, and Bia's five judged kills of Rui win the war; Zeca gets the prize by mail.
+        {"loopback_guild_war",
+         [] {
+             const std::string won = R"(BOT s_chat [{*}"A guilda Lobos venceu a guerra contra Corvos!"{*})";
+             const auto bot = [&](const std::string& name, const std::string& at, std::vector<std::string> steps) {
+                 std::vector<std::string> args{"--acc=" + to_lower(name), "--pw=segredo", "--create", "--name=" + name,
+                                               "--level=30", "--seconds=18", "--at=" + at};
+                 args.insert(args.end(), steps.begin(), steps.end());
+                 return BotRole{name, args, {"BOT entrou$", won, "BOT fim$"}};
+             };
+             std::vector<std::string> hits;
+             std::vector<std::string> deaths;
+             for (int i = 0; i < 5; ++i) {
+                 hits.push_back("--do=" + std::to_string(7 + i) + " attack Rui 10");
+                 deaths.push_back("--do=" + std::to_string(7 + i) + ".5 died Bia");
+             }
+             return std::vector<BotRole>{
+                 bot("Zeca", "100,102,7", {"--gold=60000", "--do=2 war declare Corvos 1005 50000"}),
+                 bot("Ana", "102,102,7", {"--gold=60000", "--do=5 war accept Lobos 1005 50000"}),
+                 bot("Bia", "100,100,7", hits), bot("Rui", "101,100,7", deaths)};
+         }(),
+         60.0,
+         [](const std::filesystem::path& data) {
+             const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+             ASSERT_TRUE(accounts && accounts->is_object());
+             const Json& mail = json_list(json_object(*accounts, "zeca"), "mail");
+             ASSERT_EQ(mail.size(), 1U) << mail;
+             EXPECT_EQ(json_int(mail[0], "gold"), 90'000);
+             EXPECT_EQ(json_text(mail[0], "from"), "Guerra");
+             EXPECT_EQ(json_text(mail[0], "text"), "Prêmio da guerra contra Corvos");
+         },
+         {},
+         {},
+         [](const std::filesystem::path& data) {
+             const auto guild = [](const char* leader, std::vector<const char*> others) {
+                 Json members = Json::object();
+                 members[leader] = "Líder";
+                 for (const char* name : others) {
+                     members[name] = "Membro";
+                 }
+                 return Json{{"leader", leader}, {"members", members}, {"level", 1}, {"created", 1'700'000'000},
+                             {"founding", false}, {"bank", 0}, {"xp", 0}, {"emblem", -1}, {"hq", ""}};
+             };
+             const Json guilds{{"Lobos", guild("Zeca", {"Bia", "Caio", "Duda"})},
+                               {"Corvos", guild("Ana", {"Rui", "Teo", "Lia"})}};
+             ASSERT_TRUE(write_file_atomic(data / "guilds.json", to_compact_json(guilds)).empty());
+         }},
+        // The war self-test runs on guilds of its own: a real "TesteA" stays as it was.
+        {"loopback_war_selftest",
+         {},
+         30.0,
+         [](const std::filesystem::path& data) {
+             EXPECT_EQ(read_file(data / "guilds.json").value_or(""),
+                       R"({"TesteA":{"leader":"Real","members":{"Real":"Líder"},"bank":77}})");
+         },
+         {},
+         {"GUERRA teste: A x B ainda em guerra=false | C x D ainda em guerra=false$"},
+         [](const std::filesystem::path& data) {
+             ASSERT_TRUE(write_file_atomic(data / "guilds.json",
+                                           R"({"TesteA":{"leader":"Real","members":{"Real":"Líder"},"bank":77}})")
+                             .empty());
+         },
+         {"--wartest"}},
     };
     return rows;
 }
@@ -394,12 +497,13 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     const std::function<double()> left = [&] {
         return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
     };
-    int port = 0;
-    std::string failure;
     if (row.prepare) {
+        std::filesystem::create_directories(dir / "server" / "server_test");
         row.prepare(dir / "server" / "server_test");
     }
-    const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure);
+    int port = 0;
+    std::string failure;
+    const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure, row.server_args);
     ASSERT_TRUE(server) << failure;
 
     struct Running {

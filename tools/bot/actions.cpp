@@ -252,14 +252,30 @@ Prepared guild(const Words& w, std::string&) {
     };
 }
 
-// The guild's name may hold blanks; the two last words are the number and the wager.
+// "declare GUILD NUM WAGER", "accept GUILD NUM WAGER" or "refuse GUILD"; the guild's name may
+// hold blanks.
 Prepared war(const Words& w, std::string& error) {
+    if (w[0] == "refuse") {
+        return [other = joined(w, 1, w.size())](BotContext& bot) {
+            bot.net().guild("refuse_war", other);
+            return std::string();
+        };
+    }
+    if (w[0] != "declare" && w[0] != "accept") {
+        error = "the war action is declare, accept or refuse";
+        return std::nullopt;
+    }
+    if (w.size() < 4) {
+        error = "war " + w[0] + " takes GUILD NUM WAGER";
+        return std::nullopt;
+    }
     const auto num = number<std::int64_t>(w[w.size() - 2], "the number", error);
     const auto wager = num ? number<std::int64_t>(w.back(), "the wager", error) : std::nullopt;
     if (!num || !wager) {
         return std::nullopt;
     }
-    return [action = w[0], other = joined(w, 1, w.size() - 2), num = *num, wager = *wager](BotContext& bot) {
+    const std::string action = w[0] == "declare" ? "war" : "accept_war";
+    return [action, other = joined(w, 1, w.size() - 2), num = *num, wager = *wager](BotContext& bot) {
         return bot.net().guild_war(action, other, num, wager)
                    ? std::string()
                    : std::string("not sent (offline, or the wager is more than the hero's gold)");
@@ -315,7 +331,7 @@ const std::vector<BotAction>& bot_actions() {
         {"trade", "trade ACTION [NAME] [KEY:COUNT,...] [GOLD]", 1, 4, trade},
         {"rift", "rift N", 1, 1, rift},
         {"guild", "guild ACTION [ARG] [NUM]", 1, -1, guild},
-        {"war", "war ACTION GUILD NUM WAGER", 4, -1, war},
+        {"war", "war declare|accept GUILD NUM WAGER, war refuse GUILD", 2, -1, war},
         {"hit", "hit N COUNT", 2, 2, hit},
         {"market", "market sell|buy KEY N PRICE | cancel ID | view KEY", 1, 4, market_step},
         {"mail", "mail send NAME KEY N GOLD | collect | list", 1, 5, mail_step},

@@ -1,6 +1,8 @@
 #include "net/core/guild_store.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <set>
 
 namespace quelmar {
@@ -19,6 +21,9 @@ std::optional<Json> members_from_file(const GuildStore::OrderedJson& stored) {
             if (!rank.is_string()) {
                 return std::nullopt;
             }
+            if (name.empty()) {
+                continue;  // nobody: the file could not name it again
+            }
             members.push_back(Json{{"name", name}, {"rank", rank.get<std::string>()}});
         }
         return members;
@@ -33,7 +38,7 @@ std::optional<Json> members_from_file(const GuildStore::OrderedJson& stored) {
     std::set<std::string, std::less<>> seen;
     for (const auto& entry : *it) {
         const std::string name = entry.get<std::string>();
-        if (seen.insert(name).second) {
+        if (!name.empty() && seen.insert(name).second) {
             members.push_back(Json{{"name", name}, {"rank", name == head ? GuildStore::LEADER : GuildStore::MEMBER}});
         }
     }
@@ -55,7 +60,35 @@ std::string_view member_name(const Json& entry) {
 
 }  // namespace
 
-std::optional<Json> GuildStore::from_file(const OrderedJson& stored) {
+GuildStore::WarOffer GuildStore::offer_of(const Json& stored) {
+    const auto whole = [](const Json& v) -> std::optional<std::int64_t> {
+        if (v.is_number_integer()) {
+            return v.get<std::int64_t>();
+        }
+        if (v.is_number_float() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) < 9e15) {
+            return static_cast<std::int64_t>(v.get<double>());
+        }
+        return std::nullopt;
+    };
+    WarOffer offer;
+    if (const std::optional<std::int64_t> goal = whole(stored)) {
+        offer.goal = *goal;
+        return offer;
+    }
+    if (!stored.is_object()) {
+        return offer;
+    }
+    const auto field = [&](std::string_view key, std::int64_t fallback) {
+        const auto it = stored.find(key);
+        return it == stored.end() ? fallback : whole(*it).value_or(fallback);
+    };
+    offer.goal = field("goal", 0);
+    offer.wager = std::max<std::int64_t>(0, field("wager", 0));
+    offer.days = field("days", 7);
+    return offer;
+}
+
+std::optional<Json> GuildStore::from_file(const OrderedJson& stored, std::string_view guild) {
     if (!stored.is_object()) {
         return std::nullopt;
     }
@@ -63,11 +96,36 @@ std::optional<Json> GuildStore::from_file(const OrderedJson& stored) {
     if (!members) {
         return std::nullopt;
     }
+    // Each known field's type; one of another type would be read as a default far from here.
+    const auto fits = [](std::string_view key, const OrderedJson& value) {
+        if (key == "leader" || key == "hq") {
+            return value.is_string();
+        }
+        if (key == "wars" || key == "war_offers") {
+            return value.is_object();
+        }
+        if (key == "log") {
+            return value.is_array();
+        }
+        if (key == "founding") {
+            return value.is_boolean();
+        }
+        if (key == "level" || key == "bank" || key == "xp" || key == "emblem" || key == "created") {
+            return value.is_number();
+        }
+        return true;
+    };
     Json record = Json::object();
     for (const auto& [key, value] : stored.items()) {
-        if (key != "members") {
-            record[key] = Json(value);
+        if (key == "members") {
+            continue;
         }
+        if (!fits(key, value)) {
+            std::cerr << "SERVIDOR guilds.json: guilda " << guild << ": o campo \"" << key
+                      << "\" não é do tipo certo e fica de fora\n";
+            continue;
+        }
+        record[key] = Json(value);
     }
     if (!record.contains("leader")) {
         for (const Json& member : *members) {

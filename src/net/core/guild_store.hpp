@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,19 @@ public:
                                                            "level",  "created", "founding", "bank",
                                                            "log",    "xp",      "emblem", "hq"};
 
+    // A pending declaration, as the target guild keeps it under the declaring guild's name.
+    struct WarOffer {
+        std::int64_t goal = 0;
+        std::int64_t wager = 0;
+        std::int64_t days = 7;
+    };
+    // An offer as stored; an older bare number is its goal, with no wager and 7 days.
+    static WarOffer offer_of(const Json& stored);
+
     // A record as the file holds it, in its memory shape; nothing when it is not a guild record
-    // (then it is kept aside and written back as it was).
-    static std::optional<Json> from_file(const OrderedJson& stored);
+    // (then it is kept aside and written back as it was). A field of the wrong type is left
+    // out, with a line naming the guild.
+    static std::optional<Json> from_file(const OrderedJson& stored, std::string_view guild = "");
     // The record's text as the file holds it.
     static std::string to_text(const Json& record);
     // Whether a character of exactly that name is a member, whichever shape "members" has.

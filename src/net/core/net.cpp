@@ -325,6 +325,7 @@ StartResult Net::start_server(const ServerOptions& options) {
         spawns.clear();
         accounts.clear();
         guilds.clear();
+        _guild_server->reindex();
         name_owner.clear();
         _server->reset();
         if (_web != nullptr) {
@@ -410,7 +411,11 @@ std::string Net::_start(const ServerOptions& options) {
     }
     // The marks first: they are the 30-s tick's first slot.
     _social_server->start_ticks();
+    _guild_server->start_ticks();
     _server->start_ticks();
+    if (_args.has("--testserver") && _args.has("--wartest")) {
+        _guild_server->_war_selftest();
+    }
     std::cout << "SERVIDOR Quelmar aberto na porta " << (options.listen ? _host.bound_port() : 0) << " ("
               << (_pacific ? "Pacífico" : "Aberto") << "), " << accounts.size() << " contas, " << guilds.size()
               << " guildas" << std::endl;
@@ -466,6 +471,7 @@ void Net::_on_peer_left(int peer) {
     }
     const std::string name = it->second.name;
     std::cout << "SERVIDOR saiu: " << name << std::endl;
+    _guild_server->peer_left(peer);
     _eco->peer_left(peer);
     _realm->peer_left(peer);
     _pve->peer_left(peer);

@@ -9,6 +9,7 @@
 #include "net/core/net.hpp"
 #include "net/economy/economy.hpp"
 #include "net/guilds/guild_calls.hpp"
+#include "net/guilds/guild_server.hpp"
 #include "net/realm/realm.hpp"
 #include "net/social/social_server.hpp"
 
@@ -138,13 +139,14 @@ std::string NetServer::load_files() {
     aside.clear();
     live = Json::object();
     for (const auto& [name, stored] : guilds->items()) {
-        if (std::optional<Json> record = GuildStore::from_file(stored)) {
+        if (std::optional<Json> record = GuildStore::from_file(stored, name)) {
             live[name] = std::move(*record);
         } else {
             aside.emplace_back(name, stored.dump(-1, ' ', false, Store::OrderedJson::error_handler_t::replace));
         }
     }
     _net.guilds.assign(std::move(live));
+    _net.guild_server().reindex();
     for (auto& [name, text] : aside) {
         set_aside("guilds.json", _net.guilds, name, std::move(text));
     }
@@ -444,19 +446,13 @@ void NetServer::c_enter(protocol::Enter& call) {
     record->hp = json_int(d, "hp", 100);
     record->max_hp = record->hp;
     record->app = Json::object();
-    record->guild.clear();
-    for (const auto& [guild_name, guild] : _net.guilds) {
-        if (GuildStore::has_member(guild, name)) {
-            record->guild = guild_name;
-            break;
-        }
-    }
+    record->guild = _net.guild_server()._guild_of(name);
     // The mark still running, not the stored one: an expired red shows no more.
     record->skull = _net.social_server()._skull_of(record->acc);
     record->white_until = 0.0;
     record->attacked.clear();
 
-    _net.send(peer, protocol::GuildInfo{});
+    _net.guild_server()._send_guild(peer);
     _net.eco().send_mail_count(peer);
     _net.realm().send_login_state(peer);
     _net.send(peer, protocol::SkullSelf{record->skull, record->guild});

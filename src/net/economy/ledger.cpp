@@ -4,6 +4,7 @@
 #include "net/core/net.hpp"
 #include "net/core/store.hpp"
 #include "net/economy/economy.hpp"
+#include "net/guilds/guild_server.hpp"
 
 namespace quelmar {
 
@@ -99,7 +100,16 @@ void Ledger::add_house(const Json& record) {
     }
 }
 
-void Ledger::add_guild(const Json& record) { _sums.gold += whole_of(record, "bank"); }
+// The bank, the guild's stake in each running war, and the wager of each offer made to it.
+void Ledger::add_guild(const Json& record) {
+    _sums.gold += whole_of(record, "bank");
+    for (const auto& [other, war] : json_object(record, "wars").items()) {
+        _sums.gold += whole_of(war, "wager");
+    }
+    for (const auto& [other, offer] : json_object(record, "war_offers").items()) {
+        _sums.gold += GuildStore::offer_of(offer).wager;
+    }
+}
 
 LedgerSums Ledger::of(Net& net) {
     Ledger ledger;
@@ -109,6 +119,8 @@ LedgerSums Ledger::of(Net& net) {
     for (const auto& [name, record] : net.guilds) {
         ledger.add_guild(record);
     }
+    // Wagers handed over and not yet used live only in memory.
+    ledger._sums.gold += net.guild_server().pending_total();
     const EconomyServer& eco = net.eco().server();
     eco.market().for_each_order([&](const MarketOrder& o) { ledger.add_order(o.sell, o.item, o.count, o.price); });
     eco.market().for_each_trade([&](const std::string&, const MarketTrade& t) { ledger.add_trade(t.price, t.count); });

@@ -12,6 +12,8 @@ namespace quelmar::protocol {
 struct GuildAction {
     static constexpr CallInfo INFO{"Net", "c_guild", UP};
     static constexpr std::array<std::string_view, 3> FIELDS{"action", "arg", "num"};
+    // The client has paid a deposit before it asks.
+    static constexpr std::array<std::string_view, 1> PAYING_ACTIONS{"deposit"};
     Word action;
     Name arg;
     SignedGold num;

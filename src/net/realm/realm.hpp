@@ -46,6 +46,8 @@ public:
     // Server: a judged kill in a siege, and the bounty a judged kill may claim.
     virtual void siege_kill(int /*killer*/, int /*victim*/) {}
     virtual void claim_bounty(int /*killer*/, int /*victim*/) {}
+    // Server: the names of the forts the guild owns.
+    virtual Json forts_of(const std::string& /*guild*/) const { return Json::array(); }
 
 private:
     RealmServer _server{*this};
