@@ -88,13 +88,6 @@ HUD::Window HUD::_window(const std::string& title, float min_width, float min_he
     return out;
 }
 
-void HUD::_center(Control& panel) {
-    panel.reset_size();
-    const Viewport* vp = panel.viewport();
-    const Vec2 screen = vp != nullptr ? vp->size() : Vec2{1280, 720};
-    panel.set_position(((screen - panel.size()) / 2).floor());
-}
-
 void HUD::_run_action(const std::string& action) {
     if (action == "map") {
         toggle_map();

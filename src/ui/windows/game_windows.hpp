@@ -151,12 +151,13 @@ private:
     // scrolling list that takes the rest, at least `list_height` tall.
     WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,
                              float list_height);
-    // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
-    static void _fit(const HUD::Window& window, WindowList& list, float most);
+    // Makes the window as tall as the list's rows, up to `most` for the list; past that it
+    // scrolls. A window on show stands again, clear of the HUD.
+    void _fit(const HUD::Window& window, WindowList& list, float most);
     // Asks the world to save; a failure goes to the log in orange. True when saved.
     bool _save_state();
     // The window's scrolling list below what it holds, taking the height left.
-    static WindowList* _add_list(const HUD::Window& window, float min_height);
+    static WindowList* _add_list(HUD::Window& window, float min_height);
     // A square picture of an outfit's first south frame at the row's start: pictures larger
     // than the square shrink to fit, smaller ones keep their pixels whole.
     TextureRect* _outfit_picture(HBoxContainer& row, float side, const std::shared_ptr<const OutfitFrames>& outfit);

@@ -47,6 +47,7 @@ void GameWindows::_build_keys() {
     note->set_autowrap(true);
     note->set_custom_minimum_size({624, 0});
     key_list = key_window.content->add<WindowList>();
+    key_window.yielding = key_list;
     auto* reset = static_cast<Button*>(key_window.content->add_child(UIStyle::button("Voltar ao padrão")));
     reset->keep(reset->pressed.connect([this] {
         if (hud.world != nullptr) {

@@ -30,12 +30,13 @@ void GameWindows::open_loot(TilePos tile) {
         loot = hud._window("Loot", LOOT_WIDTH);
         loot_list = loot.content->add<WindowList>();
         loot_list->set_h_size_flags(size_flags::EXPAND_FILL);
+        loot.yielding = loot_list;
     }
     loot_pos = tile;
     loot.panel->show();
     _fill_loot();
     if (loot.panel->is_visible()) {
-        hud._center(*loot.panel);
+        hud._center(loot);
     }
 }
 

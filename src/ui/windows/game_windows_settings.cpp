@@ -11,6 +11,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/option_button.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -114,7 +115,12 @@ void GameWindows::_build_settings() {
     World& world = *hud.world;
     Settings& prefs = world.settings();
     settings = hud._window("Configurações", 460);
-    VBoxContainer& box = *settings.content;
+    // On a short screen the rows scroll under the title.
+    auto* body = settings.content->add<ScrollContainer>();
+    body->set_fit_content(true);
+    settings.yielding = body;
+    VBoxContainer& box = *body->add<VBoxContainer>();
+    box.set_separation(8);
     _slider(box, "Volume dos efeitos", 0.0, 1.0, 0.05, prefs.sfx_volume, [&world, &prefs](double v) {
         prefs.sfx_volume = v;
         prefs.apply();

@@ -145,6 +145,20 @@ TEST_F(Widgets, ScrollContainerScrollsOverButtons) {
     EXPECT_EQ(hidden_presses, 0);
 }
 
+TEST_F(Widgets, FittingScrollGrowsWithItsChildUntilItsCapThenScrolls) {
+    auto* scroll = tree.root().add<ScrollContainer>();
+    scroll->set_fit_content(true);
+    auto* child = scroll->add<Control>();
+    child->set_custom_minimum_size({120, 300});
+    EXPECT_EQ(scroll->combined_minimum_size(), (Vec2{120, 300}));
+    scroll->set_height_cap(100);
+    // Held shorter, it makes room for its bar beside the child.
+    EXPECT_EQ(scroll->combined_minimum_size(), (Vec2{120 + ScrollContainer::BAR_WIDTH + 2, 100}));
+    scroll->reset_size();
+    viewport.layout();
+    EXPECT_EQ(scroll->max_v_scroll(), 200);
+}
+
 TEST_F(Widgets, ToggleButtonsFlipAndReport) {
     auto* b = tree.root().add<Button>("Som");
     b->set_toggle_mode(true);
