@@ -413,5 +413,36 @@ TEST_F(RendererTest, ContentScaleAndTypewriterText) {
     EXPECT_NE(viewport.control_at({9, 9}), nullptr);
 }
 
+// A log that follows its newest line shows only whole lines: the oldest one, cut by the top,
+// is left out rather than drawn on the frame above the text.
+TEST_F(RendererTest, FollowingTextLeavesOutTheLineCutAtItsTop) {
+    ManualClock clock;
+    SceneTree tree(clock);
+    Viewport viewport(tree);
+    viewport.set_size({160, 120});
+    auto* hud = tree.root().add<CanvasLayer>(1);
+    auto* text = hud->add<RichTextLabel>("[color=#ffffff]MMMM\nMMMM\nMMMM\nMMMM\nMMMM[/color]");
+    text->add_theme_font_size_override("normal_font_size", 12);
+    text->set_scroll_following(true);
+    const float line = static_cast<float>(Font::sans()->line_height(12));
+    text->set_rect({0, 20, 160, std::floor(line * 2.5f)});
+    viewport.draw(r());
+    const Image img = frame();
+    const auto lit_rows = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                n += img.get_pixel(x, y).g > 128;
+            }
+        }
+        return n;
+    };
+    const int top = 20;
+    const int bottom = top + static_cast<int>(std::floor(line * 2.5f));
+    // The half line at the top stays empty; the two newest lines fill the rest.
+    EXPECT_EQ(lit_rows(top, top + static_cast<int>(line / 2) - 1), 0);
+    EXPECT_GT(lit_rows(top + static_cast<int>(line / 2), bottom), 0);
+}
+
 }  // namespace
 }  // namespace quelmar

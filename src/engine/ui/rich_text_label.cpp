@@ -317,7 +317,9 @@ void RichTextLabel::draw(Renderer& renderer) {
         }
         const float y = p.position.y - _scroll;
         const Font& f = p.span.bold ? *bold : *normal;
-        if (y > size().y || y + static_cast<float>(f.line_height(p.span.size)) < 0) {
+        // Only whole lines: one cut by the edge would sit on the frame around the text.
+        constexpr float SLACK = 0.5f;
+        if (y < -SLACK || y + static_cast<float>(f.line_height(p.span.size)) > size().y + SLACK) {
             budget -= std::min(budget, p.characters);
             continue;
         }

@@ -85,7 +85,7 @@ void ItemSlot::set_item(const std::string& k, int n, const ItemExtra& ex) {
     } else {
         const ItemDef& item = Items::get_item(key);
         _icon->set_texture(icon_of(key));
-        _count->set_text(n > 1 || item.stack ? std::to_string(n) : "");
+        _count->set_text(show_count && (n > 1 || item.stack) ? std::to_string(n) : "");
         std::string tip = Items::describe(key);
         if (const int price = Items::sell_price(key); price > 0 && !item.empty()) {
             tip += "\nValor de venda: " + std::to_string(price) + " ouro";

@@ -41,6 +41,8 @@ public:
     Json drag_src;
     // Where "touch controls" is read for the long press; none: never a long press.
     const Settings* settings = nullptr;
+    // Off where the owner shows the count beside the cell itself.
+    bool show_count = true;
 
     Signal<ItemSlot*, MouseButton> clicked;
     Signal<ItemSlot*> examined;
