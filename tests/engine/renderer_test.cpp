@@ -14,6 +14,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/rich_text_label.hpp"
+#include "engine/ui/style_box.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "engine/ui/color_rect.hpp"
@@ -308,6 +309,24 @@ TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
     EXPECT_GT(img.get_pixel(140, 1).r, img.get_pixel(140, 8).r);
 }
 
+// A box rounded to a circle repeats the point where two corners meet: its middle fills all
+// the same (the touch buttons are such boxes).
+TEST_F(RendererTest, ABoxRoundedToACircleFillsItsMiddle) {
+    r().clear({0, 0, 0, 1});
+    StyleBoxFlat round;
+    round.bg_color = Color{1, 1, 1, 1};
+    round.border_color = Color{1, 0, 0, 1};
+    round.set_border_width_all(2);
+    round.set_corner_radius_all(20);
+    round.anti_aliasing = true;
+    round.draw(r(), {10, 10, 40, 40});
+    const Image img = frame();
+    EXPECT_EQ(img.get_pixel(30, 30), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.get_pixel(22, 38), (Rgba8{255, 255, 255, 255}));
+    EXPECT_GT(img.get_pixel(30, 11).r, 200);  // the rim
+    EXPECT_EQ(img.get_pixel(12, 12).r, 0);    // outside the circle
+}
+
 TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());
@@ -385,7 +404,7 @@ TEST_F(RendererTest, ContentScaleAndTypewriterText) {
     auto* hud = tree.root().add<CanvasLayer>(1);
     hud->add<ColorRect>(Color{1, 0, 0, 1})->set_rect({0, 0, 10, 10});
     auto* text = hud->add<RichTextLabel>("[color=#ffffff]MMMM MMMM[/color]");
-    text->set_rect({0, 20, 80, 30});
+    text->set_rect({0, 20, 80, 40});  // both lines whole: a line cut by the edge is left out
     const auto lit = [&](const Image& img) {
         int n = 0;
         for (int y = 40; y < 100; ++y) {

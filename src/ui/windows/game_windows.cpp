@@ -144,7 +144,13 @@ bool GameWindows::_save_state() {
     return failed.empty();
 }
 
-// Built once: its controls follow the player's own changes, so it is never refilled.
-void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
+// Built once and never refilled: opening it sets each control to the setting as it is now.
+void GameWindows::toggle_settings() {
+    _toggle(settings, [this] {
+        for (const auto& show : _settings_shown) {
+            show();
+        }
+    });
+}
 
 }  // namespace quelmar

@@ -168,9 +168,13 @@ private:
     void _on_inventory();
     // ---- settings (game_windows_settings)
     void _build_settings();
-    void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step, double value,
-                 std::function<void(double)> change);
-    Button* _check(VBoxContainer& box, const std::string& title, bool value, std::function<void(bool)> change);
+    // `read` gives the value shown, now and at every opening.
+    void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step,
+                 std::function<double()> read, std::function<void(double)> change);
+    Button* _check(VBoxContainer& box, const std::string& title, std::function<bool()> read,
+                   std::function<void(bool)> change);
+    // Sets every control of the settings window to its setting.
+    std::vector<std::function<void()>> _settings_shown;
     void _save_game();
     void _main_menu();
     void _on_settings_hidden();

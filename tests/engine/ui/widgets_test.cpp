@@ -159,6 +159,26 @@ TEST_F(Widgets, FittingScrollGrowsWithItsChildUntilItsCapThenScrolls) {
     EXPECT_EQ(scroll->max_v_scroll(), 200);
 }
 
+TEST_F(Widgets, AFingerPressesAPlainButtonAsItLifts) {
+    auto* b = tree.root().add<Button>("Salvar");
+    b->set_size({80, 30});
+    int presses = 0;
+    auto c = b->pressed.connect([&] { ++presses; });
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    EXPECT_EQ(presses, 0);
+    viewport.push_input(InputEvent::touch({12, 10}, 0, false));
+    EXPECT_EQ(presses, 1);
+    // Lifted away from the button: no press.
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    viewport.push_input(InputEvent::touch({200, 200}, 0, false));
+    EXPECT_EQ(presses, 1);
+    // A disabled button takes the finger and does nothing.
+    b->set_disabled(true);
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    viewport.push_input(InputEvent::touch({10, 10}, 0, false));
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(Widgets, ToggleButtonsFlipAndReport) {
     auto* b = tree.root().add<Button>("Som");
     b->set_toggle_mode(true);

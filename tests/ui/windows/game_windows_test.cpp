@@ -215,6 +215,28 @@ TEST_F(GameWindowsTest, GuideSwitchCatchesUpWithoutToggling) {
     EXPECT_FALSE(game.guide_on);
 }
 
+// Built once, it shows the settings as they stand whenever it opens: `--touch` turns the
+// touch controls on after the window was made.
+TEST_F(GameWindowsTest, SettingsShowWhatIsSetWhenTheyOpen) {
+    start_windows();
+    auto* touch = find_text<Label>(*windows->settings.panel, "Controles de toque");
+    ASSERT_NE(touch, nullptr);
+    auto* choice = dynamic_cast<OptionButton*>(touch->parent()->children().back().get());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->selected(), 0);  // "Automático"
+    settings.touch_mode = "on";
+    settings.show_damage = false;
+    settings.apply();
+    windows->toggle_settings();
+    EXPECT_EQ(choice->selected(), 1);  // "Ligados"
+    EXPECT_FALSE(settings_button("Números de dano").is_pressed());
+    // Changed while it was closed, shown at the next opening.
+    windows->toggle_settings();
+    settings.touch_mode = "off";
+    windows->toggle_settings();
+    EXPECT_EQ(choice->selected(), 2);
+}
+
 TEST_F(GameWindowsTest, AutoLootChoiceIsWrittenAtOnce) {
     start_windows();
     const std::filesystem::path file = settings.file();
