@@ -114,6 +114,9 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_cosmetics() override { window_calls.push_back("toggle_cosmetics"); }
+    void toggle_trainer() override { window_calls.push_back("toggle_trainer"); }
+    void toggle_enchant() override { window_calls.push_back("toggle_enchant"); }
     void toggle_crafting() override { window_calls.push_back("toggle_crafting"); }
     void toggle_bestiary() override { window_calls.push_back("toggle_bestiary"); }
     void toggle_book() override { window_calls.push_back("toggle_book"); }

@@ -100,11 +100,11 @@ TEST_F(HudWiringTest, DialogueOptionsAskTheWorld) {
 TEST_F(HudWiringTest, DialogueActionsToggleTheTrainerAndEnchanting) {
     open();
     GameWindows& windows = *real->game_windows();
-    EXPECT_TRUE(world->dialog_action("brom", "trainer").empty());
+    EXPECT_TRUE(world->dialog_action("durgan", "trainer").empty());
     EXPECT_TRUE(windows.trainer.panel->is_visible());
-    world->dialog_action("brom", "enchant");
+    world->dialog_action("durgan", "enchant");
     EXPECT_TRUE(windows.enchanting.panel->is_visible());
-    world->dialog_action("brom", "trainer");
+    world->dialog_action("durgan", "trainer");
     EXPECT_FALSE(windows.trainer.panel->is_visible());
 }
 
