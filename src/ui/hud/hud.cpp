@@ -21,6 +21,10 @@
 
 namespace quelmar {
 
+namespace {
+constexpr int BAR_OUTLINE = 2;
+}  // namespace
+
 HUD::HUD() : CanvasLayer(LAYER, "HUD") {}
 
 HUD::~HUD() = default;
@@ -69,6 +73,8 @@ HUD::Bar HUD::_bar_with_label(Color a, Color b, int height) {
     out.bar = static_cast<ProgressBar*>(holder->add_child(UIStyle::fancy_bar(a, b, height)));
     out.bar->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     out.label = static_cast<Label*>(holder->add_child(UIStyle::label("", height >= 15 ? 11 : 9)));
+    // A thin outline, so the numbers with it stay inside the bar at every scale.
+    out.label->add_theme_constant_override("outline_size", BAR_OUTLINE);
     out.label->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     out.label->set_horizontal_alignment(HAlign::center);
     out.label->set_vertical_alignment(VAlign::center);
