@@ -194,9 +194,11 @@ public:
     void _set_shop_mode(const std::string& mode);
     void _fill_shop();
     void _shop_action(const std::string& key, int price);
-    // Whether a window that holds the world's input is up; Escape closes the topmost.
+    // Whether a window that holds the world's input is up.
     bool _windows_lock_input() const;
-    bool _close_window();
+    // The open window or dialog drawn over the others, which Escape closes first; null when
+    // none is open.
+    Control* _topmost_window() const;
 
     // ---- quest journal (hud_journal); the tracker refills it while it is shown
     void _fill_quests();

@@ -117,19 +117,7 @@ namespace quelmar {
 bool HUD::_windows_lock_input() const {
     return story_panel != nullptr || (_dialog_box != nullptr && _dialog_box->is_visible()) ||
            (_shop_window.panel != nullptr && _shop_window.panel->is_visible()) ||
-           (_windows != nullptr && _windows->typing());
-}
-
-bool HUD::_close_window() {
-    for (Control* window : {static_cast<Control*>(_dialog_box), static_cast<Control*>(_shop_window.panel),
-                            static_cast<Control*>(_inv_window.panel), static_cast<Control*>(_quests_window.panel)}) {
-        if (window != nullptr && window->is_visible()) {
-            // The world is not told: the talk simply ends here.
-            window->hide();
-            return true;
-        }
-    }
-    return false;
+           (_windows != nullptr && (_windows->typing() || _windows->holds_input()));
 }
 
 }  // namespace quelmar

@@ -58,7 +58,25 @@ std::vector<FRect> HUD::_fixed_panels() {
 
 void HUD::_place(Control& panel, Control* yielding, Placing wanted) {
     _placed[&panel] = Placed{yielding, wanted};
+    // The window opened last is drawn over the others, and Escape closes it first.
+    if (root != nullptr && panel.parent() == root) {
+        root->move_to_end(&panel);
+    }
     _stand(panel, yielding, wanted);
+}
+
+Control* HUD::_topmost_window() const {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    const auto& children = root->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* control = dynamic_cast<Control*>(it->get());
+        if (control != nullptr && control->is_visible() && _placed.contains(control)) {
+            return control;
+        }
+    }
+    return nullptr;
 }
 
 void HUD::_center(const Window& window) {

@@ -64,6 +64,9 @@ public:
     bool typing() const;
     // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
     bool capturing_key() const { return !_capture.empty(); }
+    // While a key is awaited, and until the key that answered is let go, the world reads no
+    // held keys.
+    bool holds_input() const;
 
     void open_loot(TilePos tile) override;
     void toggle_cosmetics() override;
@@ -195,6 +198,7 @@ private:
     void _on_key(InputEvent& event);
     // The action whose new key is awaited, "" when none.
     std::string _capture;
+    int _bound_key = 0;
     Connection _key_hook;
     // ---- factions and mounts (game_windows_factions)
     void _build_factions();

@@ -93,8 +93,51 @@ TEST_F(GameWindowsTest, EscapeOpensSettingsAndClosesAnyWindow) {
     EXPECT_FALSE(windows->any_open());
 }
 
+// Escape closes one window a press, the one opened last first; with none left open it is the
+// world's, which drops its target; then it opens the settings.
+TEST_F(GameWindowsTest, EscapeClosesTheTopmostWindowFirst) {
+    start_windows();
+    Creature* pig = creature_at(TilePos{world->player->tile.x + 2, world->player->tile.y, 7});
+    world->set_target(pig);
+    real->toggle_map();
+    windows->toggle_bestiary();
+    real->toggle_quests();
+    windows->toggle_crafting();
+    const auto shown = [&] {
+        return std::vector<bool>{HUDTestAccess::map_window(*real).is_visible(), windows->bestiary.panel->is_visible(),
+                                 HUDWindowsTestAccess::journal(*real).is_visible(), windows->crafting.panel->is_visible()};
+    };
+    // The last opened is drawn over the others.
+    EXPECT_EQ(real->_topmost_window(), windows->crafting.panel);
+    const std::vector<std::vector<bool>> after{{true, true, true, false}, {true, true, false, false},
+                                               {true, false, false, false}, {false, false, false, false}};
+    for (const std::vector<bool>& expected : after) {
+        key(keys::ESCAPE);
+        EXPECT_TRUE(last_handled);
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(world->target.get(), pig);
+    }
+    // None open: the world takes the key and drops the target; the settings stay shut.
+    key(keys::ESCAPE);
+    EXPECT_FALSE(last_handled);
+    EXPECT_FALSE(windows->settings.panel->is_visible());
+    world->set_target(nullptr);
+    key(keys::ESCAPE);
+    EXPECT_TRUE(windows->settings.panel->is_visible());
+}
+
 TEST_F(GameWindowsTest, EachToggleOpensItsWindowAndEscapeClosesIt) {
     start_windows();
+    // Built in their order under the HUD (opening one then draws it over the rest): crafting, bestiary, settings, book, enchanting, trainer.
+    std::vector<std::size_t> places;
+    for (const HUD::Window* w : {&windows->crafting, &windows->bestiary, &windows->settings, &windows->book,
+                                 &windows->enchanting, &windows->trainer}) {
+        const auto& siblings = w->panel->parent()->children();
+        places.push_back(static_cast<std::size_t>(
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == w->panel; }) -
+            siblings.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
     struct Case {
         void (GameWindows::*toggle)();
         const HUD::Window GameWindows::*window;
@@ -126,16 +169,6 @@ TEST_F(GameWindowsTest, EachToggleOpensItsWindowAndEscapeClosesIt) {
     EXPECT_TRUE(windows->book.panel->is_visible());
     windows->close_all();
     EXPECT_FALSE(windows->any_open());
-    // Built in their order under the HUD: crafting, bestiary, settings, book, enchanting, trainer.
-    std::vector<std::size_t> places;
-    for (const HUD::Window* w : {&windows->crafting, &windows->bestiary, &windows->settings, &windows->book,
-                                 &windows->enchanting, &windows->trainer}) {
-        const auto& siblings = w->panel->parent()->children();
-        places.push_back(static_cast<std::size_t>(
-            std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == w->panel; }) -
-            siblings.begin()));
-    }
-    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
 }
 
 TEST_F(GameWindowsTest, SaveConfirmsOnlySuccess) {
