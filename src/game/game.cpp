@@ -106,8 +106,10 @@ void Game::_apply_user_args(const UserArgs& args) {
                 std::cerr << "Game: --lvl= needs a whole number, got \"" << text.substr(6) << "\"\n";
             }
         } else if (text == "--load") {
+            const bool there = has_save();
             if (!load_game()) {
-                std::cerr << "Game: --load found no save to load; a new hero starts\n";
+                std::cerr << "Game: --load " << (there ? "could not read the save" : "found no save to load")
+                          << "; a new hero starts\n";
             }
         } else if (text == "--nointro") {
             seen_intro = true;
