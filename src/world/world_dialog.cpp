@@ -15,6 +15,7 @@
 #include "data/regions.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
@@ -35,7 +36,6 @@ constexpr int ROYAL_GUARD_LOOK = 23;
 constexpr int RIFT_LEVEL = 120;
 constexpr int VOCATION_LEVEL = 8;
 constexpr int TRAVEL_RADIUS = 10;
-constexpr int BLESS_EFFECT = 13;
 constexpr std::array<std::string_view, 9> TEMPLE_KEEPERS{"brann", "thalos", "lyria",  "joaquim", "amira",
                                                          "orlek", "durgan", "helga", "ignis"};
 
@@ -422,7 +422,7 @@ DialogView World::dialog_action(const std::string& npc_id, const std::string& ac
         hero.blessed = true;
         hero.stats_changed.emit();
         if (view != nullptr && player != nullptr) {
-            FX::effect(*view, things(), player->tile, BLESS_EFFECT);
+            FX::effect(*view, things(), player->tile, EffectIds::HOLY);
         }
         sfx().play("heal");
         return reply("Que a luz de Aethra o proteja. Na próxima morte você perderá só metade.");

@@ -10,6 +10,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_data.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -26,7 +27,6 @@ constexpr Color TAB_DIM{0.6f, 0.6f, 0.65f};
 constexpr Color CITY_WARNING{1.0f, 0.7f, 0.5f};
 constexpr Color ENOUGH{0.6f, 1.0f, 0.6f};
 constexpr Color SHORT{1.0f, 0.55f, 0.5f};
-constexpr int CRAFT_EFFECT = 13;
 // As the shop dims what cannot be bought.
 constexpr float CANNOT_ALPHA = 0.45f;
 
@@ -163,7 +163,7 @@ void GameWindows::_craft(const std::string& recipe_id) {
         world->sfx().play("coin", 0);
         hud.add_message("Você criou: " + std::string(Items::get_item(recipe.out.key).name) + ".", WindowList::CONFIRM);
         const TilePos tile = world->player != nullptr ? world->player->tile : world->game().pos;
-        FX::effect(*world, world->things(), tile, CRAFT_EFFECT);
+        FX::effect(*world, world->things(), tile, EffectIds::HOLY);
     }
     _fill_crafting();
 }
