@@ -74,7 +74,7 @@ void HUD::_build_inventory() {
             grid->add<Control>()->set_custom_minimum_size({EQUIP_CELL, EQUIP_CELL});
             continue;
         }
-        auto* cell = grid->add<ItemSlot>(static_cast<int>(EQUIP_CELL));
+        auto* cell = grid->add<ItemSlot>(world->things().sprite_cache(), static_cast<int>(EQUIP_CELL));
         cell->set_placeholder(std::string(Items::SLOT_NAMES.get(slot).label));
         cell->drag_src = Json{{"kind", "equip"}, {"s", slot}};
         cell->settings = &world->settings();
@@ -118,7 +118,7 @@ void HUD::_build_inventory() {
     bag->add_theme_constant_override("v_separation", 4);
     inv_bag.clear();
     for (int i = 0; i < Game::BAG_SIZE; ++i) {
-        auto* cell = bag->add<ItemSlot>(static_cast<int>(BAG_CELL));
+        auto* cell = bag->add<ItemSlot>(world->things().sprite_cache(), static_cast<int>(BAG_CELL));
         cell->drag_src = Json{{"kind", "bag"}, {"i", i}};
         cell->settings = &world->settings();
         cell->keep(cell->clicked.connect([this, i](ItemSlot*, MouseButton) { _on_bag_clicked(i); }));

@@ -110,7 +110,7 @@ void HUD::_fill_shop() {
         }
         const std::string key(good.key);
         HBoxContainer* row = _shop_list->add_row(WindowList::RowStyle::shop);
-        auto* cell = row->add<ItemSlot>(40);
+        auto* cell = row->add<ItemSlot>(world->things().sprite_cache(), 40);
         std::int64_t held = 0;
         for (const auto& entry : game.bag) {
             held += entry && entry->key == key ? entry->count : 0;

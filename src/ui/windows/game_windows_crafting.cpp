@@ -102,7 +102,7 @@ void GameWindows::_fill_crafting() {
             continue;
         }
         HBoxContainer* row = craft_list->add_row();
-        auto* cell = row->add<ItemSlot>(40);
+        auto* cell = row->add<ItemSlot>(hud.world->things().sprite_cache(), 40);
         cell->set_item(std::string(recipe.out.key), static_cast<int>(recipe.out.count));
         auto* column = row->add<VBoxContainer>();
         column->set_h_size_flags(size_flags::EXPAND_FILL);
@@ -116,7 +116,7 @@ void GameWindows::_fill_crafting() {
         auto* needs = column->add<HBoxContainer>();
         needs->set_separation(4);
         for (const ItemCount& need : recipe.need_list()) {
-            auto* part = needs->add<ItemSlot>(28);
+            auto* part = needs->add<ItemSlot>(hud.world->things().sprite_cache(), 28);
             // Held against needed stands beside it; a count on the cell would say it twice.
             part->show_count = false;
             part->set_item(std::string(need.key), 1);

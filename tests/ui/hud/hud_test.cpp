@@ -173,7 +173,7 @@ TEST_F(HudTest, HotbarSlotsShowLocksSharesAndCounts) {
     game.hotbar[5] = game.hotbar[1];
     game.hotbar[1].clear();
     run(0.1);
-    EXPECT_EQ(HUDTestAccess::slot(*real, 5).icon().texture(), SkillIcons::icon(*attack));
+    EXPECT_EQ(HUDTestAccess::slot(*real, 5).icon().texture(), SkillIcons::icon(*attack, things));
     EXPECT_EQ(HUDTestAccess::slot(*real, 1).icon().texture(), nullptr);
 
     // After a class change the old class's spells read as empty cells.
