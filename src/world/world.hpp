@@ -647,6 +647,9 @@ private:
     void _choose_test(const std::string& cls_key);
     Task _press_for(int keycode, double hold, double after);
     void _gather_test();
+    Task _gather_watch(TilePos node);
+    static constexpr double GATHER_WATCH_SECONDS = 40;
+    static constexpr double GATHER_WATCH_STEP = 0.25;
     // The interface features, the pose gallery, the effect show, the guild-house recall and
     // the factions (dev_scenarios_play.cpp); a mode is the option's tail without its "=".
     void _interface_test(const std::string& mode);
