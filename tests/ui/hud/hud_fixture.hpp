@@ -19,6 +19,7 @@ struct HUDTestAccess {
     static Label& zone(HUD& h) { return *h._zone_label; }
     static Label& banner(HUD& h) { return *h._banner; }
     static Control& map_window(HUD& h) { return *h._map_window.panel; }
+    static WorldMap& world_map(HUD& h) { return *h._world_map; }
     static HotSlot& slot(HUD& h, int i) { return *h._hot_slots[static_cast<std::size_t>(i)]; }
     static Control& target_frame(HUD& h) { return *h._target_frame; }
     static Label& target_name(HUD& h) { return *h._target_name; }
