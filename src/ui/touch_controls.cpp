@@ -177,7 +177,7 @@ void TouchControls::_active_at(Vec2 local) {
     world->touch_dir = {dir.x, dir.y};
     // The first step starts now rather than at the next frame.
     if (world->player != nullptr && !world->player->moving) {
-        world->_player_input();
+        world->act_on_input();
     }
 }
 

@@ -118,7 +118,7 @@ void HUD::setup(World& w) {
     _built = true;
     _update_tracker();
     const TilePos p = w.player != nullptr ? w.player->tile : game.pos;
-    set_zone(w.map && w.map->is_protection_zone(p) ? w._town_name(p) : "");
+    set_zone(w.map && w.map->is_protection_zone(p) ? w.town_name_at(p) : "");
 }
 
 void HUD::_build_player_frame() {
@@ -243,9 +243,9 @@ void HUD::_apply_settings() {
                                          static_cast<double>(pixels.y / LEAST_SCREEN.y)}));
         vp->set_content_scale(static_cast<float>(scale));
     }
-    if (world->_cam != nullptr) {
+    if (world->camera() != nullptr) {
         const float zoom = world->debug_zoom > 0 ? static_cast<float>(world->debug_zoom) : static_cast<float>(2.0 / scale);
-        world->_cam->set_zoom({zoom, zoom});
+        world->camera()->set_zoom({zoom, zoom});
     }
     const bool touch_shown = touch != nullptr && world->settings().touch_enabled();
     if (touch != nullptr) {

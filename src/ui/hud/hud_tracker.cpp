@@ -58,7 +58,7 @@ void HUD::set_zone(const std::string& name) {
         return;
     }
     if (p.z > MiniMap::SURFACE_Z) {
-        const DungeonRecord& near = world->_dungeon_at(p);
+        const DungeonRecord& near = world->dungeon_at(p);
         _show_zone(near.name.empty() ? "Subterrâneo" : near.name);
         return;
     }
