@@ -103,12 +103,6 @@ public:
     void toggle_inventory() override { hud_calls.push_back("toggle_inventory"); }
     void toggle_quests() override { hud_calls.push_back("toggle_quests"); }
     void toggle_map() override { hud_calls.push_back("toggle_map"); }
-    void press_bag_cell(int /*bag_index*/) override {}
-    Json bag_drag_data(int /*bag_index*/) override { return Json(); }
-    bool bag_can_drop(int /*bag_index*/, const Json& /*payload*/) override { return false; }
-    void bag_drop(int /*bag_index*/, const Json& /*payload*/) override {}
-    bool hot_can_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override { return false; }
-    void hot_drop(Vec2 /*point*/, const Json& /*payload*/, int /*hotbar_index*/) override {}
     void open_stall(const std::string& /*owner*/) override {}
     void toggle_realm(const std::string& /*tab*/) override {}
     Json guild_data() const override { return Json::object(); }

@@ -28,6 +28,7 @@
 #include "ui/windows/world_map.hpp"
 #include "ui/windows/window_list.hpp"
 #include "map/creature.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
@@ -43,7 +44,7 @@ class World;
 // message log and the banner, and the world map window. The world hands itself over with
 // setup; every frame the HUD refreshes what it shows and tells the world whether input is
 // locked. Split by duty: hud, hud_log, hud_hotbar, hud_minimap, hud_tracker.
-class HUD : public CanvasLayer, public HudPort, public InputReceiver {
+class HUD : public CanvasLayer, public HudPort, public HudDevSeam, public InputReceiver {
 public:
     static constexpr int LAYER = 10;
     static constexpr int FOG_CELL = FogCache::FOG_CELL;
@@ -83,6 +84,13 @@ public:
     void toggle_inventory() override;
     void toggle_quests() override;
     void toggle_map() override;
+    // The online layer lands with its own issue: offline there is none.
+    void open_stall(const std::string& /*owner*/) override {}
+    void toggle_realm(const std::string& /*tab*/) override {}
+    Json guild_data() const override { return Json::object(); }
+    GameWindowsPort& windows() override;
+    Image face_image(const Image& figure, int size) override;
+    // ---- the seam for tests and developer scenarios
     void press_bag_cell(int bag_index) override;
     Json bag_drag_data(int bag_index) override;
     bool bag_can_drop(int bag_index, const Json& payload) override;
@@ -93,12 +101,7 @@ public:
     void hot_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         _hot_drop(point, payload, hotbar_index);
     }
-    // The online layer lands with its own issue: offline there is none.
-    void open_stall(const std::string& /*owner*/) override {}
-    void toggle_realm(const std::string& /*tab*/) override {}
-    Json guild_data() const override { return Json::object(); }
-    GameWindowsPort& windows() override;
-    Image face_image(const Image& figure, int size) override;
+
     // The pop-up windows once set-up has made them.
     GameWindows* game_windows() const { return _windows; }
     // What the program lends the windows: the way back to the title, and whether it runs on a
