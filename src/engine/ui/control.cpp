@@ -19,7 +19,11 @@ void Control::exit_tree() {
     }
 }
 
-Vec2 Control::combined_minimum_size() const { return Vec2::max(_custom_minimum_size, minimum_size()); }
+Vec2 Control::combined_minimum_size() const {
+    Vec2 m = Vec2::max(_custom_minimum_size, minimum_size());
+    m.y = std::min(m.y, _height_cap);
+    return m;
+}
 
 void Control::set_size(Vec2 size) {
     const Vec2 s = Vec2::max(size, combined_minimum_size());

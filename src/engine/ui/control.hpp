@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,12 @@ public:
     void set_custom_minimum_size(Vec2 size) { _custom_minimum_size = size; }
     // What the content needs; containers add their children's.
     virtual Vec2 minimum_size() const { return {}; }
+    // The larger of the two, its height never above the height cap.
     Vec2 combined_minimum_size() const;
+    // A control that copes with less height than its content asks (a list that scrolls, a
+    // picture that scales) can be held to this much; infinity, the default, holds nothing.
+    float height_cap() const { return _height_cap; }
+    void set_height_cap(float cap) { _height_cap = cap; }
 
     float anchor(Side side) const { return _anchors[side]; }
     void set_anchor(Side side, float value) { _anchors[side] = value; }
@@ -200,6 +206,7 @@ private:
 
     Vec2 _size{};
     Vec2 _custom_minimum_size{};
+    float _height_cap = std::numeric_limits<float>::infinity();
     std::array<float, 4> _anchors{0, 0, 0, 0};
     std::array<float, 4> _offsets{0, 0, 0, 0};
     int _h_flags = size_flags::FILL;
