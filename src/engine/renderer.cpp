@@ -34,6 +34,28 @@ namespace detail {
 
 std::atomic<std::int64_t> live_texture_bytes{0};
 
+RendererCore::~RendererCore() {
+    for (const auto& weak : textures) {
+        if (const auto gpu = weak.lock()) {
+            gpu->release();
+        }
+    }
+    if (handle != nullptr) {
+        SDL_DestroyRenderer(handle);
+    }
+    _close_frame();
+}
+
+std::shared_ptr<GpuTexture> RendererCore::adopt(SDL_Texture* sdl, int width, int height, bool target) {
+    const auto gpu = std::make_shared<GpuTexture>(GpuTexture{sdl, std::int64_t{4} * width * height, target});
+    live_texture_bytes += gpu->bytes;
+    if (textures.size() > 64 && textures.size() % 64 == 0) {
+        std::erase_if(textures, [](const auto& w) { return w.expired(); });
+    }
+    textures.push_back(gpu);
+    return gpu;
+}
+
 // Lines of text drawn recently, as textures in white, so a frame of unchanged text costs one
 // copy per line. Lines unused for a while are dropped.
 class TextCache {
@@ -69,8 +91,31 @@ public:
         }
     };
     std::unordered_map<Key, Entry, KeyHash> entries;
-    // Nine-patches composed at the size they are drawn, so a framed box is one plain copy.
-    std::unordered_map<std::string, Entry> patches;
+    // A picture's part at the size it is drawn, or a nine-patch composed at that size (margins
+    // in hundredths of a pixel), so either is one plain copy.
+    struct CopyKey {
+        std::uint64_t texture;
+        std::uint64_t version;
+        std::array<int, 4> source;  // a nine-patch's margins, or the part copied
+        int width;
+        int height;
+        bool nine_patch;
+        bool hollow;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            std::size_t h = std::hash<std::uint64_t>{}(k.texture);
+            for (const std::uint64_t v :
+                 {k.version, std::uint64_t(k.source[0]), std::uint64_t(k.source[1]), std::uint64_t(k.source[2]),
+                  std::uint64_t(k.source[3]), std::uint64_t(k.width), std::uint64_t(k.height),
+                  std::uint64_t(k.nine_patch) * 2 + std::uint64_t(k.hollow)}) {
+                h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            }
+            return h;
+        }
+    };
+    std::unordered_map<CopyKey, Entry, CopyKeyHash> patches;
     static constexpr std::size_t SOFT_LIMIT = 768;
     static constexpr std::uint64_t KEEP_FRAMES = 90;
 
@@ -105,6 +150,11 @@ SDL_BlendMode to_sdl(BlendMode blend) {
             return SDL_BLENDMODE_MOD;
         case BlendMode::none:
             return SDL_BLENDMODE_NONE;
+        case BlendMode::premultiplied:
+            // SDL's software renderer refuses it and keeps plain alpha, a little darker.
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         case BlendMode::alpha:
             break;
     }
@@ -301,27 +351,42 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
 std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
-    const Uint32 flags = (software || offscreen) ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE
-                                                 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    SDL_Renderer* handle = SDL_CreateRenderer(window, -1, flags);
-    if (handle == nullptr && (flags & SDL_RENDERER_ACCELERATED) != 0) {
-        handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!software && !offscreen) {
+        SDL_Renderer* handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info;
+        // A driver hint may still pick SDL's software renderer; that one draws our own way.
+        if (handle != nullptr && SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr &&
+            std::string_view(info.name) != "software") {
+            return std::make_unique<Renderer>(Token{}, std::make_shared<detail::RendererCore>(handle));
+        }
+        if (handle != nullptr) {
+            SDL_DestroyRenderer(handle);
+        }
     }
-    if (handle == nullptr) {
-        std::cerr << "renderer: SDL_CreateRenderer failed: " << SDL_GetError() << '\n';
+    auto core = std::make_shared<detail::RendererCore>(window);
+    if (!core->open_frame()) {
         return nullptr;
     }
-    return std::make_unique<Renderer>(Token{}, handle);
+    return std::make_unique<Renderer>(Token{}, std::move(core));
 }
 
-Renderer::Renderer(Token, SDL_Renderer* handle)
-    : _core(std::make_shared<detail::RendererCore>()), _text_cache(std::make_unique<detail::TextCache>()) {
-    _core->handle = handle;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr && std::string_view(info.name) == "software") {
-        _core->vertex_bias = 0.5f;
+Renderer::Renderer(Token, std::shared_ptr<detail::RendererCore> core)
+    : _core(std::move(core)), _text_cache(std::make_unique<detail::TextCache>()) {
+    SDL_SetRenderDrawBlendMode(_core->handle, SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::is_software() const { return _core->software; }
+
+void Renderer::fit_window() {
+    if (!_core->software) {
+        return;
     }
-    SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
+    _settle_clear();
+    if (!_core->fit_window()) {
+        std::cerr << "renderer: the frame could not follow the window's new size; the old size is kept\n";
+    }
+    SDL_SetRenderDrawBlendMode(_core->handle, SDL_BLENDMODE_BLEND);
+    apply_clip();
 }
 
 Renderer::~Renderer() {
@@ -391,7 +456,7 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     texture->_width = std::max(width, 1);
     texture->_height = std::max(height, 1);
     texture->_target = true;
-    texture->_gpu = _core->adopt(sdl, texture->_width, texture->_height);
+    texture->_gpu = _core->adopt(sdl, texture->_width, texture->_height, true);
     texture->_owner = _core;
     return texture;
 }
@@ -516,11 +581,15 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     if (!texture.image().empty() && angle_degrees == 0.0f && blend != BlendMode::none && dw > 0 && dh > 0 &&
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
-        source.w == std::floor(source.w) && source.h == std::floor(source.h) && _core->vertex_bias > 0) {
-        std::string key = "scaled:" + std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(static_cast<int>(source.x)) +
-                          ',' + std::to_string(static_cast<int>(source.y)) + ',' +
-                          std::to_string(static_cast<int>(source.w)) + ',' + std::to_string(static_cast<int>(source.h)) +
-                          ':' + std::to_string(static_cast<int>(dw)) + 'x' + std::to_string(static_cast<int>(dh));
+        source.w == std::floor(source.w) && source.h == std::floor(source.h) && _core->software) {
+        const detail::TextCache::CopyKey key{texture.id(),
+                                             texture.version(),
+                                             {static_cast<int>(source.x), static_cast<int>(source.y),
+                                              static_cast<int>(source.w), static_cast<int>(source.h)},
+                                             static_cast<int>(dw),
+                                             static_cast<int>(dh),
+                                             false,
+                                             false};
         auto& entry = _text_cache->patches[key];
         entry.last_frame = _frames;
         if (!entry.texture) {
@@ -541,11 +610,23 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     }
     const bool plain = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
                        modulate.b == 1.0f && modulate.a >= 1.0f;
-    if (plain && blend == BlendMode::alpha && _blend_onto_window(texture, source, d)) {
+    if (plain && blend == BlendMode::alpha && _blend_onto_frame(texture, source, d, false, 255)) {
         return;
     }
-    if (plain && blend == BlendMode::none && _stretch_onto_window(texture, source, d)) {
+    if (plain && blend == BlendMode::none && _stretch_onto_frame(texture, source, d)) {
         return;
+    }
+    if (blend == BlendMode::premultiplied) {
+        const bool unrotated = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f &&
+                               modulate.g == 1.0f && modulate.b == 1.0f;
+        const auto opacity = static_cast<std::uint8_t>(std::lround(std::clamp(modulate.a, 0.0f, 1.0f) * 255.0f));
+        if (unrotated && _blend_onto_frame(texture, source, d, true, opacity)) {
+            return;
+        }
+        if (!_core->software) {
+            // Drawing cards mix premultiplied colours themselves: the fade goes into the colour too.
+            modulate = Color{modulate.r * modulate.a, modulate.g * modulate.a, modulate.b * modulate.a, modulate.a};
+        }
     }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
                               source.w == std::floor(source.w) && source.h == std::floor(source.h);
@@ -659,9 +740,12 @@ void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float 
     const float sx = _transform.scale.x;
     const float sy = _transform.scale.y;
     if (!texture.image().empty() && static_cast<float>(pw) * static_cast<float>(ph) <= PATCH_AREA_LIMIT) {
-        std::string key = std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
-                          std::to_string(left * sx) + ',' + std::to_string(top * sy) + ',' + std::to_string(right * sx) +
-                          ',' + std::to_string(bottom * sy) + (draw_center ? "" : ":hollow");
+        const auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+        const detail::TextCache::CopyKey key{
+            texture.id(), texture.version(),
+            {hundredths(left * sx), hundredths(top * sy), hundredths(right * sx), hundredths(bottom * sy)},
+            pw,           ph,
+            true,         !draw_center};
         auto& entry = _text_cache->patches[key];
         entry.last_frame = _frames;
         if (!entry.texture) {
@@ -936,9 +1020,9 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
         return;
     }
     std::vector<SDL_Vertex> sdl(vertices.size());
+    const float bias = _core->vertex_bias();
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        sdl[i].position = SDL_FPoint{vertices[i].position.x + _core->vertex_bias,
-                                     vertices[i].position.y + _core->vertex_bias};
+        sdl[i].position = SDL_FPoint{vertices[i].position.x + bias, vertices[i].position.y + bias};
         const Color c = vertices[i].color;
         sdl[i].color = to_sdl(Color{c.r * _modulate.r, c.g * _modulate.g, c.b * _modulate.b, c.a * _modulate.a});
         sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
@@ -1123,7 +1207,7 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
                   << " picture; left out\n";
         return;
     }
-    if (_core->vertex_bias <= 0 || !_target) {
+    if (!_core->software || !_target) {
         // A drawing card multiplies for free.
         Image image(w, h);
         for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -1183,7 +1267,11 @@ Image Renderer::read_pixels() {
 
 void Renderer::present() {
     _settle_clear();
-    SDL_RenderPresent(_core->handle);
+    if (_core->software) {
+        _core->show_frame();
+    } else {
+        SDL_RenderPresent(_core->handle);
+    }
     ++_frames;
     _text_cache->evict(_frames);
     _text_cache->evict_patches(_frames);

@@ -21,7 +21,9 @@ namespace quelmar {
 
 class Font;
 
-enum class BlendMode { alpha, add, multiply, none };
+// `premultiplied` copies a picture whose colours already carry their alpha (a kept picture of
+// blended drawings), so it lands as its drawings would have landed one by one.
+enum class BlendMode { alpha, add, multiply, none, premultiplied };
 
 // A corner of drawn geometry: position in the current transform, colour, texture coordinate
 // in 0..1.
@@ -62,15 +64,21 @@ class Renderer {
     };
 
 public:
-    Renderer(Token, SDL_Renderer* handle);
-    // Software rendering when asked or when the offscreen driver runs (screenshots are real
-    // pixels then). Null on failure, with the reason on standard error.
+    Renderer(Token, std::shared_ptr<detail::RendererCore> core);
+    // Software rendering when asked, when the offscreen driver runs (screenshots are real
+    // pixels then) or when no drawing card is found. Null on failure, with the reason on
+    // standard error.
     static std::unique_ptr<Renderer> create(SDL_Window* window, bool software);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* handle() const;
+    // SDL's software rasteriser drawing into a frame of the renderer's own, which it shows once
+    // a frame; the renderer mixes plain copies into that frame itself.
+    bool is_software() const;
+    // The window changed size: the software frame follows (between frames only).
+    void fit_window();
     // Pixels of what is drawn into now (the window or the current target).
     Vec2 output_size() const;
 
@@ -157,16 +165,18 @@ private:
     // The current clip in whole pixels of the target, as the renderer is given it.
     SDL_Rect _clip_pixels() const;
     void apply_blend(BlendMode blend);
-    // A plain alpha copy of a picture onto the software window, blended here four pixels at a
-    // time; false when the copy is not of that kind and goes through SDL.
-    bool _blend_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
-    // An opaque copy of a render target onto the software window (the world picture, scaled
-    // up), done here with the source pixels SDL itself would pick; false when not of that kind.
-    bool _stretch_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
+    // A plain copy of a picture onto the software frame, mixed here four pixels at a time (of a
+    // premultiplied picture, at an opacity); false when the copy is not of that kind and goes
+    // through SDL.
+    bool _blend_onto_frame(const Texture& texture, const FRect& source, const FRect& dest, bool premultiplied,
+                           std::uint8_t opacity);
+    // An opaque copy of a render target onto the software frame (the world picture, scaled
+    // up), with the source pixels SDL itself would pick; false when not of that kind.
+    bool _stretch_onto_frame(const Texture& texture, const FRect& source, const FRect& dest);
     // A render target's pixels as ARGB words, read back once per painting; null on failure.
     const std::uint32_t* _target_pixels(const Texture& texture);
-    // The window's pixels when the software renderer draws straight into them; else null.
-    SDL_Surface* _window_pixels() const;
+    // The software frame when it is what is drawn into now; else null.
+    SDL_Surface* _frame_pixels() const;
     void _settle_clear();
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
@@ -191,6 +201,8 @@ private:
     bool _collecting = false;
     std::vector<WaitingDraw> _waiting;
     std::vector<std::uint32_t> _scratch;  // the target's pixels while they are multiplied
+    std::vector<int> _stretch_columns;     // source column and row of each pixel of a scaled copy
+    std::vector<int> _stretch_rows;
     std::uint64_t _frames = 0;
 };
 

@@ -1,10 +1,9 @@
 #pragma once
 
 // The renderer's private parts shared by its files: the SDL renderer with the textures it
-// keeps, and the count of their bytes.
+// keeps, the software frame, and the count of the textures' bytes.
 #include <SDL.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,6 +19,8 @@ extern std::atomic<std::int64_t> live_texture_bytes;
 struct GpuTexture {
     SDL_Texture* handle = nullptr;
     std::int64_t bytes = 0;
+    // A render target keeps its pixels when the software frame is made anew.
+    bool target = false;
 
     void release() {
         if (handle != nullptr) {
@@ -31,44 +32,44 @@ struct GpuTexture {
 };
 
 // The SDL renderer and every texture uploaded to it, so that the textures die first when the
-// renderer goes while pictures (shared caches) still hold on to them.
+// renderer goes while pictures (shared caches) still hold on to them. On the software road the
+// frame is a surface this core draws into itself: the window's own surface when it has the
+// renderer's pixel layout, else one of ours copied into it at present; SDL's rasteriser draws
+// into the same surface through a renderer made for it, never one made for the window.
 struct RendererCore {
     SDL_Renderer* handle = nullptr;
+    bool software = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* frame = nullptr;
+    bool own_frame = false;
+    std::vector<std::weak_ptr<GpuTexture>> textures;
+
+    // An accelerated renderer made for the window.
+    explicit RendererCore(SDL_Renderer* accelerated) : handle(accelerated) {}
+    // The software road for the window (the frame is made by open_frame).
+    explicit RendererCore(SDL_Window* shown_in) : software(true), window(shown_in) {}
+    RendererCore(const RendererCore&) = delete;
+    RendererCore& operator=(const RendererCore&) = delete;
+
     // The software rasteriser cuts vertex positions down to whole pixels; shifting by half a
     // pixel first makes that a rounding, so shapes stay centred where they were asked.
-    float vertex_bias = 0.0f;
-    std::vector<std::weak_ptr<GpuTexture>> textures;
-    // Which source pixel SDL shows at each window pixel of a scaled opaque copy, found once per
-    // layout of the copy (see _stretch_onto_window).
-    struct StretchMap {
-        std::array<int, 12> key{};
-        bool usable = false;
-        SDL_Rect area{};
-        std::vector<int> xs;
-        std::vector<int> ys;
-    };
-    std::vector<StretchMap> stretch_maps;
+    float vertex_bias() const { return software ? 0.5f : 0.0f; }
 
-    ~RendererCore() {
-        for (const auto& weak : textures) {
-            if (const auto gpu = weak.lock()) {
-                gpu->release();
-            }
-        }
-        if (handle != nullptr) {
-            SDL_DestroyRenderer(handle);
-        }
-    }
+    ~RendererCore();
     // Takes a texture made on this renderer into its keeping, 4 bytes a pixel.
-    std::shared_ptr<GpuTexture> adopt(SDL_Texture* sdl, int width, int height) {
-        const auto gpu = std::make_shared<GpuTexture>(GpuTexture{sdl, std::int64_t{4} * width * height});
-        live_texture_bytes += gpu->bytes;
-        if (textures.size() > 64 && textures.size() % 64 == 0) {
-            std::erase_if(textures, [](const auto& w) { return w.expired(); });
-        }
-        textures.push_back(gpu);
-        return gpu;
-    }
+    std::shared_ptr<GpuTexture> adopt(SDL_Texture* sdl, int width, int height, bool target = false);
+
+    // The software frame at the window's size with a renderer drawing into it; false (with the
+    // reason on standard error) when either cannot be made.
+    bool open_frame();
+    // After the window changed size: a frame of the new size. Render targets move to the new
+    // renderer with their pixels; pictures made from images upload again when next drawn.
+    bool fit_window();
+    // The frame shown in the window: copied into the window's surface when it is ours.
+    void show_frame();
+
+private:
+    void _close_frame();
 };
 
 }  // namespace detail
