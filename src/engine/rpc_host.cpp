@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -29,6 +30,9 @@ void init_enet_once() {
 }
 
 std::intptr_t peer_tag(const ENetPeer* peer) { return reinterpret_cast<std::intptr_t>(peer->data); }
+
+// The fallback once a peer let go has not answered in time.
+void drop_now(ENetPeer* peer) { enet_peer_disconnect_now(peer, 0); }
 
 }  // namespace
 
@@ -75,22 +79,55 @@ std::string RpcHost::connect(const std::string& host, std::uint16_t port) {
     return "";
 }
 
+namespace {
+
+std::int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 void RpcHost::close() {
     if (_host == nullptr) {
         return;
     }
+    // Gently first: a reliable packet queued just before (a last save) still goes out.
     if (_server) {
         for (const auto& [id, peer] : _peers) {
-            enet_peer_disconnect_now(peer, 0);
+            enet_peer_disconnect_later(peer, 0);
         }
     } else if (_server_peer != nullptr) {
-        enet_peer_disconnect_now(_server_peer, 0);
+        enet_peer_disconnect_later(_server_peer, 0);
+    }
+    const std::int64_t deadline = steady_ms() + CLOSE_WAIT_MS;
+    const auto connected = [this] {
+        if (_server) {
+            return std::any_of(_peers.begin(), _peers.end(),
+                               [](const auto& entry) { return entry.second->state != ENET_PEER_STATE_DISCONNECTED; });
+        }
+        return _server_peer != nullptr && _server_peer->state != ENET_PEER_STATE_DISCONNECTED;
+    };
+    ENetEvent event;
+    while (connected() && steady_ms() < deadline) {
+        if (enet_host_service(_host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);  // nothing is taken while closing
+        }
+    }
+    for (const auto& [id, peer] : _peers) {
+        if (peer->state != ENET_PEER_STATE_DISCONNECTED) {
+            drop_now(peer);
+        }
+    }
+    if (_server_peer != nullptr && _server_peer->state != ENET_PEER_STATE_DISCONNECTED) {
+        drop_now(_server_peer);
     }
     enet_host_flush(_host);
     enet_host_destroy(_host);
     _host = nullptr;
     _server_peer = nullptr;
     _peers.clear();
+    _leaving.clear();
     _server = false;
     _my_id = 0;
 }
@@ -142,6 +179,7 @@ void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
                 if (_server) {
                     const int id = id_of(event.peer);
                     event.peer->data = nullptr;
+                    _leaving.erase(id);
                     if (_peers.erase(id) > 0) {
                         peer_disconnected.emit(id);
                     }
@@ -160,6 +198,29 @@ void RpcHost::poll(std::uint32_t timeout_ms, double budget_ms) {
                 break;
         }
     }
+    drop_stragglers();
+}
+
+// A peer let go that never answered is dropped after the wait, and its departure told.
+void RpcHost::drop_stragglers() {
+    if (_host == nullptr || _leaving.empty()) {
+        return;
+    }
+    const std::int64_t now = steady_ms();
+    for (auto it = _leaving.begin(); it != _leaving.end();) {
+        if (now < it->second) {
+            ++it;
+            continue;
+        }
+        const int id = it->first;
+        it = _leaving.erase(it);
+        if (ENetPeer* peer = peer_of(id)) {
+            drop_now(peer);
+            peer->data = nullptr;
+            _peers.erase(id);
+            peer_disconnected.emit(id);
+        }
+    }
 }
 
 void RpcHost::flush() {
@@ -169,6 +230,13 @@ void RpcHost::flush() {
 }
 
 void RpcHost::handle_receive(ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+    if (_server && on_receive) {
+        const int sender = id_of(peer);
+        if (sender > SERVER_ID && !_leaving.contains(sender)) {
+            on_receive(sender, data, size);
+        }
+        return;
+    }
     auto call = decode_call(data, size);
     if (!call) {
         ++_malformed;
@@ -204,21 +272,18 @@ void RpcHost::handle_receive(ENetPeer* peer, const std::uint8_t* data, std::size
     }
 }
 
-bool RpcHost::send(int peer_id, const RpcCall& call, bool reliable) {
+ENetPeer* RpcHost::peer_of(int peer_id) const {
     if (_host == nullptr) {
-        return false;
+        return nullptr;
     }
-    ENetPeer* target = nullptr;
     if (_server) {
         const auto it = _peers.find(peer_id);
-        target = it == _peers.end() ? nullptr : it->second;
-    } else if (peer_id == SERVER_ID && _my_id != 0) {
-        target = _server_peer;
+        return it == _peers.end() ? nullptr : it->second;
     }
-    if (target == nullptr) {
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes = encode_call(call);
+    return peer_id == SERVER_ID && _my_id != 0 ? _server_peer : nullptr;
+}
+
+bool RpcHost::queue_packet(ENetPeer* target, const std::vector<std::uint8_t>& bytes, bool reliable) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) {
         return false;
@@ -230,13 +295,39 @@ bool RpcHost::send(int peer_id, const RpcCall& call, bool reliable) {
     return true;
 }
 
+bool RpcHost::send(int peer_id, const RpcCall& call, bool reliable) {
+    ENetPeer* target = peer_of(peer_id);
+    return target != nullptr && queue_packet(target, encode_call(call), reliable);
+}
+
+// Encoded once; ENet counts the references to the one packet and frees it after the last send.
+void RpcHost::send_many(const std::vector<int>& peer_ids, const RpcCall& call, bool reliable) {
+    if (_host == nullptr || peer_ids.empty()) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = encode_call(call);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr) {
+        return;
+    }
+    for (const int peer_id : peer_ids) {
+        if (ENetPeer* target = peer_of(peer_id)) {
+            enet_peer_send(target, reliable ? CHANNEL_RELIABLE : CHANNEL_SEQUENCED, packet);
+        }
+    }
+    if (packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
 void RpcHost::disconnect_peer(int peer_id) {
     if (!_server) {
         return;
     }
     const auto it = _peers.find(peer_id);
-    if (it != _peers.end()) {
+    if (it != _peers.end() && !_leaving.contains(peer_id)) {
         enet_peer_disconnect_later(it->second, 0);
+        _leaving[peer_id] = steady_ms() + CLOSE_WAIT_MS;
     }
 }
 

@@ -52,6 +52,82 @@ std::string strip_controls(std::string_view text) {
     return out;
 }
 
+bool utf8_valid(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if (lead < 0x80u) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2u && lead <= 0xDFu) {
+            len = 2;
+            cp = lead & 0x1Fu;
+        } else if (lead >= 0xE0u && lead <= 0xEFu) {
+            len = 3;
+            cp = lead & 0x0Fu;
+        } else if (lead >= 0xF0u && lead <= 0xF4u) {
+            len = 4;
+            cp = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + len > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (!is_continuation(c)) {
+                return false;
+            }
+            cp = (cp << 6u) | (c & 0x3Fu);
+        }
+        const bool overlong = (len == 3 && cp < 0x800u) || (len == 4 && cp < 0x10000u);
+        if (overlong || (cp >= 0xD800u && cp <= 0xDFFFu) || cp > 0x10FFFFu) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+
+// Calls `keep` with each character that is not a control character, `control` with the others.
+template <typename Keep, typename Control>
+void split_controls(std::string_view text, Keep keep, Control control) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = sequence_length(text, i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const bool c0 = len == 1 && (lead < 0x20u || lead == 0x7Fu);
+        const bool c1 = len == 2 && lead == 0xC2u && static_cast<unsigned char>(text[i + 1]) <= 0x9Fu;
+        if (c0 || c1) {
+            control();
+        } else {
+            keep(text.substr(i, len));
+        }
+        i += len;
+    }
+}
+
+}  // namespace
+
+std::string remove_control_chars(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    split_controls(text, [&](std::string_view c) { out += c; }, [] {});
+    return out;
+}
+
+std::string blank_control_chars(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    split_controls(text, [&](std::string_view c) { out += c; }, [&] { out += ' '; });
+    return out;
+}
+
 void utf8_append(std::string& out, std::uint32_t cp) {
     if (cp < 0x80u) {
         out += static_cast<char>(cp);

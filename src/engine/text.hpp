@@ -21,6 +21,14 @@ std::string_view trim(std::string_view text);
 // Without the control characters (below space, and DEL): text from outside may not forge log
 // lines or carry a NUL into a C string.
 std::string strip_controls(std::string_view text);
+// Whether the bytes are well-formed UTF-8 (no stray, overlong, surrogate or out-of-range
+// sequences).
+bool utf8_valid(std::string_view text);
+// Valid UTF-8 without the control characters C0, DEL and C1 (U+0080 to U+009F): names from
+// outside, which travel and are logged as one line.
+std::string remove_control_chars(std::string_view text);
+// The same text with every control character (C0, DEL, C1) turned into a blank.
+std::string blank_control_chars(std::string_view text);
 // Appends the UTF-8 bytes of one code point.
 void utf8_append(std::string& out, std::uint32_t code_point);
 

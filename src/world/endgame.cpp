@@ -17,6 +17,8 @@
 #include "game/game.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
+#include "net/pve/pve.hpp"
+#include "net/realm/realm.hpp"
 #include "world/rift_layout.hpp"
 #include "world/world_text.hpp"
 

@@ -12,6 +12,7 @@
 #include "map/sprite_cache.hpp"
 #include "map/things.hpp"
 #include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
 #include "world/world_text.hpp"
 
 namespace quelmar {

@@ -16,6 +16,7 @@
 #include "map/map_view.hpp"
 #include "map/things.hpp"
 #include "net/core/net.hpp"
+#include "net/realm/realm.hpp"
 #include "world/combat_rules.hpp"
 #include "world/endgame.hpp"
 #include "world/house_deco.hpp"

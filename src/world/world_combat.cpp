@@ -9,6 +9,8 @@
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
+#include "net/pve/pve.hpp"
+#include "net/realm/realm.hpp"
 #include "world/combat_rules.hpp"
 #include "world/monster.hpp"
 #include "world/world.hpp"

@@ -6,6 +6,7 @@
 #include "engine/scene_tree.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {

@@ -16,6 +16,8 @@
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
+#include "net/pve/pve.hpp"
+#include "net/realm/realm.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world.hpp"
 #include "world/endgame.hpp"

@@ -76,7 +76,10 @@ TEST_F(NetClientTest, WarWagerTakesTheGoldFirst) {
     game.gold = 500;
     EXPECT_TRUE(net.guild_war("war", "Lobos", 7005, 500));
     EXPECT_EQ(game.gold, 0);
-    EXPECT_EQ(sent_names(), (std::vector<std::string>{"c_wager", "c_guild"}));
+    // The wager pays: the hero is saved right after it, counting one paying call.
+    EXPECT_EQ(sent_names(), (std::vector<std::string>{"c_wager", "c_save", "c_guild"}));
+    EXPECT_EQ(sink.sent[1].call.args[1], 1);
+    EXPECT_EQ(sink.sent[1].call.args[2], 0);
     sink.sent.clear();
     EXPECT_TRUE(net.guild_war("accept_war", "Lobos", 0, 0));
     EXPECT_EQ(sent_names(), (std::vector<std::string>{"c_guild"}));

@@ -1,3 +1,4 @@
+#include "net/core/all_calls.hpp"
 #include "net/core/net.hpp"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,20 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(user_dir() / "server_test");
         net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
-        net->map_path = write_fixture_map(maps.path());
-        ASSERT_EQ(net->start_server(0), "");
         net->set_sink(&sink);
+        ASSERT_TRUE(net->start_server(ServerOptions{.map_path = write_fixture_map(maps.path()), .listen = false, .web_port = 0}));
     }
     void TearDown() override { net->set_sink(nullptr); }
 
-    void call(int peer, const std::string& name, Json args) { net->dispatch(peer, RpcCall{"Net", name, std::move(args)}); }
+    // A call from a fake peer, with its login's hash and the frame's relays done.
+    void call(int peer, const std::string& name, Json args) {
+        net->dispatch(peer, RpcCall{"Net", name, std::move(args)});
+        net->settle_logins();
+    }
 
     // Logs a new account in and enters the world at (x, y, z).
     void join(int peer, const std::string& acc, const std::string& name, int x, int y, int z = 7) {
-        call(peer, "c_login", Json::array({acc, "senha123", true, 1}));
+        call(peer, "c_login", Json::array({acc, "senha123", true, Net::PROTOCOL_VERSION}));
         ASSERT_NE(net->_p(peer), nullptr) << acc;
         call(peer, "c_enter", Json::array({Json{{"name", name}, {"pos", Json::array({x, y, z})}, {"hp", 90}}}));
     }
@@ -66,13 +70,13 @@ TEST_F(NetServerTest, LoginChecksInTheirOrder) {
         const char* message;
     };
     const Case cases[] = {
-        {"ana", "senha", true, 2, "Versão do jogo diferente do servidor."},
-        {"an", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
-        {"abcdefghijklmnopqrstu", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
-        {"a na", "senha", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
-        {"ana", "abc", true, 1, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
-        {"ana", "senha", false, 1, "Conta ou senha incorreta."},
-        {"ana", std::string(65, 'x'), true, 1, "Senha: de 4 a 64 caracteres."},
+        {"ana", "senha", true, 1, "Versão do jogo diferente do servidor."},
+        {"an", "senha", true, 2, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"abcdefghijklmnopqrstu", "senha", true, 2, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"a na", "senha", true, 2, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"ana", "abc", true, 2, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres."},
+        {"ana", "senha", false, 2, "Conta ou senha incorreta."},
+        {"ana", std::string(65, 'x'), true, 2, "Senha: de 4 a 64 caracteres."},
     };
     int peer = 10;
     for (const Case& c : cases) {
@@ -85,21 +89,21 @@ TEST_F(NetServerTest, LoginChecksInTheirOrder) {
 }
 
 TEST_F(NetServerTest, AccountNamesAreTrimmedAndLowerCasedAndLoginsAreSingle) {
-    call(2, "c_login", Json::array({"  Ana_1 ", "segredo", true, 1}));
+    call(2, "c_login", Json::array({"  Ana_1 ", "segredo", true, 2}));
     ASSERT_NE(net->_p(2), nullptr);
     EXPECT_TRUE(net->accounts.contains("ana_1"));
     EXPECT_EQ(sink.to(2, "s_login_result").back().call.args, Json::array({true, "", Json::object()}));
     net->flush_files();
     EXPECT_TRUE(std::filesystem::exists(net->save_dir() / "accounts.json"));  // written at creation
 
-    call(3, "c_login", Json::array({"ANA_1", "segredo", false, 1}));
+    call(3, "c_login", Json::array({"ANA_1", "segredo", false, 2}));
     EXPECT_EQ(login_message(3), "Essa conta já está conectada.");
     EXPECT_EQ(net->_p(3), nullptr);
 
-    call(4, "c_login", Json::array({"ana_1", "segredo", true, 1}));
+    call(4, "c_login", Json::array({"ana_1", "segredo", true, 2}));
     EXPECT_EQ(login_message(4), "Essa conta já existe.");
 
-    call(2, "c_login", Json::array({"outra", "segredo", true, 1}));
+    call(2, "c_login", Json::array({"outra", "segredo", true, 2}));
     EXPECT_EQ(login_message(2), "Já conectado.");
     EXPECT_EQ(net->_p(2)->acc, "ana_1");
 }
@@ -254,7 +258,7 @@ TEST_F(NetServerTest, MalformedAndMisplacedCallsAreRefusedBeforeTheirHandler) {
         {"floor past 15", 2, "c_move", Json::array({6, 5, 16, 1})},
         {"entry at the least int", 2, "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", {-2147483648LL, 5, 7}}}})},
         {"record that is a list", 2, "c_look", Json::array({Json::array(), 1, 10, 10})},
-        {"login with a number for the password", 4, "c_login", Json::array({"caio", 1234, true, 1})},
+        {"login with a number for the password", 4, "c_login", Json::array({"caio", 1234, true, 2})},
         {"an s_ call from a client", 2, "s_notice", Json::array({"fingindo ser o servidor"})},
         {"a c_ call from a peer without a record", 9, "c_move", Json::array({6, 5, 7, 1})},
         {"an undeclared call", 2, "c_nada", Json::array()},
@@ -275,12 +279,12 @@ TEST_F(NetServerTest, MalformedAndMisplacedCallsAreRefusedBeforeTheirHandler) {
 
 TEST(NetProtocol, EveryDeclaredCallDecodesWhatItsSenderEncodes) {
     using namespace protocol;
-    const Move move{{TilePos{65535, 0, 15}}, 3};
+    const Move move{TilePos{65535, 0, 15}, 3};
     EXPECT_EQ(encode(move), Json::array({65535, 0, 15, 3}));
     EXPECT_EQ(decode<Move>(encode(move))->tile.pos, (TilePos{65535, 0, 15}));
-    const TradeDone done{{Json::array({1})}, 5, {}, 7};
-    EXPECT_EQ(encode(done), Json::array({Json::array({1}), 5, Json::array(), 7}));
-    EXPECT_EQ(decode<TradeDone>(encode(done))->get_gold, 7);
+    const TradeDone done{Json::array({Json::array({"pocao_vida", 2})}), 5, {}, 7};
+    EXPECT_EQ(encode(done), Json::array({Json::array({Json::array({"pocao_vida", 2})}), 5, Json::array(), 7}));
+    EXPECT_EQ(decode<TradeDone>(encode(done))->get_gold.value, 7);
     EXPECT_EQ(encode(LoginResult{true, "", {}}), Json::array({true, "", Json::object()}));
     EXPECT_FALSE(decode<Login>(Json::array({"ana", "pw", 1, 1})).has_value());  // 1 is no boolean
     EXPECT_FALSE(decode<Player>(Json::array({4294967296LL, Json::object()})).has_value());  // no peer id
@@ -289,8 +293,17 @@ TEST(NetProtocol, EveryDeclaredCallDecodesWhatItsSenderEncodes) {
     EXPECT_EQ(Look::INFO.channel, Channel::RELIABLE);
 }
 
+// A call of the tests' own, whose handler throws.
+struct Failing {
+    static constexpr protocol::CallInfo INFO{"Net", "c_falha", protocol::UP};
+    static constexpr std::array<std::string_view, 1> FIELDS{"segredo"};
+    protocol::Text<64> secret;
+    auto fields() { return std::tie(secret); }
+    auto fields() const { return std::tie(secret); }
+};
+
 TEST_F(NetServerTest, AHandlerThatThrowsIsCountedAndLoggedWithoutItsArguments) {
-    net->register_call("Net", "c_falha", [](const Json&) { throw std::runtime_error("segredo123 vazou"); });
+    net->on<Failing>([](const Failing&) { throw std::runtime_error("segredo123 vazou"); });
     join(2, "ana", "Ana", 5, 5);
     testing::internal::CaptureStderr();
     call(2, "c_falha", Json::array({"segredo123"}));
@@ -346,7 +359,7 @@ TEST(NetClient, ServerCallsRunOnlyFromTheServerAndClientCallsNever) {
     const Connection link = client.notice.connect([&](const std::string& t) { notices.push_back(t); });
     client.dispatch(1, RpcCall{"Net", "s_notice", Json::array({"do servidor"})});
     client.dispatch(5, RpcCall{"Net", "s_notice", Json::array({"de outro cliente"})});
-    client.dispatch(1, RpcCall{"Net", "c_login", Json::array({"ana", "senha", true, 1})});
+    client.dispatch(1, RpcCall{"Net", "c_login", Json::array({"ana", "senha", true, 2})});
     EXPECT_EQ(notices, (std::vector<std::string>{"do servidor"}));
     EXPECT_TRUE(client.accounts.empty());
 }
@@ -381,12 +394,13 @@ TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
     EXPECT_FALSE(net.is_server());
     EXPECT_EQ(read_file(file).value_or(""), "{\"ana\": {\"salt\": \"1\"");
 
-    ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape: no accounts
+    ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape stops it too
     Net again(UserArgs({"--testserver"}), clock);
     again.map_path = net.map_path;
-    EXPECT_EQ(again.start_server(0), "");
-    EXPECT_TRUE(again.accounts.empty());
-    again.stop_server();
+    testing::internal::CaptureStderr();
+    EXPECT_NE(again.start_server(0), "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("accounts.json"), std::string::npos);
+    EXPECT_EQ(read_file(file).value_or(""), "[1, 2]");
 }
 
 TEST(NetStore, ServerRefusesAnEmptyWorld) {

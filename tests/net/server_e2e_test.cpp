@@ -11,6 +11,7 @@
 
 #include "engine/files.hpp"
 #include "net/fixture_map.hpp"
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/child_process.hpp"
@@ -93,8 +94,8 @@ TEST(ServerEndToEnd, DamagedRecordsAreSkippedToldAndKeptWhileTwoBotsPlay) {
     Bot bia(clock);
     ASSERT_TRUE(log_in(ana, port, "ana")) << ana.message;
     ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
-    ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
-    bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({12, 10, 7})}}}));
+    ana.net.send(RpcHost::SERVER_ID, protocol::Enter{Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}});
+    bia.net.send(RpcHost::SERVER_ID, protocol::Enter{Json{{"name", "Bia"}, {"pos", Json::array({12, 10, 7})}}});
     EXPECT_TRUE(pump({&ana, &bia}, [&] { return ana.net.my_guild == "Ursos" && !bia.world.players.empty(); }));
 
     const test::ChildProcess::Result stopped = server.stop();
@@ -126,14 +127,14 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
     ASSERT_TRUE(log_in(bia, port, "bia")) << bia.message;
     EXPECT_NE(ana.net.my_id, bia.net.my_id);
 
-    ana.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}}));
-    bia.net.send_to_server("Net", "c_enter", Json::array({Json{{"name", "Bia"}, {"pos", Json::array({100, 100, 7})}}}));
+    ana.net.send(RpcHost::SERVER_ID, protocol::Enter{Json{{"name", "Ana"}, {"pos", Json::array({10, 10, 7})}}});
+    bia.net.send(RpcHost::SERVER_ID, protocol::Enter{Json{{"name", "Bia"}, {"pos", Json::array({100, 100, 7})}}});
     pump({&ana, &bia}, [&] { return false; }, 400);
     EXPECT_TRUE(ana.world.players.empty());  // 90 tiles apart: out of view
 
     auto move_until = [&](int x, int y, auto seen) {
         for (int attempt = 0; attempt < 40 && !seen(); ++attempt) {
-            bia.net.send_to_server("Net", "c_move", Json::array({x, y, 7, 1}), false);
+            bia.net.send(RpcHost::SERVER_ID, protocol::Move{TilePos{x, y, 7}, 1});
             pump({&ana, &bia}, seen, 250);
         }
         return seen();
@@ -145,7 +146,7 @@ TEST(ServerEndToEnd, TwoBotsLogInEnterSeeEachOtherAndTheFilesSurviveSigterm) {
 
     // Moves travel unreliably and ENet may shed some under load: step until one gets through.
     for (int step = 0; step < 40 && ana.world.moves.empty(); ++step) {
-        bia.net.send_to_server("Net", "c_move", Json::array({45 + step % 2, 45, 7, 1}), false);
+        bia.net.send(RpcHost::SERVER_ID, protocol::Move{TilePos{45 + step % 2, 45, 7}, 1});
         pump({&ana, &bia}, [&] { return !ana.world.moves.empty(); }, 250);
     }
     EXPECT_FALSE(ana.world.moves.empty());

@@ -5,6 +5,7 @@
 
 #include "data/houses.hpp"
 #include "game/game.hpp"
+#include "net/economy/economy.hpp"
 #include "world/house_deco.hpp"
 #include "world_fixture.hpp"
 

@@ -5,7 +5,9 @@
 #include "data/monster_db.hpp"
 #include "data/world_events.hpp"
 #include "game/game.hpp"
-#include "net/core/services.hpp"
+#include "net/economy/economy.hpp"
+#include "net/pve/pve.hpp"
+#include "net/realm/realm.hpp"
 #include "world/endgame.hpp"
 #include "world_fixture.hpp"
 

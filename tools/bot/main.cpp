@@ -9,6 +9,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/user_args.hpp"
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 
 namespace {
@@ -76,7 +77,7 @@ int run(const UserArgs& args) {
         }
         std::cout << "BOT login ok como " << acc << " (peer " << net.my_id << ")" << std::endl;
         net.set_online(true);
-        net.send_to_server("Net", "c_enter", Json::array({Json{{"name", name}, {"pos", Json::array({100, 100, 7})}}}));
+        net.send(RpcHost::SERVER_ID, protocol::Enter{Json{{"name", name}, {"pos", Json::array({100, 100, 7})}}});
         entered = true;
     });
     const Connection on_chat = net.chat.connect([](const std::string& channel, const std::string& from,

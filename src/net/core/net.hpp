@@ -8,10 +8,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/clock.hpp"
-#include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
 #include "engine/node.hpp"
 #include "engine/rpc_host.hpp"
@@ -20,39 +21,34 @@
 #include "game/appearance.hpp"
 #include "game/net_port.hpp"
 #include "map/map_data.hpp"
-#include "net/core/net_client.hpp"
-#include "net/core/net_server.hpp"
+#include "map/spawn_file.hpp"
+#include "map/world_info.hpp"
+#include "net/core/peer_record.hpp"
 #include "net/core/protocol.hpp"
-#include "net/core/services.hpp"
+#include "net/core/server_options.hpp"
+#include "net/core/ticks.hpp"
 #include "net/core/world_port.hpp"
 
 namespace quelmar {
 
-// The server's entry for one logged-in peer.
-struct PeerRecord {
-    std::string acc;
-    std::string name;
-    bool in_world = false;
-    std::string cls = "guerreiro";
-    std::int64_t level = 1;
-    TilePos pos{0, 0, 7};
-    int dir = 2;
-    std::int64_t hp = 100;
-    std::int64_t max_hp = 100;
-    Json app = Json::object();
-    std::string guild;
-    int skull = 0;
-    double white_until = 0.0;
-    std::map<int, double> attacked;
-    std::optional<int> trade_from;
-};
+class Game;
+class Settings;
+class NetServer;
+class NetClient;
+class SocialServer;
+class SocialClient;
+class GuildServer;
+class GuildClient;
+class Economy;
+class Realm;
+class Pve;
+class Gm;
+class Web;
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
 // client's connection and its mirror of what the server says. Each role's work lives in a
-// half it owns (NetServer, NetClient); the names the Parts give stay here. Main loop only.
-class Game;
-class Settings;
-
+// half it owns (NetServer, NetClient), each service's in its own folder; the names other
+// services call stay here. Main loop only.
 class Net : public Node, public NetPort {
 public:
     static constexpr int PORT = 7171;
@@ -65,13 +61,14 @@ public:
     static constexpr int PARTY_MAX = 5;
     static constexpr int PARTY_RANGE = 30;
     static constexpr double NEW_ACCOUNT_TIME = 86400.0;
-    static constexpr int PROTOCOL_VERSION = 1;
+    static constexpr int PROTOCOL_VERSION = 2;
     static constexpr std::size_t MAX_CLIENTS = 128;
     // A connection that never logs in gives its slot back after this long.
     static constexpr double LOGIN_DEADLINE = 30.0;
-    static constexpr double SAVE_INTERVAL = 30.0;
+    static constexpr double SAVE_INTERVAL = Ticks::SAVE_INTERVAL;
     // The server takes received calls for at most this long a frame; a burst waits its turn.
     static constexpr double CALL_BUDGET_MS = 5.0;
+    static constexpr int HASH_ROUNDS = 2000;
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
@@ -82,6 +79,9 @@ public:
     bool pacific() const { return _pacific; }
     bool is_server() const { return _is_server; }
     const UserArgs& args() const { return _args; }
+    const Clock& clock() const { return _clock; }
+    Game* game() const { return _game; }
+    const Settings* settings() const { return _settings; }
 
     Economy& eco() { return *_eco; }
     Realm& realm() { return *_realm; }
@@ -89,22 +89,28 @@ public:
     Gm& gm() { return *_gm; }
     Web* web() { return _web; }
 
-    // The world map the server loads at start; the child services read it.
+    // The world the server loads at start; the child services read it.
     std::filesystem::path map_path;
     std::unique_ptr<MapData> map;
+    WorldInfo world_info;
+    std::vector<SpawnPoint> spawns;
     // The sprite catalogue's walkability flags, handed to the map once it is loaded.
     const ItemFlagSource* item_flags = nullptr;
 
     // --- server
+    // The options a server started by the user arguments gets: "--port=", "--web-port=",
+    // "--no-web".
+    static ServerOptions options_from(const UserArgs& args);
+    [[nodiscard]] StartResult start_server(const ServerOptions& options);
+    // "" or why the start stopped, with the user arguments' site options.
     [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
     // Takes the snapshot of every server file here and hands it to the writer thread as one set.
     void _persist();
-    // A missing file is an empty record; a file that is not JSON gives nothing and *error.
+    // A missing file is an empty record; a file that cannot be read or is not a JSON object
+    // gives nothing and *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Snapshots the record now; the writer thread writes it whole (".tmp", fsync, rename) soon
-    // after, and a failure is told on standard error from the main loop. Inside `_persist` it
-    // joins that call's set.
+    // Joins the set of the persistence point under way; outside one it asks for one soon.
     bool _save_json(const std::string& file, const Json& data);
     // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
     void persist_soon();
@@ -117,9 +123,12 @@ public:
     const PeerRecord* _p(int peer) const;
     double _now() const;
     int _peer_by_name(const std::string& name) const;
+    Ticks& ticks() { return _ticks; }
 
     std::string create_account(const std::string& acc, const std::string& pw, const std::string& email = "");
     static std::string _hash(const std::string& salt, const std::string& pw);
+    // A new account's salt: a random number, then the microseconds since the program started.
+    static std::string _new_salt();
     bool is_new_account(const std::string& acc) const;
 
     Json _public(int peer) const;
@@ -129,6 +138,25 @@ public:
     void _broadcast_chat(const std::string& channel, const std::string& from, const std::string& text,
                          bool system = false, int from_peer = 0);
     void _on_peer_left(int peer);
+
+    // A peer without a socket (tests and benches): an id from the transport's counter, through
+    // the same connect path; `detach_peer` is its departure.
+    int attach_peer();
+    void detach_peer(int peer);
+    // Logins whose password hash is still running: waits for them and answers them now.
+    void settle_logins();
+
+    // Goods the server hands to a peer with `call`, kept on its books until a save of that
+    // peer reflects them (`on_saved`), or the peer leaves first (`on_lost`).
+    template <typename Call>
+    void hand_over(int peer, const Call& call, std::function<void()> on_saved, std::function<void()> on_lost) {
+        static_assert(protocol::hands_over<Call>(), "a hand-over is a call declared as one");
+        if (send(peer, call)) {
+            _book_hand_over(peer, std::move(on_saved), std::move(on_lost));
+        } else if (on_lost) {
+            on_lost();
+        }
+    }
 
     Json accounts = Json::object();
     Json guilds = Json::object();
@@ -193,72 +221,118 @@ public:
     Signal<int, std::string> party_invite;
 
     // --- remote calls
-    using Handler = std::function<void(const Json& args)>;
-    // A call declared in the protocol: its decoder runs first and refuses a malformed call
-    // before the handler sees it. Services register their declared calls the same way.
+    // A declared call's handler on its own side: its decoder runs first and refuses a
+    // malformed call, naming the field, before the handler sees it. A client's hand-over is
+    // counted and saved right after its handler applied it. Registering a call twice is an
+    // error the start reports.
     template <typename Call, typename F>
     void on(F handler) {
-        register_entry(Call::INFO, [handler = std::move(handler)](const Json& args) {
-            const std::optional<Call> call = protocol::decode<Call>(args);
-            if (call) {
-                handler(*call);
+        _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
+            protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+            if (!decoded.call) {
+                return decoded.why;
             }
-            return call.has_value();
+            handler(*decoded.call);
+            if constexpr (protocol::hands_over<Call>()) {
+                _hand_over_applied();
+            }
+            return "";
         });
+    }
+    // A paying call's handler on the server: it runs once a save of the sender that reflects
+    // the payment has been stored (the debit and the credit land in one generation). Actions
+    // of the call that do not pay run at once.
+    template <typename Call, typename F>
+    void on_paying(F handler) {
+        _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
+            protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+            if (!decoded.call) {
+                return decoded.why;
+            }
+            if (!protocol::pays(*decoded.call)) {
+                handler(*decoded.call);
+                return "";
+            }
+            const int sender = _current_sender;
+            _queue_paying(sender, [this, sender, handler, call = std::move(*decoded.call)] {
+                const int outer = _current_sender;
+                _current_sender = sender;
+                handler(call);
+                _current_sender = outer;
+            });
+            return "";
+        });
+    }
+    // A client request to the server, sent only while online; says whether it went. A paying
+    // call is counted and the hero saved at once after it.
+    template <typename Call>
+    bool request(const Call& call) {
+        static_assert(Call::INFO.direction == protocol::UP);
+        if (!_online || !send(RpcHost::SERVER_ID, call)) {
+            return false;
+        }
+        if (protocol::pays(call)) {
+            _paid_sent();
+        }
+        return true;
     }
     // One declared call to one peer, on the call's own channel.
     template <typename Call>
     bool send(int peer, const Call& call) {
-        return send_to(peer, std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call),
-                       Call::INFO.channel == protocol::Channel::RELIABLE);
+        return _send_to(peer, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
+                        Call::INFO.channel == protocol::Channel::RELIABLE);
     }
-    // A call not (yet) declared, registered by name; its handler reads the raw arguments. The
-    // role gate applies to it as to every call: "c_" goes up, "s_" down.
-    void register_call(const std::string& service, const std::string& name, Handler handler);
-    // Runs a received call if it may run here: calls to the server only on the server (and, but
-    // for c_login, only from a logged-in peer); calls to a client only there, only from the server.
+    // One declared call to many peers, encoded once.
+    template <typename Call>
+    void send_many(const std::vector<int>& peers, const Call& call) {
+        if (!peers.empty() && _sink_ready()) {
+            _sink->send_many(peers, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
+                             Call::INFO.channel == protocol::Channel::RELIABLE);
+        }
+    }
+    // Counts the call being handled as refused and logs which call of which peer and why; the
+    // line never carries the call's arguments (a password travels in c_login). Lines are held
+    // to one a second per peer; `last_refusal` keeps the latest.
+    void refuse_call(std::string_view why);
+    const std::string& last_refusal() const { return _last_refusal; }
+    // Runs a received call if it may run here: calls to the server only on the server, only
+    // from a peer its gate admits; calls to a client only there, only from the server.
     void dispatch(int sender, const RpcCall& call);
-    // One call to one peer; nothing is sent without a transport.
-    bool send_to(int peer, const std::string& service, const std::string& name, Json args, bool reliable = true);
-    bool send_to_server(const std::string& service, const std::string& name, Json args, bool reliable = true);
+    // Bytes received from a peer: held to the peer's budget before they are decoded.
+    void receive(int sender, const std::uint8_t* data, std::size_t size);
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { _sink = sink; }
     RpcHost& transport() { return _host; }
-    // Calls refused before their handler ran (wrong side, stranger, malformed), and calls whose
-    // handler threw: both are counted, told on standard error without their arguments, and the
-    // server goes on.
+    // Calls refused before their handler ran (wrong side, stranger, malformed, over budget), and
+    // calls whose handler threw: both are counted and the server goes on.
     std::uint64_t dropped_calls() const { return _dropped_calls; }
     std::uint64_t failed_calls() const { return _failed_calls; }
+    // Calls dropped undecoded because their peer was over its budget.
+    std::uint64_t over_budget_calls() const;
 
-    // The server's per-frame work; also polls the transport in either role.
+    // The per-frame work of either role; polls the transport.
     void update(double dt);
 
 protected:
     void process(double dt) override { update(dt); }
 
 private:
-    // A handler that says whether the call was well formed.
-    using Entry = std::function<bool(const Json& args)>;
+    // A handler that returns why the call was refused, "" when it ran.
+    using Entry = std::function<std::string(const Json& args)>;
     struct Registered {
-        protocol::Direction direction;
+        protocol::CallInfo info;
         Entry run;
     };
-    void register_entry(const protocol::CallInfo& info, Entry entry);
-    // The two halves of the service reach its transport and state directly.
-    friend class NetServer;
-    friend class NetClient;
-    // The monster service sends its hit request through the client's connection.
-    friend class Pve;
-    // Counts the call being handled as refused (a value outside what the call allows).
-    void refuse_call() { ++_dropped_calls; }
-
-    // Sends a client request only while online.
-    template <typename Call>
-    void request(const Call& call) {
-        if (_online) {
-            send(RpcHost::SERVER_ID, call);
-        }
-    }
+    void _register(const protocol::CallInfo& info, Entry entry);
+    bool _sink_ready() const;
+    bool _send_to(int peer, RpcCall call, bool reliable);
+    void _queue_paying(int peer, std::function<void()> run);
+    void _book_hand_over(int peer, std::function<void()> on_saved, std::function<void()> on_lost);
+    void _paid_sent();
+    void _hand_over_applied();
+    bool _admits(const protocol::CallInfo& info, int sender) const;
+    std::string _start(const ServerOptions& options);
+    void _count_refusal(int sender, std::string_view service, std::string_view name, std::string_view why);
 
     const UserArgs _args;
     const Clock& _clock;
@@ -267,6 +341,7 @@ private:
     std::filesystem::path _save_dir;
     bool _pacific = false;
     bool _is_server = false;
+    bool _online = false;
 
     Economy* _eco = nullptr;
     Realm* _realm = nullptr;
@@ -277,15 +352,22 @@ private:
     RpcHost _host;
     RpcSink* _sink = &_host;
     int _current_sender = 0;
+    const protocol::CallInfo* _current_call = nullptr;
     std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
+    std::vector<std::string> _registration_errors;
     std::uint64_t _dropped_calls = 0;
     std::uint64_t _failed_calls = 0;
-    // The two halves; declared after the transport, so that the writer finishes first.
+    std::string _last_refusal;
+    std::map<int, std::int64_t> _last_refusal_log_ms;  // peer -> when its last line was written
+    Ticks _ticks{_save_cd};
+    std::vector<Connection> _links;
+    // The halves; declared after the transport, so that the writer finishes first.
     std::unique_ptr<NetServer> _server;
     std::unique_ptr<NetClient> _client;
-    static constexpr int HASH_ROUNDS = 2000;
-    std::vector<Connection> _links;
-    bool _online = false;
+    std::unique_ptr<SocialServer> _social_server;
+    std::unique_ptr<SocialClient> _social_client;
+    std::unique_ptr<GuildServer> _guild_server;
+    std::unique_ptr<GuildClient> _guild_client;
 };
 
 }  // namespace quelmar

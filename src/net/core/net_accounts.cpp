@@ -6,6 +6,7 @@
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
 #include "net/core/net.hpp"
+#include "net/core/net_server.hpp"
 
 namespace quelmar {
 
@@ -29,27 +30,15 @@ std::string Net::_hash(const std::string& salt, const std::string& pw) {
     return to_hex(digest.data(), digest.size());
 }
 
+std::string Net::_new_salt() { return make_salt(); }
+
 std::string Net::create_account(const std::string& typed_acc, const std::string& pw, const std::string& email) {
     const std::string acc = NetServer::account_key(typed_acc);
-    if (!NetServer::valid_account(acc)) {
-        return "Conta: 3 a 20 letras minúsculas, números ou _.";
-    }
-    const std::size_t pw_len = utf8_length(pw);
-    if (pw_len < 4 || pw_len > 64) {
-        return "Senha: de 4 a 64 caracteres.";
-    }
-    if (_server->account_taken(acc)) {
-        return "Essa conta já existe.";
+    if (const std::string refusal = _server->creation_refusal(acc, pw); !refusal.empty()) {
+        return refusal;
     }
     const std::string salt = make_salt();
-    Json record = {{"salt", salt}, {"hash", _hash(salt, pw)}, {"char", Json::object()}, {"skull", 0},
-                   {"skull_until", 0.0}, {"unjust", Json::array()}, {"created", _now()}};
-    if (const std::string_view mail = trim(email); !mail.empty()) {
-        record["email"] = utf8_cut(mail, 120);
-    }
-    accounts[acc] = std::move(record);
-    persist_soon();
-    return "";
+    return _server->store_account(acc, salt, _hash(salt, pw), email);
 }
 
 bool Net::is_new_account(const std::string& acc) const {

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "game/game.hpp"
-#include "game/settings.hpp"
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 
 namespace quelmar {
@@ -35,12 +35,13 @@ std::string resolve_ipv4(const std::string& host) {
     return text;
 }
 
+std::int64_t vital(std::int64_t v) { return std::clamp<std::int64_t>(v, 0, protocol::VITAL_MAX); }
+
 }  // namespace
 
 NetClient::NetClient(Net& net) : _net(net) {}
 
 std::string NetClient::connect_to(const std::string& host, int port) {
-    _net._is_server = false;
     std::string target = host;
     if (!is_ip_address(host)) {
         std::string resolved = resolve_ipv4(host);
@@ -51,21 +52,21 @@ std::string NetClient::connect_to(const std::string& host, int port) {
             target = resolved;
         }
     }
-    if (const std::string e = _net._host.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
+    RpcHost& host_transport = _net.transport();
+    if (const std::string e = host_transport.connect(target, static_cast<std::uint16_t>(port)); !e.empty()) {
         return e;
     }
-    _net._host.on_call = [this](int sender, const RpcCall& call) { _net.dispatch(sender, call); };
-    if (!_links_made) {
-        _links_made = true;
-        _net._links.push_back(_net._host.connected.connect([this] { on_connected(); }));
-        _net._links.push_back(_net._host.connection_failed.connect([this] {
-            _net._host.close();
+    host_transport.on_call = [this](int sender, const RpcCall& call) { _net.dispatch(sender, call); };
+    if (_links.empty()) {
+        _links.push_back(host_transport.connected.connect([this] { on_connected(); }));
+        _links.push_back(host_transport.connection_failed.connect([this] {
+            _net.transport().close();
             _net.login_result.emit(false, "Servidor não respondeu.", Json::object());
         }));
-        _net._links.push_back(_net._host.disconnected.connect([this] {
-            std::cout << "NET conexão perdida em " << _net._clock.ticks_ms() << " ms" << std::endl;
-            _net._online = false;
-            _net._host.close();
+        _links.push_back(host_transport.disconnected.connect([this] {
+            std::cout << "NET conexão perdida em " << _net.clock().ticks_ms() << " ms" << std::endl;
+            _net.set_online(false);
+            _net.transport().close();
             _in_view.clear();
             _net.connection_lost.emit();
         }));
@@ -74,7 +75,9 @@ std::string NetClient::connect_to(const std::string& host, int port) {
 }
 
 void NetClient::on_connected() {
-    _net.my_id = _net._host.my_id();
+    _net.my_id = _net.transport().my_id();
+    _paid = 0;
+    _taken = 0;
     if (_pending_login) {
         const PendingLogin pending = std::move(*_pending_login);
         _pending_login.reset();
@@ -90,120 +93,97 @@ void NetClient::login(const std::string& host, int port, const std::string& acc,
     }
 }
 
+// The transport delivers what was queued (a last save) before it lets go.
 void NetClient::disconnect() {
-    _net._online = false;
     _in_view.clear();
-    if (!_net._is_server) {
-        _net._host.close();
+    _net.transport().close();
+}
+
+void NetClient::save_now() {
+    if (Game* game = _net.game()) {
+        _net.save_character(game->to_dict());
     }
+}
+
+void NetClient::paid_sent() {
+    ++_paid;
+    save_now();
+}
+
+void NetClient::hand_over_applied() {
+    ++_taken;
+    save_now();
 }
 
 void NetClient::register_calls() {
     using namespace protocol;
-    _net.on<LoginResult>([this](const LoginResult& c) { _net.login_result.emit(c.ok, c.msg, c.character.value); });
+    _net.on<LoginResult>([this](const LoginResult& c) { _net.login_result.emit(c.ok.value, c.msg.value, c.character.value); });
     _net.on<Renamed>([this](const Renamed& c) {
-        if (_net._game != nullptr) {
-            _net._game->char_name = c.name;
+        if (Game* game = _net.game()) {
+            game->char_name = c.name.value;
         }
-        _net.char_renamed.emit(c.name);
+        _net.char_renamed.emit(c.name.value);
     });
     _net.on<Player>([this](const Player& c) {
-        _in_view.insert(c.peer);
+        _in_view.insert(c.peer.value);
         if (_net.world != nullptr) {
-            _net.world->net_player(c.peer, c.info.value);
+            _net.world->net_player(c.peer.value, c.info.value);
         }
     });
     _net.on<PlayerMove>([this](const PlayerMove& c) {
         // A move can overtake the player's own record, or outlive it: only known players move.
-        if (_net.world != nullptr && _in_view.contains(c.peer)) {
-            _net.world->net_move(c.peer, c.tile.pos, c.dir);
+        if (_net.world != nullptr && _in_view.contains(c.peer.value)) {
+            _net.world->net_move(c.peer.value, c.tile.pos, c.dir.value);
         }
     });
     _net.on<PlayerGone>([this](const PlayerGone& c) {
-        _in_view.erase(c.peer);
+        _in_view.erase(c.peer.value);
         if (_net.world != nullptr) {
-            _net.world->net_gone(c.peer);
+            _net.world->net_gone(c.peer.value);
         }
     });
     _net.on<SkullSelf>([this](const SkullSelf& c) {
-        _net.my_skull = c.skull;
-        _net.my_guild = c.guild;
+        _net.my_skull = c.skull.value;
+        _net.my_guild = c.guild.value;
         if (_net.world != nullptr) {
             _net.world->set_player_mark(_net.my_skull, _net.my_guild);
         }
     });
-    _net.on<ChatLine>([this](const ChatLine& c) {
-        _net.chat.emit(c.channel, c.from, c.text);
-        if (c.channel == "local" && _net.world != nullptr && !(_net._game != nullptr && _net._game->is_blocked(c.from))) {
-            _net.world->net_say(c.from_peer, _net._settings != nullptr ? _net._settings->filter_text(c.text) : c.text);
-        }
-    });
-    _net.on<Notice>([this](const Notice& c) { _net.notice.emit(c.text); });
-    _net.on<StopAttack>([this](const StopAttack& c) {
-        if (_net.world != nullptr && _net.world->target_peer() == c.peer) {
-            _net.world->clear_target();
-        }
-    });
-    _net.on<Damage>([this](const Damage& c) {
-        if (_net.world != nullptr) {
-            _net.world->net_damage(c.from_peer, c.dmg, c.missile);
-        }
-    });
-    _net.on<PlayerHurt>([this](const PlayerHurt& c) {
-        if (_net.world != nullptr) {
-            _net.world->net_hurt(c.peer, c.real, c.hp, c.max_hp);
-        }
-    });
-    _net.on<Death>([this](const Death& c) {
-        if (_net.world != nullptr) {
-            _net.world->net_death_penalty(c.penalty, c.killer);
-        }
-    });
-    _net.on<DuelRequest>([this](const DuelRequest& c) { _net.duel_request.emit(c.peer, c.name); });
-    _net.on<Duel>([this](const Duel& c) {
-        if (c.other == 0 && _net.duel_with != 0 && _net.world != nullptr && _net.world->target_peer() == _net.duel_with) {
-            _net.world->clear_target();
-        }
-        _net.duel_with = c.other;
-        _net.notice.emit(c.text);
-    });
-    _net.on<Party>([this](const Party& c) {
-        _net.party_info = c.info.value;
-        _net.party_changed.emit(_net.party_info);
-    });
-    _net.on<PartyInvite>([this](const PartyInvite& c) { _net.party_invite.emit(c.peer, c.name); });
-    _net.on<FriendsStatus>([this](const FriendsStatus& c) { _net.friends_status.emit(c.status.value); });
-    _net.on<PartyXp>([this](const PartyXp& c) {
-        if (_net.world == nullptr) {
-            return;
-        }
-        if (!c.monster.empty()) {
-            _net.world->show_message("Grupo: +" + std::to_string(c.amount) + " XP (" + c.monster + ")",
-                                Color(0.7f, 0.9f, 1.0f));
-        }
-        _net.world->gain_xp(c.amount);
-    });
-    _net.on<GuildInfo>([this](const GuildInfo& c) {
-        const Json& info = c.info.value;
-        _net.my_guild = json_text(info, "name");
-        _net.guild_level = !_net.my_guild.empty() && !json_bool(info, "founding") ? json_int(info, "level") : 0;
-        _net.guild_fortress = json_bool(info, "fortress");
-        if (_net.world != nullptr) {
-            _net.world->set_player_guild(_net.my_guild.empty() ? -1 : static_cast<int>(json_int(info, "emblem", -1)), _net.my_guild);
-        }
-        _net.guild_info.emit(info);
-    });
-    _net.on<GuildInvite>([this](const GuildInvite& c) { _net.guild_invite.emit(c.guild, c.from); });
-    _net.on<GuildCreated>([this](const GuildCreated& c) {
-        if (_net._game != nullptr) {
-            _net._game->gold = std::max<std::int64_t>(0, _net._game->gold - Net::GUILD_COST);
-            _net._game->stats_changed.emit();
-        }
-        _net.notice.emit("Guilda " + c.guild + " fundada! (-" + std::to_string(Net::GUILD_COST) + " de ouro)");
-    });
-    _net.on<TradeRequest>([this](const TradeRequest& c) { _net.trade_request.emit(c.peer, c.name); });
-    _net.on<TradeState>([this](const TradeState& c) { _net.trade_state.emit(c.state.value); });
-    _net.on<TradeDone>([this](const TradeDone& c) { _net.trade_done.emit(c.give.value, c.give_gold, c.get.value, c.get_gold); });
+    _net.on<Notice>([this](const Notice& c) { _net.notice.emit(c.text.value); });
+}
+
+// --- the core requests
+
+Json Net::appearance_wire(const Appearance& app) {
+    Json colors = Json::array();
+    for (const Color& c : app.colors) {
+        colors.push_back(c.to_hex());
+    }
+    return Json{{"look", app.look},       {"colors", colors},         {"addons", app.addons},
+                {"aura", app.aura.to_hex()}, {"title", app.title},     {"mount", app.mount},
+                {"mount_tint", app.mount_tint}, {"weapon", app.weapon}, {"weapon_type", app.weapon_type},
+                {"shield", app.shield}};
+}
+
+void Net::enter_world() {
+    _online = true;
+    send(RpcHost::SERVER_ID, protocol::Enter{_game != nullptr ? _game->to_dict() : Json::object()});
+}
+
+void Net::save_character(const Json& record) {
+    request(protocol::Save{record.is_object() ? record : Json::object(), static_cast<std::int64_t>(_client->paid()),
+                           static_cast<std::int64_t>(_client->taken())});
+}
+
+void Net::send_move(const TilePos& tile, int dir) { request(protocol::Move{tile, std::clamp(dir, 0, 3)}); }
+
+void Net::send_look(const Appearance& app) {
+    if (_game == nullptr) {
+        return;
+    }
+    request(protocol::Look{appearance_wire(app),
+                           static_cast<int>(std::clamp<std::int64_t>(_game->level, 1, protocol::LEVEL_MAX)),
+                           static_cast<int>(vital(_game->hp)), static_cast<int>(vital(_game->max_hp()))});
 }
 
 }  // namespace quelmar

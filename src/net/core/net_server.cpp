@@ -7,6 +7,9 @@
 #include "engine/crypto.hpp"
 #include "engine/text.hpp"
 #include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
+#include "net/guilds/guild_calls.hpp"
+#include "net/realm/realm.hpp"
 
 namespace quelmar {
 
@@ -75,6 +78,10 @@ std::optional<TilePos> pos_of(const Json& record) {
     return TilePos{static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
 }
 
+// Compared against when the account does not exist, so a missing account costs a wrong
+// password's time.
+const std::string NO_SUCH_SALT = "0";
+
 }  // namespace
 
 NetServer::NetServer(Net& net) : _net(net) {}
@@ -87,6 +94,35 @@ bool NetServer::valid_account(const std::string& acc) {
     return acc.size() >= 3 && acc.size() <= 20 && std::all_of(acc.begin(), acc.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
            });
+}
+
+std::string NetServer::creation_refusal(const std::string& acc, const std::string& pw) const {
+    if (!valid_account(acc)) {
+        return "Conta: 3 a 20 letras minúsculas, números ou _.";
+    }
+    const std::size_t pw_len = utf8_length(pw);
+    if (pw_len < 4 || pw_len > 64) {
+        return "Senha: de 4 a 64 caracteres.";
+    }
+    if (account_taken(acc)) {
+        return "Essa conta já existe.";
+    }
+    return "";
+}
+
+std::string NetServer::store_account(const std::string& acc, const std::string& salt, const std::string& hash,
+                                     const std::string& email) {
+    if (account_taken(acc)) {
+        return "Essa conta já existe.";
+    }
+    Json record = {{"salt", salt}, {"hash", hash}, {"char", Json::object()}, {"skull", 0},
+                   {"skull_until", 0.0}, {"unjust", Json::array()}, {"created", _net._now()}};
+    if (const std::string_view mail = trim(email); !mail.empty()) {
+        record["email"] = utf8_cut(mail, 120);
+    }
+    _net.accounts[acc] = std::move(record);
+    _net.persist_soon();
+    return "";
 }
 
 void NetServer::register_calls() {
@@ -106,15 +142,35 @@ std::string NetServer::load_files() {
         std::string error;
         auto loaded = _net._load_json(file, &error);
         if (!loaded) {
-            std::cerr << "SERVIDOR não foi possível ler " << file << ": " << error
-                      << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
-            return error;
+            const std::string reason = std::string(file) + ": " + error;
+            std::cerr << "SERVIDOR " << reason << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
+            return reason;
         }
         *target = std::move(*loaded);
     }
     set_aside("accounts.json", _net.accounts, _damaged_accounts, is_account_record);
     set_aside("guilds.json", _net.guilds, _damaged_guilds, is_guild_record);
     return "";
+}
+
+void NetServer::reset() {
+    _damaged_accounts = Json::object();
+    _damaged_guilds = Json::object();
+    _persist_due = false;
+}
+
+void NetServer::start_ticks() {
+    if (_ticks_started) {
+        return;
+    }
+    _ticks_started = true;
+    Ticks& ticks = _net.ticks();
+    ticks.on(Ticks::Slot::SECOND, [this](double) {
+        drop_idle_connections();
+        report_write_failures();
+    });
+    ticks.on(Ticks::Slot::HOUSES, [this](double) { _net.eco().tick_houses(); });
+    ticks.on(Ticks::Slot::PERSIST, [this](double) { _net._persist(); });
 }
 
 bool NetServer::account_taken(const std::string& acc) const {
@@ -133,15 +189,109 @@ void NetServer::persist() {
     writer().submit(std::move(set));
 }
 
-void NetServer::peer_connected(int peer) { _awaiting_login[peer] = _net._now(); }
+void NetServer::peer_connected(int peer) {
+    _connected.insert(peer);
+    // The transport keeps one slot beyond the limit: the newcomer is told and let go.
+    if (_net.transport().peer_count() > Net::MAX_CLIENTS) {
+        std::cout << "SERVIDOR cheio: conexão recusada (peer " << peer << ")" << std::endl;
+        send_login_result(peer, false, "Servidor cheio.", Json::object());
+        _net.transport().disconnect_peer(peer);
+        return;
+    }
+    _awaiting_login[peer] = _net._now();
+}
 
-void NetServer::peer_disconnected(int peer) { _awaiting_login.erase(peer); }
+void NetServer::peer_disconnected(int peer) {
+    _connected.erase(peer);
+    _awaiting_login.erase(peer);
+    _logins.erase(peer);
+    _failed_logins.erase(peer);
+    _looks_changed.erase(peer);
+    _budget.forget(peer);
+}
+
+void NetServer::forget_peer(int peer) {
+    const auto it = _books.find(peer);
+    if (it == _books.end()) {
+        return;
+    }
+    Books books = std::move(it->second);
+    _books.erase(it);
+    for (HandOver& handed : books.hand_overs) {
+        if (handed.on_lost) {
+            handed.on_lost();
+        }
+    }
+}
+
+bool NetServer::admit(int peer, std::size_t bytes) {
+    switch (_budget.admit(peer, bytes, _net.clock().ticks_ms())) {
+        case PeerBudget::Verdict::TAKEN:
+            return true;
+        case PeerBudget::Verdict::DROPPED:
+            return false;
+        case PeerBudget::Verdict::DROPPED_AND_TOLD:
+            std::cout << "NET peer " << peer << " acima do limite: " << _budget.take_untold(peer)
+                      << " chamadas descartadas" << std::endl;
+            return false;
+        case PeerBudget::Verdict::DISCONNECT:
+            std::cout << "NET peer " << peer << " desconectado: acima do limite por "
+                      << PeerBudget::OVER_LIMIT_MS / 1000 << " s" << std::endl;
+            _net.transport().disconnect_peer(peer);
+            _budget.forget(peer);
+            return false;
+    }
+    return false;
+}
+
+void NetServer::queue_paying(int peer, std::function<void()> run) {
+    Books& books = _books[peer];
+    books.paying.emplace_back(++books.paying_received, std::move(run));
+}
+
+void NetServer::book_hand_over(int peer, std::function<void()> on_saved, std::function<void()> on_lost) {
+    Books& books = _books[peer];
+    books.hand_overs.push_back(HandOver{++books.handed, std::move(on_saved), std::move(on_lost)});
+}
+
+void NetServer::settle(int peer, std::uint64_t paid, std::uint64_t taken) {
+    const auto it = _books.find(peer);
+    if (it == _books.end()) {
+        return;
+    }
+    // Moved out one at a time: a handler may pay or hand over again.
+    while (!it->second.paying.empty() && it->second.paying.front().first <= paid) {
+        const std::function<void()> run = std::move(it->second.paying.front().second);
+        it->second.paying.pop_front();
+        run();
+        if (!_books.contains(peer)) {
+            return;
+        }
+    }
+    while (!it->second.hand_overs.empty() && it->second.hand_overs.front().number <= taken) {
+        const std::function<void()> saved = std::move(it->second.hand_overs.front().on_saved);
+        it->second.hand_overs.pop_front();
+        if (saved) {
+            saved();
+        }
+        if (!_books.contains(peer)) {
+            return;
+        }
+    }
+}
 
 FileWriter& NetServer::writer() {
     if (!_writer) {
         _writer = std::make_unique<FileWriter>();
     }
     return *_writer;
+}
+
+ThreadPool& NetServer::hashers() {
+    if (!_hashers) {
+        _hashers = std::make_unique<ThreadPool>(2);
+    }
+    return *_hashers;
 }
 
 bool NetServer::save_json(const std::string& file, const Json& data) {
@@ -182,7 +332,7 @@ void NetServer::drop_idle_connections() {
         if (_net.players.contains(it->first)) {
             it = _awaiting_login.erase(it);
         } else if (now - it->second >= Net::LOGIN_DEADLINE) {
-            _net._host.disconnect_peer(it->first);
+            _net.transport().disconnect_peer(it->first);
             it = _awaiting_login.erase(it);
         } else {
             ++it;
@@ -191,38 +341,67 @@ void NetServer::drop_idle_connections() {
 }
 
 void NetServer::send_login_result(int peer, bool ok, const std::string& msg, const Json& char_data) {
-    _net.send(peer, protocol::LoginResult{ok, msg, {char_data}});
+    _net.send(peer, protocol::LoginResult{ok, msg, char_data});
 }
 
 void NetServer::c_login(const protocol::Login& call) {
     const int peer = _net._sender();
-    const std::string acc = account_key(call.acc);
-    const std::string& pw = call.pw;
-    const bool create = call.create;
-    const std::int64_t version = call.version;
+    const std::string acc = account_key(call.acc.value);
+    const std::string& pw = call.pw.value;
 
-    if (version != Net::PROTOCOL_VERSION) {
+    if (call.version.value != Net::PROTOCOL_VERSION) {
         send_login_result(peer, false, "Versão do jogo diferente do servidor.", Json::object());
         return;
     }
-    // One login per connection: a second one must not swap _net.accounts under a live session.
+    // One login per connection: a second one must not swap the account under a live session.
     if (_net.players.contains(peer)) {
         send_login_result(peer, false, "Já conectado.", Json::object());
+        return;
+    }
+    // The hash is the expensive step a peer can trigger: one at a time.
+    if (_logins.contains(peer)) {
+        _net.refuse_call("login já em andamento");
         return;
     }
     if (!valid_account(acc) || utf8_length(pw) < 4) {
         send_login_result(peer, false, "Conta: 3 a 20 letras/números. Senha: 4+ caracteres.", Json::object());
         return;
     }
-    if (create) {
-        if (const std::string refusal = _net.create_account(acc, pw); !refusal.empty()) {
+    PendingLogin pending;
+    pending.acc = acc;
+    pending.create = call.create.value;
+    std::string salt;
+    if (pending.create) {
+        if (const std::string refusal = creation_refusal(acc, pw); !refusal.empty()) {
+            send_login_result(peer, false, refusal, Json::object());
+            return;
+        }
+        salt = Net::_new_salt();
+        pending.pw_salt = salt;
+    } else {
+        const auto it = _net.accounts.find(acc);
+        salt = it == _net.accounts.end() ? NO_SUCH_SALT : json_text(*it, "salt");
+    }
+    pending.hash = hashers().submit([salt, pw] { return Net::_hash(salt, pw); });
+    _logins.emplace(peer, std::move(pending));
+}
+
+void NetServer::finish_login(int peer, PendingLogin& pending, const std::string& computed) {
+    const std::string& acc = pending.acc;
+    if (pending.create) {
+        if (const std::string refusal = store_account(acc, pending.pw_salt, computed, ""); !refusal.empty()) {
             send_login_result(peer, false, refusal, Json::object());
             return;
         }
     } else {
         const auto it = _net.accounts.find(acc);
-        if (it == _net.accounts.end() || !constant_time_equal(json_text(*it, "hash"), Net::_hash(json_text(*it, "salt"), pw))) {
+        if (it == _net.accounts.end() || !constant_time_equal(json_text(*it, "hash"), computed)) {
+            const int tries = ++_failed_logins[peer];
             send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
+            if (tries >= LOGIN_TRIES) {
+                std::cout << "SERVIDOR peer " << peer << " desconectado: " << tries << " senhas erradas" << std::endl;
+                _net.transport().disconnect_peer(peer);
+            }
             return;
         }
     }
@@ -232,12 +411,33 @@ void NetServer::c_login(const protocol::Login& call) {
             return;
         }
     }
-    PeerRecord record;
-    record.acc = acc;
-    _net.players[peer] = std::move(record);
+    _net.players[peer] = PeerRecord{.acc = acc};
     _net.known[peer].clear();
+    _books[peer] = Books{};
+    _failed_logins.erase(peer);
     std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
     send_login_result(peer, true, "", json_object(_net.accounts[acc], "char"));
+}
+
+void NetServer::frame() {
+    for (auto it = _logins.begin(); it != _logins.end();) {
+        if (it->second.hash.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        const int peer = it->first;
+        PendingLogin pending = std::move(it->second);
+        it = _logins.erase(it);
+        finish_login(peer, pending, pending.hash.get());
+    }
+    send_changed_looks();
+}
+
+void NetServer::settle_logins() {
+    for (auto& [peer, pending] : _logins) {
+        pending.hash.wait();
+    }
+    frame();
 }
 
 std::string NetServer::free_name_for(const std::string& wanted, const std::string& acc) const {
@@ -265,11 +465,11 @@ void NetServer::c_enter(const protocol::Enter& call) {
     Json d = call.character.value;
     const std::optional<TilePos> pos = pos_of(d);
     if (!pos) {
-        _net.refuse_call();
+        _net.refuse_call("pos fora do mapa");
         return;
     }
-    const std::string wanted = utf8_cut(trim(strip_controls(json_text(d, "name", "Aventureiro"))), 20);
-    const std::string name = free_name_for(wanted, record->acc);
+    const std::string wanted = utf8_cut(trim(remove_control_chars(json_text(d, "name", "Aventureiro"))), 20);
+    const std::string name = free_name_for(wanted.empty() ? "Aventureiro" : wanted, record->acc);
     d["name"] = name;
     if (name != wanted) {
         _net.send(peer, protocol::Renamed{name});
@@ -308,7 +508,8 @@ void NetServer::c_enter(const protocol::Enter& call) {
 }
 
 void NetServer::c_save(const protocol::Save& call) {
-    PeerRecord* record = _net._p(_net._sender());
+    const int peer = _net._sender();
+    PeerRecord* record = _net._p(peer);
     if (record == nullptr || !record->in_world) {
         return;
     }
@@ -316,6 +517,7 @@ void NetServer::c_save(const protocol::Save& call) {
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
     _net.accounts[record->acc]["char"] = std::move(d);
+    settle(peer, static_cast<std::uint64_t>(call.paid.value), static_cast<std::uint64_t>(call.taken.value));
 }
 
 void NetServer::c_move(const protocol::Move& call) {
@@ -325,7 +527,7 @@ void NetServer::c_move(const protocol::Move& call) {
         return;
     }
     record->pos = call.tile.pos;
-    record->dir = call.dir;
+    record->dir = call.dir.value;
     _net._update_vis(peer);
 }
 
@@ -336,12 +538,20 @@ void NetServer::c_look(const protocol::Look& call) {
         return;
     }
     record->app = call.app.value;
-    record->level = call.level;
-    record->hp = call.hp;
-    record->max_hp = call.max_hp;
-    const protocol::Player news{peer, {_net._public(peer)}};
-    for (const int other : _net.known[peer]) {
-        _net.send(other, news);
+    record->level = call.level.value;
+    record->hp = call.hp.value;
+    record->max_hp = call.max_hp.value;
+    // Relayed once a frame: a newer look replaces one not yet sent.
+    _looks_changed.insert(peer);
+}
+
+void NetServer::send_changed_looks() {
+    for (const int peer : std::exchange(_looks_changed, {})) {
+        if (_net._p(peer) == nullptr) {
+            continue;
+        }
+        const std::set<int>& knowers = _net.known[peer];
+        _net.send_many(std::vector<int>(knowers.begin(), knowers.end()), protocol::Player{peer, _net._public(peer)});
     }
 }
 

@@ -1,7 +1,10 @@
 // Relaying the players in the world to each other.
 #include <cstdlib>
 
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
+#include "net/guilds/guild_calls.hpp"
+#include "net/social/social_calls.hpp"
 
 namespace quelmar {
 
@@ -46,14 +49,14 @@ void Net::_update_vis(int m) {
         std::set<int>& m_knows = known[m];
         if (_in_range(*mover, other)) {
             if (o_knows.contains(m)) {
-                send(o, protocol::PlayerMove{m, {mover->pos}, mover->dir});
+                send(o, protocol::PlayerMove{m, mover->pos, mover->dir});
             } else {
                 o_knows.insert(m);
-                send(o, protocol::Player{m, {_public(m)}});
+                send(o, protocol::Player{m, _public(m)});
             }
             if (!m_knows.contains(o)) {
                 m_knows.insert(o);
-                send(m, protocol::Player{o, {_public(o)}});
+                send(m, protocol::Player{o, _public(o)});
             }
         } else {
             if (o_knows.erase(m) > 0) {
@@ -71,21 +74,21 @@ void Net::_refresh_public(int peer) {
     if (r == nullptr) {
         return;
     }
-    const protocol::Player news{peer, {_public(peer)}};
-    for (const int other : known[peer]) {
-        send(other, news);
-    }
+    const protocol::Player news{peer, _public(peer)};
+    const std::set<int>& knowers = known[peer];
+    send_many(std::vector<int>(knowers.begin(), knowers.end()), news);
     send(peer, protocol::SkullSelf{static_cast<int>(json_int(news.info.value, "skull")), r->guild});
 }
 
 void Net::_broadcast_chat(const std::string& channel, const std::string& from, const std::string& text, bool system,
                           int from_peer) {
-    const std::string sent_channel = system ? "sistema" : channel;
+    std::vector<int> listeners;
     for (const auto& [peer, record] : players) {
         if (record.in_world) {
-            send(peer, protocol::ChatLine{sent_channel, from, text, from_peer});
+            listeners.push_back(peer);
         }
     }
+    send_many(listeners, protocol::ChatLine{system ? "sistema" : channel, from, text, from_peer});
 }
 
 }  // namespace quelmar

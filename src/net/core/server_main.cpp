@@ -1,7 +1,6 @@
 #include "net/core/server_main.hpp"
 
 #include <atomic>
-#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -23,23 +22,12 @@ ServerMain::ServerMain(Net& net, const UserArgs& args) : Node("ServerMain"), _ne
 
 ServerMain::~ServerMain() { _net.stop_server(); }
 
-int ServerMain::port_from(const UserArgs& args) {
-    const std::string text = args.value("--port=");
-    int port = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || port <= 0 || port > 65535) {
-        if (!text.empty()) {
-            std::cerr << "SERVIDOR porta inválida: " << text << ", usando " << Net::PORT << '\n';
-        }
-        return Net::PORT;
-    }
-    return port;
-}
-
 void ServerMain::enter_tree() {
     std::signal(SIGINT, request_close);
     std::signal(SIGTERM, request_close);
-    if (!_net.start_server(port_from(_args)).empty()) {
+    const StartResult started = _net.start_server(Net::options_from(_args));
+    if (!started) {
+        std::cerr << "SERVIDOR não abriu: " << started.reason << '\n';
         tree()->quit(1);
         return;
     }

@@ -14,9 +14,6 @@ public:
     ServerMain(Net& net, const UserArgs& args);
     ~ServerMain() override;
 
-    // Port from the last "--port=" argument, else the default game port.
-    static int port_from(const UserArgs& args);
-
 protected:
     void enter_tree() override;
     void process(double dt) override;

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quelmar {
+
+class Net;
+
+// The guilds' server half: founding, ranks, bank and wars.
+class GuildServer {
+public:
+    explicit GuildServer(Net& owner) : _owner(owner) {}
+    GuildServer(const GuildServer&) = delete;
+    GuildServer& operator=(const GuildServer&) = delete;
+
+    void register_calls();
+
+private:
+    [[maybe_unused]] Net& _owner;
+};
+
+}  // namespace quelmar
