@@ -377,6 +377,21 @@ Renderer::Renderer(Token, std::shared_ptr<detail::RendererCore> core)
 
 bool Renderer::is_software() const { return _core->software; }
 
+bool Renderer::mixes_premultiplied() const {
+    if (_core->software) {
+        return true;
+    }
+    if (!_premultiplied_known) {
+        _premultiplied_known = true;
+        SDL_Texture* probe = SDL_CreateTexture(_core->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        _premultiplied_ok = probe != nullptr && SDL_SetTextureBlendMode(probe, to_sdl(BlendMode::premultiplied)) == 0;
+        if (probe != nullptr) {
+            SDL_DestroyTexture(probe);
+        }
+    }
+    return _premultiplied_ok;
+}
+
 void Renderer::fit_window() {
     if (!_core->software) {
         return;
@@ -413,6 +428,11 @@ void Renderer::push_clip(const FRect& rect) {
         screen = screen.intersection(_clips.back());
     }
     _clips.push_back(screen);
+    apply_clip();
+}
+
+void Renderer::push_clip_pixels(const FRect& rect) {
+    _clips.push_back(_clips.empty() ? rect : rect.intersection(_clips.back()));
     apply_clip();
 }
 

@@ -79,6 +79,12 @@ public:
     bool is_software() const;
     // The window changed size: the software frame follows (between frames only).
     void fit_window();
+    // Whether premultiplied copies land as they should (the software road mixes them itself; a
+    // drawing card needs a custom blend mode).
+    bool mixes_premultiplied() const;
+    // Off, every layer that keeps a picture paints in place instead (to compare the two).
+    bool keeps_pictures() const { return _keeps_pictures && mixes_premultiplied(); }
+    void set_keeps_pictures(bool keep) { _keeps_pictures = keep; }
     // Pixels of what is drawn into now (the window or the current target).
     Vec2 output_size() const;
 
@@ -91,12 +97,18 @@ public:
     // Clip rectangles nest: each is cut to the one around it. In current coordinates.
     void push_clip(const FRect& rect);
     void pop_clip();
+    // The clip now in force, in pixels of what is drawn into; null when none.
+    const FRect* current_clip() const { return _clips.empty() ? nullptr : &_clips.back(); }
+    // Pushes a clip given in pixels, whatever the transform.
+    void push_clip_pixels(const FRect& rect);
 
     std::shared_ptr<Texture> create_target(int width, int height);
     // Draws into the target from now on (null: the window). Transform and clips start afresh
     // and come back when the previous target is restored.
     void push_target(const std::shared_ptr<Texture>& target);
     void pop_target();
+    // Whether a render target is drawn into now rather than the frame.
+    bool drawing_into_target() const { return _target != nullptr; }
 
     void clear(Color color);
     // A clear that waits for the first draw that could show it: opaque whole-pixel copies made
@@ -204,6 +216,9 @@ private:
     std::vector<int> _stretch_columns;     // source column and row of each pixel of a scaled copy
     std::vector<int> _stretch_rows;
     std::uint64_t _frames = 0;
+    bool _keeps_pictures = true;
+    mutable bool _premultiplied_known = false;
+    mutable bool _premultiplied_ok = false;
 };
 
 }  // namespace quelmar

@@ -25,6 +25,7 @@ MiniMap::MiniMap() : Control("MiniMap") {
 void MiniMap::redraw(MiniMapView view) {
     _view = std::move(view);
     _dirty = true;
+    queue_redraw();
 }
 
 Vec2 MiniMap::arrow_tip(Vec2 size, Vec2 d) {

@@ -162,8 +162,10 @@ void Menu::_centre(Control* panel) {
 void Menu::process(double /*dt*/) {
     // Wrapped text knows its height only once it has been laid out at its width, so a panel
     // whose content grew after it was shown is fitted and centred again.
+    const Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1280, 720};
     for (Control* p : {create_box, credits_box, online_box}) {
-        if (p != nullptr && p->is_visible() && p->combined_minimum_size() != p->size()) {
+        if (p != nullptr && p->is_visible() &&
+            (p->combined_minimum_size() != p->size() || ((screen - p->size()) / 2).floor() != p->position())) {
             _centre(p);
         }
     }

@@ -38,7 +38,10 @@ public:
     static constexpr int LABEL_SIZE = 12;
 
     WorldMap();
-    void set_view(WorldMapView view) { _view = std::move(view); }
+    void set_view(WorldMapView view) {
+        _view = std::move(view);
+        queue_redraw();
+    }
     const WorldMapView& view() const { return _view; }
 
     void draw(Renderer& renderer) override;
