@@ -21,6 +21,7 @@
 #include "data/monster_db.hpp"
 #include "engine/files.hpp"
 #include "engine/texture.hpp"
+#include "engine/ui/cached_panel.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
@@ -178,11 +179,26 @@ void close_windows(Stage& s) {
 double world_hud_ms = 0;
 std::vector<double> window_ms;
 
+// Paintings of every kept picture under the node so far.
+int paints_below(const Node& node) {
+    int paints = 0;
+    for (const auto& child : node.children()) {
+        if (const auto* kept = dynamic_cast<const CachedPanel*>(child.get())) {
+            paints += kept->paints();
+        }
+        paints += paints_below(*child);
+    }
+    return paints;
+}
+
 void time_frames(benchmark::State& state, Stage& s, double* mean_out) {
+    const int paints_before = paints_below(*s.hud);
     test::time_frames(state, [&s] { return s.frame(); }, [](std::int64_t) {});
     if (mean_out != nullptr) {
         *mean_out = state.counters["mean_ms"];
     }
+    // Ten settling frames come first; a window that shows nothing new paints in those alone.
+    state.counters["kept_paints"] = paints_below(*s.hud) - paints_before;
 }
 
 void BM_BagRefreshFullBag(benchmark::State& state) {
@@ -219,7 +235,8 @@ void BM_BestiaryRefill(benchmark::State& state) {
     close_windows(s);
 }
 
-// The world and the HUD alone: what every window frame is compared with.
+// The world and the HUD alone: what every window frame is compared with, measured after them,
+// once the background work of the start (the guide's grids) has finished.
 void BM_WorldAndHudFrame(benchmark::State& state) {
     Stage& s = stage();
     if (s.world == nullptr) {
@@ -239,9 +256,6 @@ void BM_WindowFrame(benchmark::State& state, std::size_t index) {
     close_windows(s);
     windows()[index].open(s);
     time_frames(state, s, &window_ms[index]);
-    if (world_hud_ms > 0) {
-        state.counters["x_world_hud"] = window_ms[index] / world_hud_ms;
-    }
     close_windows(s);
 }
 
@@ -271,9 +285,6 @@ int main(int argc, char** argv) {
     using namespace quelmar;
     benchmark::RegisterBenchmark("BM_BagRefreshFullBag", BM_BagRefreshFullBag)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_BestiaryRefill", BM_BestiaryRefill)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_WorldAndHudFrame", BM_WorldAndHudFrame)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(200);
     window_ms.assign(windows().size(), 0.0);
     for (std::size_t i = 0; i < windows().size(); ++i) {
         benchmark::RegisterBenchmark(("BM_WindowFrame/" + std::string(windows()[i].name)).c_str(),
@@ -281,6 +292,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(200);
     }
+    benchmark::RegisterBenchmark("BM_WorldAndHudFrame", BM_WorldAndHudFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1269,6 +1269,36 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
     apply_clip();
 }
 
+std::shared_ptr<Texture> Renderer::paint_picture(int width, int height, const std::function<void(Renderer&)>& paint) {
+    const auto target = create_target(width, height);
+    if (!target) {
+        return nullptr;
+    }
+    const Color saved_modulate = _modulate;
+    push_target(target);
+    clear(Color{0, 0, 0, 0});
+    _modulate = Color{1, 1, 1, 1};
+    paint(*this);
+    Image image = read_pixels();
+    pop_target();
+    _modulate = saved_modulate;
+    // Blending into a clear picture leaves c = s * a >> 8 and an alpha of a * 255 >> 8, one
+    // short of the drawn one: both are undone, so the copy mixes as the drawing did.
+    for (std::size_t i = 0; i + 3 < image.bytes().size(); i += 4) {
+        std::uint8_t* p = &image.bytes()[i];
+        const unsigned kept = p[3];
+        if (kept == 0 || kept == 255) {
+            continue;
+        }
+        const unsigned drawn = kept + 1;
+        for (int c = 0; c < 3; ++c) {
+            p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 256u + drawn / 2) / drawn));
+        }
+        p[3] = static_cast<std::uint8_t>(drawn);
+    }
+    return Texture::from_image(std::move(image));
+}
+
 Image Renderer::read_pixels() {
     _settle_clear();
     const Vec2 size = output_size();

@@ -141,6 +141,11 @@ public:
     void draw_geometry(std::span<const Vertex> vertices, std::span<const int> indices,
                        const Texture* texture = nullptr, BlendMode blend = BlendMode::alpha);
 
+    // What `paint` draws into a picture of that many pixels (from the top-left, no transform),
+    // kept with straight alpha: one plain copy of it later lands as the drawing itself would
+    // have, on the frame or in another picture, to a level. Null when no picture can be made.
+    std::shared_ptr<Texture> paint_picture(int width, int height, const std::function<void(Renderer&)>& paint);
+
     // One line of text; `position` is the top-left of its line box. Returns the advance.
     float draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style);
 

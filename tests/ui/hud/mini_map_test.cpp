@@ -219,7 +219,7 @@ TEST_F(MiniMapDraw, WorldMapNamesFoundDungeonsAndEveryTown) {
     map.set_view(view);
     Renderer& r = window->renderer();
     r.clear({0.05f, 0.05f, 0.07f, 1});
-    map.draw(r);
+    map.draw_tree(r, {}, Color{1, 1, 1, 1});
     const Image shot = r.read_pixels();
     const char* dir = std::getenv("QUELMAR_ARTIFACTS");
     const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / "world_map_parts.png";
