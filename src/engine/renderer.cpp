@@ -75,6 +75,8 @@ public:
         int shadow_x;
         int shadow_y;
         std::uint32_t shadow_color;
+        int edge;
+        std::uint32_t edge_color;
         std::string text;
         bool operator==(const Key&) const = default;
     };
@@ -84,7 +86,7 @@ public:
             for (const std::uint64_t v :
                  {std::uint64_t{k.font}, std::uint64_t(k.size), std::uint64_t{k.color}, std::uint64_t(k.outline),
                   std::uint64_t{k.outline_color}, std::uint64_t(k.shadow_x), std::uint64_t(k.shadow_y),
-                  std::uint64_t{k.shadow_color}}) {
+                  std::uint64_t{k.shadow_color}, std::uint64_t(k.edge), std::uint64_t{k.edge_color}}) {
                 h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
             }
             return h;
@@ -1140,13 +1142,23 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     const bool shadow = style.shadow_color.a > 0;
     const int sx = shadow ? static_cast<int>(std::floor(style.shadow_offset.x * scale)) : 0;
     const int sy = shadow ? static_cast<int>(std::floor(style.shadow_offset.y * scale)) : 0;
+    // A logical pixel in whole pixels of what is drawn into.
+    const int edge = style.edge_color.a > 0 ? std::max(1, static_cast<int>(std::lround(scale))) : 0;
     const auto pack = [](Color c) {
         const SDL_Color s8 = to_sdl(c);
         return (std::uint32_t{s8.r} << 24) | (std::uint32_t{s8.g} << 16) | (std::uint32_t{s8.b} << 8) | s8.a;
     };
-    detail::TextCache::Key key{font.id(), pixel_size, pack(style.color), outline,
-                               outline > 0 ? pack(style.outline_color) : 0u, sx, sy,
-                               shadow ? pack(style.shadow_color) : 0u, std::string(text)};
+    detail::TextCache::Key key{font.id(),
+                               pixel_size,
+                               pack(style.color),
+                               outline,
+                               outline > 0 ? pack(style.outline_color) : 0u,
+                               sx,
+                               sy,
+                               shadow ? pack(style.shadow_color) : 0u,
+                               edge,
+                               edge > 0 ? pack(style.edge_color) : 0u,
+                               std::string(text)};
     auto& entry = _text_cache->entries[key];
     entry.last_frame = _frames;
     if (!entry.texture) {
@@ -1162,6 +1174,11 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
         }
         if (ring) {
             layers.push_back({ring.get(), -outline, -outline, style.outline_color});
+        }
+        if (edge > 0) {
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                layers.push_back({fill.get(), dx * edge, dy * edge, style.edge_color});
+            }
         }
         layers.push_back({fill.get(), 0, 0, style.color});
         int ox = 0;

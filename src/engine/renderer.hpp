@@ -34,7 +34,9 @@ struct Vertex {
 };
 
 // How a line of text is drawn: size in logical pixels, fill, outline (total width, drawn
-// around the glyphs) and a shadow of the glyphs moved by an offset.
+// around the glyphs), a shadow of the glyphs moved by an offset, and an edge: the glyphs a
+// logical pixel left, right, up and down beneath them (names over the world, map labels). The
+// whole is one picture, copied once.
 struct TextStyle {
     int size = 13;
     Color color{1, 1, 1, 1};
@@ -42,6 +44,7 @@ struct TextStyle {
     Color outline_color{0, 0, 0, 1};
     Color shadow_color{0, 0, 0, 0};
     Vec2 shadow_offset{1, 1};
+    Color edge_color{0, 0, 0, 0};
 };
 
 namespace detail {

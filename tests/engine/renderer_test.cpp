@@ -393,6 +393,46 @@ TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
     EXPECT_GT(img.get_pixel(140, 1).r, img.get_pixel(140, 8).r);
 }
 
+// A name with an edge is one copy of one picture, within four levels of the five copies it
+// replaces (four dark ones a pixel off each way, then the name), at scale 1 and 2.
+TEST_F(RendererTest, AnEdgedNameIsOneCopyOfItsFiveCopies) {
+    const auto font = Font::sans();
+    ASSERT_TRUE(font && font->ok());
+    const Color gold{1, 0.85f, 0.4f, 1};
+    for (const float scale : {1.0f, 2.0f}) {
+        const auto shot = [&](bool one_copy) {
+            r().clear({0.3f, 0.5f, 0.3f, 1});
+            r().set_transform(Transform2D{{scale, scale}, {3, 4}});
+            const Vec2 at{6, 9};
+            if (one_copy) {
+                r().draw_text(*font, "Guarda Ágata", at, TextStyle{.size = 10, .color = gold, .edge_color = {0, 0, 0, 1}});
+            } else {
+                for (const Vec2 d : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}}) {
+                    r().draw_text(*font, "Guarda Ágata", at + d, TextStyle{.size = 10, .color = {0, 0, 0, 1}});
+                }
+                r().draw_text(*font, "Guarda Ágata", at, TextStyle{.size = 10, .color = gold});
+            }
+            r().set_transform({});
+            return frame();
+        };
+        const Image five = shot(false);
+        const Image one = shot(true);
+        const Rgba8 ground = five.get_pixel(0, 0);
+        int largest = 0;
+        int inked = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = five.get_pixel(x, y);
+                const Rgba8 b = one.get_pixel(x, y);
+                largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                inked += b == ground ? 0 : 1;
+            }
+        }
+        EXPECT_LE(largest, 4) << "scale " << scale;
+        EXPECT_GT(inked, 100) << "the name and its edge at scale " << scale;
+    }
+}
+
 TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());

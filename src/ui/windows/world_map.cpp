@@ -81,11 +81,7 @@ void WorldMap::set_view(WorldMapView view) {
 void WorldMap::_label(Renderer& r, const std::string& text, Vec2 at, Color color) const {
     const auto font = get_theme_font("font");
     const Font& f = font ? *font : *Font::sans();
-    TextStyle dark{.size = LABEL_SIZE, .color = Color{0, 0, 0, 1}};
-    for (const Vec2 step : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}}) {
-        r.draw_text(f, text, at + step, dark);
-    }
-    r.draw_text(f, text, at, TextStyle{.size = LABEL_SIZE, .color = color});
+    r.draw_text(f, text, at, TextStyle{.size = LABEL_SIZE, .color = color, .edge_color = Color{0, 0, 0, 1}});
 }
 
 void WorldMap::draw(Renderer& r) {
