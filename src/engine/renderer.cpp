@@ -630,18 +630,17 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         _modulate = saved_modulate;
         return;
     }
-    const bool plain = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
-                       modulate.b == 1.0f && modulate.a >= 1.0f;
-    if (plain && blend == BlendMode::alpha && _blend_onto_frame(texture, source, d, false, 255)) {
+    const bool unrotated = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
+                           modulate.b == 1.0f;
+    const bool plain = unrotated && modulate.a >= 1.0f;
+    const auto opacity = static_cast<std::uint8_t>(std::lround(std::clamp(modulate.a, 0.0f, 1.0f) * 255.0f));
+    if (unrotated && blend == BlendMode::alpha && _blend_onto_frame(texture, source, d, false, opacity)) {
         return;
     }
     if (plain && blend == BlendMode::none && _stretch_onto_frame(texture, source, d)) {
         return;
     }
     if (blend == BlendMode::premultiplied) {
-        const bool unrotated = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f &&
-                               modulate.g == 1.0f && modulate.b == 1.0f;
-        const auto opacity = static_cast<std::uint8_t>(std::lround(std::clamp(modulate.a, 0.0f, 1.0f) * 255.0f));
         if (unrotated && _blend_onto_frame(texture, source, d, true, opacity)) {
             return;
         }
@@ -834,7 +833,8 @@ void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
         color = Color{color.r * _modulate.r, color.g * _modulate.g, color.b * _modulate.b, color.a * _modulate.a};
     }
     const SDL_Color c = to_sdl(color);
-    apply_blend(blend);
+    // An opaque fill lands the same blended or not; unblended, SDL fills whole rows at once.
+    apply_blend(blend == BlendMode::alpha && c.a == 255 ? BlendMode::none : blend);
     SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(_core->handle, &f);

@@ -98,6 +98,25 @@ void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count, bool rgb
     }
 }
 
+// At an opacity SDL takes another road: a = a * m / 255, then c = s * a / 255 + d * (255 - a) / 255
+// (its generic blitter with the alpha modulated). The same sums here.
+void faded_row(const std::uint32_t* src, std::uint32_t* dst, int count, bool rgba_source, std::uint32_t opacity) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = rgba_source ? argb_of(src[i]) : src[i];
+        const std::uint32_t a = ((s >> 24) * opacity) / 255;
+        if (a == 0) {
+            continue;
+        }
+        const std::uint32_t d = dst[i];
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t sc = shift == 24 ? a : a < 255 ? (((s >> shift) & 0xFFu) * a) / 255 : (s >> shift) & 0xFFu;
+            out |= (sc + ((255 - a) * ((d >> shift) & 0xFFu)) / 255) << shift;
+        }
+        dst[i] = out;
+    }
+}
+
 // A picture of blended drawings holds each colour already multiplied by its alpha, and an alpha
 // one short of the drawn one (SDL's a * 255 >> 8): c = s + (d * (254 - a) >> 8) lays it down as
 // the drawings would have been laid one by one, to a level or two where several overlap. Clear
@@ -383,6 +402,8 @@ bool Renderer::_blend_onto_frame(const Texture& texture, const FRect& source, co
         auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * screen->pitch) + x0;
         if (premultiplied) {
             premultiplied_row(src, dst, x1 - x0, opacity);
+        } else if (opacity < 255) {
+            faded_row(src, dst, x1 - x0, !target, opacity);
         } else {
             blend_row(src, dst, x1 - x0, !target);
         }
@@ -431,6 +452,16 @@ bool Renderer::_stretch_onto_frame(const Texture& texture, const FRect& source, 
     SDL_RenderFlush(_core->handle);
     const auto tw = static_cast<std::size_t>(texture.width());
     auto* base = static_cast<std::uint8_t*>(screen->pixels);
+    if (src.w == dst.w && src.h == dst.h) {
+        // Not scaled: whole rows.
+        for (std::size_t y = 0; y < ys.size(); ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y0 + static_cast<int>(y)) *
+                                                                     screen->pitch) + x0;
+            std::copy_n(pixels + static_cast<std::size_t>(ys[y]) * tw + static_cast<std::size_t>(xs.front()), xs.size(),
+                        line);
+        }
+        return true;
+    }
     const std::uint32_t* previous = nullptr;
     int previous_row = -1;
     for (std::size_t y = 0; y < ys.size(); ++y) {

@@ -830,7 +830,8 @@ void Viewport::draw(Renderer& renderer) {
     // The opaque world picture covers the whole screen; clearing it first would only be overdrawn.
     const bool screen_covered = _camera != nullptr && !below_world;
     if (!screen_covered) {
-        renderer.clear(_clear_color);
+        // Opaque whole copies made first (a backdrop's sky) leave the clear nothing to do.
+        renderer.clear_beneath(_clear_color);
     }
     const auto draw_layer = [&](const LayerRef& l) {
         if (!l.node->is_visible()) {

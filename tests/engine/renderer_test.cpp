@@ -235,8 +235,8 @@ TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
 }
 
 // Plain alpha copies onto the window are mixed by the renderer itself: every alpha, under a
-// clip, at an odd width and from a render target, gives the pixels SDL's own blitter gives
-// into a render target; a target painted again shows its new pixels.
+// clip, at an odd width, faded and from a render target, gives the pixels SDL's own blitter
+// gives into a render target; a target painted again shows its new pixels.
 TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
     Image ground(160, 120);
     Image picture(151, 100);
@@ -274,6 +274,9 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
         r().draw_texture(*picture_tex, {10, 0, 60, 40}, {15, 85, 60, 40});
         r().pop_clip();
         r().draw_texture(*layer, {0, 0, 70, 50}, {85, 65, 70, 50});
+        // Faded, as stars twinkle.
+        r().draw_texture(*picture_tex, {0, 0, 60, 50}, {95, 5, 60, 50}, Color{1, 1, 1, 0.6f});
+        r().draw_texture(*layer, {0, 0, 70, 50}, {5, 60, 70, 50}, Color{1, 1, 1, 0.3f});
     };
     EXPECT_EQ(window_and_sdl_disagree(r(), paint), 0);
     paint();

@@ -39,9 +39,7 @@ void Menu::enter_tree() {
     }
     set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     set_mouse_filter(MouseFilter::ignore);
-    auto* fill = add<ColorRect>(Color{0.03f, 0.035f, 0.05f, 1.0f}, "Fill");
-    fill->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
-    fill->set_mouse_filter(MouseFilter::ignore);
+    // The backdrop covers the whole window itself: nothing is painted under it.
     bg_node = add<TitleBackdrop>(_services.things);
     _build_main();
     _build_create();
