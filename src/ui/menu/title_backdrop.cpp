@@ -26,6 +26,8 @@ constexpr float FLY_GLOW = 5;
 constexpr float FLY_CORE = 1.6f;
 constexpr Color FLY_HALO{1, 0.9f, 0.4f, 0.08f};
 constexpr Color FLY_LIGHT{1, 0.95f, 0.55f, 0.9f};
+constexpr float HERO_SHADOW_RADIUS = 22;
+constexpr Color HERO_SHADOW{0, 0, 0, 0.25f};
 
 Color mix(Color a, Color b, float f) {
     return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
@@ -240,13 +242,13 @@ void TitleBackdrop::_paint_still(Renderer& r, float w, float h, float k) {
             into.fill_circle(centre, 0.75f * star.size * k, STAR);
         }
     });
-    // A firefly's halo and light at full strength, each centred in a picture of its own.
-    for (const auto& [picture, radius, colour] :
-         {std::tuple{&_still.glow, FLY_GLOW, FLY_HALO}, std::tuple{&_still.light, FLY_CORE, FLY_LIGHT}}) {
+    // A firefly's halo and light and a hero's shadow, each centred in a picture of its own.
+    for (const auto& [picture, radius, colour] : {std::tuple{&_still.glow, FLY_GLOW, FLY_HALO},
+                                                  std::tuple{&_still.light, FLY_CORE, FLY_LIGHT},
+                                                  std::tuple{&_still.shadow, HERO_SHADOW_RADIUS, HERO_SHADOW}}) {
         const int half = static_cast<int>(std::ceil(radius * k + 1));
         *picture = r.paint_picture(2 * half + 1, 2 * half + 1, [&](Renderer& into) {
-            into.fill_circle(Vec2{static_cast<float>(half), static_cast<float>(half)}, radius * k,
-                             Color{colour.r, colour.g, colour.b, 1});
+            into.fill_circle(Vec2{static_cast<float>(half), static_cast<float>(half)}, radius * k, colour);
         });
     }
     // The row of trees before it slides, and the grass eight tiles wider than the window.
@@ -379,9 +381,13 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
     // the same shape as the whole polygon, but the software renderer fills rectangles far
     // faster than large triangles. A rectangle stops where the next ridge (or opaque grass)
     // covers it anyway.
+    std::vector<Vertex> tips;
+    std::vector<int> order;
     for (std::size_t k = 0; k < RIDGES.size(); ++k) {
         const Color colour = RIDGES[k].color;
         const std::vector<float>& line = _ridges[k];
+        tips.clear();
+        order.clear();
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
             const float x = 16.0f * static_cast<float>(i);
             const float y_left = line[i];
@@ -395,10 +401,13 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
                 r.fill_rect({x, low, 16, bottom - low}, colour);
             }
             const Vec2 corner = y_left < y_right ? Vec2{x, low} : Vec2{x + 16, low};
-            const std::array<Vertex, 3> tri{{{{x, y_left}, colour, {}}, {{x + 16, y_right}, colour, {}}, {corner, colour, {}}}};
-            const std::array<int, 3> idx{0, 1, 2};
-            r.draw_geometry(tri, idx);
+            for (const Vec2 p : {Vec2{x, y_left}, Vec2{x + 16, y_right}, corner}) {
+                order.push_back(static_cast<int>(tips.size()));
+                tips.push_back({p, colour, {}});
+            }
         }
+        // The layer's triangles in one call: each is still filled on its own.
+        r.draw_geometry(tips, order);
     }
 }
 
@@ -460,33 +469,36 @@ void TitleBackdrop::_draw_heroes(Renderer& r, float w, float h) const {
         const float fh = 2.4f * static_cast<float>(view.height());
         const float left = hero_left(static_cast<int>(i), w);
         const float bottom = 0.985f * h - 2.0f * static_cast<float>(std::abs(std::sin(phase)));
-        r.fill_circle({left + 0.62f * fw, bottom - 10}, 22, {0, 0, 0, 0.25f});
+        _draw_spot(r, _still.shadow, {left + 0.62f * fw, bottom - 10}, HERO_SHADOW_RADIUS, HERO_SHADOW, 1);
         _things.sprite_cache().textures.draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
     }
 }
 
 void TitleBackdrop::_draw_flies(Renderer& r, float w, float h) const {
-    const Transform2D t_screen = r.transform();
     for (const Fly& f : flies) {
         const float x = static_cast<float>(positive_mod(f.x * w + 12.0 * f.speed * t, w));
         const float y = static_cast<float>(f.y * h + 14.0 * std::sin(1.3 * t + f.phase));
         const float b = static_cast<float>(0.4 + 0.6 * (0.5 + 0.5 * std::sin(3.0 * t + f.phase)));
-        if (!_still.glow || !_still.light) {
-            r.fill_circle({x, y}, FLY_GLOW, {FLY_HALO.r, FLY_HALO.g, FLY_HALO.b, FLY_HALO.a * b});
-            r.fill_circle({x, y}, FLY_CORE, {FLY_LIGHT.r, FLY_LIGHT.g, FLY_LIGHT.b, FLY_LIGHT.a * b});
-            continue;
-        }
-        // Copies of the halo and the light, whole pixels about the fly.
-        const Vec2 at = t_screen.apply(Vec2{x, y});
-        r.set_transform({});
-        for (const auto& [picture, alpha] : {std::pair{&_still.glow, FLY_HALO.a}, std::pair{&_still.light, FLY_LIGHT.a}}) {
-            const float side = static_cast<float>((*picture)->width());
-            const float reach = std::floor(side / 2);
-            r.draw_texture(**picture, FRect{0, 0, side, side},
-                           FRect{std::round(at.x) - reach, std::round(at.y) - reach, side, side}, Color{1, 1, 1, alpha * b});
-        }
-        r.set_transform(t_screen);
+        _draw_spot(r, _still.glow, {x, y}, FLY_GLOW, FLY_HALO, b);
+        _draw_spot(r, _still.light, {x, y}, FLY_CORE, FLY_LIGHT, b);
     }
+}
+
+void TitleBackdrop::_draw_spot(Renderer& r, const std::shared_ptr<Texture>& picture, Vec2 centre, float radius,
+                               Color colour, float strength) {
+    if (!picture) {
+        r.fill_circle(centre, radius, Color{colour.r, colour.g, colour.b, colour.a * strength});
+        return;
+    }
+    // A copy of the spot's picture, whole pixels about the centre.
+    const Transform2D screen = r.transform();
+    const Vec2 at = screen.apply(centre);
+    const float side = static_cast<float>(picture->width());
+    const float reach = std::floor(side / 2);
+    r.set_transform({});
+    r.draw_texture(*picture, FRect{0, 0, side, side}, FRect{std::round(at.x) - reach, std::round(at.y) - reach, side, side},
+                   Color{1, 1, 1, strength});
+    r.set_transform(screen);
 }
 
 void TitleBackdrop::_draw_vignette(Renderer& r, float w, float h) {

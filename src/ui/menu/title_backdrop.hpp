@@ -68,8 +68,9 @@ private:
         std::shared_ptr<Texture> trees;  // the row of trees before it slides
         float trees_top = 0;
         std::shared_ptr<Texture> grass;  // opaque rows of grass, eight tiles wider than the window
-        std::shared_ptr<Texture> glow;   // a firefly's halo and its light, centred
+        std::shared_ptr<Texture> glow;    // a firefly's halo and its light, centred
         std::shared_ptr<Texture> light;
+        std::shared_ptr<Texture> shadow;  // under a hero's feet
     };
     void _paint_still(Renderer& r, float w, float h, float k);
     // The sky's bands from `first` on, down to where the back ridge hides them whole.
@@ -87,6 +88,9 @@ private:
     void _draw_grass(Renderer& r, float w, float h, float y0) const;
     void _draw_heroes(Renderer& r, float w, float h) const;
     void _draw_flies(Renderer& r, float w, float h) const;
+    // A round spot from its picture at a strength (drawn in place when it has none).
+    static void _draw_spot(Renderer& r, const std::shared_ptr<Texture>& picture, Vec2 centre, float radius, Color colour,
+                           float strength);
     void _draw_vignette(Renderer& r, float w, float h);
 
     Things& _things;
