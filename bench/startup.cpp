@@ -12,6 +12,7 @@
 
 #include "app/app.hpp"
 #include "engine/files.hpp"
+#include "engine/window.hpp"
 #include "ui/menu/menu.hpp"
 
 namespace {
@@ -36,6 +37,12 @@ double title_frame_ms = 0;
 
 using Ms = std::chrono::duration<double, std::milli>;
 
+bool title_shown(App& app) {
+    const Node* scene = app.tree().current_scene();
+    return scene != nullptr && app.window() != nullptr && app.window()->renderer().frame_count() > 0 &&
+           dynamic_cast<const Menu*>(scene) != nullptr;
+}
+
 bool in_world(App& app) {
     const Node* scene = app.tree().current_scene();
     return scene != nullptr && scene->name() == "WorldScene";
@@ -51,8 +58,10 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
             state.SkipWithError("no window");
             return;
         }
-        app->frame();  // the title enters
-        app->frame();  // and is drawn
+        // The title enters at the end of the first frame's processing and is drawn in it.
+        while (!title_shown(*app) && !app->tree().quit_requested()) {
+            app->frame();
+        }
         total += Ms(std::chrono::steady_clock::now() - started).count();
         // Whatever the start left for later ends outside the timing.
         state.PauseTiming();

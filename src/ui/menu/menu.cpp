@@ -34,9 +34,6 @@ void Menu::enter_tree() {
     _started = true;
     _building = true;
     set_theme(UIStyle::theme());
-    if (_services.music != nullptr) {
-        _services.music->set_mood("campo");
-    }
     set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     set_mouse_filter(MouseFilter::ignore);
     // The backdrop covers the whole window itself: nothing is painted under it.
@@ -51,9 +48,19 @@ void Menu::enter_tree() {
         [this](bool ok, const std::string& message, const Json& character) { _on_login(ok, message, character); }));
     _connections.push_back(_services.net.connection_lost.connect([this] { _on_connection_lost(); }));
 
-    if (_links.request_load) {
-        _links.request_load();
-    }
+    // What the first frame does not show waits until it is drawn: the title's music is
+    // composed and the world's load (with its map cache) starts on the frame after.
+    tree()->create_timer(
+        0.0,
+        [this] {
+            if (_services.music != nullptr) {
+                _services.music->set_mood("campo");
+            }
+            if (_links.request_load) {
+                _links.request_load();
+            }
+        },
+        this);
     _apply_args();
     _building = false;
 }
