@@ -2,6 +2,12 @@
 // the server's frame time is measured. Run by `make bench`; QUELMAR_LOAD_SECONDS shortens it.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +49,24 @@ long resident_kib() {
     return 0;
 }
 
+// Each bot lets go of the server on a thread of its own while the server keeps serving, so every
+// goodbye is answered at once.
+void close_all(std::vector<Bot>& bots, Net& server) {
+    std::vector<std::thread> closing;
+    for (Bot& bot : bots) {
+        closing.emplace_back([&bot] { bot.host->close(); });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until && server.transport().peer_count() > 0) {
+        server.update(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (std::thread& t : closing) {
+        t.join();
+    }
+    server.stop_server();
+}
+
 void LoadRun(benchmark::State& state) {
     const char* seconds_env = std::getenv("QUELMAR_LOAD_SECONDS");
     const double seconds = seconds_env != nullptr ? std::atof(seconds_env) : 60.0;
@@ -55,7 +79,10 @@ void LoadRun(benchmark::State& state) {
         Net server(UserArgs({"--testserver"}), clock);
         server.map_path = dir / "island.otbm";
         test::write_flat_map(server.map_path, 210, TilePos{100, 100, 7});
-        if (!server.start_server(0).empty()) {
+        ServerOptions options = ServerOptions::quiet(dir / "server_test", server.map_path);
+        options.listen = true;
+        options.port = 0;
+        if (!server.start_server(options)) {
             state.SkipWithError("the server did not start");
             return;
         }
@@ -74,7 +101,8 @@ void LoadRun(benchmark::State& state) {
             bot.y = static_cast<int>(rng.randi_range(0, 200));
             RpcHost* host = bot.host.get();
             bot.links.push_back(host->connected.connect([host, i] {
-                host->send(1, RpcCall{"Net", "c_login", Json::array({"bot" + std::to_string(i), "senha", true, 1})});
+                host->send(1, RpcCall{"Net", "c_login",
+                                      Json::array({"bot" + std::to_string(i), "senha", true, Net::PROTOCOL_VERSION})});
             }));
             host->on_call = [&bot, &received, host](int, const RpcCall& call) {
                 ++received;
@@ -129,14 +157,133 @@ void LoadRun(benchmark::State& state) {
         state.counters["server_frame_worst_ms"] = worst_ms;
         state.counters["client_msgs_per_s"] = static_cast<double>(received) / seconds;
         state.counters["process_rss_mib"] = static_cast<double>(resident_kib()) / 1024.0;
-        for (Bot& bot : bots) {
-            bot.host->close();
+        close_all(bots, server);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Runs the bot program with a step script, its output thrown away.
+pid_t start_bot(const std::vector<std::string>& args, const std::filesystem::path& user) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QUELMAR_USER_DIR", user.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(QUELMAR_BOT_BINARY)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
         }
+        argv.push_back(nullptr);
+        execv(QUELMAR_BOT_BINARY, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// The server in this process, QUELMAR_LOAD_BOTS bot programs (default 127) running step
+// scripts: a walk of a step every half second, a look, a save every 5 s, and one call past its
+// caps each. No honest call may be dropped by the peers' budgets.
+void LoadRunSteps(benchmark::State& state) {
+    const char* seconds_env = std::getenv("QUELMAR_LOAD_SECONDS");
+    const double seconds = seconds_env != nullptr ? std::atof(seconds_env) : 60.0;
+    const char* bots_env = std::getenv("QUELMAR_LOAD_BOTS");
+    const int bot_count = bots_env != nullptr ? std::atoi(bots_env) : 127;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quelmar-load-steps";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    for (auto _ : state) {
+        const SystemClock clock;
+        Net server(UserArgs({"--testserver"}), clock);
+        const auto map_path = dir / "island.otbm";
+        test::write_flat_map(map_path, 210, TilePos{100, 100, 7});
+        ServerOptions options = ServerOptions::quiet(dir / "server", map_path);
+        options.listen = true;
+        options.port = 0;
+        if (!server.start_server(options)) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        std::uint64_t received = 0;
+        server.set_call_tap([&received](int, const RpcCall&) { ++received; });
+        const std::string port = "--port=" + std::to_string(server.transport().bound_port());
+        const int run_seconds = static_cast<int>(seconds) + 5;
+        Rng rng(11);
+        std::vector<pid_t> bots;
+        for (int i = 0; i < bot_count; ++i) {
+            const int x0 = static_cast<int>(rng.randi_range(5, 195));
+            const int y0 = static_cast<int>(rng.randi_range(5, 195));
+            std::vector<std::string> args{"--acc=passo" + std::to_string(i), "--pw=senha1", "--create", port,
+                                          "--name=Passo" + std::to_string(i), "--seconds=" + std::to_string(run_seconds),
+                                          "--at=" + std::to_string(x0) + "," + std::to_string(y0) + ",7",
+                                          "--do=1 look", "--call=Net.c_move:[1,1,7,9]"};
+            for (double t = 1.5; t < seconds; t += 0.5) {
+                const int x = std::clamp(x0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
+                const int y = std::clamp(y0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
+                args.push_back("--do=" + std::to_string(t) + " move " + std::to_string(x) + " " + std::to_string(y));
+            }
+            for (double t = 5.0; t < seconds; t += 5.0) {
+                args.push_back("--do=" + std::to_string(t) + " save");
+            }
+            bots.push_back(start_bot(args, dir / ("bot" + std::to_string(i))));
+        }
+
+        double worst_ms = 0.0;
+        double total_ms = 0.0;
+        std::uint64_t frames = 0;
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
+        std::size_t most_in_world = 0;
+        for (auto next_frame = start;; next_frame += FRAME) {
+            std::this_thread::sleep_until(next_frame);
+            const auto now = std::chrono::steady_clock::now();
+            if (std::chrono::duration<double>(now - start).count() >= seconds + 5.0) {
+                break;
+            }
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            const auto frame_start = std::chrono::steady_clock::now();
+            server.update(dt);
+            const double frame_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            // The first seconds are logins, each a password hash off the frame.
+            worst_ms = std::max(worst_ms, frame_ms);
+            total_ms += frame_ms;
+            ++frames;
+            std::size_t in_world = 0;
+            for (const auto& [peer, record] : server.players) {
+                in_world += record.in_world ? 1 : 0;
+            }
+            most_in_world = std::max(most_in_world, in_world);
+        }
+        int failed_bots = 0;
+        for (const pid_t bot : bots) {
+            int status = 0;
+            for (int wait = 0; wait < 200 && waitpid(bot, &status, WNOHANG) == 0; ++wait) {
+                server.update(0.01);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (waitpid(bot, &status, WNOHANG) == 0) {
+                kill(bot, SIGKILL);
+                waitpid(bot, &status, 0);
+            }
+            failed_bots += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        state.counters["players_in_world"] = static_cast<double>(most_in_world);
+        state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
+        state.counters["server_frame_worst_ms"] = worst_ms;
+        state.counters["server_calls_per_s"] = static_cast<double>(received) / (seconds + 5.0);
+        state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
+        state.counters["refused_calls"] = static_cast<double>(server.dropped_calls());
+        state.counters["bots_failed"] = failed_bots;
         server.stop_server();
     }
     std::filesystem::remove_all(dir);
 }
 
 BENCHMARK(LoadRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunSteps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -144,6 +144,39 @@ std::string write_file_atomic(const fs::path& path, std::string_view contents) {
     return "";
 }
 
+bool is_temp_file_name(std::string_view name) {
+    constexpr std::string_view SUFFIX = ".tmp";
+    if (!name.ends_with(SUFFIX)) {
+        return false;
+    }
+    name.remove_suffix(SUFFIX.size());
+    const auto is_digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::size_t dash = name.rfind('-');
+    const std::size_t dot = name.rfind('.', dash == std::string_view::npos ? 0 : dash);
+    return dash != std::string_view::npos && dot != std::string_view::npos && dot > 0 &&
+           is_digits(name.substr(dot + 1, dash - dot - 1)) && is_digits(name.substr(dash + 1));
+}
+
+std::string sync_dir(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno_text("cannot open folder", dir);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const std::string error = synced ? "" : errno_text("cannot flush folder", dir);
+    ::close(fd);
+    return error;
+}
+
+std::string rename_file(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return errno_text("cannot rename " + from.string() + " over", to);
+    }
+    return "";
+}
+
 std::string make_dirs(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path, ec);

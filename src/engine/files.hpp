@@ -20,6 +20,13 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
 // never share one), flushes it to disk and renames it over the old file. Returns "" on
 // success, else what failed; on failure the old file is left as it was and no temporary stays.
 [[nodiscard]] std::string write_file_atomic(const std::filesystem::path& path, std::string_view contents);
+// Whether a file name has the form of write_file_atomic's temporary files ("<name>.<pid>-<n>.tmp").
+bool is_temp_file_name(std::string_view name);
+
+// Flushes the folder's entries (names made, renamed or removed in it) to disk; "" or what failed.
+[[nodiscard]] std::string sync_dir(const std::filesystem::path& dir);
+// Renames within one folder, replacing the target; "" or what failed.
+[[nodiscard]] std::string rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates the folder and its parents; "" on success, else what failed.
 [[nodiscard]] std::string make_dirs(const std::filesystem::path& path);

@@ -27,9 +27,11 @@ std::optional<TilePos> read_tile(const Json& arg);
 
 // Limits the decoder holds hostile input to.
 struct RpcLimits {
-    std::size_t max_bytes = 256 * 1024;
+    // A hero who has walked the whole world saves about 240 KB, most of it fog cells.
+    std::size_t max_bytes = 1024 * 1024;
     int max_depth = 32;
-    std::size_t max_elements = 65536;
+    // Keys count as elements: a hero record at its cap is about twice its values.
+    std::size_t max_elements = 262144;
 };
 
 std::vector<std::uint8_t> encode_call(const RpcCall& call);

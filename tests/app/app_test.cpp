@@ -9,7 +9,7 @@ namespace quelmar {
 namespace {
 
 TEST(App, TheServerRoleIgnoresTheTitleOptions) {
-    App app(UserArgs({"--server", "--testserver", "--port=" + std::to_string(test::free_udp_port()), "--menu=create",
+    App app(UserArgs({"--server", "--testserver", "--no-web", "--port=" + std::to_string(test::free_udp_port()), "--menu=create",
                       "--class=mago", "--autostart"}));
     ASSERT_EQ(app.start(), "");
     app.frame();

@@ -151,7 +151,7 @@ TEST(Program, OnlineClientCreatesTheAccountAndHeroThenLogsInAgain) {
     const test::TempDir server_data;
     ASSERT_EQ(test::write_flat_map(server_data / "maps" / "quelmar.otbm", 120, TilePos{10, 10, 7}), "");
     const int port = test::free_udp_port();
-    Program server({"--server", "--testserver", "--port=" + std::to_string(port)}, server_user.path(),
+    Program server({"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)}, server_user.path(),
                    server_data.path());
     const std::string address = "--online=127.0.0.1:" + std::to_string(port);
 

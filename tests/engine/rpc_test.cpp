@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/rpc_codec.hpp"
@@ -130,6 +133,37 @@ TEST(RpcHost, LoopbackHelloIdsAndCalls) {
     EXPECT_EQ(second.my_id(), 3);  // ENet reuses the slot, we never reuse the id
     EXPECT_EQ(joined, (std::vector<int>{2, 3}));
     EXPECT_EQ(server.malformed_count(), 0u);
+}
+
+// A client that sends and closes at once still delivers what it queued, a last save above all.
+TEST(RpcHost, CloseDeliversTheReliableCallsQueuedBeforeIt) {
+    RpcHost server;
+    ASSERT_EQ(server.listen(0, 4, "127.0.0.1"), "");
+    std::vector<std::int64_t> got;
+    server.on_call = [&](int, const RpcCall& call) { got.push_back(call.args[0].get<std::int64_t>()); };
+    std::atomic<bool> stop{false};
+    std::thread serving([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop && std::chrono::steady_clock::now() < deadline) {
+            server.poll(2);
+        }
+    });
+    RpcHost client;
+    ASSERT_EQ(client.connect("127.0.0.1", server.bound_port()), "");
+    for (int i = 0; i < 400 && client.my_id() == 0; ++i) {
+        client.poll(5);
+    }
+    ASSERT_NE(client.my_id(), 0);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(client.send(RpcHost::SERVER_ID, RpcCall{"Net", "c_save", Json::array({i, std::string(300, 'x')})}));
+    }
+    client.close();
+    stop = true;
+    serving.join();
+    ASSERT_EQ(got.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(got[static_cast<std::size_t>(i)], i);
+    }
 }
 
 }  // namespace

@@ -1,32 +1,74 @@
-// The server's accounts and guilds files as a start finds them (split at the first zero byte),
-// then two players logging in and entering: the start either refuses with a message or runs.
+// The server's data folder as a start finds it, then two players logging in and entering. The
+// input is a list of files, each a name and its bytes (both ended by a zero byte); names are
+// taken from a small set (the data files, their generation files, commit.json, a cut-short
+// temporary), so the fuzzer composes folders, not paths. The start either refuses, naming a file
+// and leaving every byte of the folder as it was, or runs; after a run no generation file is
+// left, and the files it wrote read back as objects.
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "engine/files.hpp"
 #include "server_fixture.hpp"
+#include "support/folder_files.hpp"
+
+namespace {
+
+constexpr std::array<const char*, 10> NAMES{"accounts.json", "guilds.json", "commit.json", "accounts.json.g1",
+                                            "guilds.json.g1", "accounts.json.g2", "guilds.json.g2", "market.json",
+                                            "guilds.json.77-1.tmp", "houses.json.g2"};
+
+std::map<std::string, std::string> folder_of(std::string_view all) {
+    std::map<std::string, std::string> files;
+    while (!all.empty()) {
+        const std::size_t name_end = all.find('\0');
+        if (name_end == std::string_view::npos) {
+            break;
+        }
+        const std::string_view name = all.substr(0, name_end);
+        all.remove_prefix(name_end + 1);
+        const std::size_t body_end = std::min(all.find('\0'), all.size());
+        const auto chosen = std::find_if(NAMES.begin(), NAMES.end(), [&](const char* n) { return name == n; });
+        const std::string file = chosen != NAMES.end() ? *chosen : NAMES[name.size() % NAMES.size()];
+        files[file] = std::string(all.substr(0, body_end));
+        all.remove_prefix(std::min(body_end + 1, all.size()));
+    }
+    return files;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view all = quelmar::fuzz::text_of(data, size);
-    const std::size_t cut = std::min(all.find('\0'), all.size());
     quelmar::fuzz::ServerFixture fixture;
     quelmar::Net& net = *fixture.net;
     const auto dir = net.save_dir();
     std::filesystem::remove_all(dir);
     quelmar::fuzz::require(quelmar::make_dirs(dir).empty(), "the save folder is made");
-    quelmar::fuzz::require(quelmar::write_file_atomic(dir / "accounts.json", all.substr(0, cut)).empty(),
-                           "accounts.json is written");
-    const std::string_view guilds = cut < all.size() ? all.substr(cut + 1) : std::string_view("{}");
-    quelmar::fuzz::require(quelmar::write_file_atomic(dir / "guilds.json", guilds).empty(), "guilds.json is written");
-    if (!net.start_server(0).empty()) {
+    for (const auto& [file, bytes] : folder_of(quelmar::fuzz::text_of(data, size))) {
+        quelmar::fuzz::require(quelmar::write_file_atomic(dir / file, bytes).empty(), "a fixture file is written");
+    }
+    const auto before = quelmar::test::folder_files(dir);
+    if (!fixture.start()) {
+        quelmar::fuzz::require(quelmar::test::folder_files(dir) == before, "a refused start changes nothing");
         return 0;
     }
     using quelmar::Json;
     const std::pair<int, const char*> players[] = {{2, "ana"}, {3, "bia"}};
     for (const auto& [peer, acc] : players) {
-        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", true, 1})});
-        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", false, 1})});
+        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", true, quelmar::Net::PROTOCOL_VERSION})});
+        net.settle_logins();
+        net.dispatch(peer, {"Net", "c_login", Json::array({acc, "segredo", false, quelmar::Net::PROTOCOL_VERSION})});
+        net.settle_logins();
         net.dispatch(peer, {"Net", "c_enter", Json::array({Json{{"name", acc}, {"pos", {5, 5, 7}}}})});
     }
     net.stop_server();
+    for (const auto& [file, bytes] : quelmar::test::folder_files(dir)) {
+        const bool generation = file.find(".json.g") != std::string::npos;
+        quelmar::fuzz::require(!generation, "no generation file is left in play");
+        if (file == "accounts.json" || file == "guilds.json") {
+            const auto parsed = quelmar::parse_json(bytes);
+            quelmar::fuzz::require(parsed && parsed->is_object(), "what the server wrote reads back as an object");
+        }
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_samples.hpp"
 #include "call_sequence.hpp"
 #include "engine/config_file.hpp"
 #include "engine/files.hpp"
@@ -41,29 +42,27 @@ Json hero_record() {
     return game.to_dict();
 }
 
-std::vector<RpcCall> server_calls() {
+// A new account logging in and entering the world, as every server sequence begins.
+std::vector<RpcCall> entry_calls() {
     return {
-        {"Net", "c_login", Json::array({"ana", "segredo", true, 1})},
+        {"Net", "c_login", Json::array({"ana", "segredo", true, quelmar::Net::PROTOCOL_VERSION})},
         {"Net", "c_enter", Json::array({Json{{"name", "Ana"}, {"pos", {5, 5, 7}}, {"level", 3}}})},
-        {"Net", "c_move", Json::array({6, 5, 7, 1})},
-        {"Net", "c_look", Json::array({Json{{"look", 1}, {"colors", {"ff0000ff"}}}, 3, 90, 100})},
-        {"Net", "c_save", Json::array({hero_record()})},
     };
 }
 
-std::vector<RpcCall> client_calls() {
-    return {
-        {"Net", "s_login_result", Json::array({true, "", Json::object()})},
-        {"Net", "s_player", Json::array({3, Json{{"name", "Bia"}, {"x", 5}, {"y", 5}, {"z", 7}}})},
-        {"Net", "s_move", Json::array({3, 6, 5, 7, 2})},
-        {"Net", "s_chat", Json::array({"local", "Bia", "olá", 3})},
-        {"Net", "s_guild", Json::array({Json{{"name", "Lobos"}, {"level", 2}, {"emblem", 1}}})},
-        {"Net", "s_party", Json::array({Json{{"members", {2, 3}}}})},
-        {"Net", "s_party_xp", Json::array({50, "Porco"})},
-        {"Net", "s_trade_done", Json::array({Json::array(), 10, Json::array(), 0})},
-        {"Net", "s_player_gone", Json::array({3})},
-    };
+// One call of each declared kind, plain or at its caps, in the order the list declares them.
+std::vector<RpcCall> declared_calls(quelmar::protocol::Direction direction, bool at_cap) {
+    std::vector<RpcCall> calls;
+    quelmar::protocol::for_each_call(quelmar::protocol::AllCalls{}, [&]<typename Call>() {
+        if (Call::INFO.direction == direction) {
+            calls.push_back(quelmar::fuzz::sample_call<Call>(at_cap));
+        }
+    });
+    return calls;
 }
+
+// The sequence form holds calls of up to 65,535 bytes.
+bool fits_a_sequence(const RpcCall& call) { return quelmar::encode_call(call).size() <= 0xFFFF; }
 
 }  // namespace
 
@@ -77,21 +76,42 @@ int main(int argc, char** argv) {
     quelmar::fuzz::scratch_dir();
     bool ok = true;
 
-    std::vector<std::uint8_t> sequence;
-    for (const RpcCall& call : server_calls()) {
-        ok &= put(out / "call_decoder" / (call.name + ".bin"), bytes_of(quelmar::encode_call(call)));
+    using quelmar::protocol::Direction;
+    for (const bool at_cap : {false, true}) {
+        for (const Direction direction : {Direction::TO_SERVER, Direction::TO_CLIENT}) {
+            for (const RpcCall& call : declared_calls(direction, at_cap)) {
+                ok &= put(out / "call_decoder" / (call.name + (at_cap ? "_cap" : "") + ".bin"),
+                          bytes_of(quelmar::encode_call(call)));
+            }
+        }
+    }
+    // The server: a login and entry, then each call from a client; then all of them from two.
+    std::vector<std::uint8_t> all_calls;
+    for (const RpcCall& call : entry_calls()) {
+        quelmar::fuzz::append_call(all_calls, 0, call);
+        quelmar::fuzz::append_call(all_calls, 1, call);
+    }
+    for (const RpcCall& call : declared_calls(Direction::TO_SERVER, false)) {
+        std::vector<std::uint8_t> sequence;
+        for (const RpcCall& entry : entry_calls()) {
+            quelmar::fuzz::append_call(sequence, 0, entry);
+        }
         quelmar::fuzz::append_call(sequence, 0, call);
+        ok &= put(out / "server_dispatch" / (call.name + ".bin"), bytes_of(sequence));
+        quelmar::fuzz::append_call(all_calls, 0, call);
+        quelmar::fuzz::append_call(all_calls, 1, call);
     }
-    for (const RpcCall& call : server_calls()) {
-        quelmar::fuzz::append_call(sequence, 1, call);
+    ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(all_calls));
+    // The client: each call from the server, plain and at its caps where it fits.
+    for (const bool at_cap : {false, true}) {
+        std::vector<std::uint8_t> news;
+        for (const RpcCall& call : declared_calls(Direction::TO_CLIENT, at_cap)) {
+            if (fits_a_sequence(call)) {
+                quelmar::fuzz::append_call(news, 0, call);
+            }
+        }
+        ok &= put(out / "client_dispatch" / (at_cap ? "server_news_cap.bin" : "server_news.bin"), bytes_of(news));
     }
-    ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(sequence));
-    sequence.clear();
-    for (const RpcCall& call : client_calls()) {
-        ok &= put(out / "call_decoder" / (call.name + ".bin"), bytes_of(quelmar::encode_call(call)));
-        quelmar::fuzz::append_call(sequence, 0, call);
-    }
-    ok &= put(out / "client_dispatch" / "server_news.bin", bytes_of(sequence));
 
     const fs::path map = quelmar::fuzz::scratch_dir() / "seed_map" / "flat.otbm";
     ok &= quelmar::test::write_flat_map(map, 12).empty();
@@ -126,15 +146,31 @@ int main(int argc, char** argv) {
 
     {
         quelmar::fuzz::ServerFixture fixture;
-        if (fixture.net->start_server(0).empty()) {
-            for (const RpcCall& call : server_calls()) {
+        if (fixture.start()) {
+            for (const RpcCall& call : entry_calls()) {
                 fixture.net->dispatch(2, call);
+                fixture.net->settle_logins();
             }
-            fixture.net->guilds = Json{{"Lobos", Json{{"members", {"Ana"}}, {"level", 2}, {"emblem", 1}}}};
+            fixture.net->guilds.mut("Lobos") = Json{{"members", {"Ana"}}, {"level", 2}, {"emblem", 1}};
             fixture.net->stop_server();
             const auto accounts = quelmar::read_file(fixture.net->save_dir() / "accounts.json").value_or("{}");
             const auto guilds = quelmar::read_file(fixture.net->save_dir() / "guilds.json").value_or("{}");
-            ok &= put(out / "server_files" / "one_account.json", accounts + std::string(1, '\0') + guilds);
+            // The folder format: a name, a zero, the bytes, a zero.
+            const auto file_entry = [](const std::string& name, const std::string& bytes) {
+                return name + std::string(1, '\0') + bytes + std::string(1, '\0');
+            };
+            ok &= put(out / "server_files" / "one_account.bin",
+                      file_entry("accounts.json", accounts) + file_entry("guilds.json", guilds));
+            // A committed generation 1 whose renames a kill cut short, and a half-written 2.
+            ok &= put(out / "server_files" / "cut_short.bin",
+                      file_entry("commit.json", R"({"generation":1,"files":["accounts.json","guilds.json"]})") +
+                          file_entry("accounts.json.g1", accounts) + file_entry("guilds.json", guilds) +
+                          file_entry("accounts.json.g2", "{\"ana\":{\"salt\"") + file_entry("guilds.json.77-1.tmp", "{"));
+            // Guild members in both shapes: a list (the first leads) and a table in joining order.
+            ok &= put(out / "server_files" / "guild_shapes.bin",
+                      file_entry("accounts.json", accounts) +
+                          file_entry("guilds.json", R"({"Lobos":{"members":["Ana","Bia"],"level":2},)"
+                                                    R"("Ursos":{"members":{"Caio":"Líder","Abel":"Membro"}}})"));
         } else {
             ok = false;
         }

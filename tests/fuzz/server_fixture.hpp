@@ -4,14 +4,13 @@
 
 #include "engine/clock.hpp"
 #include "fuzz_target.hpp"
-#include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
+#include "net/fixture_map.hpp"
 #include "net/recording_sink.hpp"
 
 namespace quelmar::fuzz {
 
-// A server on a small flat world with its own user folder; calls reach it without sockets
-// (the transport is bound once, to an unused port, but never fed).
+// A server on a small flat world with its own user folder; calls reach it without sockets.
 struct ServerFixture {
     ManualClock clock;
     RecordingSink sink;
@@ -28,6 +27,9 @@ struct ServerFixture {
         net->set_sink(&sink);
     }
     ~ServerFixture() { net->set_sink(nullptr); }
+
+    // Starts the server in its folder, with no socket; false when the start refused.
+    bool start() { return net->start_server(ServerOptions::quiet(net->save_dir(), net->map_path)).ok; }
 };
 
 }  // namespace quelmar::fuzz

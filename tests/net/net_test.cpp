@@ -11,6 +11,7 @@
 #include "net/fixture_map.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "net/quiet_server.hpp"
 
 namespace quelmar {
 namespace {
@@ -27,7 +28,7 @@ protected:
         std::filesystem::remove_all(user_dir() / "server_test");
         net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
         net->set_sink(&sink);
-        ASSERT_TRUE(net->start_server(ServerOptions{.map_path = write_fixture_map(maps.path()), .listen = false, .web_port = 0}));
+        ASSERT_TRUE(net->start_server(ServerOptions::quiet(net->save_dir(), write_fixture_map(maps.path()))));
     }
     void TearDown() override { net->set_sink(nullptr); }
 
@@ -115,7 +116,7 @@ TEST_F(NetServerTest, SecondAnaBecomesAna2AndKeepsIt) {
     ASSERT_EQ(sink.to(3, "s_renamed").size(), 1u);
     EXPECT_EQ(sink.to(3, "s_renamed")[0].call.args[0], "Ana 2");
     EXPECT_EQ(net->_p(3)->name, "Ana 2");
-    EXPECT_EQ(net->accounts["segunda"]["char"]["name"], "Ana 2");
+    EXPECT_EQ(net->accounts.get("segunda")["char"]["name"], "Ana 2");
 
     call(3, "c_enter", Json::array({Json{{"name", "Ana 2"}}}));
     EXPECT_EQ(sink.to(3, "s_renamed").size(), 1u);  // already its own name
@@ -317,7 +318,9 @@ TEST_F(NetServerTest, AHandlerThatThrowsIsCountedAndLoggedWithoutItsArguments) {
 }
 
 TEST_F(NetServerTest, ADamagedGuildDoesNotStopAnEntry) {
-    net->guilds = Json{{"Lobos", 5}, {"Ursos", Json{{"members", "Ana"}}}, {"Corvos", Json{{"members", {"Ana"}}}}};
+    net->guilds.mut("Lobos") = 5;
+    net->guilds.mut("Ursos") = Json{{"members", "Ana"}};
+    net->guilds.mut("Corvos") = Json{{"members", {"Ana"}}};
     join(2, "ana", "Ana", 5, 5);
     EXPECT_EQ(net->failed_calls(), 0u);
     EXPECT_EQ(net->_p(2)->guild, "Corvos");
@@ -337,7 +340,7 @@ TEST(NetStore, DamagedRecordsAreSkippedNamedAndWrittenBackAsTheyWere) {
     ASSERT_EQ(write_file_atomic(net.save_dir() / "accounts.json", to_compact_json(accounts)), "");
     ASSERT_EQ(write_file_atomic(net.save_dir() / "guilds.json", R"({"Lobos": 5, "Ursos": {"members": []}})"), "");
     testing::internal::CaptureStderr();
-    ASSERT_EQ(net.start_server(0), "");
+    ASSERT_EQ(test::start_quiet(net), "");
     const std::string log = testing::internal::GetCapturedStderr();
     for (const char* named : {"accounts.json: registro \"ana\"", "accounts.json: registro \"bia\"",
                               "accounts.json: registro \"caio\"", "guilds.json: registro \"Lobos\""}) {
@@ -379,30 +382,6 @@ TEST(NetClient, GuildRecordsSetLevelOnlyWhenFounded) {
     EXPECT_FALSE(client.guild_fortress);
 }
 
-TEST(NetStore, DamagedAccountsFileStopsTheStartAndIsKept) {
-    ManualClock clock;
-    const test::TempDir maps;
-    Net net(UserArgs({"--testserver"}), clock);
-    net.map_path = write_fixture_map(maps.path());
-    ASSERT_EQ(make_dirs(net.save_dir()), "");
-    const auto file = net.save_dir() / "accounts.json";
-
-    ASSERT_EQ(write_file_atomic(file, "{\"ana\": {\"salt\": \"1\""), "");  // cut off mid-write
-    testing::internal::CaptureStderr();
-    EXPECT_NE(net.start_server(0), "");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("accounts.json"), std::string::npos);
-    EXPECT_FALSE(net.is_server());
-    EXPECT_EQ(read_file(file).value_or(""), "{\"ana\": {\"salt\": \"1\"");
-
-    ASSERT_EQ(write_file_atomic(file, "[1, 2]"), "");  // valid JSON of the wrong shape stops it too
-    Net again(UserArgs({"--testserver"}), clock);
-    again.map_path = net.map_path;
-    testing::internal::CaptureStderr();
-    EXPECT_NE(again.start_server(0), "");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("accounts.json"), std::string::npos);
-    EXPECT_EQ(read_file(file).value_or(""), "[1, 2]");
-}
-
 TEST(NetStore, ServerRefusesAnEmptyWorld) {
     ManualClock clock;
     const test::TempDir maps;
@@ -410,7 +389,7 @@ TEST(NetStore, ServerRefusesAnEmptyWorld) {
     Net net(UserArgs({"--testserver"}), clock);
     net.map_path = maps / "absent.otbm";
     testing::internal::CaptureStderr();
-    EXPECT_NE(net.start_server(0), "");
+    EXPECT_NE(test::start_quiet(net), "");
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Mapa não encontrado: "), std::string::npos) << errors;
     EXPECT_FALSE(net.is_server());

@@ -44,7 +44,7 @@ struct Bot {
 // in `capture` when one is named.
 test::ChildProcess start_server(const std::filesystem::path& user, const std::filesystem::path& data, int port,
                                 const std::filesystem::path& capture = {}) {
-    return test::ChildProcess(QUELMAR_BINARY, {"--server", "--testserver", "--port=" + std::to_string(port)},
+    return test::ChildProcess(QUELMAR_BINARY, {"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)},
                               {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", data.string()}}, capture);
 }
 
@@ -181,7 +181,8 @@ TEST(ServerEndToEnd, APortInUseEndsWithExitStatusOne) {
         setenv("QUELMAR_USER_DIR", user.path().c_str(), 1);
         setenv("QUELMAR_DATA", data.path().c_str(), 1);
         const std::string port_arg = "--port=" + std::to_string(port);
-        execl(QUELMAR_BINARY, QUELMAR_BINARY, "--server", "--testserver", port_arg.c_str(), static_cast<char*>(nullptr));
+        execl(QUELMAR_BINARY, QUELMAR_BINARY, "--server", "--testserver", "--no-web", port_arg.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

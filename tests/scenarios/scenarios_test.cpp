@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -13,6 +12,7 @@
 
 #include "engine/image.hpp"
 #include "support/child_process.hpp"
+#include "support/report_lines.hpp"
 #include "support/temp_dir.hpp"
 
 namespace quelmar::test {
@@ -32,10 +32,7 @@ struct Scenario {
     std::vector<std::string> args;
     double timeout = 30.0;
     bool ends_itself = false;  // otherwise a screenshot ends it
-    // Line patterns: the text a line begins with, "{n}" standing for a whole number above 0,
-    // "{-n}" for one below 0, "{i}" for any whole number, "{w}" for a word of lower-case
-    // letters and underscores, "{*}" for any text and a final "$" for the line's end. One line
-    // each must match, in any order.
+    // Line patterns (line_matches); one line each must match, in any order.
     std::vector<std::string> expected;
     std::vector<std::string> forbidden;  // texts no line may hold anywhere
     std::vector<std::string> hero{"--new=guerreiro"};  // how the hero is made
@@ -48,11 +45,6 @@ struct Scenario {
 
 // Test listings name the row rather than dumping its bytes.
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
-
-constexpr std::string_view SANITIZER_WORDS[] = {"runtime error:", "AddressSanitizer", "LeakSanitizer",
-                                                "UndefinedBehaviorSanitizer"};
-
-bool line_matches(std::string_view line, std::string_view pattern);
 
 std::vector<std::string> matching(const std::vector<std::string>& lines, std::string_view pattern) {
     std::vector<std::string> found;
@@ -309,62 +301,6 @@ const std::vector<Scenario>& scenarios() {
     return rows;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Whether `pattern` matches `line` from `at` on, to the pattern's end.
-bool matches_here(std::string_view line, std::size_t at, std::string_view pattern) {
-    if (pattern.empty()) {
-        return true;
-    }
-    if (pattern == "$") {
-        return at == line.size();
-    }
-    if (pattern.starts_with("{*}")) {
-        for (std::size_t end = at; end <= line.size(); ++end) {
-            if (matches_here(line, end, pattern.substr(3))) {
-                return true;
-            }
-        }
-        return false;
-    }
-    if (pattern.starts_with("{w}")) {
-        std::size_t end = at;
-        while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) != 0 || line[end] == '_')) {
-            ++end;
-        }
-        return end > at && matches_here(line, end, pattern.substr(3));
-    }
-    for (const std::string_view hole : {"{n}", "{-n}", "{i}"}) {
-        if (!pattern.starts_with(hole)) {
-            continue;
-        }
-        std::size_t end = at;
-        const bool minus = end < line.size() && line[end] == '-';
-        if (minus) {
-            ++end;
-        }
-        const std::size_t digits = end;
-        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) {
-            ++end;
-        }
-        if (end == digits || (hole != "{i}" && minus != (hole == "{-n}")) ||
-            (hole != "{i}" && line.substr(digits, end - digits).find_first_not_of('0') == std::string_view::npos)) {
-            return false;
-        }
-        return matches_here(line, end, pattern.substr(hole.size()));
-    }
-    return at < line.size() && line[at] == pattern[0] && matches_here(line, at + 1, pattern.substr(1));
-}
-
-bool line_matches(std::string_view line, std::string_view pattern) { return matches_here(line, 0, pattern); }
-
 bool any_line_matches(const std::vector<std::string>& lines, const std::string& pattern) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line_matches(line, pattern); });
 }
@@ -393,6 +329,13 @@ TEST(ScenarioPatterns, HolesTakeWholeNumbersOfTheirSign) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line_matches(c.line, c.pattern), c.matches) << c.line << " ~ " << c.pattern;
+    }
+}
+
+// ctest gives each row this long and a margin: a longer row would be killed before it ends itself.
+TEST(ScenarioRows, EachEndsBeforeCtestStopsIt) {
+    for (const Scenario& s : scenarios()) {
+        EXPECT_LE(s.timeout, QUELMAR_SCENARIO_MAX_SECONDS) << s.name;
     }
 }
 

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#include "support/report_lines.hpp"
 
 namespace quelmar::test {
 
@@ -74,9 +77,14 @@ bool ChildProcess::_reap(double seconds, int& status) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
         int raw = 0;
+        if (_status) {
+            status = *_status;
+            return true;
+        }
         if (waitpid(_pid, &raw, WNOHANG) == _pid) {
             _pid = -1;
-            status = status_of(raw);
+            _status = status_of(raw);
+            status = *_status;
             return true;
         }
         if (std::chrono::steady_clock::now() >= until) {
@@ -95,10 +103,18 @@ ChildProcess::Result ChildProcess::_result(int status, bool timed_out) const {
     return result;
 }
 
+std::optional<int> ChildProcess::ended() {
+    int status = -1;
+    if (_pid <= 0 && !_status) {
+        return std::nullopt;
+    }
+    return _reap(0.0, status) ? std::optional<int>(status) : std::nullopt;
+}
+
 ChildProcess::Result ChildProcess::wait(double timeout_seconds, double grace_seconds) {
     int status = -1;
     if (_pid <= 0) {
-        return _result(status, false);
+        return _result(_status.value_or(status), false);
     }
     if (_reap(timeout_seconds, status)) {
         return _result(status, false);
@@ -110,6 +126,51 @@ ChildProcess::Result ChildProcess::wait(double timeout_seconds, double grace_sec
     }
     return _result(status, true);
 }
+
+bool ChildProcess::_next_line_matching(std::string_view pattern, bool at_end, std::string& line) {
+    std::ifstream in(_capture_dir / "stdout.txt", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(_read_at));
+    std::stringstream fresh;
+    fresh << in.rdbuf();
+    const std::string text = fresh.str();
+    _read_at += text.size();
+    _partial += text;
+    std::size_t begin = 0;
+    for (std::size_t end = _partial.find('\n'); end != std::string::npos; end = _partial.find('\n', begin)) {
+        const std::string candidate = _partial.substr(begin, end - begin);
+        begin = end + 1;
+        if (line_matches(candidate, pattern)) {
+            _partial.erase(0, begin);
+            line = candidate;
+            return true;
+        }
+    }
+    _partial.erase(0, begin);
+    // A program that ended may leave its last line without an end.
+    if (at_end && !_partial.empty() && line_matches(_partial, pattern)) {
+        line = std::exchange(_partial, "");
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ChildProcess::wait_for_line(std::string_view pattern, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string line;
+    while (true) {
+        // Whether it has ended is asked first, so that its last words are read before giving up.
+        const bool at_end = ended().has_value();
+        if (_next_line_matching(pattern, at_end, line)) {
+            return line;
+        }
+        if (at_end || std::chrono::steady_clock::now() >= until) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string ChildProcess::output() const { return _capture_dir.empty() ? "" : read_all(_capture_dir / "stdout.txt"); }
 
 ChildProcess::Result ChildProcess::stop(double grace_seconds) {
     if (_pid > 0) {

@@ -2,8 +2,12 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +26,10 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return _pid > 0; }
+    bool started() const { return _pid > 0 || _status.has_value(); }
+    // The exit status once the program has ended (128 + the signal that ended it), without
+    // waiting for it.
+    std::optional<int> ended();
 
     struct Result {
         int status = -1;      // the exit status, or 128 + the signal that ended it
@@ -36,12 +43,25 @@ public:
     // SIGTERM now, then as `wait`.
     Result stop(double grace_seconds = 10.0);
 
+    // Follows the captured standard output as it grows, from just after the last line this
+    // found, until a line matches `pattern` (see line_matches): that line, or nothing when
+    // `seconds` pass or the program ends without it.
+    std::optional<std::string> wait_for_line(std::string_view pattern, double seconds);
+    // The captured standard output so far.
+    std::string output() const;
+
 private:
     bool _reap(double seconds, int& status);
     Result _result(int status, bool timed_out) const;
 
+    // Reads what the program wrote since the last read; true when a whole line matched.
+    bool _next_line_matching(std::string_view pattern, bool at_end, std::string& line);
+
     pid_t _pid = -1;
+    std::optional<int> _status;
     std::filesystem::path _capture_dir;
+    std::uintmax_t _read_at = 0;  // bytes of standard output already read into lines
+    std::string _partial;         // a line still being written
 };
 
 }  // namespace quelmar::test

@@ -295,8 +295,8 @@ struct Record {
     void write(Json& args) const { args.push_back(value); }
 };
 
-// The hero as it travels whole. An explorer's fog cells are most of a full record, so the cap
-// sits at the codec's own element limit.
+// The hero as it travels whole. A hero who has walked the whole world holds about 40,000 fog
+// cells, most of a full record; the cap leaves room for more.
 using HeroRecord = Record<65'536, 12>;
 using AppearanceRecord = Record<64, 3>;
 // What the server tells about a player, a party, a guild, a trade.

@@ -51,6 +51,7 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
     _pve = add<Pve>();
     _gm = add<Gm>();
     _host.set_timeouts(64, 20000, 45000);
+    _store = std::make_unique<Store>();
     _server = std::make_unique<NetServer>(*this);
     _client = std::make_unique<NetClient>(*this);
     _social_server = std::make_unique<SocialServer>(*this);
@@ -74,7 +75,7 @@ Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* s
 
 // The writer, a member, then finishes every file still waiting before it goes.
 Net::~Net() {
-    if (_server->persist_due()) {
+    if (_store->persist_due()) {
         _persist();
     }
 }
@@ -153,6 +154,9 @@ void Net::dispatch(int sender, const RpcCall& call) {
     _current_call = &registered.info;
     // No call may stop the loop. The arguments stay out of the log: c_login carries a password.
     try {
+        if (_call_tap) {
+            _call_tap(sender, call);
+        }
         if (const std::string why = registered.run(call.args); !why.empty()) {
             refuse_call(why);
         }
@@ -179,6 +183,8 @@ void Net::receive(int sender, const std::uint8_t* data, std::size_t size) {
 }
 
 std::uint64_t Net::over_budget_calls() const { return _server->over_budget_calls(); }
+
+bool Net::send_raw(const RpcCall& call, bool reliable) { return _send_to(RpcHost::SERVER_ID, call, reliable); }
 
 bool Net::_sink_ready() const { return _sink != nullptr && (_sink != &_host || _host.is_open()); }
 
@@ -222,43 +228,18 @@ int Net::_peer_by_name(const std::string& name) const {
 }
 
 std::optional<Json> Net::_load_json(const std::string& file, std::string* error) const {
-    const std::filesystem::path path = _save_dir / file;
-    if (!std::filesystem::exists(path)) {
-        return Json::object();
-    }
-    std::string why;
-    const auto text = read_file(path, &why);
-    if (!text) {
-        if (error != nullptr) {
-            *error = why;
-        }
-        return std::nullopt;
-    }
-    const auto value = parse_json(*text, &why);
-    if (!value) {
-        if (error != nullptr) {
-            *error = "não é JSON válido (" + why + ")";
-        }
-        return std::nullopt;
-    }
-    if (!value->is_object()) {
-        if (error != nullptr) {
-            *error = "não é um objeto JSON";
-        }
-        return std::nullopt;
-    }
-    return *value;
+    return _store->load(file, error);
 }
 
-bool Net::_save_json(const std::string& file, const Json& data) { return _server->save_json(file, data); }
+bool Net::_save_json(const std::string& file, const Json& data) { return _store->stage(file, to_compact_json(data)); }
 
-void Net::persist_soon() { _server->persist_soon(); }
+void Net::persist_soon() { _store->persist_soon(); }
 
-void Net::flush_files() { _server->flush_files(); }
+void Net::flush_files() { _store->flush(); }
 
-std::uint64_t Net::write_failures() const { return _server->write_failures(); }
+std::uint64_t Net::write_failures() const { return _store->failures(); }
 
-void Net::_persist() { _server->persist(); }
+void Net::_persist() { _store->persist(); }
 
 std::string Net::connect_to(const std::string& host, int port) {
     _is_server = false;
@@ -312,8 +293,8 @@ StartResult Net::start_server(const ServerOptions& options) {
         map.reset();
         world_info = WorldInfo();
         spawns.clear();
-        accounts = Json::object();
-        guilds = Json::object();
+        accounts.clear();
+        guilds.clear();
         name_owner.clear();
         _server->reset();
         if (_web != nullptr) {
@@ -333,11 +314,15 @@ std::string Net::_start(const ServerOptions& options) {
         std::cerr << "SERVIDOR " << e << '\n';
         return e;
     }
+    // Nothing in the folder changes until every file has been read.
+    if (const std::string e = _store->open(_save_dir); !e.empty()) {
+        return e;
+    }
     if (const std::string e = _server->load_files(); !e.empty()) {
         return e;
     }
     name_owner.clear();
-    for (const auto& [acc, record] : accounts.items()) {
+    for (const auto& [acc, record] : accounts) {
         const std::string name = json_text(json_object(record, "char"), "name");
         if (!name.empty()) {
             name_owner[name] = acc;
@@ -372,6 +357,9 @@ std::string Net::_start(const ServerOptions& options) {
         if (std::string e = service->server_start(); !e.empty()) {
             return std::string(service->name()) + ": " + e;
         }
+    }
+    if (const std::string e = _store->roll_forward(); !e.empty()) {
+        return e;
     }
     if (options.web_port > 0) {
         _web = add<Web>(options.web_port);
@@ -424,12 +412,11 @@ void Net::stop_server() {
 void Net::update(double dt) {
     _host.poll(0, _is_server ? CALL_BUDGET_MS : 0.0);
     if (!_is_server) {
-        _server->report_write_failures();
         return;
     }
     _server->frame();
     _ticks.update(dt);
-    if (_server->persist_due()) {
+    if (_store->persist_due()) {
         _persist();
     }
 }

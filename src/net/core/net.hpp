@@ -23,9 +23,12 @@
 #include "map/map_data.hpp"
 #include "map/spawn_file.hpp"
 #include "map/world_info.hpp"
+#include "net/core/guild_store.hpp"
 #include "net/core/peer_record.hpp"
 #include "net/core/protocol.hpp"
+#include "net/core/record_table.hpp"
 #include "net/core/server_options.hpp"
+#include "net/core/store.hpp"
 #include "net/core/ticks.hpp"
 #include "net/core/world_port.hpp"
 
@@ -105,12 +108,16 @@ public:
     // "" or why the start stopped, with the user arguments' site options.
     [[nodiscard]] std::string start_server(int port = PORT);
     void stop_server();
-    // Takes the snapshot of every server file here and hands it to the writer thread as one set.
+    // One persistence point: the snapshot of every server file, taken here and handed to the
+    // writer thread as one generation.
     void _persist();
-    // A missing file is an empty record; a file that cannot be read or is not a JSON object
-    // gives nothing and *error.
+    // A data file of the server as the last generation has it; a missing file is an empty
+    // record. A file that cannot be read, is not JSON or is JSON but not an object gives
+    // nothing: the start must stop, never read it as empty. Its line is printed here, and the
+    // reason, naming the file, goes to *error.
     std::optional<Json> _load_json(const std::string& file, std::string* error = nullptr) const;
-    // Joins the set of the persistence point under way; outside one it asks for one soon.
+    // Inside a persistence point the record's text joins that generation. Outside one nothing
+    // is written (a file never goes alone): a persistence point is asked for, and it says false.
     bool _save_json(const std::string& file, const Json& data);
     // Asks for `_persist` at the end of this frame: several reasons in one frame make one set.
     void persist_soon();
@@ -118,6 +125,8 @@ public:
     // the failures.
     void flush_files();
     std::uint64_t write_failures() const;
+    // The data folder's generations, the start's roll forward and the readers of its files.
+    Store& store() { return *_store; }
     int _sender() const { return _current_sender; }
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
@@ -158,8 +167,8 @@ public:
         }
     }
 
-    Json accounts = Json::object();
-    Json guilds = Json::object();
+    RecordTable accounts;
+    RecordTable guilds{&GuildStore::to_text};
     std::map<int, PeerRecord> players;
     std::map<int, std::set<int>> known;
     std::map<std::string, std::string> name_owner;
@@ -227,17 +236,27 @@ public:
     // error the start reports.
     template <typename Call, typename F>
     void on(F handler) {
-        _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
-            protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
-            if (!decoded.call) {
-                return decoded.why;
-            }
-            handler(*decoded.call);
-            if constexpr (protocol::hands_over<Call>()) {
+        if constexpr (protocol::hands_over<Call>()) {
+            _register(Call::INFO, [this, handler = std::move(handler)](const Json& args) -> std::string {
+                protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+                if (!decoded.call) {
+                    return decoded.why;
+                }
+                handler(*decoded.call);
                 _hand_over_applied();
-            }
-            return "";
-        });
+                return "";
+            });
+        } else {
+            // The handler may take the decoded call and move out of it.
+            _register(Call::INFO, [handler = std::move(handler)](const Json& args) -> std::string {
+                protocol::Decoded<Call> decoded = protocol::decode_checked<Call>(args);
+                if (!decoded.call) {
+                    return decoded.why;
+                }
+                handler(*decoded.call);
+                return "";
+            });
+        }
     }
     // A paying call's handler on the server: it runs once a save of the sender that reflects
     // the payment has been stored (the debit and the credit land in one generation). Actions
@@ -290,6 +309,9 @@ public:
                              Call::INFO.channel == protocol::Channel::RELIABLE);
         }
     }
+    // A call to the server exactly as given, declared or not, for tools that test the server's
+    // refusals (the bot's raw calls); the game never sends one.
+    bool send_raw(const RpcCall& call, bool reliable = true);
     // Counts the call being handled as refused and logs which call of which peer and why; the
     // line never carries the call's arguments (a password travels in c_login). Lines are held
     // to one a second per peer; `last_refusal` keeps the latest.
@@ -302,6 +324,9 @@ public:
     void receive(int sender, const std::uint8_t* data, std::size_t size);
     // Tests replace the transport with a recording sink.
     void set_sink(RpcSink* sink) { _sink = sink; }
+    // Sees every call that may run here, before its handler: the bot prints what it hears.
+    using CallTap = std::function<void(int sender, const RpcCall& call)>;
+    void set_call_tap(CallTap tap) { _call_tap = std::move(tap); }
     RpcHost& transport() { return _host; }
     // Calls refused before their handler ran (wrong side, stranger, malformed, over budget), and
     // calls whose handler threw: both are counted and the server goes on.
@@ -351,6 +376,7 @@ private:
 
     RpcHost _host;
     RpcSink* _sink = &_host;
+    CallTap _call_tap;
     int _current_sender = 0;
     const protocol::CallInfo* _current_call = nullptr;
     std::unordered_map<std::string, Registered> _handlers;  // "Service.name"
@@ -361,7 +387,8 @@ private:
     std::map<int, std::int64_t> _last_refusal_log_ms;  // peer -> when its last line was written
     Ticks _ticks{_save_cd};
     std::vector<Connection> _links;
-    // The halves; declared after the transport, so that the writer finishes first.
+    // The store and the halves; declared after the transport, so that the writer finishes first.
+    std::unique_ptr<Store> _store;
     std::unique_ptr<NetServer> _server;
     std::unique_ptr<NetClient> _client;
     std::unique_ptr<SocialServer> _social_server;

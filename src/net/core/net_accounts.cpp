@@ -42,10 +42,8 @@ std::string Net::create_account(const std::string& typed_acc, const std::string&
 }
 
 bool Net::is_new_account(const std::string& acc) const {
-    if (!accounts.contains(acc)) {
-        return true;
-    }
-    return json_real(json_object(accounts[acc], "char"), "time", 0.0) < NEW_ACCOUNT_TIME;
+    const Json* account = accounts.find(acc);
+    return account == nullptr || json_real(json_object(*account, "char"), "time", 0.0) < NEW_ACCOUNT_TIME;
 }
 
 }  // namespace quelmar

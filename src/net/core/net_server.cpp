@@ -28,39 +28,10 @@ bool is_account_record(const Json& record) {
     return character == record.end() || character->is_object();
 }
 
-bool is_guild_record(const Json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
-    const auto members = record.find("members");
-    return members == record.end() || members->is_array();
-}
-
-// Moves the records that are not of their kind out of play, naming each.
-void set_aside(const char* file, Json& records, Json& aside, bool (*fits)(const Json&)) {
-    aside = Json::object();
-    for (auto it = records.begin(); it != records.end();) {
-        if (fits(*it)) {
-            ++it;
-            continue;
-        }
-        std::cerr << "SERVIDOR " << file << ": registro \"" << it.key()
-                  << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
-        aside[it.key()] = std::move(*it);
-        it = records.erase(it);
-    }
-}
-
-// The records in play with those set aside, which never override a live one.
-std::string snapshot_of(const Json& records, const Json& aside) {
-    if (aside.empty()) {
-        return to_compact_json(records);
-    }
-    Json all = records;
-    for (const auto& [key, value] : aside.items()) {
-        all.emplace(key, value);
-    }
-    return to_compact_json(all);
+// A record that is not of its kind stays out of play, named, and goes back to the file as it was.
+void set_aside(const char* file, RecordTable& table, const std::string& key, std::string text) {
+    std::cerr << "SERVIDOR " << file << ": registro \"" << key << "\" danificado ignorado (mantido no arquivo; corrija-o)\n";
+    table.set_aside(key, std::move(text));
 }
 
 // The record's tile; nothing when it names one outside the map.
@@ -84,7 +55,9 @@ const std::string NO_SUCH_SALT = "0";
 
 }  // namespace
 
-NetServer::NetServer(Net& net) : _net(net) {}
+NetServer::NetServer(Net& net) : _net(net) {
+    _net.store().on_persist([this] { stage_files(); });
+}
 
 NetServer::~NetServer() = default;
 
@@ -120,7 +93,7 @@ std::string NetServer::store_account(const std::string& acc, const std::string& 
     if (const std::string_view mail = trim(email); !mail.empty()) {
         record["email"] = utf8_cut(mail, 120);
     }
-    _net.accounts[acc] = std::move(record);
+    _net.accounts.mut(acc) = std::move(record);
     _net.persist_soon();
     return "";
 }
@@ -128,35 +101,58 @@ std::string NetServer::store_account(const std::string& acc, const std::string& 
 void NetServer::register_calls() {
     using namespace protocol;
     _net.on<Login>([this](const Login& c) { c_login(c); });
-    _net.on<Enter>([this](const Enter& c) { c_enter(c); });
-    _net.on<Save>([this](const Save& c) { c_save(c); });
+    _net.on<Enter>([this](Enter& c) { c_enter(c); });
+    _net.on<Save>([this](Save& c) { c_save(c); });
     _net.on<Move>([this](const Move& c) { c_move(c); });
     _net.on<Look>([this](const Look& c) { c_look(c); });
 }
 
 std::string NetServer::load_files() {
-    // A data file that exists but is damaged stops the start: loading it as empty would let
-    // the next write erase every account.
-    for (const auto& [file, target] : {std::pair<const char*, Json*>{"accounts.json", &_net.accounts},
-                                       std::pair<const char*, Json*>{"guilds.json", &_net.guilds}}) {
-        std::string error;
-        auto loaded = _net._load_json(file, &error);
-        if (!loaded) {
-            const std::string reason = std::string(file) + ": " + error;
-            std::cerr << "SERVIDOR " << reason << " (o arquivo foi mantido; corrija-o ou remova-o)\n";
-            return reason;
-        }
-        *target = std::move(*loaded);
+    // A damaged file stops the start (the store says why): read as empty, the next write
+    // would erase every account.
+    std::string error;
+    std::optional<Json> accounts = _net._load_json("accounts.json", &error);
+    if (!accounts) {
+        return error;
     }
-    set_aside("accounts.json", _net.accounts, _damaged_accounts, is_account_record);
-    set_aside("guilds.json", _net.guilds, _damaged_guilds, is_guild_record);
+    // Guilds keep their members in joining order, which only an ordered reading sees.
+    const std::optional<Store::OrderedJson> guilds = _net.store().load_ordered("guilds.json", &error);
+    if (!guilds) {
+        return error;
+    }
+    // Filling a table starts it afresh, so the records set aside go in after.
+    std::vector<std::pair<std::string, std::string>> aside;
+    Json live = Json::object();
+    for (auto& [acc, record] : accounts->items()) {
+        if (is_account_record(record)) {
+            live[acc] = std::move(record);
+        } else {
+            aside.emplace_back(acc, to_compact_json(record));
+        }
+    }
+    _net.accounts.assign(std::move(live));
+    for (auto& [acc, text] : aside) {
+        set_aside("accounts.json", _net.accounts, acc, std::move(text));
+    }
+    aside.clear();
+    live = Json::object();
+    for (const auto& [name, stored] : guilds->items()) {
+        if (std::optional<Json> record = GuildStore::from_file(stored)) {
+            live[name] = std::move(*record);
+        } else {
+            aside.emplace_back(name, stored.dump(-1, ' ', false, Store::OrderedJson::error_handler_t::replace));
+        }
+    }
+    _net.guilds.assign(std::move(live));
+    for (auto& [name, text] : aside) {
+        set_aside("guilds.json", _net.guilds, name, std::move(text));
+    }
     return "";
 }
 
 void NetServer::reset() {
-    _damaged_accounts = Json::object();
-    _damaged_guilds = Json::object();
-    _persist_due = false;
+    _logins.clear();
+    _books.clear();
 }
 
 void NetServer::start_ticks() {
@@ -167,26 +163,21 @@ void NetServer::start_ticks() {
     Ticks& ticks = _net.ticks();
     ticks.on(Ticks::Slot::SECOND, [this](double) {
         drop_idle_connections();
-        report_write_failures();
+        _net.store().report_failures();
     });
     ticks.on(Ticks::Slot::HOUSES, [this](double) { _net.eco().tick_houses(); });
     ticks.on(Ticks::Slot::PERSIST, [this](double) { _net._persist(); });
 }
 
 bool NetServer::account_taken(const std::string& acc) const {
-    return _net.accounts.contains(acc) || _damaged_accounts.contains(acc);
+    return _net.accounts.contains(acc) || _net.accounts.is_aside(acc);
 }
 
-void NetServer::persist() {
-    _persist_due = false;
-    _staging.emplace();
-    save_json("accounts.json", _net.accounts);
-    save_json("guilds.json", _net.guilds);
+void NetServer::stage_files() {
+    _net.store().stage("accounts.json", _net.accounts.snapshot());
+    _net.store().stage("guilds.json", _net.guilds.snapshot());
     _net.eco().persist();
     _net.realm().persist();
-    std::vector<FileWriter::Snapshot> set = std::move(*_staging);
-    _staging.reset();
-    writer().submit(std::move(set));
 }
 
 void NetServer::peer_connected(int peer) {
@@ -280,50 +271,11 @@ void NetServer::settle(int peer, std::uint64_t paid, std::uint64_t taken) {
     }
 }
 
-FileWriter& NetServer::writer() {
-    if (!_writer) {
-        _writer = std::make_unique<FileWriter>();
-    }
-    return *_writer;
-}
-
 ThreadPool& NetServer::hashers() {
     if (!_hashers) {
         _hashers = std::make_unique<ThreadPool>(2);
     }
     return *_hashers;
-}
-
-bool NetServer::save_json(const std::string& file, const Json& data) {
-    FileWriter::Snapshot snapshot{_net.save_dir() / file, file == "accounts.json"  ? snapshot_of(data, _damaged_accounts)
-                                                    : file == "guilds.json" ? snapshot_of(data, _damaged_guilds)
-                                                                            : to_compact_json(data)};
-    if (_staging) {
-        _staging->push_back(std::move(snapshot));
-    } else {
-        writer().submit({std::move(snapshot)});
-    }
-    return true;
-}
-
-void NetServer::report_write_failures() {
-    if (!_writer) {
-        return;
-    }
-    for (const std::string& failure : _writer->take_failures()) {
-        ++_write_failures;
-        std::cerr << "SERVIDOR não foi possível gravar " << failure << '\n';
-    }
-}
-
-void NetServer::flush_files() {
-    if (_persist_due) {
-        persist();
-    }
-    if (_writer) {
-        _writer->flush();
-        report_write_failures();
-    }
 }
 
 void NetServer::drop_idle_connections() {
@@ -379,8 +331,8 @@ void NetServer::c_login(const protocol::Login& call) {
         salt = Net::_new_salt();
         pending.pw_salt = salt;
     } else {
-        const auto it = _net.accounts.find(acc);
-        salt = it == _net.accounts.end() ? NO_SUCH_SALT : json_text(*it, "salt");
+        const Json* account = _net.accounts.find(acc);
+        salt = account == nullptr ? NO_SUCH_SALT : json_text(*account, "salt");
     }
     pending.hash = hashers().submit([salt, pw] { return Net::_hash(salt, pw); });
     _logins.emplace(peer, std::move(pending));
@@ -394,8 +346,8 @@ void NetServer::finish_login(int peer, PendingLogin& pending, const std::string&
             return;
         }
     } else {
-        const auto it = _net.accounts.find(acc);
-        if (it == _net.accounts.end() || !constant_time_equal(json_text(*it, "hash"), computed)) {
+        const Json* account = _net.accounts.find(acc);
+        if (account == nullptr || !constant_time_equal(json_text(*account, "hash"), computed)) {
             const int tries = ++_failed_logins[peer];
             send_login_result(peer, false, "Conta ou senha incorreta.", Json::object());
             if (tries >= LOGIN_TRIES) {
@@ -411,12 +363,14 @@ void NetServer::finish_login(int peer, PendingLogin& pending, const std::string&
             return;
         }
     }
-    _net.players[peer] = PeerRecord{.acc = acc};
+    PeerRecord record;
+    record.acc = acc;
+    _net.players[peer] = std::move(record);
     _net.known[peer].clear();
     _books[peer] = Books{};
     _failed_logins.erase(peer);
     std::cout << "SERVIDOR login: " << acc << " (peer " << peer << ")" << std::endl;
-    send_login_result(peer, true, "", json_object(_net.accounts[acc], "char"));
+    send_login_result(peer, true, "", json_object(_net.accounts.get(acc), "char"));
 }
 
 void NetServer::frame() {
@@ -456,13 +410,13 @@ std::string NetServer::free_name_for(const std::string& wanted, const std::strin
     }
 }
 
-void NetServer::c_enter(const protocol::Enter& call) {
+void NetServer::c_enter(protocol::Enter& call) {
     const int peer = _net._sender();
     PeerRecord* record = _net._p(peer);
     if (record == nullptr) {
         return;
     }
-    Json d = call.character.value;
+    Json d = std::move(call.character.value);
     const std::optional<TilePos> pos = pos_of(d);
     if (!pos) {
         _net.refuse_call("pos fora do mapa");
@@ -475,7 +429,7 @@ void NetServer::c_enter(const protocol::Enter& call) {
         _net.send(peer, protocol::Renamed{name});
     }
     _net.name_owner[name] = record->acc;
-    Json& account = _net.accounts[record->acc];
+    Json& account = _net.accounts.mut(record->acc);
     account["char"] = d;
 
     record->name = name;
@@ -488,9 +442,8 @@ void NetServer::c_enter(const protocol::Enter& call) {
     record->max_hp = record->hp;
     record->app = Json::object();
     record->guild.clear();
-    for (const auto& [guild_name, guild] : _net.guilds.items()) {
-        const Json& members = json_list(guild, "members");
-        if (std::find(members.begin(), members.end(), Json(name)) != members.end()) {
+    for (const auto& [guild_name, guild] : _net.guilds) {
+        if (GuildStore::has_member(guild, name)) {
             record->guild = guild_name;
             break;
         }
@@ -507,16 +460,16 @@ void NetServer::c_enter(const protocol::Enter& call) {
     _net._broadcast_chat("sistema", "", name + " entrou no mundo.", true, 0);
 }
 
-void NetServer::c_save(const protocol::Save& call) {
+void NetServer::c_save(protocol::Save& call) {
     const int peer = _net._sender();
     PeerRecord* record = _net._p(peer);
     if (record == nullptr || !record->in_world) {
         return;
     }
-    Json d = call.character.value;
+    Json d = std::move(call.character.value);
     d["name"] = record->name;
     record->level = json_int(d, "level", record->level);
-    _net.accounts[record->acc]["char"] = std::move(d);
+    _net.accounts.mut(record->acc)["char"] = std::move(d);
     settle(peer, static_cast<std::uint64_t>(call.paid.value), static_cast<std::uint64_t>(call.taken.value));
 }
 

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/file_writer.hpp"
 #include "engine/json_util.hpp"
 #include "engine/thread_pool.hpp"
 #include "net/core/core_calls.hpp"
@@ -24,8 +23,8 @@ class Net;
 
 // The server half of `Net`: its calls from clients, logins (their password hashes off the
 // frame), the login deadline, the peers' budgets, paying calls and hand-overs settled by the
-// saves, and the server's files (snapshots taken on the main loop and handed to one writer
-// thread; records of the wrong kind kept aside and written back as they were).
+// saves, and what the accounts and guilds files hold (records of the wrong kind kept aside and
+// written back as they were; the store writes them).
 class NetServer {
 public:
     // Wrong passwords a connection may try before it is let go.
@@ -52,14 +51,6 @@ public:
     void start_ticks();
     // An account in play or one set aside as damaged: either way the name is taken.
     bool account_taken(const std::string& acc) const;
-
-    void persist();
-    bool save_json(const std::string& file, const Json& data);
-    void persist_soon() { _persist_due = true; }
-    bool persist_due() const { return _persist_due; }
-    void flush_files();
-    void report_write_failures();
-    std::uint64_t write_failures() const { return _write_failures; }
 
     void peer_connected(int peer);
     void peer_disconnected(int peer);
@@ -97,8 +88,8 @@ private:
     };
 
     void c_login(const protocol::Login& call);
-    void c_enter(const protocol::Enter& call);
-    void c_save(const protocol::Save& call);
+    void c_enter(protocol::Enter& call);
+    void c_save(protocol::Save& call);
     void c_move(const protocol::Move& call);
     void c_look(const protocol::Look& call);
     void finish_login(int peer, PendingLogin& pending, const std::string& computed);
@@ -107,16 +98,11 @@ private:
     std::string free_name_for(const std::string& wanted, const std::string& acc) const;
     void drop_idle_connections();
     void send_changed_looks();
-    FileWriter& writer();
+    // The core's files of a persistence point.
+    void stage_files();
     ThreadPool& hashers();
 
     Net& _net;
-    Json _damaged_accounts = Json::object();
-    Json _damaged_guilds = Json::object();
-    std::unique_ptr<FileWriter> _writer;
-    std::optional<std::vector<FileWriter::Snapshot>> _staging;
-    std::uint64_t _write_failures = 0;
-    bool _persist_due = false;
     bool _ticks_started = false;
     std::map<int, double> _awaiting_login;  // peer -> when it connected
     std::set<int> _connected;

@@ -24,8 +24,8 @@ Json Net::_public(int peer) const {
         skull = 1;
     }
     std::int64_t emblem = -1;
-    if (!r->guild.empty() && guilds.contains(r->guild)) {
-        emblem = json_int(guilds[r->guild], "emblem", -1);
+    if (const Json* guild = r->guild.empty() ? nullptr : guilds.find(r->guild)) {
+        emblem = json_int(*guild, "emblem", -1);
     }
     return Json{{"name", r->name}, {"level", r->level}, {"x", r->pos.x}, {"y", r->pos.y}, {"z", r->pos.z},
                 {"dir", r->dir}, {"app", r->app}, {"hp", r->hp}, {"max_hp", r->max_hp}, {"guild", r->guild},

@@ -15,6 +15,16 @@ struct ServerOptions {
     bool listen = true;
     // 0: no site.
     int web_port = 8080;
+
+    // A server for tests and benches: its own folder and map, no socket, no site.
+    static ServerOptions quiet(std::filesystem::path data_dir, std::filesystem::path map_path) {
+        ServerOptions options;
+        options.data_dir = std::move(data_dir);
+        options.map_path = std::move(map_path);
+        options.listen = false;
+        options.web_port = 0;
+        return options;
+    }
 };
 
 // Whether the server started, and if not, which step, service or file stopped it.

@@ -10,12 +10,17 @@ void Ticks::fire(Slot slot, double dt) {
 
 void Ticks::update(double dt) {
     fire(Slot::FRAME, dt);
+    // The overshoot carries into the next interval, so ticks keep their pace; a frame longer
+    // than an interval still fires once.
     const auto due = [dt](double& countdown, double interval) {
         countdown -= dt;
-        if (countdown > 0.0) {
+        if (countdown > 1e-9) {
             return false;
         }
-        countdown = interval;
+        countdown += interval;
+        if (countdown <= 0.0) {
+            countdown = interval;
+        }
         return true;
     };
     if (due(_second_cd, SECOND_INTERVAL)) {

@@ -8,8 +8,8 @@
 namespace quelmar {
 
 // The server's timers on the frame: every frame, every second, every 2 s, and every 30 s in a
-// fixed order of slots. A slot fires at most once a frame, however long the frame was, and its
-// countdown starts again from the full interval, so a stalled server never fires a backlog.
+// fixed order of slots. A slot fires at most once a frame: a frame longer than an interval
+// fires it once and starts its countdown afresh, so a stalled server never fires a backlog.
 class Ticks {
 public:
     enum class Slot {

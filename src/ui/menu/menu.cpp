@@ -131,6 +131,7 @@ void Menu::_apply_args() {
             name_edit->set_text(name);
         }
         _auto_online = true;
+        _auto_login_waiting = true;
         const bool create = _args.has("--create");
         _schedule([this, create] { _do_login(create); });
     }
@@ -193,6 +194,12 @@ void Menu::_shot(std::string path) {
         SHOT_DELAY,
         [this, path = std::move(path)] {
             _shot_pending = false;
+            // A slow server must not end the run on the title: the picture waits for the
+            // login's answer, and gives way to the world's if the world comes.
+            if (_auto_login_waiting) {
+                _shot_after_login = path;
+                return;
+            }
             SceneTree* t = tree();
             if (!_links.capture_frame) {
                 std::cerr << "Menu: no frame capture, screenshot " << path << " not taken\n";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +181,9 @@ private:
     bool _building = false;
     SceneTree::TimerId _shot_timer = 0;
     bool _shot_pending = false;
+    // The automatic login's answer has not come yet: the title's picture waits for it.
+    bool _auto_login_waiting = false;
+    std::optional<std::string> _shot_after_login;
     std::vector<Connection> _connections;
     Label* _tip_lbl = nullptr;
 };

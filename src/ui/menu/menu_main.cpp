@@ -152,6 +152,7 @@ void Menu::_go_world() {
         tree()->cancel_timer(_shot_timer);
         _shot_pending = false;
     }
+    _shot_after_login.reset();
     auto cover = std::make_unique<ColorRect>(Color{0.03f, 0.035f, 0.05f, 0.96f}, "Loading");
     cover->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     cover->set_mouse_filter(MouseFilter::stop);

@@ -1,6 +1,7 @@
 // The online login panel: server, account and password, the attempt and its answer.
 #include <charconv>
 #include <iostream>
+#include <utility>
 
 #include "engine/config_file.hpp"
 #include "engine/files.hpp"
@@ -133,7 +134,11 @@ void Menu::_do_login(bool create) {
 }
 
 void Menu::_on_login(bool ok, const std::string& message, const Json& character) {
+    _auto_login_waiting = false;
     if (!ok) {
+        if (_shot_after_login) {
+            _shot(*std::exchange(_shot_after_login, std::nullopt));
+        }
         online_status->set_text(message);
         online_status->add_theme_color_override("font_color", REFUSED);
         std::cout << "LOGIN falhou: " << message << std::endl;

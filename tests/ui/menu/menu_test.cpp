@@ -13,6 +13,7 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "map/sprite_cache.hpp"
+#include "support/free_port.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/menu/menu.hpp"
 #include "ui/menu/title_backdrop.hpp"
@@ -277,6 +278,32 @@ TEST(TitleShot, WritesThePictureOrFailsWithStatusOne) {
         EXPECT_TRUE(title.tree.quit_requested());
         EXPECT_EQ(title.tree.exit_status(), c.status) << c.leaf;
         EXPECT_EQ(std::filesystem::exists(out / c.leaf), c.status == 0);
+    }
+}
+
+// A slow server must not end an automatic login on the title: its picture waits for the
+// answer, is taken after a refusal, and gives way to the world's when the world comes.
+TEST(TitleShot, WaitsForAnAutomaticLoginsAnswer) {
+    const test::TempDir out;
+    for (const bool refused : {true, false}) {
+        Title title({"--online=127.0.0.1:" + std::to_string(test::free_udp_port()), "--acc=zeca", "--pw=segredo",
+                     "--shot=" + (out / "t.png").string()});
+        title.step(200);  // past the title's 1.5 s, nobody has answered
+        EXPECT_TRUE(title.loader.captures.empty());
+        EXPECT_FALSE(title.tree.quit_requested());
+        if (refused) {
+            title.net->login_result.emit(false, "Conta ou senha incorreta.", Json());
+            title.step(100);
+            EXPECT_EQ(title.loader.captures.size(), 1u);
+        } else {
+            title.net->login_result.emit(true, "", Json{{"name", "Zeca"}, {"cls", "aprendiz"}, {"level", 1}});
+            for (int i = 0; i < 5 && !title.in_world(); ++i) {
+                title.step();
+            }
+            EXPECT_TRUE(title.in_world());
+            title.step(150);
+            EXPECT_TRUE(title.loader.captures.empty());
+        }
     }
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/json_util.hpp"
+#include "engine/rpc_codec.hpp"
+#include "net/core/all_calls.hpp"
+
+// Arguments for every declared call, built from the kinds of its fields: a plain call, and one
+// with every field at its cap. The fuzz seeds start from both.
+namespace quelmar::fuzz {
+
+namespace sample {
+
+using namespace protocol;
+
+inline Json item_at_cap() {
+    Json bonuses = Json::object();
+    for (int b = 0; b < 16; ++b) {
+        bonuses["b" + std::to_string(b)] = COUNT_MAX;
+    }
+    return Json::array({std::string(64, 'k'), COUNT_MAX, Json{{"r", 4}, {"b", bonuses}}});
+}
+
+template <std::size_t N>
+void put(Json& args, const Text<N>&, bool cap) {
+    args.push_back(cap ? std::string(N, 'a') : std::string("ana"));
+}
+inline void put(Json& args, const ChatText&, bool cap) { args.push_back(cap ? std::string(CHAT_MAX, 'o') : "olá"); }
+inline void put(Json& args, const Name&, bool cap) { args.push_back(cap ? std::string(NAME_MAX_CHARS, 'N') : "Ana"); }
+template <std::int64_t Lo, std::int64_t Hi>
+void put(Json& args, const Whole<Lo, Hi>&, bool cap) {
+    args.push_back(cap ? Hi : std::clamp<std::int64_t>(2, Lo, Hi));
+}
+inline void put(Json& args, const Flag&, bool) { args.push_back(true); }
+inline void put(Json& args, const Tile&, bool cap) {
+    args.push_back(cap ? MAX_TILE_XY : 5);
+    args.push_back(cap ? MAX_TILE_XY : 5);
+    args.push_back(cap ? MAX_TILE_Z : 7);
+}
+template <std::size_t V, int D>
+void put(Json& args, const Record<V, D>&, bool cap) {
+    if (!cap) {
+        args.push_back(Json{{"name", "Ana"}, {"pos", Json::array({5, 5, 7})}, {"level", 3}, {"look", 1}});
+        return;
+    }
+    // As deep and as full as the kind allows: a chain to the depth, the rest flat.
+    Json record = Json::object();
+    Json* at = &record;
+    for (int d = 1; d < D; ++d) {
+        (*at)["n"] = Json::object();
+        at = &(*at)["n"];
+    }
+    for (std::size_t i = static_cast<std::size_t>(D - 1); i < V; ++i) {
+        record["v" + std::to_string(i)] = static_cast<std::int64_t>(i);
+    }
+    args.push_back(record);
+}
+template <std::size_t N>
+void put(Json& args, const Items<N>&, bool cap) {
+    args.push_back(cap ? Json(std::vector<Json>(N, item_at_cap())) : Json::array({Json::array({"pocao_vida", 2})}));
+}
+template <std::size_t N>
+void put(Json& args, const Names<N>&, bool cap) {
+    args.push_back(cap ? Json(std::vector<std::string>(N, std::string(NAME_MAX_CHARS, 'n'))) : Json::array({"Ana", "Bia"}));
+}
+
+}  // namespace sample
+
+template <typename Call>
+RpcCall sample_call(bool at_cap) {
+    Json args = Json::array();
+    const Call call{};
+    std::apply([&](const auto&... field) { (sample::put(args, field, at_cap), ...); }, call.fields());
+    return RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), std::move(args)};
+}
+
+// Runs f.template operator()<Call>() for the declared call of that service and name, if any.
+template <typename F>
+bool with_declared(const std::string& service, const std::string& name, F&& f) {
+    bool found = false;
+    protocol::for_each_call(protocol::AllCalls{}, [&]<typename Call>() {
+        if (!found && Call::INFO.service == service && Call::INFO.name == name) {
+            found = true;
+            f.template operator()<Call>();
+        }
+    });
+    return found;
+}
+
+}  // namespace quelmar::fuzz

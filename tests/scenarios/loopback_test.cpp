@@ -1,0 +1,251 @@
+// Loopback rows: the real server on a free port and bots that run timed steps against it. A
+// row holds the lines each bot must print, one after the other, and what the server's files
+// must keep once SIGTERM has closed it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/files.hpp"
+#include "engine/json_util.hpp"
+#include "support/child_process.hpp"
+#include "support/free_port.hpp"
+#include "support/report_lines.hpp"
+#include "support/temp_dir.hpp"
+
+namespace quelmar::test {
+namespace {
+
+struct BotRole {
+    std::string name;                   // the bot's folder, and its name in failures
+    std::vector<std::string> args;      // the server's port is added
+    std::vector<std::string> expected;  // line patterns (line_matches), found in this order
+    int status = 0;
+    bool after_previous = false;        // starts once the bot before it has ended
+    std::vector<std::string> err_holds{};  // texts its standard error must hold
+};
+
+struct LoopbackRow {
+    std::string name;
+    std::vector<BotRole> bots;
+    double timeout = 60.0;  // from the server's start to the last bot's end
+    // The server's data folder after it stopped.
+    std::function<void(const std::filesystem::path& data)> check{};
+};
+
+void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
+
+ChildProcess::Env env_for(const std::filesystem::path& user) {
+    return {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", QUELMAR_DATA_DIR}};
+}
+
+// "" when `pattern` came from `role` within `seconds`, else the failure with what it printed.
+std::string expect_line(ChildProcess& process, const std::string& role, const std::string& pattern, double seconds) {
+    if (process.wait_for_line(pattern, seconds)) {
+        return "";
+    }
+    std::ostringstream failure;
+    failure << "esperava " << pattern << " de " << role << " em " << std::fixed << std::setprecision(1) << seconds
+            << " s\n"
+            << process.output();
+    return failure.str();
+}
+
+// The server on a free port, once it says it is open: a port taken between the look and the
+// bind ends it with status 1, and a fresh port is tried.
+std::unique_ptr<ChildProcess> start_server(const std::filesystem::path& root, const std::function<double()>& left,
+                                           int& port, std::string& failure) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port = free_udp_port();
+        const std::filesystem::path logs = root / ("server_log_" + std::to_string(attempt));
+        std::filesystem::create_directories(logs);
+        auto server = std::make_unique<ChildProcess>(
+            QUELMAR_BINARY,
+            std::vector<std::string>{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)},
+            env_for(root / "server"), logs);
+        failure = expect_line(*server, "servidor", "SERVIDOR Quelmar aberto na porta " + std::to_string(port) + " ",
+                              left());
+        if (failure.empty()) {
+            return server;
+        }
+        if (server->ended() != 1) {
+            failure += server->stop().err;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// "<file>.g<N>": a generation of a server file not yet renamed over it.
+bool is_generation_file(const std::string& name) {
+    const std::size_t dot_g = name.rfind(".g");
+    return dot_g != std::string::npos && dot_g + 2 < name.size() &&
+           name.find_first_not_of("0123456789", dot_g + 2) == std::string::npos;
+}
+
+// The committed accounts hold these heroes, and no generation file is left beside them.
+void check_committed(const std::filesystem::path& data, const Json& heroes) {
+    std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts && accounts->is_object()) << data / "accounts.json";
+    for (const auto& [acc, hero] : heroes.items()) {
+        const Json& stored = json_object(json_object(*accounts, acc), "char");
+        for (const auto& [key, value] : hero.items()) {
+            EXPECT_EQ(stored.value(key, Json()), value) << acc << " " << key;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        EXPECT_FALSE(is_generation_file(entry.path().filename().string())) << entry.path();
+    }
+}
+
+const std::vector<LoopbackRow>& loopback_rows() {
+    static const std::vector<LoopbackRow> rows{
+        // Two bots in view of each other: a move, a look and a save reach the other bot and the
+        // file; then Bia walks out of view.
+        {"loopback_two_bots",
+         {{"Ana",
+           {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=8", "--at=100,100,7",
+            "--do=2 move 101 100 7", "--do=3 look", "--do=4 save"},
+           {"BOT login ok como ana (peer {n})$", "BOT entrou$", R"(BOT s_player [{n},{*}"name":"Bia"{*})",
+            "BOT s_player_gone [{n}]$", "BOT fim$"}},
+          {"Bia",
+           {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=8", "--at=104,100,7",
+            "--do=5 move 160 100 7", "--call=Net.c_move:[104,100]"},
+           {"BOT entrou$", R"(BOT s_player [{n},{*}"name":"Ana"{*})", "BOT s_move [{n},101,100,7,1]$",
+            R"(BOT s_player [{n},{"app":{"{*}"name":"Ana"{*})", "BOT fim$"},
+           0,
+           false,
+           {"the decoder of Net.c_move refuses [104,100]; sent as given"}}},
+         60.0,
+         [](const std::filesystem::path& data) {
+             check_committed(data, Json{{"ana", {{"name", "Ana"}, {"pos", {101, 100, 7}}}},
+                                        {"bia", {{"name", "Bia"}, {"pos", {104, 100, 7}}}}});
+         }},
+        // The same command line twice: the second run logs into the account the first made;
+        // a wrong password is still refused.
+        {"loopback_login_again",
+         {{"Ana", {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=2"},
+           {"BOT login ok como ana (peer {n})$", "BOT entrou$", "BOT fim$"}},
+          {"Ana_again", {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=2"},
+           {"BOT a conta ana já existe: entrando nela$", "BOT login ok como ana (peer {n})$", "BOT entrou$", "BOT fim$"},
+           0, true},
+          {"Eva", {"--acc=ana", "--pw=errada", "--create", "--name=Eva", "--seconds=5"},
+           {"BOT a conta ana já existe: entrando nela$", "BOT login recusado: Conta ou senha incorreta.$"}, 1, true}},
+         60.0,
+         [](const std::filesystem::path& data) { check_committed(data, Json{{"ana", {{"name", "Ana"}}}}); }},
+    };
+    return rows;
+}
+
+TEST(LoopbackRows, EachEndsBeforeCtestStopsIt) {
+    for (const LoopbackRow& row : loopback_rows()) {
+        EXPECT_LE(row.timeout, QUELMAR_SCENARIO_MAX_SECONDS) << row.name;
+    }
+}
+
+// The runner's waits follow a program's output as it grows and go past what they found; a
+// line that does not come names the pattern, the role and the wait, with what came instead.
+TEST(LoopbackRunner, WaitsFollowTheOutputInOrderAndNameALateLine) {
+    struct Wait {
+        std::string pattern;
+        double seconds;
+        std::string failure;  // "" when found
+    };
+    struct Case {
+        std::string script;
+        std::vector<Wait> waits;
+    };
+    const std::vector<Case> cases{
+        {"echo 'BOT entrou'; sleep 0.3; echo 'BOT fim'", {{"BOT entrou$", 5.0, ""}, {"BOT fim$", 5.0, ""}}},
+        {"echo 'BOT fim'; echo 'BOT entrou'",
+         {{"BOT entrou$", 5.0, ""}, {"BOT fim$", 5.0, "esperava BOT fim$ de Ana em 5.0 s\nBOT fim\nBOT entrou\n"}}},
+        {"echo 'BOT entrou'; sleep 5", {{"BOT fim$", 0.3, "esperava BOT fim$ de Ana em 0.3 s\nBOT entrou\n"}}},
+    };
+    for (const Case& c : cases) {
+        const TempDir dir;
+        ChildProcess child("/bin/sh", {"-c", c.script}, {}, dir.path());
+        ASSERT_TRUE(child.started());
+        for (const Wait& w : c.waits) {
+            EXPECT_EQ(expect_line(child, "Ana", w.pattern, w.seconds), w.failure) << c.script;
+        }
+    }
+}
+
+class LoopbackTest : public testing::TestWithParam<LoopbackRow> {};
+
+TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
+    const LoopbackRow& row = GetParam();
+    const TempDir dir;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(row.timeout);
+    const std::function<double()> left = [&] {
+        return std::max(0.0, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+    };
+    int port = 0;
+    std::string failure;
+    const std::unique_ptr<ChildProcess> server = start_server(dir.path(), left, port, failure);
+    ASSERT_TRUE(server) << failure;
+
+    struct Running {
+        const BotRole* role;
+        std::unique_ptr<ChildProcess> process;
+        bool done = false;
+        ChildProcess::Result result{};
+    };
+    std::vector<Running> bots;
+    const auto finish = [&](Running& bot) {
+        for (const std::string& pattern : bot.role->expected) {
+            if (const std::string late = expect_line(*bot.process, bot.role->name, pattern, left()); !late.empty()) {
+                ADD_FAILURE() << late;
+                break;
+            }
+        }
+        bot.result = bot.process->wait(left());
+        EXPECT_FALSE(bot.result.timed_out) << bot.role->name << " still running at the row's end\n" << bot.result.out;
+        EXPECT_EQ(bot.result.status, bot.role->status) << bot.role->name << "\n" << bot.result.out << bot.result.err;
+        for (const std::string& text : bot.role->err_holds) {
+            EXPECT_NE(bot.result.err.find(text), std::string::npos) << bot.role->name << "\n" << bot.result.err;
+        }
+        bot.done = true;
+    };
+    for (const BotRole& role : row.bots) {
+        if (role.after_previous && !bots.empty()) {
+            finish(bots.back());
+        }
+        const std::filesystem::path home = dir / role.name;
+        std::filesystem::create_directories(home);
+        std::vector<std::string> args = role.args;
+        args.push_back("--port=" + std::to_string(port));
+        bots.push_back({&role, std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, env_for(home), home)});
+    }
+    for (Running& bot : bots) {
+        if (!bot.done) {
+            finish(bot);
+        }
+    }
+
+    const ChildProcess::Result stopped = server->stop();
+    EXPECT_FALSE(stopped.timed_out) << "the server did not close on SIGTERM\n" << stopped.out;
+    EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+    for (const std::string_view word : SANITIZER_WORDS) {
+        EXPECT_EQ(stopped.err.find(word), std::string::npos) << stopped.err;
+        for (const Running& bot : bots) {
+            EXPECT_EQ(bot.result.err.find(word), std::string::npos) << bot.role->name << "\n" << bot.result.err;
+        }
+    }
+    if (row.check) {
+        row.check(dir / "server" / "server_test");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoopbackTest, testing::ValuesIn(loopback_rows()),
+                         [](const testing::TestParamInfo<LoopbackRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quelmar::test
