@@ -20,7 +20,11 @@ std::size_t LineEdit::length() const { return utf8_length(_text); }
 std::size_t LineEdit::byte_at(std::size_t column) const { return utf8_cut(_text, column).size(); }
 
 void LineEdit::set_text(std::string text) {
-    _text = _max_length > 0 ? utf8_cut(text, _max_length) : std::move(text);
+    std::string kept = _max_length > 0 ? utf8_cut(text, _max_length) : std::move(text);
+    if (kept == _text && _caret == length()) {
+        return;
+    }
+    _text = std::move(kept);
     _caret = length();
     queue_redraw();
 }
@@ -77,8 +81,10 @@ void LineEdit::set_max_length(std::size_t characters) {
 }
 
 void LineEdit::set_caret_column(std::size_t column) {
-    _caret = std::min(column, length());
-    queue_redraw();
+    if (const std::size_t caret = std::min(column, length()); caret != _caret) {
+        _caret = caret;
+        queue_redraw();
+    }
 }
 
 void LineEdit::insert_text_at_caret(std::string_view text) {
