@@ -515,6 +515,7 @@ void Renderer::clear(Color color) {
     _clear_waiting = false;
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
+    _target_drawn();
     SDL_RenderClear(_core->handle);
 }
 
@@ -569,6 +570,7 @@ void Renderer::_settle_clear() {
     apply_blend(BlendMode::none);
     for (const FRect& r : bare) {
         const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        _target_drawn();
         SDL_RenderFillRect(_core->handle, &rect);
     }
     apply_blend(BlendMode::alpha);
@@ -661,6 +663,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         SDL_SetTextureBlendMode(sdl, to_sdl(mode));
         if (whole_pixels) {
             const SDL_FRect dst{d.x, d.y, d.w, d.h};
+            _target_drawn();
             SDL_RenderCopyExF(_core->handle, sdl, &src, &dst, angle_degrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
             return;
@@ -837,6 +840,7 @@ void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
     apply_blend(blend == BlendMode::alpha && c.a == 255 ? BlendMode::none : blend);
     SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
+    _target_drawn();
     SDL_RenderFillRectF(_core->handle, &f);
     apply_blend(BlendMode::alpha);
 }
@@ -1055,6 +1059,7 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     } else {
         apply_blend(blend);
     }
+    _target_drawn();
     SDL_RenderGeometry(_core->handle, tex, sdl.data(), static_cast<int>(sdl.size()), indices.data(),
                        static_cast<int>(indices.size()));
     if (tex != nullptr) {
@@ -1282,6 +1287,10 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
     }
     if (SDL_UpdateTexture(_target->handle(*this), nullptr, _scratch.data(), w * 4) != 0) {
         std::cerr << "renderer: writing a multiplied picture back failed: " << SDL_GetError() << '\n';
+    } else {
+        // What was written is what a copy of the picture would read back, until it is drawn on.
+        _target->_read_back.swap(_scratch);
+        _target->_read_version = _target->_version;
     }
     apply_clip();
 }

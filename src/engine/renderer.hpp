@@ -198,6 +198,12 @@ private:
     // The software frame when it is what is drawn into now; else null.
     SDL_Surface* _frame_pixels() const;
     void _settle_clear();
+    // A drawing lands on the current target: its pixels read back before are stale.
+    void _target_drawn() {
+        if (_target && _target->_read_version == _target->_version) {
+            ++_target->_version;
+        }
+    }
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
                 BlendMode blend);

@@ -504,6 +504,28 @@ TEST_F(RendererTest, TintDarkensTheWorldOnlyAndLightsAddBack) {
     EXPECT_GT(img.get_pixel(140, 60).r, 160);          // the light's centre adds back
 }
 
+// A light map multiplies a target's pixels; what is drawn on it after the multiply, and the
+// target painted again on the next frame, still show in its copies.
+TEST_F(RendererTest, AMultipliedTargetKeepsWhatIsDrawnAfterIt) {
+    const auto target = r().create_target(40, 30);
+    ASSERT_NE(target, nullptr);
+    const std::vector<std::uint32_t> half(40 * 30, 0xff808080u);
+    for (const Color ground : {Color{0.8f, 0.8f, 0.8f, 1}, Color{0.4f, 0.4f, 0.4f, 1}}) {
+        r().push_target(target);
+        r().fill_rect({0, 0, 40, 30}, ground);
+        r().multiply_target(half, 40, 30);
+        r().fill_rect({0, 0, 4, 4}, {1, 0, 0, 1});  // a mark over the multiplied picture
+        r().pop_target();
+        r().clear({0, 0, 0, 1});
+        r().draw_texture(*target, {0, 0, 40, 30}, {0, 0, 80, 60}, Color{1, 1, 1, 1}, 0.0f, false, false,
+                         BlendMode::none);
+        const Image img = frame();
+        SCOPED_TRACE(ground.r);
+        EXPECT_EQ(img.get_pixel(2, 2), (Rgba8{255, 0, 0, 255}));
+        EXPECT_NEAR(channel(img.get_pixel(40, 40).g), std::lround(ground.g * 255 * 128 / 255), 2);
+    }
+}
+
 TEST_F(RendererTest, ContentScaleAndTypewriterText) {
     ManualClock clock;
     SceneTree tree(clock);
