@@ -19,6 +19,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/rng.hpp"
+#include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
 
@@ -49,22 +50,12 @@ long resident_kib() {
     return 0;
 }
 
-// Each bot lets go of the server on a thread of its own while the server keeps serving, so every
-// goodbye is answered at once.
 void close_all(std::vector<Bot>& bots, Net& server) {
-    std::vector<std::thread> closing;
+    std::vector<RpcHost*> hosts;
     for (Bot& bot : bots) {
-        closing.emplace_back([&bot] { bot.host->close(); });
+        hosts.push_back(bot.host.get());
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until && server.transport().peer_count() > 0) {
-        server.update(0.01);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (std::thread& t : closing) {
-        t.join();
-    }
-    server.stop_server();
+    bench::close_all(hosts, server);
 }
 
 void LoadRun(benchmark::State& state) {
@@ -131,10 +122,7 @@ void LoadRun(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             worst_ms = std::max(worst_ms, frame_ms);
             total_ms += frame_ms;
             ++frames;
@@ -244,10 +232,7 @@ void LoadRunSteps(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            server.update(dt);
-            const double frame_ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+            const double frame_ms = bench::timed_update(server, dt);
             // The first seconds are logins, each a password hash off the frame.
             worst_ms = std::max(worst_ms, frame_ms);
             total_ms += frame_ms;

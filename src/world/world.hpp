@@ -237,6 +237,15 @@ public:
     void clear_target() override;
     void set_player_mark(int skull, const std::string& guild) override;
     void set_player_guild(int emblem, const std::string& guild) override;
+    void mob_add(const MobAddEntry& entry) override;
+    void mob_upd(const MobUpdEntry& entry) override;
+    void mob_del(int sid, bool died) override;
+    void mob_attack(int sid, int peer, std::int64_t dmg, int missile) override;
+    void mob_fx(const Json& fx) override;
+    void mob_reward(int sid, const std::string& name, const TilePos& tile, double share, bool owner,
+                    const MobRewardExtra& extra) override;
+    void server_event(const Json& event) override;
+    void area_blow(std::int64_t dmg, const std::string& boss) override;
 
     // ---- input: the window's close request arrives as the quit event
     void unhandled_input(InputEvent& event) override;

@@ -2,6 +2,9 @@
 // features; offline nothing calls these.
 #include "world/world.hpp"
 
+#include "world/endgame.hpp"
+#include "world/world_text.hpp"
+
 namespace quelmar {
 
 void World::net_player(int /*peer*/, const Json& /*data*/) {}
@@ -33,6 +36,29 @@ void World::set_player_guild(int emblem, const std::string& guild) {
         player->guild_name = guild;
         player->queue_redraw();
     }
+}
+
+// The mirrors of the server's monsters come with the online windows' feature.
+void World::mob_add(const MobAddEntry& /*entry*/) {}
+void World::mob_upd(const MobUpdEntry& /*entry*/) {}
+void World::mob_del(int /*sid*/, bool /*died*/) {}
+void World::mob_attack(int /*sid*/, int /*peer*/, std::int64_t /*dmg*/, int /*missile*/) {}
+void World::mob_fx(const Json& /*fx*/) {}
+void World::mob_reward(int /*sid*/, const std::string& /*name*/, const TilePos& /*tile*/, double /*share*/,
+                       bool /*owner*/, const MobRewardExtra& /*extra*/) {}
+
+void World::server_event(const Json& event) {
+    if (endgame != nullptr) {
+        endgame->on_server_event(event);
+    }
+}
+
+void World::area_blow(std::int64_t dmg, const std::string& boss) {
+    if (hero_dead()) {
+        return;
+    }
+    msg(fmt("O golpe de %s acerta você!", boss.c_str()), Color{1.0f, 0.5f, 0.4f});
+    damage_player(dmg, nullptr);
 }
 
 }  // namespace quelmar

@@ -66,6 +66,50 @@ void put(Json& args, const Names<N>&, bool cap) {
     args.push_back(cap ? Json(std::vector<std::string>(N, std::string(NAME_MAX_CHARS, 'n'))) : Json::array({"Ana", "Bia"}));
 }
 
+inline void put(Json& args, const Fraction&, bool cap) { args.push_back(cap ? 1.0 : 0.5); }
+template <std::int64_t Lo, std::int64_t Hi, std::size_t N>
+void put(Json& args, const Wholes<Lo, Hi, N>&, bool cap) {
+    args.push_back(cap ? Json(std::vector<std::int64_t>(N, Hi)) : Json::array({std::clamp<std::int64_t>(2, Lo, Hi)}));
+}
+
+inline Json entry(const MobAddEntry&, bool cap) {
+    return cap ? Json::array({PEER_MAX, std::string(NAME_MAX_CHARS, 'N'), MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z, 3,
+                              VITAL_MAX, VITAL_MAX, std::string(MobAddEntry::LABEL_MAX, 'l'),
+                              std::string(MobAddEntry::KIND_MAX, 'k')})
+               : Json::array({1, "Lobo", 5, 5, 7, 2, 30, 40, "", ""});
+}
+inline Json entry(const MobUpdEntry&, bool cap) {
+    return cap ? Json::array({PEER_MAX, MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z, 3, VITAL_MAX, VITAL_MAX})
+               : Json::array({1, 6, 5, 7, 1, 25, 40});
+}
+inline Json entry(const MobRewardExtra&, bool cap) {
+    return cap ? Json{{"xp", 1e300}, {"gold", 1e300}, {"kind", std::string(MobRewardExtra::TEXT_MAX, 'k')},
+                      {"label", std::string(MobRewardExtra::TEXT_MAX, 'l')}}
+               : Json{{"xp", 1.5}, {"gold", 1.0}, {"kind", "inv"}, {"label", "Invasor do Véu"}};
+}
+template <typename Shape>
+void put(Json& args, const Shaped<Shape>&, bool cap) {
+    args.push_back(entry(Shape{}, cap));
+}
+template <typename Shape, std::size_t N>
+void put(Json& args, const Entries<Shape, N>&, bool cap) {
+    args.push_back(cap ? Json(std::vector<Json>(N, entry(Shape{}, true))) : Json::array({entry(Shape{}, false)}));
+}
+// The first known tag, then as full as the record allows.
+template <typename Tags, std::size_t V, int D>
+void put(Json& args, const Tagged<Tags, V, D>&, bool cap) {
+    Json record{{std::string(Tags::KEY), std::string(Tags::NAMES[0])}};
+    if (cap) {
+        for (std::size_t i = 1; i < V; ++i) {
+            record["v" + std::to_string(i)] = static_cast<std::int64_t>(i);
+        }
+    } else {
+        record["name"] = "Lobo";
+        record["pos"] = Json::array({5, 5, 7});
+    }
+    args.push_back(record);
+}
+
 }  // namespace sample
 
 template <typename Call>

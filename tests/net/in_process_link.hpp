@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,13 +25,31 @@ class InProcessLink {
 public:
     static constexpr double FRAME = 0.1;
 
-    explicit InProcessLink(int clients, int map_side = 64) {
+    // The server's arguments and world; by default a flat square of `map_side` tiles.
+    struct Options {
+        std::vector<std::string> args{"--testserver"};
+        int map_side = 64;
+        // Writes the map, and any file beside it, instead of the flat square: "" or the fault.
+        std::function<std::string(const std::filesystem::path& map_path)> write_world;
+        // The sprite catalogue's flags the server's map reads (none: no tile is walkable).
+        const ItemFlagSource* flags = nullptr;
+    };
+    static Options flat(int map_side) {
+        Options options;
+        options.map_side = map_side;
+        return options;
+    }
+
+    explicit InProcessLink(int clients, int map_side = 64) : InProcessLink(clients, flat(map_side)) {}
+    InProcessLink(int clients, const Options& options) {
         clock.set_unix_time(1'700'000'000);
         const auto map_path = folder / "maps" / "quelmar.otbm";
-        if (const std::string e = write_flat_map(map_path, map_side); !e.empty()) {
+        const std::string e = options.write_world ? options.write_world(map_path) : write_flat_map(map_path, options.map_side);
+        if (!e.empty()) {
             throw std::runtime_error("fixture map: " + e);
         }
-        server_net = std::make_unique<Net>(UserArgs({"--testserver"}), clock);
+        server_net = std::make_unique<Net>(UserArgs(options.args), clock);
+        server_net->item_flags = options.flags;
         server_net->set_sink(&_to_clients);
         _to_clients.link = this;
         const StartResult started =

@@ -47,6 +47,20 @@ struct RecordingWorld final : NetWorldPort {
     void clear_target() override { target = 0; }
     void set_player_mark(int, const std::string&) override {}
     void set_player_guild(int, const std::string&) override {}
+    void mob_add(const MobAddEntry& entry) override { added.push_back(entry); }
+    void mob_upd(const MobUpdEntry& entry) override { updated.push_back(entry); }
+    void mob_del(int sid, bool died) override { deleted.emplace_back(sid, died); }
+    void mob_attack(int sid, int peer, std::int64_t dmg, int missile) override {
+        attacks.push_back(Json::array({sid, peer, dmg, missile}));
+    }
+    void mob_fx(const Json& fx) override { effects.push_back(fx); }
+    void mob_reward(int sid, const std::string& name, const TilePos& tile, double share, bool owner,
+                    const MobRewardExtra& extra) override {
+        rewards.push_back(Json{{"sid", sid}, {"name", name}, {"tile", {tile.x, tile.y, tile.z}}, {"share", share},
+                               {"owner", owner}, {"extra", extra.to_json()}});
+    }
+    void server_event(const Json& event) override { events.push_back(event); }
+    void area_blow(std::int64_t dmg, const std::string& boss) override { blows.emplace_back(dmg, boss); }
 
     std::vector<std::pair<int, Json>> players;
     std::vector<int> moves;
@@ -55,6 +69,14 @@ struct RecordingWorld final : NetWorldPort {
     std::vector<std::string> messages;
     std::int64_t xp = 0;
     int target = 0;
+    std::vector<MobAddEntry> added;
+    std::vector<MobUpdEntry> updated;
+    std::vector<std::pair<int, bool>> deleted;
+    std::vector<Json> attacks;
+    std::vector<Json> effects;
+    std::vector<Json> rewards;
+    std::vector<Json> events;
+    std::vector<std::pair<std::int64_t, std::string>> blows;
 };
 
 }  // namespace quelmar

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
+#include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +19,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_util.hpp"
+#include "engine/tile_pos.hpp"
 #include "support/child_process.hpp"
 #include "support/free_port.hpp"
 #include "support/report_lines.hpp"
@@ -38,6 +43,8 @@ struct LoopbackRow {
     double timeout = 60.0;  // from the server's start to the last bot's end
     // The server's data folder after it stopped.
     std::function<void(const std::filesystem::path& data)> check{};
+    // What each bot printed, in the order of `bots`.
+    std::function<void(const std::vector<std::string>& outputs)> check_outputs{};
 };
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
@@ -105,7 +112,59 @@ void check_committed(const std::filesystem::path& data, const Json& heroes) {
     }
 }
 
+// The first spawn group's centre in the packaged spawn file.
+TilePos first_spawn_centre() {
+    const std::string xml = read_file(std::filesystem::path(QUELMAR_DATA_DIR) / "maps" / "quelmar-spawn.xml").value_or("");
+    const std::size_t spawn = xml.find("<spawn ");
+    const auto attribute = [&](const std::string& name) {
+        const std::size_t at = spawn == std::string::npos ? spawn : xml.find(name + "=\"", spawn);
+        return at == std::string::npos ? 0 : std::atoi(xml.c_str() + at + name.size() + 2);
+    };
+    return TilePos{attribute("centerx"), attribute("centery"), attribute("centerz")};
+}
+
+std::string xyz(const TilePos& t, char sep = ',') {
+    return std::to_string(t.x) + sep + std::to_string(t.y) + sep + std::to_string(t.z);
+}
+
+// Per monster: each bot's reward comes once and before that bot hears the death, and the
+// shares of all bots sum to 1; at least one kill is shared.
+void check_kills(const std::vector<std::string>& outputs) {
+    std::map<std::int64_t, double> shares;
+    std::map<std::int64_t, int> rewarded;
+    for (const std::string& out : outputs) {
+        std::set<std::int64_t> paid;
+        std::set<std::int64_t> died;
+        for (const std::string& line : lines_of(out)) {
+            const auto args = [&](const std::string& prefix) -> std::optional<Json> {
+                if (!line.starts_with(prefix)) {
+                    return std::nullopt;
+                }
+                return parse_json(line.substr(prefix.size()));
+            };
+            if (const auto reward = args("BOT s_mob_reward ")) {
+                const std::int64_t sid = as_int((*reward)[0]);
+                EXPECT_TRUE(paid.insert(sid).second) << "a second reward for " << sid << "\n" << out;
+                shares[sid] += (*reward)[5].get<double>();
+                ++rewarded[sid];
+                EXPECT_FALSE(died.contains(sid)) << "the reward of " << sid << " after its death\n" << out;
+            } else if (const auto die = args("BOT s_mob_die ")) {
+                died.insert(as_int((*die)[0]));
+            }
+        }
+    }
+    bool shared = false;
+    for (const auto& [sid, sum] : shares) {
+        EXPECT_NEAR(sum, 1.0, 1e-9) << "the shares of " << sid;
+        shared = shared || rewarded[sid] > 1;
+    }
+    EXPECT_FALSE(shares.empty()) << "no kill";
+    EXPECT_TRUE(shared) << "no kill was shared";
+}
+
 const std::vector<LoopbackRow>& loopback_rows() {
+    static const TilePos centre = first_spawn_centre();
+    static const TilePos away{centre.x + 40, centre.y, centre.z};
     static const std::vector<LoopbackRow> rows{
         // Two bots in view of each other: a move, a look and a save reach the other bot and the
         // file; then Bia walks out of view.
@@ -140,6 +199,27 @@ const std::vector<LoopbackRow>& loopback_rows() {
            {"BOT a conta ana já existe: entrando nela$", "BOT login recusado: Conta ou senha incorreta.$"}, 1, true}},
          60.0,
          [](const std::filesystem::path& data) { check_committed(data, Json{{"ana", {{"name", "Ana"}}}}); }},
+        // Two bots at the first spawn group hit the lowest monster in reach, 40 and 60 a blow:
+        // every kill pays each damager once before its death; then Ana walks away. Caio asks the
+        // test server for a wolf of his own.
+        {"loopback_pve",
+         {{"Ana",
+           {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=16", "--at=" + xyz(centre), "--do=3 hit 40 16",
+            "--do=12 move " + xyz(away, ' ')},
+           {"BOT entrou$", "BOT s_mob_add [[[{n},{*}", "BOT s_mob_reward [{n},{*}", "BOT s_mob_die [{n}]$",
+            "BOT s_mob_del [[{n}{*}", "BOT fim$"}},
+          {"Bia",
+           {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=16", "--at=" + xyz(centre), "--do=3 hit 60 16"},
+           {"BOT entrou$", "BOT s_mob_add [[[{n},{*}", "BOT s_mob_reward [{n},{*}", "BOT s_mob_die [{n}]$", "BOT fim$"}},
+          {"Caio",
+           {"--acc=caio", "--pw=segredo", "--create", "--name=Caio", "--seconds=6", "--at=" + xyz(centre),
+            "--call=Pve.c_test_spawn:[\"Lobo\"," + xyz(centre) + "]"},
+           {"BOT entrou$", R"(BOT s_mob_add [{*}"Lobo",{*}"test"]{*})", "BOT fim$"}}},
+         60.0,
+         {},
+         [](const std::vector<std::string>& outputs) {
+             check_kills({outputs[0], outputs[1]});
+         }},
     };
     return rows;
 }
@@ -241,6 +321,13 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     }
     if (row.check) {
         row.check(dir / "server" / "server_test");
+    }
+    if (row.check_outputs) {
+        std::vector<std::string> outputs;
+        for (const Running& bot : bots) {
+            outputs.push_back(bot.result.out);
+        }
+        row.check_outputs(outputs);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/tile_pos.hpp"
 #include "game/game.hpp"
 #include "net/core/net.hpp"
+#include "net/pve/pve.hpp"
 
 namespace quelmar {
 
@@ -263,6 +264,30 @@ Prepared war(const Words& w, std::string& error) {
     };
 }
 
+// COUNT hits of N, half a second apart, each on the nearest monster by id within 9 tiles.
+Prepared hit(const Words& w, std::string& error) {
+    const auto dmg = number<std::int64_t>(w[0], "the damage", error);
+    const auto count = dmg ? number<int>(w[1], "the count", error) : std::nullopt;
+    if (!dmg || !count) {
+        return std::nullopt;
+    }
+    if (*count < 1) {
+        error = "the count must be at least 1";
+        return std::nullopt;
+    }
+    return [dmg = *dmg, count = *count](BotContext& bot) {
+        bot.repeat(0.5, count, [dmg](BotContext& b) {
+            const int sid = b.monster_near(9);
+            if (sid == 0) {
+                return std::string("no monster in view within 9 tiles");
+            }
+            b.net().pve().hit(sid, dmg);
+            return std::string();
+        });
+        return std::string();
+    };
+}
+
 Prepared quit(const Words&, std::string&) {
     return [](BotContext& bot) {
         bot.quit();
@@ -289,6 +314,7 @@ const std::vector<BotAction>& bot_actions() {
         {"rift", "rift N", 1, 1, rift},
         {"guild", "guild ACTION [ARG] [NUM]", 1, -1, guild},
         {"war", "war ACTION GUILD NUM WAGER", 4, -1, war},
+        {"hit", "hit N COUNT", 2, 2, hit},
         {"quit", "quit", 0, 0, quit},
     };
     return actions;

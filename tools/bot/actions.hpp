@@ -19,6 +19,12 @@ public:
     virtual Game& game() = 0;
     // The peer the server last named so, or 0.
     virtual int peer_named(std::string_view name) const = 0;
+    // The lowest id of the server monsters in view within `reach` tiles of the hero on its
+    // floor, or 0.
+    virtual int monster_near(int reach) const = 0;
+    // Runs `run` now and then `times` - 1 times more, `every` seconds apart, beside the steps
+    // that follow.
+    virtual void repeat(double every, int times, std::function<std::string(BotContext& bot)> run) = 0;
     virtual void quit() = 0;
 };
 

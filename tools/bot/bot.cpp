@@ -1,10 +1,12 @@
 #include "bot.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
 #include "net/core/all_calls.hpp"
+#include "net/pve/pve_calls.hpp"
 #include "call_check.hpp"
 
 namespace quelmar {
@@ -39,8 +41,69 @@ int Bot::peer_named(std::string_view name) const {
     return it == _peers.end() ? 0 : it->second;
 }
 
+int Bot::monster_near(int reach) const {
+    const TilePos& at = _game.pos;
+    for (const auto& [sid, tile] : _monsters) {
+        if (tile.z == at.z && std::abs(tile.x - at.x) <= reach && std::abs(tile.y - at.y) <= reach) {
+            return sid;
+        }
+    }
+    return 0;
+}
+
+void Bot::repeat(double every, int times, StepRun run) {
+    _repeats.push_back(Repeat{_running != nullptr ? _running->text : "", _since, every, times, std::move(run)});
+}
+
+void Bot::_run_repeats(double since) {
+    for (std::size_t i = 0; i < _repeats.size(); ++i) {
+        Repeat& r = _repeats[i];
+        while (!_quit && r.left > 0 && r.next <= since) {
+            --r.left;
+            r.next += r.every;
+            if (const std::string why = r.run(*this); !why.empty()) {
+                std::cerr << "quelmar-bot: the step \"" << r.text << "\" did not run: " << why << '\n';
+            }
+        }
+    }
+    std::erase_if(_repeats, [](const Repeat& r) { return r.left <= 0; });
+}
+
+// The ids and tiles the server's monster calls give, for the steps that aim at a monster.
+void Bot::_keep_monsters(const RpcCall& call) {
+    if (call.name == protocol::MobAdd::INFO.name) {
+        if (const auto c = protocol::decode<protocol::MobAdd>(call.args)) {
+            for (const MobAddEntry& e : c->entries.value) {
+                _monsters[e.id] = e.pos;
+            }
+        }
+    } else if (call.name == protocol::MobUpd::INFO.name) {
+        if (const auto c = protocol::decode<protocol::MobUpd>(call.args)) {
+            for (const MobUpdEntry& e : c->entries.value) {
+                if (const auto it = _monsters.find(e.id); it != _monsters.end()) {
+                    it->second = e.pos;
+                }
+            }
+        }
+    } else if (call.name == protocol::MobDel::INFO.name) {
+        if (const auto c = protocol::decode<protocol::MobDel>(call.args)) {
+            for (const int id : c->ids.value) {
+                _monsters.erase(id);
+            }
+        }
+    } else if (call.name == protocol::MobDie::INFO.name) {
+        if (const auto c = protocol::decode<protocol::MobDie>(call.args)) {
+            _monsters.erase(c->sid.value);
+        }
+    }
+}
+
 void Bot::_hear(const RpcCall& call) {
     std::cout << "BOT " << call.name << ' ' << to_compact_json(call.args) << std::endl;
+    if (call.service == "Pve") {
+        _keep_monsters(call);
+        return;
+    }
     if (call.name == protocol::Player::INFO.name) {
         if (const std::optional<protocol::Player> c = protocol::decode<protocol::Player>(call.args)) {
             _peers[json_text(c->info.value, "name")] = c->peer.value;
@@ -95,10 +158,14 @@ void Bot::_run_due_steps(Moment now) {
     const double since = std::chrono::duration<double>(now - *_entered_at).count();
     while (!_quit && _next_step < _options.steps.size() && _options.steps[_next_step].at <= since) {
         const BotStep& step = _options.steps[_next_step++];
+        _running = &step;
+        _since = step.at;
         if (const std::string why = step.run(*this); !why.empty()) {
             std::cerr << "quelmar-bot: the step \"" << step.text << "\" did not run: " << why << '\n';
         }
+        _running = nullptr;
     }
+    _run_repeats(since);
 }
 
 void Bot::_accept_requests() {

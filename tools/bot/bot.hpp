@@ -32,12 +32,25 @@ public:
     Net& net() override { return _net; }
     Game& game() override { return _game; }
     int peer_named(std::string_view name) const override;
+    int monster_near(int reach) const override;
+    void repeat(double every, int times, StepRun run) override;
     void quit() override { _quit = true; }
 
 private:
     using Moment = std::chrono::steady_clock::time_point;
 
+    // A step's action that runs again until its count is spent.
+    struct Repeat {
+        std::string text;
+        double next = 0.0;  // seconds after entering
+        double every = 0.0;
+        int left = 0;
+        StepRun run;
+    };
+
     void _hear(const RpcCall& call);
+    void _keep_monsters(const RpcCall& call);
+    void _run_repeats(double since);
     void _on_login(bool ok, const std::string& msg);
     void _enter();
     void _send_calls();
@@ -51,6 +64,10 @@ private:
     Net _net;
     std::vector<Connection> _links;
     std::map<std::string, int, std::less<>> _peers;  // name -> peer, as the server gave them
+    std::map<int, TilePos> _monsters;                 // server monsters in view, by id
+    std::vector<Repeat> _repeats;
+    const BotStep* _running = nullptr;
+    double _since = 0.0;
     bool _failed = false;
     bool _relogin = false;  // the account existed: log into it after this poll
     bool _relogin_done = false;

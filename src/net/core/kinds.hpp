@@ -397,6 +397,142 @@ struct Names {
     void write(Json& args) const { args.push_back(Json(value)); }
 };
 
+// A finite real from 0 to 1: a share of a sum.
+struct Fraction {
+    double value = 0.0;
+    Fraction() = default;
+    Fraction(double v) : value(v) {}
+    static std::string read(const Json& args, std::size_t& i, Fraction& out) {
+        const Json* v = wire::next(args, i);
+        if (v == nullptr || !v->is_number()) {
+            return "não é número";
+        }
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || d < 0.0 || d > 1.0) {
+            return "fora de 0 a 1";
+        }
+        out.value = d;
+        return "";
+    }
+    void write(Json& args) const { args.push_back(value); }
+};
+
+// At most N whole numbers from Lo to Hi: a list of ids.
+template <std::int64_t Lo, std::int64_t Hi, std::size_t N>
+struct Wholes {
+    static constexpr std::size_t MAX = N;
+    using Type = typename Whole<Lo, Hi>::Type;
+    std::vector<Type> value;
+    Wholes() = default;
+    Wholes(std::vector<Type> v) : value(std::move(v)) {}
+    static std::string read(const Json& args, std::size_t& i, Wholes& out) {
+        const Json* v = wire::next(args, i);
+        if (v == nullptr || !v->is_array()) {
+            return "não é lista";
+        }
+        if (v->size() > N) {
+            return "acima de " + std::to_string(N) + " números";
+        }
+        out.value.clear();
+        out.value.reserve(v->size());
+        for (const Json& entry : *v) {
+            const std::optional<std::int64_t> n = wire::whole(entry);
+            if (!n) {
+                return "não é número inteiro";
+            }
+            if (*n < Lo || *n > Hi) {
+                return wire::range_rule(Lo, Hi);
+            }
+            out.value.push_back(static_cast<Type>(*n));
+        }
+        return "";
+    }
+    void write(Json& args) const { args.push_back(Json(value)); }
+};
+
+// One wire record of a fixed shape. The shape reads itself with
+// `static std::string read_value(const Json&, Shape&)` ("" or the rule it breaks) and writes
+// itself with `Json to_json() const`.
+template <typename Shape>
+struct Shaped {
+    Shape value{};
+    Shaped() = default;
+    Shaped(Shape v) : value(std::move(v)) {}
+    static std::string read(const Json& args, std::size_t& i, Shaped& out) {
+        const Json* v = wire::next(args, i);
+        return v == nullptr ? "ausente" : Shape::read_value(*v, out.value);
+    }
+    void write(Json& args) const { args.push_back(value.to_json()); }
+};
+
+// At most N wire records of one shape (as for Shaped).
+template <typename Shape, std::size_t N>
+struct Entries {
+    static constexpr std::size_t MAX = N;
+    std::vector<Shape> value;
+    Entries() = default;
+    Entries(std::vector<Shape> v) : value(std::move(v)) {}
+    static std::string read(const Json& args, std::size_t& i, Entries& out) {
+        const Json* v = wire::next(args, i);
+        if (v == nullptr || !v->is_array()) {
+            return "não é lista";
+        }
+        if (v->size() > N) {
+            return "acima de " + std::to_string(N) + " entradas";
+        }
+        out.value.clear();
+        out.value.reserve(v->size());
+        for (std::size_t k = 0; k < v->size(); ++k) {
+            Shape entry{};
+            if (std::string why = Shape::read_value((*v)[k], entry); !why.empty()) {
+                return "entrada " + std::to_string(k) + ": " + why;
+            }
+            out.value.push_back(std::move(entry));
+        }
+        return "";
+    }
+    void write(Json& args) const {
+        Json list = Json::array();
+        for (const Shape& entry : value) {
+            list.push_back(entry.to_json());
+        }
+        args.push_back(std::move(list));
+    }
+};
+
+// A key-value record (as Record) whose tag names one of its known kinds: Tags has
+// `static constexpr std::string_view KEY` and a list `NAMES`.
+template <typename Tags, std::size_t Values, int Depth>
+struct Tagged {
+    Json value = Json::object();
+    Tagged() = default;
+    Tagged(Json v) : value(std::move(v)) {}
+    static std::string read(const Json& args, std::size_t& i, Tagged& out) {
+        const Json* v = wire::next(args, i);
+        if (v == nullptr) {
+            return "não é registro";
+        }
+        if (std::string why = Record<Values, Depth>::read_value(*v); !why.empty()) {
+            return why;
+        }
+        const auto tag = v->find(std::string(Tags::KEY));
+        if (tag == v->end() || !tag->is_string()) {
+            return std::string(Tags::KEY) + " ausente";
+        }
+        const std::string& name = tag->template get_ref<const std::string&>();
+        bool known = false;
+        for (const std::string_view n : Tags::NAMES) {
+            known = known || n == name;
+        }
+        if (!known) {
+            return std::string(Tags::KEY) + " desconhecido";
+        }
+        out.value = *v;
+        return "";
+    }
+    void write(Json& args) const { args.push_back(value); }
+};
+
 // Whether a type is one of the kinds above: a declared call may hold nothing else.
 template <typename T>
 struct is_kind : std::false_type {};
@@ -418,5 +554,16 @@ template <std::size_t N>
 struct is_kind<Items<N>> : std::true_type {};
 template <std::size_t N>
 struct is_kind<Names<N>> : std::true_type {};
+
+template <>
+struct is_kind<Fraction> : std::true_type {};
+template <std::int64_t Lo, std::int64_t Hi, std::size_t N>
+struct is_kind<Wholes<Lo, Hi, N>> : std::true_type {};
+template <typename Shape>
+struct is_kind<Shaped<Shape>> : std::true_type {};
+template <typename Shape, std::size_t N>
+struct is_kind<Entries<Shape, N>> : std::true_type {};
+template <typename Tags, std::size_t V, int D>
+struct is_kind<Tagged<Tags, V, D>> : std::true_type {};
 
 }  // namespace quelmar::protocol

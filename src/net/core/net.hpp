@@ -147,6 +147,9 @@ public:
     void _broadcast_chat(const std::string& channel, const std::string& from, const std::string& text,
                          bool system = false, int from_peer = 0);
     void _on_peer_left(int peer);
+    // Who owns a kill's loot: the top damager, or, when its party takes loot in turns, the member
+    // whose turn it is near the tile. Parties do not run on the server yet: the top damager.
+    int party_loot_owner(int top, const TilePos& tile) const;
 
     // A peer without a socket (tests and benches): an id from the transport's counter, through
     // the same connect path; `detach_peer` is its departure.

@@ -6,6 +6,7 @@
 #include "engine/color.hpp"
 #include "engine/json_util.hpp"
 #include "engine/rpc_codec.hpp"
+#include "net/pve/mob_records.hpp"
 
 namespace quelmar {
 
@@ -30,6 +31,20 @@ public:
     // The own player's shown mark and guild name (redrawn by the world).
     virtual void set_player_mark(int skull, const std::string& guild) = 0;
     virtual void set_player_guild(int emblem, const std::string& guild) = 0;
+
+    // The server's monsters, as the monster service hears of them.
+    virtual void mob_add(const MobAddEntry& entry) = 0;
+    virtual void mob_upd(const MobUpdEntry& entry) = 0;
+    // A monster left the view, or died in it.
+    virtual void mob_del(int sid, bool died) = 0;
+    virtual void mob_attack(int sid, int peer, std::int64_t dmg, int missile) = 0;
+    virtual void mob_fx(const Json& fx) = 0;
+    virtual void mob_reward(int sid, const std::string& name, const TilePos& tile, double share, bool owner,
+                            const MobRewardExtra& extra) = 0;
+    // A world event: the world's end-game component shows it.
+    virtual void server_event(const Json& event) = 0;
+    // A boss's telegraphed blow landed on the hero.
+    virtual void area_blow(std::int64_t dmg, const std::string& boss) = 0;
 };
 
 }  // namespace quelmar

@@ -3,8 +3,10 @@
 namespace quelmar {
 
 class Pve;
+class NetWorldPort;
 
-// The monster service's client half: hits on server monsters and what the server tells of them.
+// The monster service's client half: what the server tells of its monsters goes to the world,
+// and nowhere while no world is attached.
 class PveClient {
 public:
     explicit PveClient(Pve& owner) : _owner(owner) {}
@@ -14,7 +16,9 @@ public:
     void register_calls();
 
 private:
-    [[maybe_unused]] Pve& _owner;
+    NetWorldPort* _world() const;
+
+    Pve& _owner;
 };
 
 }  // namespace quelmar
