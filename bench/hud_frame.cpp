@@ -1,8 +1,9 @@
 // What the HUD adds to a frame of the world on the software renderer at 1280 x 720: Porto
 // Alvorada's temple of the forged map with 30 creatures about, the world alone and with the
 // full HUD (60 log lines, 20 slots with cooldowns, a target, chips, five quests); process,
-// layout and draw, mean and worst. Then frames that redraw the minimap, rebuild the tracker,
-// add a log line or change a bar; a table of the goals closes the run.
+// layout and draw: mean, median and worst, the table giving medians. Then frames that redraw
+// the minimap, rebuild the tracker, add a log line or change a bar; a table of the goals
+// closes the run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -155,7 +156,7 @@ struct Figures {
 Figures figures;
 
 template <typename Each>
-void run_frames(benchmark::State& state, bool with_hud, double* mean_out, Each each) {
+void run_frames(benchmark::State& state, bool with_hud, double* median_out, Each each) {
     Stage& s = stage();
     if (!s.ok) {
         state.SkipWithError("no forged data or window");
@@ -169,7 +170,7 @@ void run_frames(benchmark::State& state, bool with_hud, double* mean_out, Each e
     state.counters["monsters_at_start"] = static_cast<double>(world->monsters.size());
     test::time_frames(state, [&s] { return s.frame(); }, [&](std::int64_t n) { each(s, *world, n); });
     state.counters["monsters"] = static_cast<double>(world->monsters.size());
-    *mean_out = state.counters["mean_ms"];
+    *median_out = state.counters["median_ms"];
     (with_hud ? figures.hud_monsters : figures.world_monsters) = static_cast<double>(world->monsters.size());
     s.rig->leave(world);
 }

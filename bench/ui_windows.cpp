@@ -1,8 +1,8 @@
 // The HUD's windows on the software renderer at 1280 x 720 over the forged map's Porto
 // Alvorada: refreshing the character and bag window with all forty cells full (it makes no
 // texture after the first refill), filling the bestiary, and one frame with each window open,
-// given in milliseconds and as a ratio to the world + HUD frame of the same run; a table of the
-// goals closes the run.
+// given in milliseconds (medians) and as a ratio to the world + HUD frame of the same run; a
+// table of the goals closes the run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -191,11 +191,11 @@ int paints_below(const Node& node) {
     return paints;
 }
 
-void time_frames(benchmark::State& state, Stage& s, double* mean_out) {
+void time_frames(benchmark::State& state, Stage& s, double* median_out) {
     const int paints_before = paints_below(*s.hud);
     test::time_frames(state, [&s] { return s.frame(); }, [](std::int64_t) {});
-    if (mean_out != nullptr) {
-        *mean_out = state.counters["mean_ms"];
+    if (median_out != nullptr) {
+        *median_out = state.counters["median_ms"];
     }
     // Ten settling frames come first; a window that shows nothing new paints in those alone.
     state.counters["kept_paints"] = paints_below(*s.hud) - paints_before;
