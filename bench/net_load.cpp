@@ -1,10 +1,12 @@
-// Load run of the online server: 127 bots on loopback log in, enter and walk for a minute while
-// the server's frame time is measured. Run by `make bench`; QUELMAR_LOAD_SECONDS shortens it.
+// Load runs of the online server: 127 bots on loopback log in, enter and walk, or play together
+// in parties, for a minute while the server's frame time is measured. Run by `make bench`;
+// QUELMAR_LOAD_SECONDS shortens them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -107,6 +110,8 @@ void LoadRun(benchmark::State& state) {
         }
 
         double worst_ms = 0.0;
+        double worst_at_s = 0.0;
+        double worst_cpu_ms = 0.0;
         double total_ms = 0.0;
         std::uint64_t frames = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -143,6 +148,8 @@ void LoadRun(benchmark::State& state) {
         state.counters["players_in_world"] = static_cast<double>(in_world);
         state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
         state.counters["server_frame_worst_ms"] = worst_ms;
+        state.counters["server_frame_worst_at_s"] = worst_at_s;
+        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
         state.counters["client_msgs_per_s"] = static_cast<double>(received) / seconds;
         state.counters["process_rss_mib"] = static_cast<double>(resident_kib()) / 1024.0;
         close_all(bots, server);
@@ -169,15 +176,33 @@ pid_t start_bot(const std::vector<std::string>& args, const std::filesystem::pat
     return child;
 }
 
-// The server in this process, QUELMAR_LOAD_BOTS bot programs (default 127) running step
-// scripts: a walk of a step every half second, a look, a save every 5 s, and one call past its
-// caps each. No honest call may be dropped by the peers' budgets.
-void LoadRunSteps(benchmark::State& state) {
-    const char* seconds_env = std::getenv("QUELMAR_LOAD_SECONDS");
-    const double seconds = seconds_env != nullptr ? std::atof(seconds_env) : 60.0;
-    const char* bots_env = std::getenv("QUELMAR_LOAD_BOTS");
-    const int bot_count = bots_env != nullptr ? std::atoi(bots_env) : 127;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quelmar-load-steps";
+// The processor time this thread has used, in milliseconds.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Passes the server's calls on to its transport, counting every message a client is sent.
+struct CountingRelay final : RpcSink {
+    explicit CountingRelay(RpcHost& host) : host(host) {}
+    bool send(int peer, const RpcCall& call, bool reliable) override {
+        ++sent;
+        return host.send(peer, call, reliable);
+    }
+    void send_many(const std::vector<int>& peers, const RpcCall& call, bool reliable) override {
+        sent += peers.size();
+        host.send_many(peers, call, reliable);
+    }
+    RpcHost& host;
+    std::uint64_t sent = 0;
+};
+
+// The server in this process and `bot_count` bot programs, each with the arguments `bot_args`
+// gives it (the port and its run time added), while the server's frames are timed.
+void run_bot_programs(benchmark::State& state, const std::string& name, int bot_count, double seconds,
+                      const std::function<std::vector<std::string>(int bot, Rng& rng)>& bot_args) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 
@@ -193,6 +218,8 @@ void LoadRunSteps(benchmark::State& state) {
             state.SkipWithError("the server did not start");
             return;
         }
+        CountingRelay relay(server.transport());
+        server.set_sink(&relay);
         std::uint64_t received = 0;
         server.set_call_tap([&received](int, const RpcCall&) { ++received; });
         const std::string port = "--port=" + std::to_string(server.transport().bound_port());
@@ -200,24 +227,15 @@ void LoadRunSteps(benchmark::State& state) {
         Rng rng(11);
         std::vector<pid_t> bots;
         for (int i = 0; i < bot_count; ++i) {
-            const int x0 = static_cast<int>(rng.randi_range(5, 195));
-            const int y0 = static_cast<int>(rng.randi_range(5, 195));
-            std::vector<std::string> args{"--acc=passo" + std::to_string(i), "--pw=senha1", "--create", port,
-                                          "--name=Passo" + std::to_string(i), "--seconds=" + std::to_string(run_seconds),
-                                          "--at=" + std::to_string(x0) + "," + std::to_string(y0) + ",7",
-                                          "--do=1 look", "--call=Net.c_move:[1,1,7,9]"};
-            for (double t = 1.5; t < seconds; t += 0.5) {
-                const int x = std::clamp(x0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
-                const int y = std::clamp(y0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
-                args.push_back("--do=" + std::to_string(t) + " move " + std::to_string(x) + " " + std::to_string(y));
-            }
-            for (double t = 5.0; t < seconds; t += 5.0) {
-                args.push_back("--do=" + std::to_string(t) + " save");
-            }
+            std::vector<std::string> args = bot_args(i, rng);
+            args.push_back(port);
+            args.push_back("--seconds=" + std::to_string(run_seconds));
             bots.push_back(start_bot(args, dir / ("bot" + std::to_string(i))));
         }
 
         double worst_ms = 0.0;
+        double worst_at_s = 0.0;
+        double worst_cpu_ms = 0.0;
         double total_ms = 0.0;
         std::uint64_t frames = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -232,9 +250,16 @@ void LoadRunSteps(benchmark::State& state) {
             }
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            const auto frame_start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
             const double frame_ms = bench::timed_update(server, dt);
-            // The first seconds are logins, each a password hash off the frame.
-            worst_ms = std::max(worst_ms, frame_ms);
+            // The first seconds are logins, each a password hash off the frame. The frame's own
+            // processor time tells its work from the time other programs took the core.
+            worst_cpu_ms = std::max(worst_cpu_ms, thread_cpu_ms() - cpu_start);
+            if (frame_ms > worst_ms) {
+                worst_ms = frame_ms;
+                worst_at_s = std::chrono::duration<double>(frame_start - start).count();
+            }
             total_ms += frame_ms;
             ++frames;
             std::size_t in_world = 0;
@@ -259,16 +284,101 @@ void LoadRunSteps(benchmark::State& state) {
         state.counters["players_in_world"] = static_cast<double>(most_in_world);
         state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
         state.counters["server_frame_worst_ms"] = worst_ms;
+        state.counters["server_frame_worst_at_s"] = worst_at_s;
+        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
         state.counters["server_calls_per_s"] = static_cast<double>(received) / (seconds + 5.0);
+        state.counters["server_msgs_sent_per_s"] = static_cast<double>(relay.sent) / (seconds + 5.0);
         state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
         state.counters["refused_calls"] = static_cast<double>(server.dropped_calls());
         state.counters["bots_failed"] = failed_bots;
         server.stop_server();
+        server.set_sink(nullptr);
     }
     std::filesystem::remove_all(dir);
 }
 
+double load_seconds() {
+    const char* seconds_env = std::getenv("QUELMAR_LOAD_SECONDS");
+    return seconds_env != nullptr ? std::atof(seconds_env) : 60.0;
+}
+
+int load_bots() {
+    const char* bots_env = std::getenv("QUELMAR_LOAD_BOTS");
+    return bots_env != nullptr ? std::atoi(bots_env) : 127;
+}
+
+std::string at_time(double t, const std::string& step) { return "--do=" + std::to_string(t) + " " + step; }
+
+// QUELMAR_LOAD_BOTS bot programs (default 127) running step scripts: a walk of a step every
+// half second, a look, a save every 5 s, and one call past its caps each. No honest call may be
+// dropped by the peers' budgets.
+void LoadRunSteps(benchmark::State& state) {
+    const double seconds = load_seconds();
+    run_bot_programs(state, "quelmar-load-steps", load_bots(), seconds, [seconds](int i, Rng& rng) {
+        const int x0 = static_cast<int>(rng.randi_range(5, 195));
+        const int y0 = static_cast<int>(rng.randi_range(5, 195));
+        std::vector<std::string> args{"--acc=passo" + std::to_string(i), "--pw=senha1", "--create",
+                                      "--name=Passo" + std::to_string(i),
+                                      "--at=" + std::to_string(x0) + "," + std::to_string(y0) + ",7",
+                                      "--do=1 look", "--call=Net.c_move:[1,1,7,9]"};
+        for (double t = 1.5; t < seconds; t += 0.5) {
+            const int x = std::clamp(x0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
+            const int y = std::clamp(y0 + static_cast<int>(rng.randi_range(-3, 3)), 0, 209);
+            args.push_back(at_time(t, "move " + std::to_string(x) + " " + std::to_string(y)));
+        }
+        for (double t = 5.0; t < seconds; t += 5.0) {
+            args.push_back(at_time(t, "save"));
+        }
+        return args;
+    });
+}
+
+// The social mode: the bots in parties of five standing together (25 of them), each saying a
+// "local" line every 5 s and a "mundo" line every 60 s, sharing experience every 3 s; each pair
+// of neighbours trades and duels once a minute. Every bot answers requests as --autoaccept does.
+void LoadRunSocial(benchmark::State& state) {
+    const double seconds = load_seconds();
+    run_bot_programs(state, "quelmar-load-social", load_bots(), seconds, [seconds](int i, Rng& rng) {
+        const int party = i / 5;
+        const int x = 20 + party % 6 * 30 + i % 5;
+        const int y = 20 + party / 6 * 30;
+        const auto name = [](int n) { return "Social" + std::to_string(n); };
+        std::vector<std::string> args{"--acc=social" + std::to_string(i), "--pw=senha1", "--create", "--name=" + name(i),
+                                      "--at=" + std::to_string(x) + "," + std::to_string(y) + ",7", "--autoaccept"};
+        // Steps start after a random part of a second, so the bots do not all speak in one frame.
+        const double offset = 2.0 + rng.randf();
+        if (i % 5 == 0) {
+            for (int m = i + 1; m < i + 5 && m < load_bots(); ++m) {
+                args.push_back(at_time(offset + 0.1 * (m - i), "party invite " + name(m)));
+            }
+        }
+        for (double t = offset + 1.0; t < seconds; t += 5.0) {
+            args.push_back(at_time(t, "chat local ola a todos"));
+        }
+        for (double t = offset + 2.0; t < seconds; t += 60.0) {
+            args.push_back(at_time(t, "chat mundo bom dia, mundo"));
+        }
+        for (double t = offset + 1.5; t < seconds; t += 3.0) {
+            args.push_back(at_time(t, "xp 120 Lobo"));
+        }
+        // Neighbours i and i + 1 (even i, in one party): i asks, i + 1 loses the duel.
+        const bool asks = i % 2 == 0 && i % 5 != 4 && i + 1 < load_bots();
+        const bool answers = i % 2 == 1 && i % 5 != 0;
+        for (double minute = 0.0; minute + 10.0 < seconds; minute += 60.0) {
+            if (asks) {
+                args.push_back(at_time(offset + minute + 4.0, "trade request " + name(i + 1)));
+                args.push_back(at_time(offset + minute + 5.0, "trade offer pocao_vida:1 0"));
+                args.push_back(at_time(offset + minute + 7.0, "duel challenge " + name(i + 1)));
+            } else if (answers) {
+                args.push_back(at_time(offset + minute + 9.0, "duel lost " + name(i - 1)));
+            }
+        }
+        return args;
+    });
+}
+
 BENCHMARK(LoadRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSteps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunSocial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

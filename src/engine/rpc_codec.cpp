@@ -180,9 +180,19 @@ std::optional<TilePos> read_tile(const Json& arg) {
     return TilePos{get_i32(bin, 0), get_i32(bin, 4), get_i32(bin, 8)};
 }
 
+// The array of three written piece by piece: gathered into one value first, the arguments would
+// be copied whole for every call sent.
 std::vector<std::uint8_t> encode_call(const RpcCall& call) {
-    const Json message = Json::array({call.service, call.name, call.args.is_array() ? call.args : Json::array()});
-    return Json::to_msgpack(message);
+    constexpr std::uint8_t FIXARRAY_OF_THREE = 0x93;
+    std::vector<std::uint8_t> out{FIXARRAY_OF_THREE};
+    Json::to_msgpack(Json(call.service), out);
+    Json::to_msgpack(Json(call.name), out);
+    if (call.args.is_array()) {
+        Json::to_msgpack(call.args, out);
+    } else {
+        Json::to_msgpack(Json::array(), out);
+    }
+    return out;
 }
 
 std::optional<RpcCall> decode_call(const std::uint8_t* data, std::size_t size, const RpcLimits& limits,

@@ -50,6 +50,72 @@ std::vector<RpcCall> entry_calls() {
     };
 }
 
+// Two players side by side: a party and its experience, a trade to its end, friends, a rift
+// floor, and the party left.
+std::vector<std::uint8_t> social_sequence() {
+    const auto enter = [](const char* acc, const char* name, int x) {
+        return std::vector<RpcCall>{
+            {"Net", "c_login", Json::array({acc, "segredo", true, quelmar::Net::PROTOCOL_VERSION})},
+            {"Net", "c_enter", Json::array({Json{{"name", name}, {"pos", {x, 5, 7}}, {"level", 25}}})},
+        };
+    };
+    const std::vector<std::pair<int, RpcCall>> calls{
+        {0, {"Net", "c_party", Json::array({"invite", 3})}},
+        {1, {"Net", "c_party", Json::array({"accept", 2})}},
+        {0, {"Net", "c_party_xp", Json::array({1000, "Lobo"})}},
+        {0, {"Net", "c_party", Json::array({"loot", 0})}},
+        {0, {"Net", "c_trade", Json::array({"request", 3, Json::array(), 0})}},
+        {1, {"Net", "c_trade", Json::array({"accept", 2, Json::array(), 0})}},
+        {0, {"Net", "c_trade", Json::array({"offer", 0, Json::array({Json::array({"pocao_vida", 2})}), 50})}},
+        {1, {"Net", "c_trade", Json::array({"confirm", 1, Json::array(), 0})}},
+        {0, {"Net", "c_trade", Json::array({"confirm", 1, Json::array(), 0})}},
+        {0, {"Net", "c_friends", Json::array({Json::array({"Bia", "bia", "Zeca"})})}},
+        {0, {"Net", "c_rift", Json::array({10})}},
+        {1, {"Net", "c_party", Json::array({"leave", 0})}},
+    };
+    std::vector<std::uint8_t> sequence;
+    for (const RpcCall& call : enter("ana", "Ana", 5)) {
+        quelmar::fuzz::append_call(sequence, 0, call);
+    }
+    for (const RpcCall& call : enter("bia", "Bia", 6)) {
+        quelmar::fuzz::append_call(sequence, 1, call);
+    }
+    for (const auto& [sender, call] : calls) {
+        quelmar::fuzz::append_call(sequence, sender, call);
+    }
+    return sequence;
+}
+
+// Three players out of town: hits and the deaths they judge, a death reported twice, and duel
+// challenges whose acceptances cross.
+std::vector<std::uint8_t> fight_calls() {
+    std::vector<std::uint8_t> out;
+    const char* names[] = {"ana", "bia", "caio"};
+    for (int i = 0; i < 3; ++i) {
+        const Json login = Json::array({names[i], "segredo", true, quelmar::Net::PROTOCOL_VERSION});
+        const Json hero = Json{{"name", names[i]}, {"pos", {20, 20, 7}}, {"level", 30}};
+        quelmar::fuzz::append_call(out, i, {"Net", "c_login", login});
+        quelmar::fuzz::append_call(out, i, {"Net", "c_enter", Json::array({hero})});
+    }
+    // Peers 2, 3 and 4 are the senders 0, 1 and 2.
+    const std::vector<std::pair<int, RpcCall>> steps{
+        {0, {"Net", "c_attack", Json::array({3, 50, 0})}},
+        {1, {"Net", "c_died", Json::array({2})}},
+        {1, {"Net", "c_died", Json::array({2})}},
+        {2, {"Net", "c_died", Json::array({2})}},
+        {0, {"Net", "c_duel", Json::array({"challenge", 3})}},
+        {0, {"Net", "c_duel", Json::array({"challenge", 4})}},
+        {2, {"Net", "c_duel", Json::array({"accept", 2})}},
+        {1, {"Net", "c_duel", Json::array({"accept", 2})}},
+        {2, {"Net", "c_attack", Json::array({2, 50, 0})}},
+        {0, {"Net", "c_duel", Json::array({"lost", 4})}},
+    };
+    for (const auto& [sender, call] : steps) {
+        quelmar::fuzz::append_call(out, sender, call);
+    }
+    return out;
+}
+
 // One call of each declared kind, plain or at its caps, in the order the list declares them.
 std::vector<RpcCall> declared_calls(quelmar::protocol::Direction direction, bool at_cap) {
     std::vector<RpcCall> calls;
@@ -102,6 +168,8 @@ int main(int argc, char** argv) {
         quelmar::fuzz::append_call(all_calls, 1, call);
     }
     ok &= put(out / "server_dispatch" / "two_players.bin", bytes_of(all_calls));
+    ok &= put(out / "server_dispatch" / "social.bin", bytes_of(social_sequence()));
+    ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
     // The client: each call from the server, plain and at its caps where it fits.
     for (const bool at_cap : {false, true}) {
         std::vector<std::uint8_t> news;

@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <string>
 
+#include "map/map_data.hpp"
 #include "map/otbm_writer.hpp"
 
 namespace quelmar::test {
+
+// The town's protection zone on the fixture map: the tiles whose x and y are both below this
+// (the default temple's corner). Everything beyond is open ground.
+inline constexpr int TOWN_SIDE = 8;
 
 // A square of plain ground with one town: all the world a server needs to start on.
 inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7}) {
@@ -17,6 +22,9 @@ inline std::string write_flat_map(const std::filesystem::path& path, int side, c
             OtbmTile tile;
             tile.pos = TilePos{x, y, 7};
             tile.ground = 100;
+            if (x < TOWN_SIDE && y < TOWN_SIDE) {
+                tile.flags = MapData::FLAG_PROTECTION_ZONE;
+            }
             map.tiles.push_back(tile);
         }
     }

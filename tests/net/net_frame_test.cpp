@@ -237,8 +237,8 @@ TEST(NetFrame, ACallPastItsCapNeverReachesItsHandlerAndItsLineHoldsNoValue) {
 
     link.server().dispatch(link.peer(0), RpcCall{"Net", "c_login", Json::array({"ana", "segredo\xff", false, 2})});
     EXPECT_EQ(link.server().last_refusal().find("segredo"), std::string::npos);
-    link.server().dispatch(link.peer(0), RpcCall{"Net", "c_chat", Json::array({"mundo", "oi"})});
-    EXPECT_EQ(link.server().last_refusal(), "NET recusada Net.c_chat do peer " + std::to_string(link.peer(0)) + ": sem tratador");
+    link.server().dispatch(link.peer(0), RpcCall{"Net", "c_guild", Json::array({"info", "", 0})});
+    EXPECT_EQ(link.server().last_refusal(), "NET recusada Net.c_guild do peer " + std::to_string(link.peer(0)) + ": sem tratador");
 }
 
 // Counts how many times a call was encoded for the wire.

@@ -35,6 +35,8 @@ struct BotRole {
     int status = 0;
     bool after_previous = false;        // starts once the bot before it has ended
     std::vector<std::string> err_holds{};  // texts its standard error must hold
+    std::vector<std::string> anywhere{};   // line patterns found in any order
+    std::vector<std::string> never{};      // line patterns no line may match
 };
 
 struct LoopbackRow {
@@ -45,6 +47,7 @@ struct LoopbackRow {
     std::function<void(const std::filesystem::path& data)> check{};
     // What each bot printed, in the order of `bots`.
     std::function<void(const std::vector<std::string>& outputs)> check_outputs{};
+    std::vector<std::string> server_lines{};  // line patterns the server prints, in any order
 };
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
@@ -98,6 +101,18 @@ bool is_generation_file(const std::string& name) {
 }
 
 // The committed accounts hold these heroes, and no generation file is left beside them.
+// Whether a line of `output` matches the pattern.
+bool any_line_matches(const std::string& output, const std::string& pattern) {
+    const std::vector<std::string> lines = lines_of(output);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line_matches(line, pattern); });
+}
+
+// The account's stored value of `key`.
+Json stored_value(const std::filesystem::path& data, const std::string& acc, const std::string& key) {
+    const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+    return accounts && accounts->is_object() ? json_object(*accounts, acc).value(key, Json()) : Json();
+}
+
 void check_committed(const std::filesystem::path& data, const Json& heroes) {
     std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
     ASSERT_TRUE(accounts && accounts->is_object()) << data / "accounts.json";
@@ -187,6 +202,53 @@ const std::vector<LoopbackRow>& loopback_rows() {
              check_committed(data, Json{{"ana", {{"name", "Ana"}, {"pos", {101, 100, 7}}}},
                                         {"bia", {{"name", "Bia"}, {"pos", {104, 100, 7}}}}});
          }},
+        // Three players out of town: a world line, a party and its experience, an unjust attack
+        // and the death it judges (a report naming a player who never struck is ignored), a
+        // trade, a duel and a rift floor. Bia answers every request.
+        {"loopback_social",
+         {{"Ana",
+           {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--level=25", "--at=100,100,7", "--seconds=25",
+            "--do=4 chat mundo Olá", "--do=5 party invite Bia", "--do=7 xp 1000 Lobo", "--do=8 attack Caio 50",
+            "--do=10 trade request Bia", "--do=12 trade offer pocao_vida:2 0", "--do=14 trade confirm",
+            "--do=16 duel challenge Bia", "--do=20 rift 10"},
+           {"BOT entrou$", R"(BOT s_chat ["mundo","Ana","Olá",{n}]$)",
+            R"(BOT s_chat ["grupo","","Bia entrou no grupo.",0]$)", R"(BOT s_party_xp [550,""]$)",
+            "BOT s_skull_self [1,", R"(BOT s_chat ["sistema","","Caio foi derrotado por Ana.",0]$)",
+            R"(BOT s_chat ["sistema","","Ana venceu Bia num duelo.",0]$)",
+            R"(BOT s_chat ["sistema","","Ana chegou ao andar 10 da Fenda do Abismo!",0]$)", "BOT fim$"}},
+          {"Bia",
+           {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--level=25", "--at=100,100,7", "--autoaccept",
+            "--seconds=25", "--do=6 friends Ana ana Zeca", "--do=18 duel lost Ana"},
+           {"BOT entrou$", R"(BOT s_chat ["mundo","Ana","Olá",{n}]$)",
+            R"(BOT s_chat ["grupo","","Bia entrou no grupo.",0]$)", R"(BOT s_party_xp [550,"Lobo"]$)",
+            R"(BOT s_chat ["sistema","","Caio foi derrotado por Ana.",0]$)",
+            R"(BOT s_notice ["Contas com menos de 24 h de jogo não podem trocar ouro (proteção contra golpes)."]$)",
+            R"(BOT s_chat ["sistema","","Ana venceu Bia num duelo.",0]$)",
+            R"(BOT s_chat ["sistema","","Ana chegou ao andar 10 da Fenda do Abismo!",0]$)", "BOT fim$"},
+           0,
+           false,
+           {},
+           {R"(BOT s_friends [{"Ana":{{*}"online":true},"Zeca":{"exists":false,"online":false},"ana":{{*}"online":true}}]$)"}},
+          {"Caio",
+           {"--acc=caio", "--pw=segredo", "--create", "--name=Caio", "--level=25", "--at=100,100,7", "--seconds=25",
+            "--do=9 died Ana", "--do=11 died Bia"},
+           {"BOT entrou$", R"(BOT s_chat ["mundo","Ana","Olá",{n}]$)", "BOT s_damage [{n},50,0]$",
+            R"(BOT s_death ["half","Ana"]$)", R"(BOT s_chat ["sistema","","Caio foi derrotado por Ana.",0]$)",
+            R"(BOT s_chat ["sistema","","Ana venceu Bia num duelo.",0]$)",
+            R"(BOT s_chat ["sistema","","Ana chegou ao andar 10 da Fenda do Abismo!",0]$)", "BOT fim$"},
+           0,
+           false,
+           {},
+           {},
+           {R"(BOT s_death [{*}"Bia"]$)", "BOT s_chat [\"sistema\",\"\",\"Caio foi derrotado por Bia."}}},
+         90.0,
+         [](const std::filesystem::path& data) {
+             EXPECT_EQ(stored_value(data, "ana", "unjust").size(), 1u);
+             EXPECT_EQ(stored_value(data, "bia", "unjust").size(), 0u);
+             EXPECT_EQ(stored_value(data, "ana", "rift_best"), Json(10));
+         },
+         {},
+         {"SERVIDOR troca: Ana <-> Bia$"}},
         // The same command line twice: the second run logs into the account the first made;
         // a wrong password is still refused.
         {"loopback_login_again",
@@ -292,6 +354,13 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
         for (const std::string& text : bot.role->err_holds) {
             EXPECT_NE(bot.result.err.find(text), std::string::npos) << bot.role->name << "\n" << bot.result.err;
         }
+        const std::string& out = bot.process->output();
+        for (const std::string& pattern : bot.role->anywhere) {
+            EXPECT_TRUE(any_line_matches(out, pattern)) << bot.role->name << " never printed " << pattern << "\n" << out;
+        }
+        for (const std::string& pattern : bot.role->never) {
+            EXPECT_FALSE(any_line_matches(out, pattern)) << bot.role->name << " printed " << pattern << "\n" << out;
+        }
         bot.done = true;
     };
     for (const BotRole& role : row.bots) {
@@ -313,6 +382,9 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
     const ChildProcess::Result stopped = server->stop();
     EXPECT_FALSE(stopped.timed_out) << "the server did not close on SIGTERM\n" << stopped.out;
     EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+    for (const std::string& pattern : row.server_lines) {
+        EXPECT_TRUE(any_line_matches(stopped.out, pattern)) << "the server never printed " << pattern << "\n" << stopped.out;
+    }
     for (const std::string_view word : SANITIZER_WORDS) {
         EXPECT_EQ(stopped.err.find(word), std::string::npos) << stopped.err;
         for (const Running& bot : bots) {

@@ -134,4 +134,27 @@ bool GuildStore::has_member(const Json& guild, std::string_view name) {
     return false;
 }
 
+std::vector<std::string_view> GuildStore::member_names(const Json& guild) {
+    std::vector<std::string_view> names;
+    if (!guild.is_object()) {
+        return names;
+    }
+    const auto members = guild.find("members");
+    if (members == guild.end()) {
+        return names;
+    }
+    if (members->is_object()) {
+        for (auto it = members->begin(); it != members->end(); ++it) {
+            names.push_back(it.key());
+        }
+    } else if (members->is_array()) {
+        for (const Json& entry : *members) {
+            if (const std::string_view name = member_name(entry); !name.empty()) {
+                names.push_back(name);
+            }
+        }
+    }
+    return names;
+}
+
 }  // namespace quelmar

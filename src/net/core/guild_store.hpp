@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/json_util.hpp"
 
@@ -30,6 +31,8 @@ public:
     static std::string to_text(const Json& record);
     // Whether a character of exactly that name is a member, whichever shape "members" has.
     static bool has_member(const Json& guild, std::string_view name);
+    // The members' names in joining order, whichever shape "members" has; they point into `guild`.
+    static std::vector<std::string_view> member_names(const Json& guild);
 };
 
 }  // namespace quelmar

@@ -7,6 +7,7 @@
 #include "engine/files.hpp"
 #include "engine/text.hpp"
 #include "net/core/all_calls.hpp"
+#include "net/core/net_children.hpp"
 #include "net/core/net_client.hpp"
 #include "net/core/net_server.hpp"
 #include "net/economy/economy.hpp"
@@ -42,14 +43,21 @@ int port_value(const UserArgs& args, std::string_view option, int fallback) {
 }  // namespace
 
 Net::Net(const UserArgs& args, const Clock& clock, Game* game, const Settings* settings)
+    : Net(args, clock, NetChildren{}, game, settings) {}
+
+Net::Net(const UserArgs& args, const Clock& clock, NetChildren&& children, Game* game, const Settings* settings)
     : Node("Net"), _args(args), _clock(clock), _game(game), _settings(settings) {
     _save_dir = user_dir() / (_args.has("--testserver") ? "server_test" : "server");
     map_path = data_dir() / "maps" / "quelmar.otbm";
     _pacific = _args.has("--pacific");
-    _eco = add<Economy>();
-    _realm = add<Realm>();
-    _pve = add<Pve>();
-    _gm = add<Gm>();
+    // A child handed in takes the plain one's place, in the same order.
+    const auto adopt = [this]<typename T>(std::unique_ptr<T>& given) -> T* {
+        return given ? static_cast<T*>(add_child(std::move(given))) : add<T>();
+    };
+    _eco = adopt(children.eco);
+    _realm = adopt(children.realm);
+    _pve = adopt(children.pve);
+    _gm = adopt(children.gm);
     _host.set_timeouts(64, 20000, 45000);
     _store = std::make_unique<Store>();
     _server = std::make_unique<NetServer>(*this);
@@ -217,14 +225,26 @@ const PeerRecord* Net::_p(int peer) const {
 
 double Net::_now() const { return static_cast<double>(_clock.unix_time()); }
 
+// Only players in the world have a name to be found by; the exact spelling wins, so with "Ana"
+// and "ana" both online each is reached by its own.
 int Net::_peer_by_name(const std::string& name) const {
+    if (name.empty()) {
+        return 0;
+    }
     const std::string wanted = to_lower(name);
+    int any_case = 0;
     for (const auto& [peer, record] : players) {
-        if (to_lower(record.name) == wanted) {
+        if (!record.in_world || record.name.empty()) {
+            continue;
+        }
+        if (record.name == name) {
             return peer;
         }
+        if (any_case == 0 && to_lower(record.name) == wanted) {
+            any_case = peer;
+        }
     }
-    return 0;
+    return any_case;
 }
 
 std::optional<Json> Net::_load_json(const std::string& file, std::string* error) const {
@@ -378,6 +398,8 @@ std::string Net::_start(const ServerOptions& options) {
         _links.push_back(_host.peer_connected.connect([this](int peer) { _server->peer_connected(peer); }));
         _links.push_back(_host.peer_disconnected.connect([this](int peer) { detach_peer(peer); }));
     }
+    // The marks first: they are the 30-s tick's first slot.
+    _social_server->start_ticks();
     _server->start_ticks();
     std::cout << "SERVIDOR Quelmar aberto na porta " << (options.listen ? _host.bound_port() : 0) << " ("
               << (_pacific ? "Pacífico" : "Aberto") << "), " << accounts.size() << " contas, " << guilds.size()
@@ -395,6 +417,8 @@ void Net::detach_peer(int peer) {
     _server->peer_disconnected(peer);
     _on_peer_left(peer);
 }
+
+bool Net::connected(int peer) const { return _server->connected(peer); }
 
 void Net::settle_logins() { _server->settle_logins(); }
 
@@ -426,10 +450,13 @@ void Net::_on_peer_left(int peer) {
     if (it == players.end()) {
         return;  // never logged in: no trace
     }
-    std::cout << "SERVIDOR saiu: " << it->second.name << std::endl;
+    const std::string name = it->second.name;
+    std::cout << "SERVIDOR saiu: " << name << std::endl;
     _eco->peer_left(peer);
     _realm->peer_left(peer);
     _pve->peer_left(peer);
+    SocialServer& social = *_social_server;
+    social._party_leave(peer);
     if (const auto k = known.find(peer); k != known.end()) {
         const std::vector<int> knew(k->second.begin(), k->second.end());
         send_many(knew, protocol::PlayerGone{peer});
@@ -438,6 +465,12 @@ void Net::_on_peer_left(int peer) {
     for (auto& [other, set] : known) {
         set.erase(peer);
     }
+    // Its trades, the one running and those it asked for.
+    for (int trade = social._trade_of(peer); trade >= 0; trade = social._trade_of(peer)) {
+        social._trade_cancel(trade, name + " saiu.");
+    }
+    social.duel_left(peer);
+    social.forget_hits(peer);
     _server->forget_peer(peer);
     players.erase(peer);
     persist_soon();

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.hpp"
@@ -47,6 +49,7 @@ class Realm;
 class Pve;
 class Gm;
 class Web;
+struct NetChildren;
 
 // The one online service, in both roles: the server's accounts, peers and files, or the
 // client's connection and its mirror of what the server says. Each role's work lives in a
@@ -75,6 +78,9 @@ public:
 
     // The hero and the settings are those of this client; a server needs neither.
     Net(const UserArgs& args, const Clock& clock, Game* game = nullptr, const Settings* settings = nullptr);
+    // The same with children of the caller's own (net_children.hpp) in place of the plain ones.
+    Net(const UserArgs& args, const Clock& clock, NetChildren&& children, Game* game = nullptr,
+        const Settings* settings = nullptr);
     ~Net() override;
 
     // --- configuration
@@ -91,6 +97,10 @@ public:
     Pve& pve() { return *_pve; }
     Gm& gm() { return *_gm; }
     Web* web() { return _web; }
+    // The server halves of the services that live in `Net` itself.
+    SocialServer& social_server() { return *_social_server; }
+    const SocialServer& social_server() const { return *_social_server; }
+    GuildServer& guild_server() { return *_guild_server; }
 
     // The world the server loads at start; the child services read it.
     std::filesystem::path map_path;
@@ -131,6 +141,7 @@ public:
     PeerRecord* _p(int peer);
     const PeerRecord* _p(int peer) const;
     double _now() const;
+    // The in-world peer of that character name, spelled exactly, else ignoring case; 0 for none.
     int _peer_by_name(const std::string& name) const;
     Ticks& ticks() { return _ticks; }
 
@@ -147,14 +158,21 @@ public:
     void _broadcast_chat(const std::string& channel, const std::string& from, const std::string& text,
                          bool system = false, int from_peer = 0);
     void _on_peer_left(int peer);
+
+    // --- parties, trades and rift records (the social server half keeps them)
     // Who owns a kill's loot: the top damager, or, when its party takes loot in turns, the member
-    // whose turn it is near the tile. Parties do not run on the server yet: the top damager.
-    int party_loot_owner(int top, const TilePos& tile) const;
+    // whose turn it is near the tile.
+    int party_loot_owner(int top, const TilePos& tile);
+    // The rift boards: the best ten characters and the best ten guilds.
+    Json rift_top() const;
+    Json rift_guild_top() const;
 
     // A peer without a socket (tests and benches): an id from the transport's counter, through
     // the same connect path; `detach_peer` is its departure.
     int attach_peer();
     void detach_peer(int peer);
+    // Whether the peer's connection stands: a departing peer still has its record, not this.
+    bool connected(int peer) const;
     // Logins whose password hash is still running: waits for them and answers them now.
     void settle_logins();
 
@@ -298,18 +316,25 @@ public:
         }
         return true;
     }
-    // One declared call to one peer, on the call's own channel.
+    // One declared call to one peer, on the call's own channel. A call handed over as a
+    // temporary gives its values to the wire instead of having them copied.
     template <typename Call>
-    bool send(int peer, const Call& call) {
-        return _send_to(peer, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
-                        Call::INFO.channel == protocol::Channel::RELIABLE);
+    bool send(int peer, Call&& call) {
+        using Plain = std::remove_cvref_t<Call>;
+        return _send_to(peer,
+                        RpcCall{std::string(Plain::INFO.service), std::string(Plain::INFO.name),
+                                protocol::encode(std::forward<Call>(call))},
+                        Plain::INFO.channel == protocol::Channel::RELIABLE);
     }
     // One declared call to many peers, encoded once.
     template <typename Call>
-    void send_many(const std::vector<int>& peers, const Call& call) {
+    void send_many(const std::vector<int>& peers, Call&& call) {
+        using Plain = std::remove_cvref_t<Call>;
         if (!peers.empty() && _sink_ready()) {
-            _sink->send_many(peers, RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)},
-                             Call::INFO.channel == protocol::Channel::RELIABLE);
+            _sink->send_many(peers,
+                             RpcCall{std::string(Plain::INFO.service), std::string(Plain::INFO.name),
+                                     protocol::encode(std::forward<Call>(call))},
+                             Plain::INFO.channel == protocol::Channel::RELIABLE);
         }
     }
     // A call to the server exactly as given, declared or not, for tools that test the server's

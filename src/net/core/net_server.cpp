@@ -10,6 +10,7 @@
 #include "net/economy/economy.hpp"
 #include "net/guilds/guild_calls.hpp"
 #include "net/realm/realm.hpp"
+#include "net/social/social_server.hpp"
 
 namespace quelmar {
 
@@ -422,10 +423,12 @@ void NetServer::c_enter(protocol::Enter& call) {
         _net.refuse_call("pos fora do mapa");
         return;
     }
-    const std::string wanted = utf8_cut(trim(remove_control_chars(json_text(d, "name", "Aventureiro"))), 20);
-    const std::string name = free_name_for(wanted.empty() ? "Aventureiro" : wanted, record->acc);
+    const std::string asked = utf8_cut(trim(remove_control_chars(json_text(d, "name", "Aventureiro"))), 20);
+    // A name must not pass for the game masters' label in chat.
+    const bool plain = !asked.empty() && !SocialServer::fakes_gm_label(asked);
+    const std::string name = free_name_for(plain ? asked : "Aventureiro", record->acc);
     d["name"] = name;
-    if (name != wanted) {
+    if (name != asked) {
         _net.send(peer, protocol::Renamed{name});
     }
     _net.name_owner[name] = record->acc;
@@ -448,7 +451,8 @@ void NetServer::c_enter(protocol::Enter& call) {
             break;
         }
     }
-    record->skull = static_cast<int>(json_int(account, "skull", 0));
+    // The mark still running, not the stored one: an expired red shows no more.
+    record->skull = _net.social_server()._skull_of(record->acc);
     record->white_until = 0.0;
     record->attacked.clear();
 

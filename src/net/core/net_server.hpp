@@ -54,6 +54,7 @@ public:
 
     void peer_connected(int peer);
     void peer_disconnected(int peer);
+    bool connected(int peer) const { return _connected.contains(peer); }
     // A departing peer's books: queued paying calls are dropped, hand-overs lost.
     void forget_peer(int peer);
     // Whether a peer's bytes fit its budget; past it they are dropped undecoded.

@@ -91,6 +91,4 @@ void Net::_broadcast_chat(const std::string& channel, const std::string& from, c
     send_many(listeners, protocol::ChatLine{system ? "sistema" : channel, from, text, from_peer});
 }
 
-int Net::party_loot_owner(int top, const TilePos& /*tile*/) const { return top; }
-
 }  // namespace quelmar

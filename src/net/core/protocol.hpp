@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -98,6 +99,34 @@ template <typename Call>
 Json encode(const Call& call) {
     Json args = Json::array();
     std::apply([&](const auto&... field) { (field.write(args), ...); }, call.fields());
+    return args;
+}
+
+// A kind whose value is a record or list as it travels.
+template <typename Kind>
+concept HoldsJson = requires(Kind& kind) {
+    { kind.value } -> std::same_as<Json&>;
+};
+
+// The same for a call built only to be sent: its records and lists are moved onto the wire,
+// not copied (a friends answer or a party's record is hundreds of values).
+template <typename Call>
+    requires(!std::is_lvalue_reference_v<Call>)
+Json encode(Call&& call) {
+    Json args = Json::array();
+    std::apply(
+        [&](auto&... field) {
+            (
+                [&] {
+                    if constexpr (HoldsJson<std::remove_cvref_t<decltype(field)>>) {
+                        args.push_back(std::move(field.value));
+                    } else {
+                        field.write(args);
+                    }
+                }(),
+                ...);
+        },
+        call.fields());
     return args;
 }
 

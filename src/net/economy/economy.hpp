@@ -35,6 +35,9 @@ public:
     // Client: a house action ("place", "rotate", "pick", "hide", ...) for the server to check
     // and store. The request goes out with the online economy; offline nothing is sent.
     virtual void house(const std::string& /*action*/, const std::string& /*house_id*/, const std::string& /*arg*/) {}
+    // Server: a duel's loser has reported; true when it was a ranked arena match, which the arena
+    // then settles itself.
+    virtual bool duel_finished(int /*loser*/, int /*winner*/) { return false; }
 
 protected:
     Json _house_owners = Json::object();

@@ -15,8 +15,9 @@ public:
     void register_calls() override;
 
     virtual bool is_gm(const std::string& /*account*/) const { return false; }
-    // True when the line was a command and has been handled.
-    virtual bool command(int /*peer*/, const std::string& /*text*/) { return false; }
+    // True when the line was a command and has been handled. Every "/" line is one: with no
+    // commands yet, each is answered as an ordinary account's unknown command, never chat.
+    virtual bool command(int peer, const std::string& text);
 
 private:
     GmServer _server{*this};

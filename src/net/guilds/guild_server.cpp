@@ -4,4 +4,6 @@ namespace quelmar {
 
 void GuildServer::register_calls() {}
 
+void GuildServer::_war_kill(int /*killer*/, int /*victim*/) {}
+
 }  // namespace quelmar

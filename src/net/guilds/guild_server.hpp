@@ -12,6 +12,8 @@ public:
     GuildServer& operator=(const GuildServer&) = delete;
 
     void register_calls();
+    // A judged kill between two guilds at war: the war's score.
+    void _war_kill(int killer, int victim);
 
 private:
     [[maybe_unused]] Net& _owner;

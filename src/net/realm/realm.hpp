@@ -30,6 +30,15 @@ public:
     // Peer ids of the players the hero fights in the current arena match.
     virtual std::vector<int> arena_foes() const { return {}; }
 
+    // Server: what the group arenas say of a hit from a on b: "" (no arena between them), "foe"
+    // (it may land) or why not.
+    virtual std::string arena_rule(int /*a*/, int /*b*/) const { return ""; }
+    // Server: both stand in a running siege's zone, in different guilds.
+    virtual bool siege_pvp(const PeerRecord& /*a*/, const PeerRecord& /*b*/) const { return false; }
+    // Server: a judged kill in a siege, and the bounty a judged kill may claim.
+    virtual void siege_kill(int /*killer*/, int /*victim*/) {}
+    virtual void claim_bounty(int /*killer*/, int /*victim*/) {}
+
 private:
     RealmServer _server{*this};
     RealmClient _client{*this};

@@ -74,7 +74,13 @@ void SocialClient::register_calls() {
         net.world->gain_xp(c.amount.value);
     });
     net.on<TradeRequest>([&net](const TradeRequest& c) { net.trade_request.emit(c.peer.value, c.name.value); });
-    net.on<TradeState>([&net](const TradeState& c) { net.trade_state.emit(c.state.value); });
+    net.on<TradeState>([this, &net](const TradeState& c) {
+        // Kept before the window hears of it, so a confirmation it sends at once names these offers.
+        _trade_rev = json_bool(c.state.value, "active")
+                         ? static_cast<int>(std::clamp<std::int64_t>(json_int(c.state.value, "rev"), 0, protocol::PEER_MAX))
+                         : 0;
+        net.trade_state.emit(c.state.value);
+    });
     net.on<TradeDone>([&net](const TradeDone& c) {
         net.trade_done.emit(c.give.value, c.give_gold.value, c.get.value, c.get_gold.value);
     });
@@ -96,8 +102,10 @@ void Net::send_hurt(std::int64_t real) {
 
 void Net::send_died(int killer) { request(protocol::Died{killer}); }
 
+// A confirmation carries the offers' revision it confirms, in the place of the peer it does not need.
 void Net::trade(const std::string& action, int other, const Json& items, std::int64_t gold) {
-    request(protocol::TradeAction{action, other, items.is_array() ? items : Json::array(),
+    request(protocol::TradeAction{action, action == "confirm" ? _social_client->trade_rev() : other,
+                                  items.is_array() ? items : Json::array(),
                                   std::clamp<std::int64_t>(gold, 0, protocol::GOLD_MAX)});
 }
 

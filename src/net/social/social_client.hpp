@@ -12,9 +12,12 @@ public:
     SocialClient& operator=(const SocialClient&) = delete;
 
     void register_calls();
+    // The revision of the trade's offers as the last state showed them; a confirmation names it.
+    int trade_rev() const { return _trade_rev; }
 
 private:
-    [[maybe_unused]] Net& _owner;
+    Net& _owner;
+    int _trade_rev = 0;
 };
 
 }  // namespace quelmar
