@@ -29,8 +29,37 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
+# Another install (an unattended upgrade, a second terminal) may hold the package lock: wait
+# for it, saying so, instead of failing at once.
+LOCK_WAIT="${QUELMAR_LOCK_WAIT:-300}"
+with_lock_wait() {
+  local waited=0 status err
+  err="$(mktemp)"
+  while :; do
+    set +e
+    "$@" 2>"$err"
+    status=$?
+    set -e
+    cat "$err" >&2
+    if [ "$status" -ne 100 ] || ! grep -qiE "could not get lock|unable to acquire|unable to lock" "$err"; then
+      rm -f "$err"
+      return "$status"
+    fi
+    if [ "$waited" -ge "$LOCK_WAIT" ]; then
+      echo "deps: the package lock was still held after ${LOCK_WAIT} s; giving up" >&2
+      rm -f "$err"
+      return "$status"
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "deps: another package install holds the lock; waiting for it (up to ${LOCK_WAIT} s)"
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 echo "deps: updating the package lists"
-$SUDO apt-get update -q
+with_lock_wait $SUDO apt-get update -q
 echo "deps: installing ${missing[*]}"
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+with_lock_wait $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 echo "deps: done"

@@ -12,7 +12,6 @@
 #include "app/world_scene.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/menu/menu.hpp"
-#include "ui/hud/skill_icons.hpp"
 #include "ui/ui_style.hpp"
 
 namespace quelmar {
@@ -44,7 +43,6 @@ App::~App() {
         _services->attach_platform(nullptr);
         UIStyle::set_sfx(nullptr);
         UIStyle::set_things(nullptr);
-        SkillIcons::set_things(nullptr);
     }
     // A load still running reads into the services; then the scene goes before the services
     // it leans on (Services' destructor removes it), and the viewport after the scene.
@@ -75,7 +73,6 @@ std::string App::start() {
     _click = std::make_shared<ClickSound>(_services->sfx());
     UIStyle::set_sound_player(_click);
     UIStyle::set_things(&_services->things());
-    SkillIcons::set_things(&_services->things());
     _tree.change_scene(make_title());
     return "";
 }

@@ -20,6 +20,8 @@ struct DungeonDef {
     bool near_city = false;
     int requires_stage = 0;  // main-story stage from which it is open; 0 is open from the start
     bool key_chest = true;   // the seal's key lies in a chest of the first floor
+    // What opens the vault of its first floor: "torches" (all lit) or "plates" (all stepped on).
+    std::string_view vault = "torches";
 
     bool empty() const { return key.empty(); }
 };

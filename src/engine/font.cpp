@@ -134,7 +134,8 @@ TTF_Font* Font::face(std::size_t index, int size, int outline) const {
     if (font == nullptr) {
         std::cerr << "font: cannot open " << _paths[index].string() << ": " << TTF_GetError() << '\n';
     } else {
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+        TTF_SetFontKerning(font, 1);
         if (std::get<2>(key) > 0) {
             TTF_SetFontOutline(font, std::get<2>(key));
         }

@@ -1,5 +1,7 @@
 #include "engine/node.hpp"
 
+#include <algorithm>
+
 #include <atomic>
 
 #include "engine/scene_tree.hpp"
@@ -57,6 +59,13 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
         }
     }
     return nullptr;
+}
+
+void Node::move_to_end(Node* child) {
+    const auto it = std::find_if(_children.begin(), _children.end(), [child](const auto& c) { return c.get() == child; });
+    if (it != _children.end()) {
+        std::rotate(it, it + 1, _children.end());
+    }
 }
 
 Node* Node::find_child(std::string_view name, bool recursive) const {

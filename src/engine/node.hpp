@@ -36,6 +36,8 @@ public:
     // Detaches the child (exit notices run) and hands it back; null if it is not a child.
     std::unique_ptr<Node> remove_child(Node* child);
     const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
+    // Puts the child last among its siblings (drawn over them), staying in the tree.
+    void move_to_end(Node* child);
 
     // The first child of that name; with `recursive`, the first such descendant, depth first.
     Node* find_child(std::string_view name, bool recursive = false) const;

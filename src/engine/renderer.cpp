@@ -216,9 +216,19 @@ std::vector<Vec2> loop_normals(std::span<const Vec2> p) {
 // Ear clipping for simple polygons.
 std::vector<int> triangulate(std::span<const Vec2> p) {
     std::vector<int> out;
-    std::vector<int> idx(p.size());
+    // A point repeated where rounded corners meet would leave only flat ears at the end.
+    const auto same = [&](int i, int j) {
+        return (p[static_cast<std::size_t>(i)] - p[static_cast<std::size_t>(j)]).length() < 1e-3f;
+    };
+    std::vector<int> idx;
+    idx.reserve(p.size());
     for (std::size_t i = 0; i < p.size(); ++i) {
-        idx[i] = static_cast<int>(i);
+        if (idx.empty() || !same(idx.back(), static_cast<int>(i))) {
+            idx.push_back(static_cast<int>(i));
+        }
+    }
+    while (idx.size() > 1 && same(idx.back(), idx.front())) {
+        idx.pop_back();
     }
     const float orientation = signed_area(p) >= 0 ? 1.0f : -1.0f;
     std::size_t guard = 0;

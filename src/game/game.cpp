@@ -106,8 +106,10 @@ void Game::_apply_user_args(const UserArgs& args) {
                 std::cerr << "Game: --lvl= needs a whole number, got \"" << text.substr(6) << "\"\n";
             }
         } else if (text == "--load") {
+            const bool there = has_save();
             if (!load_game()) {
-                std::cerr << "Game: --load found no save to load; a new hero starts\n";
+                std::cerr << "Game: --load " << (there ? "could not read the save" : "found no save to load")
+                          << "; a new hero starts\n";
             }
         } else if (text == "--nointro") {
             seen_intro = true;
@@ -158,6 +160,8 @@ void Game::_equip_direct(std::string_view key) {
 
 void Game::new_game(std::string_view name, std::string_view cls_key) {
     _reset();
+    // Whatever lies at the save path now is looked at again before the new hero's first save.
+    _save_vetted = false;
     char_name = is_blank(name) ? "Aventureiro" : std::string(name);
     cls = std::string(cls_key);
     const ClassDef& def = class_data();

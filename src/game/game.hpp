@@ -156,8 +156,11 @@ public:
     // "" when saved (or handed to the server online), else what failed; a failed write leaves
     // the previous save as it was.
     [[nodiscard]] std::string save_game() const;
-    // False, with the hero untouched, when the file is missing, unreadable or not a record.
+    // False when the file is missing, unreadable or not a record; a file that is there but
+    // cannot be read is moved aside (the message names where), so no save ever replaces it.
     [[nodiscard]] bool load_game();
+    // Copies of unreadable saves kept beside the save file at the most.
+    static constexpr int MAX_KEPT_SAVES = 99;
 
     // The save file, fixed when the service is created.
     const std::filesystem::path SAVE_PATH;
@@ -234,9 +237,17 @@ private:
     int _first_free() const;
     bool _has_key_anywhere(std::string_view key) const;
 
+    // The save file's record, or none with the reason it cannot be one.
+    std::optional<Json> _read_save(std::string& why) const;
+    // Moves the unreadable save to a free ".bad" name beside it; the name, or empty on failure.
+    std::filesystem::path _keep_save_aside(const std::string& why) const;
+
     std::unique_ptr<Rng> _own_rng;
     Rng* _rng = nullptr;
     NetPort* _net = nullptr;
+    // Whether the file at the save path is known to be a readable save or gone: until then a
+    // save first checks it.
+    mutable bool _save_vetted = false;
 };
 
 }  // namespace quelmar

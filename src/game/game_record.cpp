@@ -2,6 +2,7 @@
 // migrations of older records.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "data/classes.hpp"
 #include "data/items.hpp"
@@ -417,6 +418,17 @@ std::string Game::save_game() const {
         std::cerr << "Game: could not save " << SAVE_PATH.string() << ": " << error << '\n';
         return error;
     }
+    // Whatever way this hero started, a save that could not be read is not written over
+    // before a copy of it stands aside.
+    if (!_save_vetted) {
+        std::string why;
+        if (has_save() && !_read_save(why) && _keep_save_aside(why).empty()) {
+            const std::string error = "the unreadable save could not be kept aside";
+            std::cerr << "Game: did not save over " << SAVE_PATH.string() << ": " << error << '\n';
+            return error;
+        }
+        _save_vetted = true;
+    }
     std::string error = write_file_atomic(SAVE_PATH, CharacterRecord::to_text(record));
     if (!error.empty()) {
         std::cerr << "Game: could not save " << SAVE_PATH.string() << ": " << error << '\n';
@@ -424,28 +436,58 @@ std::string Game::save_game() const {
     return error;
 }
 
+std::optional<Json> Game::_read_save(std::string& why) const {
+    std::string error;
+    const auto text = read_file(SAVE_PATH, &error);
+    if (!text) {
+        why = error;
+        return std::nullopt;
+    }
+    auto record = parse_json(*text, &error);
+    if (!record || !record->is_object()) {
+        why = "not a character record" + (error.empty() ? std::string() : ": " + error);
+        return std::nullopt;
+    }
+    // An object with none of the hero's own keys is some other file.
+    if (!record->contains("name") && !record->contains("cls") && !record->contains("level")) {
+        why = "it holds no hero";
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::filesystem::path Game::_keep_save_aside(const std::string& why) const {
+    // A copy kept earlier stays: the next free name beside it.
+    std::filesystem::path kept = SAVE_PATH;
+    kept += ".bad";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(kept, ec) && n <= MAX_KEPT_SAVES; ++n) {
+        kept = SAVE_PATH;
+        kept += ".bad." + std::to_string(n);
+    }
+    std::filesystem::rename(SAVE_PATH, kept, ec);
+    if (ec) {
+        std::cerr << "Game: " << SAVE_PATH.string() << " could not be read (" << why
+                  << ") and could not be kept as " << kept.string() << ": " << ec.message() << '\n';
+        return {};
+    }
+    std::cerr << "Game: " << SAVE_PATH.string() << " could not be read (" << why << "); it is kept as "
+              << kept.string() << '\n';
+    return kept;
+}
+
 bool Game::load_game() {
     if (!has_save()) {
         return false;
     }
-    std::string error;
-    const auto text = read_file(SAVE_PATH, &error);
-    if (!text) {
-        std::cerr << "Game: could not read " << SAVE_PATH.string() << ": " << error << '\n';
+    std::string why;
+    const auto record = _read_save(why);
+    if (!record || !from_dict(*record)) {
+        _save_vetted = !_keep_save_aside(why.empty() ? "its fields cannot be read" : why).empty();
         return false;
     }
-    const auto record = parse_json(*text, &error);
-    if (!record || !record->is_object()) {
-        std::cerr << "Game: " << SAVE_PATH.string() << " is not a character record" << (error.empty() ? "" : ": ")
-                  << error << '\n';
-        return false;
-    }
-    // An object with none of the hero's own keys is some other file, not a damaged save.
-    if (!record->contains("name") && !record->contains("cls") && !record->contains("level")) {
-        std::cerr << "Game: " << SAVE_PATH.string() << " holds no hero\n";
-        return false;
-    }
-    return from_dict(*record);
+    _save_vetted = true;
+    return true;
 }
 
 }  // namespace quelmar

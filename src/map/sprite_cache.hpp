@@ -25,6 +25,10 @@ struct SpriteCache {
     LockedCache<std::string, std::vector<SpriteView>> pack_frames;
     LockedCache<int, std::shared_ptr<const OutfitFrames>> whitened_outfits;
     LockedCache<int, Color> wall_colors;
+    // The interface's pictures made from the catalogue: item icons by item key, spell icons
+    // by spell key.
+    LockedCache<std::string, std::shared_ptr<Texture>> item_icons;
+    LockedCache<std::string, std::shared_ptr<Texture>> spell_icons;
 
     void clear() {
         textures.clear();
@@ -33,6 +37,8 @@ struct SpriteCache {
         pack_frames.clear();
         whitened_outfits.clear();
         wall_colors.clear();
+        item_icons.clear();
+        spell_icons.clear();
     }
 };
 

@@ -24,9 +24,16 @@ constexpr double PI = 3.14159265358979323846;
 // Float positions can put an exact half-way angle a hair below it.
 constexpr double HALF_WAY_SLACK = 1e-4;
 
+// The button's colour at `alpha` over a dark backing, as one fill.
+Color over_backing(Color color, float alpha) {
+    const float total = alpha + TouchControls::BACKING.a * (1 - alpha);
+    const float k = alpha / total;
+    return Color{color.r * k, color.g * k, color.b * k, total};
+}
+
 std::shared_ptr<StyleBoxFlat> round_style(Color color, float alpha, float radius) {
     auto style = std::make_shared<StyleBoxFlat>();
-    style->bg_color = Color{color.r, color.g, color.b, alpha};
+    style->bg_color = over_backing(color, alpha);
     style->border_color = BORDER;
     style->set_border_width_all(2);
     style->set_corner_radius_all(radius);
@@ -170,7 +177,7 @@ void TouchControls::_active_at(Vec2 local) {
     world->touch_dir = {dir.x, dir.y};
     // The first step starts now rather than at the next frame.
     if (world->player != nullptr && !world->player->moving) {
-        world->_player_input();
+        world->act_on_input();
     }
 }
 
@@ -197,6 +204,7 @@ void TouchControls::_press(const ButtonDef& def) {
 
 void TouchControls::_draw_stick(Renderer& renderer) const {
     const Vec2 centre{R, R};
+    renderer.fill_circle(centre, R, BACKING);
     renderer.fill_circle(centre, R, STICK_FILL);
     renderer.draw_ring(centre, R, 2, STICK_RING);
     renderer.fill_circle(centre + knob_pos, KNOB_RADIUS, KNOB);

@@ -30,6 +30,9 @@ public:
     static constexpr Color STICK_FILL{0, 0, 0, 0.3f};
     static constexpr Color STICK_RING{1, 1, 1, 0.3f};
     static constexpr Color KNOB{0.86f, 0.69f, 0.38f, 0.55f};
+    // Under every button and the stick, so the world's names and numbers beneath do not show
+    // through and mix with the labels.
+    static constexpr Color BACKING{0, 0, 0, 0.55f};
     static constexpr int NO_POINTER = -2;
     static constexpr int MOUSE = -1;
 

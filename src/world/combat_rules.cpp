@@ -9,6 +9,7 @@
 #include "data/monster_db.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "map/effect_ids.hpp"
 #include "map/creature.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
@@ -259,7 +260,7 @@ bool CombatRules::_heal(Creature& monster, double h) {
     const int amount = static_cast<int>(best->max_hp * 0.15);
     best->hp = std::min(best->max_hp, best->hp + amount);
     best->queue_redraw();
-    FX::effect(*_world.view, _world.things(), best->tile, 13);
+    FX::effect(*_world.view, _world.things(), best->tile, EffectIds::HOLY);
     _world.show_text(*best, "+" + std::to_string(amount), _world.settings().col("heal"));
     meta->heal_cd = 7.0;
     return true;

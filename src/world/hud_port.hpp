@@ -101,15 +101,6 @@ public:
     virtual void toggle_inventory() = 0;
     virtual void toggle_quests() = 0;
     virtual void toggle_map() = 0;
-    // A press on the bag window's cell of that bag index, as a click would.
-    virtual void press_bag_cell(int bag_index) = 0;
-    // What dragging the bag window's cell of that bag index would carry (null for an empty
-    // cell), whether that cell takes a payload, and the drop on it, as the pointer makes them.
-    virtual Json bag_drag_data(int bag_index) = 0;
-    virtual bool bag_can_drop(int bag_index, const Json& payload) = 0;
-    virtual void bag_drop(int bag_index, const Json& payload) = 0;
-    virtual bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) = 0;
-    virtual void hot_drop(Vec2 point, const Json& payload, int hotbar_index) = 0;
     // The online layer's realm window: a player's stall, or a tab toggled ("bounty", "arena",
     // "siege"); the last guild information the online layer received. Offline: nothing, {}.
     virtual void open_stall(const std::string& owner) = 0;

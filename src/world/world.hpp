@@ -136,6 +136,8 @@ public:
     MapView* view_below = nullptr;
     Creature* player = nullptr;
     Camera* _cam = nullptr;
+    // The camera the interface zooms with the interface scale; null before start-up.
+    Camera* camera() const { return _cam; }
     HudPort* hud = nullptr;
     DayNight* daynight = nullptr;
     // Built after the map, so it goes first: its running builds read the map.
@@ -203,9 +205,13 @@ public:
     // ---- places (world_places.cpp)
     void change_floor(TilePos tile);
     std::string _town_name(TilePos tile) const;
+    // The town whose temple is nearest the tile, for the zone title; "" on a map without towns.
+    std::string town_name_at(TilePos tile) const { return _town_name(tile); }
     int region_at(TilePos tile) const;
     std::string region_name_at(TilePos tile) const;
     const DungeonRecord& _dungeon_at(TilePos tile) const;
+    // The dungeon the tile lies in, for the tracker; an empty record outside them.
+    const DungeonRecord& dungeon_at(TilePos tile) const { return _dungeon_at(tile); }
 
     // ---- targeting (world_target.cpp)
     void set_target(Creature* creature);
@@ -274,6 +280,8 @@ public:
     Step touch_dir;
     // The poll: the next action whenever the player is free to act.
     void _player_input();
+    // Takes the player's next action now rather than at the next frame (a touch stick moved).
+    void act_on_input() { _player_input(); }
     void _check_long_press();
     // "erva", "rocha" or "".
     std::string _gather_kind_at(TilePos tile) const;
@@ -658,6 +666,9 @@ private:
     void _choose_test(const std::string& cls_key);
     Task _press_for(int keycode, double hold, double after);
     void _gather_test();
+    Task _gather_watch(TilePos node);
+    static constexpr double GATHER_WATCH_SECONDS = 40;
+    static constexpr double GATHER_WATCH_STEP = 0.25;
     // The interface features, the pose gallery, the effect show, the guild-house recall and
     // the factions (dev_scenarios_play.cpp); a mode is the option's tail without its "=".
     void _interface_test(const std::string& mode);

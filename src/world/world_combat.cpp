@@ -6,6 +6,7 @@
 #include "data/items.hpp"
 #include "data/monster_db.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
@@ -22,9 +23,6 @@ namespace {
 constexpr double WEAK_AT = 1.2;
 constexpr double STRONG_AT = 0.6;
 constexpr double ELEMENT_NOTE_CHANCE = 0.35;
-constexpr int CORPSE_EFFECT = 12;
-constexpr int PUFF_EFFECT = 3;
-constexpr int HURT_EFFECT = 12;
 constexpr int RESIST_CAP = 60;
 constexpr Color NOTE_COLOR{1.0f, 0.85f, 0.4f};
 constexpr Color SHIELD_BLUE{0.5f, 0.7f, 1.0f};
@@ -209,7 +207,7 @@ void World::_deal(Creature* creature, std::int64_t damage, int effect_id, std::s
     if (effect_id > 0) {
         FX::effect(*view, things(), creature->tile, effect_id);
     } else if (real > 0) {
-        FX::effect(*view, things(), creature->tile, def.corpse != 0 ? CORPSE_EFFECT : PUFF_EFFECT);
+        FX::effect(*view, things(), creature->tile, def.corpse != 0 ? EffectIds::BLOOD : EffectIds::PUFF);
     }
     // The blow may kill: nothing after it may need the monster in the world's lists.
     if (meta != nullptr && meta->sid) {
@@ -281,7 +279,7 @@ void World::damage_player(std::int64_t raw, Creature* attacker) {
     }
     if (real > 0) {
         sfx().play("hurt");
-        FX::effect(*view, things(), player->tile, HURT_EFFECT);
+        FX::effect(*view, things(), player->tile, EffectIds::BLOOD);
     } else if (raw > 0) {
         sfx().play("block");
     }

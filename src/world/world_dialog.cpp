@@ -15,6 +15,7 @@
 #include "data/regions.hpp"
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
@@ -35,7 +36,6 @@ constexpr int ROYAL_GUARD_LOOK = 23;
 constexpr int RIFT_LEVEL = 120;
 constexpr int VOCATION_LEVEL = 8;
 constexpr int TRAVEL_RADIUS = 10;
-constexpr int BLESS_EFFECT = 13;
 constexpr std::array<std::string_view, 9> TEMPLE_KEEPERS{"brann", "thalos", "lyria",  "joaquim", "amira",
                                                          "orlek", "durgan", "helga", "ignis"};
 
@@ -292,11 +292,12 @@ bool World::_offered(const std::string& npc_id, const std::string& action) {
     for (const auto& [label, act] : build_dialog(npc_id, "").options) {
         actions.insert(act);
     }
-    for (const std::string screen : {"faction", "festival", "boat", "carriage", "carpet"}) {
+    for (const std::string screen : {"faction", "festival", "boat", "carriage", "carpet", "vocation"}) {
         if (!actions.contains(screen)) {
             continue;
         }
-        for (const auto& [label, act] : build_dialog(npc_id, screen).options) {
+        const DialogView shown = screen == "vocation" ? _vocation_screen(npc_id) : build_dialog(npc_id, screen);
+        for (const auto& [label, act] : shown.options) {
             actions.insert(act);
         }
     }
@@ -324,8 +325,9 @@ DialogView World::dialog_action(const std::string& npc_id, const std::string& ac
     Game& hero = game();
     const auto reply = [this, &npc_id](const std::string& text) { return build_dialog(npc_id, text); };
     // What a forged or stale string gets: the NPC's greeting, nothing done.
-    const auto gated = {"fshop", "fbuy", "quest_offer", "quest_accept", "quest_status", "quest_turnin",
-                        "main_talk", "main_fragments", "main_hint", "rift", "bless", "travel", "vocation", "shop"};
+    const auto gated = {"fshop",     "fbuy",      "quest_offer", "quest_accept", "quest_status", "quest_turnin",
+                        "main_talk", "main_fragments", "main_hint", "rift", "bless", "travel", "vocation", "shop",
+                        "trainer",   "enchant",   "cosmetics",   "choose_class"};
     if (std::find(gated.begin(), gated.end(), key) != gated.end()) {
         std::string needed = action_text;
         if (key == "quest_accept") {
@@ -420,7 +422,7 @@ DialogView World::dialog_action(const std::string& npc_id, const std::string& ac
         hero.blessed = true;
         hero.stats_changed.emit();
         if (view != nullptr && player != nullptr) {
-            FX::effect(*view, things(), player->tile, BLESS_EFFECT);
+            FX::effect(*view, things(), player->tile, EffectIds::HOLY);
         }
         sfx().play("heal");
         return reply("Que a luz de Aethra o proteja. Na próxima morte você perderá só metade.");

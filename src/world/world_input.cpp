@@ -12,6 +12,7 @@
 #include "engine/viewport.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "world/combat_rules.hpp"
@@ -23,8 +24,6 @@ namespace quelmar {
 
 namespace {
 
-constexpr int HERB_EFFECT = 8;
-constexpr int ROCK_EFFECT = 3;
 constexpr double RUBY_CHANCE = 0.03;
 constexpr double BLUE_HERB_CHANCE = 0.3;
 constexpr float MOUSE_DEAD_ZONE = 0.6f;  // tiles
@@ -458,12 +457,12 @@ void World::_gather(TilePos tile) {
         if (rng.randf() < RUBY_CHANCE) {
             yields.emplace_back("rubi", 1);
         }
-        FX::effect(*view, things(), tile, ROCK_EFFECT);
+        FX::effect(*view, things(), tile, EffectIds::PUFF);
     } else {
         sfx().play("potion", 0.2);
         const std::string herb = rng.randf() < BLUE_HERB_CHANCE ? "erva_azul" : "erva";
         yields.emplace_back(herb, hero.count_item("foice") > 0 ? 2 : 1);
-        FX::effect(*view, things(), tile, HERB_EFFECT);
+        FX::effect(*view, things(), tile, EffectIds::SPARKLE);
     }
     _gathered[tile] = now + static_cast<std::int64_t>(Crafting::REGROW * 1000.0);
     for (const auto& [key, count] : yields) {

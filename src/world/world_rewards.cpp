@@ -15,6 +15,7 @@
 #include "engine/text.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "map/things.hpp"
@@ -27,8 +28,6 @@ namespace quelmar {
 
 namespace {
 
-constexpr int NO_CORPSE_EFFECT = 3;
-constexpr int LEVEL_UP_EFFECT = 8;
 constexpr Color WHITE{1, 1, 1, 1};
 constexpr Color STORY_COLOR{1.0f, 0.85f, 0.4f};
 constexpr Color FESTIVAL_TEXT{0.7f, 0.95f, 1.0f};
@@ -86,7 +85,7 @@ void World::_mob_remove_fx(Creature& monster, const MonsterDef& def) {
         const int corpse = def.corpse;
         tree()->create_timer(CORPSE_TIME, [this, tile, corpse] { _remove_item(tile, corpse); }, this);
     } else {
-        FX::effect(*view, things(), tile, NO_CORPSE_EFFECT);
+        FX::effect(*view, things(), tile, EffectIds::PUFF);
     }
     sfx().play("monster_die");
 }
@@ -352,7 +351,7 @@ void World::gain_xp(std::int64_t amount_in, bool from_monster) {
         if (player != nullptr) {
             player->hp = static_cast<int>(hero.hp);
             player->max_hp = static_cast<int>(hero.max_hp());
-            FX::effect(*view, things(), player->tile, LEVEL_UP_EFFECT);
+            FX::effect(*view, things(), player->tile, EffectIds::SPARKLE);
             show_text(*player, fmt("NÍVEL %d!", hero.level), WHITE);
         }
         if (hud != nullptr) {

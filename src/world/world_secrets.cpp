@@ -8,6 +8,7 @@
 #include "data/items.hpp"
 #include "data/rarity.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "engine/scene_tree.hpp"
 #include "map/map_view.hpp"
@@ -24,10 +25,6 @@ constexpr Color SECRET_LILAC{0.85f, 0.8f, 1.0f};
 constexpr Color HINT_AMBER{1.0f, 0.8f, 0.5f};
 constexpr Color TORCH_AMBER{1.0f, 0.75f, 0.4f};
 constexpr Color PLATE_GREY{0.85f, 0.85f, 0.7f};
-constexpr int KEY_EFFECT = 13;
-constexpr int WALL_EFFECT = 3;
-constexpr int TORCH_EFFECT = 11;
-constexpr int PLATE_EFFECT = 3;
 
 std::string fmt(const char* pattern, int a, int b) {
     const int size = std::snprintf(nullptr, 0, pattern, a, b);
@@ -189,7 +186,7 @@ void WorldSecrets::on_step(TilePos tile) {
     plate_at[tile] = now;
     _world.sfx().play("block");
     if (_world.view != nullptr) {
-        FX::effect(*_world.view, _world.things(), tile, PLATE_EFFECT);
+        FX::effect(*_world.view, _world.things(), tile, EffectIds::PUFF);
     }
     const auto window = static_cast<std::int64_t>(PLATE_TIME * 1000.0);
     const int n = static_cast<int>(std::count_if(p.parts.begin(), p.parts.end(), [&](TilePos t) {
@@ -217,7 +214,7 @@ void WorldSecrets::_use_key_chest(TilePos tile, const DungeonRecord& d) {
     hero.dungeon_keys.push_back(d.key);
     _world.sfx().play("coin");
     if (_world.view != nullptr) {
-        FX::effect(*_world.view, _world.things(), tile, KEY_EFFECT);
+        FX::effect(*_world.view, _world.things(), tile, EffectIds::HOLY);
     }
     if (_world.player != nullptr) {
         _world.show_text(*_world.player, "Chave de " + d.name, GOLDEN);
@@ -250,7 +247,7 @@ void WorldSecrets::_use_false_wall(TilePos tile) {
     _remove_sprite(tile, false_walls.at(tile));
     _world.sfx().play("block");
     if (_world.view != nullptr) {
-        FX::effect(*_world.view, _world.things(), tile, WALL_EFFECT);
+        FX::effect(*_world.view, _world.things(), tile, EffectIds::PUFF);
     }
     _world.msg("A rocha era falsa e desmorona! Há uma passagem escondida.", SECRET_LILAC);
     _save();
@@ -321,7 +318,7 @@ void WorldSecrets::_use_secret(TilePos tile, int tier) {
     }
     _world.sfx().play("coin");
     if (_world.view != nullptr) {
-        FX::effect(*_world.view, _world.things(), tile, KEY_EFFECT);
+        FX::effect(*_world.view, _world.things(), tile, EffectIds::HOLY);
     }
     if (_world.player != nullptr) {
         _world.show_text(*_world.player, "Tesouro!", GOLDEN);
@@ -349,7 +346,7 @@ void WorldSecrets::_use_torch(TilePos tile, const PuzzleRecord& p) {
     _swap_sprite(tile, TORCH_OFF, TORCH_ON);
     _world.sfx().play("spell");
     if (_world.view != nullptr) {
-        FX::effect(*_world.view, _world.things(), tile, TORCH_EFFECT);
+        FX::effect(*_world.view, _world.things(), tile, EffectIds::FIRE);
     }
     const int lit = _lit(p);
     if (lit == static_cast<int>(p.parts.size())) {

@@ -8,6 +8,7 @@
 #include "engine/scene_tree.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "world/combat_rules.hpp"
@@ -19,8 +20,6 @@ namespace quelmar {
 
 namespace {
 
-constexpr int HERO_EFFECT = 13;
-constexpr int POTION_EFFECT = 8;
 constexpr int TAUNT_REACH = 4;
 constexpr Color MINT{0.6f, 1.0f, 0.8f};
 constexpr Color TRAP_GREEN{0.6f, 1.0f, 0.5f};
@@ -260,7 +259,7 @@ bool World::_support_spell(const SpellDef& sp) {
             msg("Mochila cheia: não há lugar para as runas.");
             return false;
         }
-        FX::effect(*view, things(), player->tile, HERO_EFFECT);
+        FX::effect(*view, things(), player->tile, EffectIds::HOLY);
         msg("Você gravou 3 " + std::string(Items::get_item(sp.rune).name) + ".");
         return true;
     }
@@ -295,7 +294,7 @@ bool World::_support_spell(const SpellDef& sp) {
         return true;
     }
     hero.buffs[std::string(sp.buff)] = sp.time;
-    FX::effect(*view, things(), player->tile, HERO_EFFECT);
+    FX::effect(*view, things(), player->tile, EffectIds::HOLY);
     if (sp.buff == "invis") {
         Color m = player->modulate();
         m.a = 0.45f;
@@ -392,7 +391,7 @@ void World::use_item(std::string_view item_key) {
         }
     }
     player->hp = static_cast<int>(hero.hp);
-    FX::effect(*view, things(), player->tile, POTION_EFFECT);
+    FX::effect(*view, things(), player->tile, EffectIds::SPARKLE);
     show_text(*player, name, MINT);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene_tree.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/rich_text_label.hpp"
+#include "engine/ui/style_box.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "engine/ui/color_rect.hpp"
@@ -436,6 +437,24 @@ TEST_F(RendererTest, AnEdgedNameIsOneCopyOfItsFiveCopies) {
     }
 }
 
+// A box rounded to a circle repeats the point where two corners meet: its middle fills all
+// the same (the touch buttons are such boxes).
+TEST_F(RendererTest, ABoxRoundedToACircleFillsItsMiddle) {
+    r().clear({0, 0, 0, 1});
+    StyleBoxFlat round;
+    round.bg_color = Color{1, 1, 1, 1};
+    round.border_color = Color{1, 0, 0, 1};
+    round.set_border_width_all(2);
+    round.set_corner_radius_all(20);
+    round.anti_aliasing = true;
+    round.draw(r(), {10, 10, 40, 40});
+    const Image img = frame();
+    EXPECT_EQ(img.get_pixel(30, 30), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(img.get_pixel(22, 38), (Rgba8{255, 255, 255, 255}));
+    EXPECT_GT(img.get_pixel(30, 11).r, 200);  // the rim
+    EXPECT_EQ(img.get_pixel(12, 12).r, 0);    // outside the circle
+}
+
 TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());
@@ -535,7 +554,7 @@ TEST_F(RendererTest, ContentScaleAndTypewriterText) {
     auto* hud = tree.root().add<CanvasLayer>(1);
     hud->add<ColorRect>(Color{1, 0, 0, 1})->set_rect({0, 0, 10, 10});
     auto* text = hud->add<RichTextLabel>("[color=#ffffff]MMMM MMMM[/color]");
-    text->set_rect({0, 20, 80, 30});
+    text->set_rect({0, 20, 80, 40});  // both lines whole: a line cut by the edge is left out
     const auto lit = [&](const Image& img) {
         int n = 0;
         for (int y = 40; y < 100; ++y) {
@@ -561,6 +580,37 @@ TEST_F(RendererTest, ContentScaleAndTypewriterText) {
     EXPECT_GT(all, half);
     // The pointer in interface coordinates finds the rectangle at half the pixel position.
     EXPECT_NE(viewport.control_at({9, 9}), nullptr);
+}
+
+// A log that follows its newest line shows only whole lines: the oldest one, cut by the top,
+// is left out rather than drawn on the frame above the text.
+TEST_F(RendererTest, FollowingTextLeavesOutTheLineCutAtItsTop) {
+    ManualClock clock;
+    SceneTree tree(clock);
+    Viewport viewport(tree);
+    viewport.set_size({160, 120});
+    auto* hud = tree.root().add<CanvasLayer>(1);
+    auto* text = hud->add<RichTextLabel>("[color=#ffffff]MMMM\nMMMM\nMMMM\nMMMM\nMMMM[/color]");
+    text->add_theme_font_size_override("normal_font_size", 12);
+    text->set_scroll_following(true);
+    const float line = static_cast<float>(Font::sans()->line_height(12));
+    text->set_rect({0, 20, 160, std::floor(line * 2.5f)});
+    viewport.draw(r());
+    const Image img = frame();
+    const auto lit_rows = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                n += img.get_pixel(x, y).g > 128;
+            }
+        }
+        return n;
+    };
+    const int top = 20;
+    const int bottom = top + static_cast<int>(std::floor(line * 2.5f));
+    // The half line at the top stays empty; the two newest lines fill the rest.
+    EXPECT_EQ(lit_rows(top, top + static_cast<int>(line / 2) - 1), 0);
+    EXPECT_GT(lit_rows(top + static_cast<int>(line / 2), bottom), 0);
 }
 
 }  // namespace

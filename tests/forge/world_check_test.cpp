@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "data/dungeons.hpp"
 #include "data/furniture.hpp"
 #include "data/houses.hpp"
 #include "data/regions.hpp"
@@ -107,6 +108,8 @@ TEST(PackagedWorld, TheForgedFilesPassTheCheck) {
     ASSERT_FALSE(packaged.puzzles().empty());
     for (const PuzzleRecord& p : packaged.puzzles()) {
         EXPECT_EQ(p.door_id, forge_ids::VAULT_DOOR) << p.door.x << "," << p.door.y;
+        // Each vault opens as its dungeon's row says, whichever dungeons came before it.
+        EXPECT_EQ(p.type, Dungeons::DUNGEONS.get(p.dungeon).vault) << p.dungeon;
     }
 
     // The house catalogue reads the same houses, and its furnishing rule finds each one open

@@ -246,11 +246,15 @@ TEST_F(HeroTest, SaveAndLoadThroughTheFile) {
     EXPECT_EQ(test_run->char_name, "Aventureiro");
 }
 
-TEST_F(HeroTest, BrokenSaveFilesLeaveTheHeroUntouched) {
+// A save that cannot be read leaves the hero as it was and is moved aside, never written over:
+// each one keeps its own copy beside the save file.
+TEST_F(HeroTest, BrokenSaveFilesAreKeptAsideAndLeaveTheHeroUntouched) {
     make_rich(game);
     ASSERT_EQ(game.save_game(), "");
     const std::string good = read_file(game.SAVE_PATH).value();
-    const std::string cases[] = {good.substr(0, good.size() / 2), "[1, 2, 3]", "{\"imagem\": \"gato.png\"}", "", "\x89PNG"};
+    const std::string cases[] = {good.substr(0, good.size() / 2), "[1, 2, 3]", "{\"imagem\": \"gato.png\"}", "", "\x89PNG",
+                                 "42"};
+    int kept = 0;
     for (const std::string& broken : cases) {
         ASSERT_EQ(write_file_atomic(game.SAVE_PATH, broken), "");
         const auto other = make({});
@@ -258,7 +262,28 @@ TEST_F(HeroTest, BrokenSaveFilesLeaveTheHeroUntouched) {
         const Json before = other->to_dict();
         EXPECT_FALSE(other->load_game()) << broken.substr(0, 20);
         EXPECT_EQ(other->to_dict(), before);
+        const std::string copy = game.SAVE_PATH.string() + (kept++ == 0 ? ".bad" : ".bad." + std::to_string(kept));
+        EXPECT_EQ(read_file(copy).value_or("(none)"), broken) << copy;
+        EXPECT_EQ(other->save_game(), "");
+        EXPECT_EQ(read_file(copy).value_or("(none)"), broken) << copy;
     }
+}
+
+// --load with a damaged save starts a new hero; the hero's first save, and any other hero's
+// that never tried to load, moves the damaged file aside before writing.
+TEST_F(HeroTest, EveryWayAHeroStartsKeepsADamagedSave) {
+    const auto loading = make({"--load"});
+    ASSERT_EQ(write_file_atomic(loading->SAVE_PATH, "{ \"name\": \"Bia\", \"lev"), "");
+    const auto again = make({"--load"});
+    EXPECT_FALSE(again->has_save());
+    EXPECT_EQ(read_file(again->SAVE_PATH.string() + ".bad").value_or(""), "{ \"name\": \"Bia\", \"lev");
+    EXPECT_EQ(again->save_game(), "");
+
+    const auto fresh = make({"--new=mago"});
+    ASSERT_EQ(write_file_atomic(fresh->SAVE_PATH, "[]"), "");
+    EXPECT_EQ(fresh->save_game(), "");
+    EXPECT_EQ(read_file(fresh->SAVE_PATH.string() + ".bad.2").value_or(""), "[]");
+    EXPECT_TRUE(fresh->has_save());
 }
 
 TEST_F(HeroTest, AnInterruptedWriteLeavesThePreviousSave) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <string_view>
+
 #include "engine/files.hpp"
 #include "map/spawn_file.hpp"
 #include "support/temp_dir.hpp"
@@ -12,6 +17,17 @@ struct SpawnCase {
     const char* xml;
     std::vector<SpawnPoint> expected;
 };
+
+// Listings and failures name the case rather than dumping its bytes.
+void PrintTo(const SpawnCase& c, std::ostream* out) { *out << c.what; }
+
+std::string case_name(const ::testing::TestParamInfo<SpawnCase>& info) {
+    std::string name;
+    for (const char ch : std::string_view(info.param.what)) {
+        name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+    }
+    return name;
+}
 
 class SpawnFileCases : public ::testing::TestWithParam<SpawnCase> {};
 
@@ -56,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(<spawn centerx="2147483647" centery="9" centerz="7"><monster name="Porco" x="1"/></spawn>
                      <spawn centerx="65535" centery="9" centerz="7"><monster name="Porco" x="1"/><monster name="Porco"/></spawn>
                      <spawn centerx="5" centery="9" centerz="15"><monster name="Porco" z="16"/></spawn>)",
-                  {{{65535, 9, 7}, "Porco", 2, 60}}}));
+                  {{{65535, 9, 7}, "Porco", 2, 60}}}),
+    case_name);
 
 TEST(SpawnFile, NestingPastTheLimitIsRefusedAndDeepButSaneNestingIsRead) {
     const auto nested = [](int depth) {

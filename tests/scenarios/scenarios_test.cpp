@@ -88,6 +88,18 @@ void check_music_lines(const std::vector<std::string>& lines, const std::filesys
     }
 }
 
+// The hero gathers facing the node.
+void check_gather_facing(const std::vector<std::string>& lines, const std::filesystem::path& /*folder*/) {
+    const std::vector<std::string> found = matching(lines, "COLETA colheu em ");
+    ASSERT_EQ(found.size(), 1u);
+    const std::string& line = found.front();
+    const std::size_t faced = line.find(" virado=");
+    const std::size_t towards = line.find(" alvo=");
+    ASSERT_NE(faced, std::string::npos);
+    ASSERT_NE(towards, std::string::npos);
+    EXPECT_EQ(line.substr(faced + 8, towards - faced - 8), line.substr(towards + 6)) << line;
+}
+
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> rows = [] {
         std::vector<Scenario> table{
@@ -107,12 +119,18 @@ const std::vector<Scenario>& scenarios() {
               "TESTE Ctrl+W: delta=(0, 0, 0) dir=0 ", "TESTE segurar mouse a sudoeste 1,2s: delta=({-n}, {n}, 0)$",
               "TESTE fim em {n} ms$"},
              {}},
+            // The shot waits for the hero to reach the node and gather, facing it.
             {"gathertest",
              {"--gathertest"},
              60.0,
              false,
-             {"COLETA ervas={n} rochas={n} mais_perto=({i}, {i}, 7)$", "COLETA caminho={n}$"},
-             {}},
+             {"COLETA ervas={n} rochas={n} mais_perto=({i}, {i}, 7)$", "COLETA caminho={n}$",
+              "COLETA colheu em ({i}, {i}, 7) de ({i}, {i}, 7) virado={i} alvo={i}$"},
+             {},
+             {"--new=guerreiro"},
+             16.0,
+             {},
+             check_gather_facing},
             {"killtest", {"--killtest"}, 120.0, true, {"KILL morto=true xp +{n} bestiario=1$"}, {}},
             {"loottest",
              {"--loottest"},

@@ -165,9 +165,12 @@ TEST_F(TouchTest, ButtonsActOnTheWorldWithoutTakingTheFocus) {
     const auto fill = [](const Button& b) {
         return std::static_pointer_cast<StyleBoxFlat>(b.get_theme_stylebox("normal"))->bg_color.a;
     };
-    EXPECT_FLOAT_EQ(fill(button("⚔")), 0.7f);
+    // Its colour at 70 % while held, 35 % after, both over the dark backing that keeps the
+    // world's names from showing through.
+    const auto over_backing = [](float a) { return a + TouchControls::BACKING.a * (1 - a); };
+    EXPECT_FLOAT_EQ(fill(button("⚔")), over_backing(0.7f));
     finger(centre_of(button("⚔")), 0, false);
-    EXPECT_FLOAT_EQ(fill(button("⚔")), 0.35f);
+    EXPECT_FLOAT_EQ(fill(button("⚔")), over_backing(0.35f));
 
     // "♥" drinks a health potion.
     ASSERT_TRUE(hero.add_item("pocao_vida", 2, false));

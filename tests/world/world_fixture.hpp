@@ -11,6 +11,7 @@
 #include "net/core/net.hpp"
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world_rig.hpp"
@@ -79,7 +80,7 @@ inline OtbmMap fixture_map(std::vector<OtbmTown> towns = {{1, "Porto Alvorada", 
 }
 
 // Records what the world asks of its interface.
-class RecordingHud final : public Node, public HudPort, public NoGameWindows {
+class RecordingHud final : public Node, public HudPort, public HudDevSeam, public NoGameWindows {
 public:
     RecordingHud() : Node("HUD") {}
     void setup(World& world) override { setups.push_back(&world); }
@@ -103,6 +104,7 @@ public:
     void toggle_inventory() override { hud_calls.push_back("toggle_inventory"); }
     void toggle_quests() override { hud_calls.push_back("toggle_quests"); }
     void toggle_map() override { hud_calls.push_back("toggle_map"); }
+    // The developer scenarios' cell hooks answer as an empty bag would.
     void press_bag_cell(int /*bag_index*/) override {}
     Json bag_drag_data(int /*bag_index*/) override { return Json(); }
     bool bag_can_drop(int /*bag_index*/, const Json& /*payload*/) override { return false; }
@@ -114,6 +116,9 @@ public:
     Json guild_data() const override { return Json::object(); }
     GameWindowsPort& windows() override { return *this; }
     void open_loot(TilePos tile) override { loots.push_back(tile); }
+    void toggle_cosmetics() override { window_calls.push_back("toggle_cosmetics"); }
+    void toggle_trainer() override { window_calls.push_back("toggle_trainer"); }
+    void toggle_enchant() override { window_calls.push_back("toggle_enchant"); }
     void toggle_crafting() override { window_calls.push_back("toggle_crafting"); }
     void toggle_bestiary() override { window_calls.push_back("toggle_bestiary"); }
     void toggle_book() override { window_calls.push_back("toggle_book"); }

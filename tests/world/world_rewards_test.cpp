@@ -406,6 +406,39 @@ TEST_F(RewardsTest, UnknownKeywordClosesAndForgedActionsAnswerTheGreeting) {
     EXPECT_EQ(world->dialog_action("selene", "rift").text, world->build_dialog("selene", "greet").text);
 }
 
+// A window or a class comes only from an NPC whose role offers it; a crafted action elsewhere
+// gets the greeting and nothing else.
+TEST_F(RewardsTest, RoleActionsOnlyFromTheirNpcs) {
+    start();
+    struct Case {
+        std::string npc;
+        std::string action;
+        std::string call;  // the window call made, "" for none
+    };
+    const std::vector<Case> cases{
+        {"mara", "trainer", ""},     {"thalos", "trainer", "toggle_trainer"},
+        {"mara", "enchant", ""},     {"brom", "enchant", "toggle_enchant"},
+        {"mara", "cosmetics", ""},   {"ilda", "cosmetics", "toggle_cosmetics"},
+    };
+    for (const Case& c : cases) {
+        hud->window_calls.clear();
+        const DialogView reply = world->dialog_action(c.npc, c.action);
+        if (c.call.empty()) {
+            EXPECT_EQ(reply.text, world->build_dialog(c.npc, "greet").text) << c.npc << " " << c.action;
+            EXPECT_TRUE(hud->window_calls.empty()) << c.npc << " " << c.action;
+        } else {
+            EXPECT_TRUE(reply.empty()) << c.npc << " " << c.action;
+            EXPECT_EQ(hud->window_calls, (std::vector<std::string>{c.call})) << c.npc << " " << c.action;
+        }
+    }
+    // The vocation is Brann's to give.
+    game.level = 8;
+    world->dialog_action("mara", "choose_class:mago");
+    EXPECT_EQ(game.cls, "aprendiz");
+    world->dialog_action("brann", "choose_class:mago");
+    EXPECT_EQ(game.cls, "mago");
+}
+
 TEST_F(RewardsTest, Travel) {
     start();
     game.gold = 10;

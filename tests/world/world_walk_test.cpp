@@ -286,7 +286,7 @@ TEST_F(WalkTest, AClickedNpcIsWalkedToAndReachedWithinTwo) {
 }
 
 TEST_F(WalkTest, AClickedHerbIsGatheredOnArrival) {
-    const TilePos herb{OPEN.x + 4, OPEN.y, 7};
+    const TilePos herb{OPEN.x + 4, OPEN.y - 3, 7};
     put_item(map_layout, herb, HERB);
     World& w = start();
     click(herb);
@@ -297,6 +297,11 @@ TEST_F(WalkTest, AClickedHerbIsGatheredOnArrival) {
     EXPECT_FALSE(w.pending_gather.has_value());
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 1);
     EXPECT_EQ(World::_dist(w.player->tile, herb), 1);
+    // The hero gathers facing the herb, and still faces it frames later.
+    const Dir facing = Creature::dir_from_vec(herb.x - w.player->tile.x, herb.y - w.player->tile.y);
+    EXPECT_EQ(w.player->dir, facing);
+    advance(500);
+    EXPECT_EQ(w.player->dir, facing);
 }
 
 TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {

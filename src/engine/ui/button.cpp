@@ -118,12 +118,14 @@ void Button::notify_mouse_exited() { Control::notify_mouse_exited(); }
 void Button::gui_input(InputEvent& event) {
     Control::gui_input(event);
     if (event.handled || _disabled) {
-        if (_disabled && event.type == InputEvent::Type::mouse_button) {
+        if (_disabled && (event.type == InputEvent::Type::mouse_button || event.type == InputEvent::Type::touch)) {
             event.handled = true;
         }
         return;
     }
-    if (event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) {
+    // A finger works the button as the left mouse button does: it presses on lifting inside.
+    if ((event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) ||
+        event.type == InputEvent::Type::touch) {
         if (event.pressed) {
             _set_holding(true);
             button_down.emit();

@@ -62,6 +62,7 @@ void Control::child_removed(Node& child) {
 Vec2 Control::combined_minimum_size() const {
     if (!_minimum_known) {
         _minimum = Vec2::max(_custom_minimum_size, minimum_size());
+        _minimum.y = std::min(_minimum.y, _height_cap);
         _minimum_known = true;
     }
     return _minimum;
@@ -127,6 +128,14 @@ void Control::set_custom_minimum_size(Vec2 size) {
         return;
     }
     _custom_minimum_size = size;
+    update_minimum_size();
+}
+
+void Control::set_height_cap(float cap) {
+    if (cap == _height_cap) {
+        return;
+    }
+    _height_cap = cap;
     update_minimum_size();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ public:
     // What the content needs; containers add their children's. Widgets whose need changes say
     // so with update_minimum_size().
     virtual Vec2 minimum_size() const { return {}; }
+    // The larger of the two, its height never above the height cap.
     Vec2 combined_minimum_size() const;
     // What the control needs may have changed (text, picture, style, children): worked out
     // again, and where it differs the nearest control it moves is laid out again.
@@ -91,6 +93,10 @@ public:
     // The rectangle or the children's places changed (anchors, offsets, a scroll): laid out
     // again before the next input or drawing.
     void queue_layout();
+    // A control that copes with less height than its content asks (a list that scrolls, a
+    // picture that scales) can be held to this much; infinity, the default, holds nothing.
+    float height_cap() const { return _height_cap; }
+    void set_height_cap(float cap);
 
     float anchor(Side side) const { return _anchors[side]; }
     void set_anchor(Side side, float value);
@@ -221,6 +227,7 @@ private:
 
     Vec2 _size{};
     Vec2 _custom_minimum_size{};
+    float _height_cap = std::numeric_limits<float>::infinity();
     std::array<float, 4> _anchors{0, 0, 0, 0};
     std::array<float, 4> _offsets{0, 0, 0, 0};
     int _h_flags = size_flags::FILL;

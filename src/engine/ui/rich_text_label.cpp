@@ -5,6 +5,7 @@
 
 #include "engine/font.hpp"
 #include "engine/text.hpp"
+#include "engine/viewport.hpp"
 
 namespace quelmar {
 
@@ -226,12 +227,24 @@ void RichTextLabel::relayout(float width) const {
                                     static_cast<std::uint64_t>(base_color.r * 255) ^
                                     (static_cast<std::uint64_t>(base_color.g * 255) << 8) ^
                                     (static_cast<std::uint64_t>(base_color.b * 255) << 16);
-    if (_laid_version == _version && _laid_width == width && _laid_style == style_key) {
+    // The text is drawn at the type size the interface scale makes, rounded to a whole size:
+    // words are measured at that size, so at 0.75 they neither crowd nor gape.
+    const Viewport* vp = viewport();
+    const float scale = vp != nullptr ? vp->content_scale() : 1.0f;
+    const auto measured = [scale](const Font& f, const std::string& text, int size) {
+        if (scale == 1.0f) {
+            return f.text_width(text, size);
+        }
+        const int drawn = Font::clamp_size(static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+        return f.text_width(text, drawn) / scale;
+    };
+    if (_laid_version == _version && _laid_width == width && _laid_style == style_key && _laid_scale == scale) {
         return;
     }
     _laid_version = _version;
     _laid_width = width;
     _laid_style = style_key;
+    _laid_scale = scale;
     _pieces.clear();
     const auto normal = font_for(false);
     const auto bold = font_for(true);
@@ -251,7 +264,7 @@ void RichTextLabel::relayout(float width) const {
                 j = j == std::string::npos ? s.text.size() : j + 1;
                 Span w = s;
                 w.text = s.text.substr(i, j - i);
-                words.push_back({w, f.text_width(w.text, s.size)});
+                words.push_back({w, measured(f, w.text, s.size)});
                 i = j;
             }
         }
@@ -263,7 +276,7 @@ void RichTextLabel::relayout(float width) const {
             float line_w = 0;
             for (const Piece& p : line) {
                 const Font& f = p.span.bold ? *bold : *normal;
-                line_w = std::max(line_w, p.position.x + f.text_width(p.span.text, p.span.size));
+                line_w = std::max(line_w, p.position.x + measured(f, p.span.text, p.span.size));
             }
             float shift = 0;
             if (para.align == HAlign::center) {
@@ -275,6 +288,16 @@ void RichTextLabel::relayout(float width) const {
                 const Font& f = p.span.bold ? *bold : *normal;
                 p.position.x += std::max(shift, 0.0f);
                 p.position.y = y + line_ascent - static_cast<float>(f.ascent(p.span.size));
+                // Words of one look on a line are drawn as one run: at a scale whose type size
+                // is not whole, words placed one by one would crowd into their spaces.
+                Piece* last = _pieces.empty() ? nullptr : &_pieces.back();
+                if (last != nullptr && !last->span.text.empty() && last->position.y == p.position.y &&
+                    last->span.color == p.span.color && last->span.bold == p.span.bold &&
+                    last->span.size == p.span.size) {
+                    last->span.text += p.span.text;
+                    last->characters += p.characters;
+                    continue;
+                }
                 _pieces.push_back(std::move(p));
             }
             line.clear();
@@ -354,7 +377,9 @@ void RichTextLabel::draw(Renderer& renderer) {
         }
         const float y = p.position.y - _scroll;
         const Font& f = p.span.bold ? *bold : *normal;
-        if (y > size().y || y + static_cast<float>(f.line_height(p.span.size)) < 0) {
+        // Only whole lines: one cut by the edge would sit on the frame around the text.
+        constexpr float SLACK = 0.5f;
+        if (y < -SLACK || y + static_cast<float>(f.line_height(p.span.size)) > size().y + SLACK) {
             budget -= std::min(budget, p.characters);
             continue;
         }

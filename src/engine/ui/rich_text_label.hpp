@@ -86,6 +86,7 @@ private:
     mutable float _laid_height = 0;
     mutable std::uint64_t _laid_version = 0;
     mutable std::uint64_t _laid_style = 0;
+    mutable float _laid_scale = 1.0f;
     std::uint64_t _version = 1;
 };
 

@@ -37,7 +37,11 @@ Vec2 ScrollContainer::minimum_size() const {
     for (const Control* c : layout_children()) {
         w = std::max(w, c->combined_minimum_size().x);
     }
-    return {w + BAR_WIDTH, 0};
+    if (!_fit_content) {
+        return {w + BAR_WIDTH, 0};
+    }
+    const float h = content_height();
+    return {h > height_cap() ? w + BAR_WIDTH + 2 : w, h};
 }
 
 void ScrollContainer::sort_children() {

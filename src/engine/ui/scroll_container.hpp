@@ -19,6 +19,9 @@ public:
     float max_v_scroll() const;
     // The scroll range only counts the child's height: the container may be any size.
     Vec2 minimum_size() const override;
+    // As tall as its child until the height cap holds it shorter; only then does it scroll
+    // and make room for the bar.
+    void set_fit_content(bool fit) { _fit_content = fit; }
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
     // Scrolls so the descendant is fully in view.
@@ -35,6 +38,7 @@ private:
     FRect grabber_rect() const;
 
     float _scroll = 0;
+    bool _fit_content = false;
     bool _dragging = false;
     float _drag_from = 0;
     float _scroll_from = 0;

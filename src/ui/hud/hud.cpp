@@ -6,6 +6,7 @@
 #include "engine/camera.hpp"
 #include "engine/ui/margin_container.hpp"
 #include "engine/viewport.hpp"
+#include "engine/window.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/creature.hpp"
@@ -15,9 +16,14 @@
 #include "ui/windows/game_windows.hpp"
 #include "ui/touch_controls.hpp"
 #include "ui/ui_style.hpp"
+#include "world/endgame.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
+
+namespace {
+constexpr int BAR_OUTLINE = 2;
+}  // namespace
 
 HUD::HUD() : CanvasLayer(LAYER, "HUD") {}
 
@@ -61,6 +67,8 @@ HUD::Bar HUD::_bar_with_label(Color a, Color b, int height) {
     out.bar = static_cast<ProgressBar*>(holder->add_child(UIStyle::fancy_bar(a, b, height)));
     out.bar->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     out.label = static_cast<Label*>(holder->add_child(UIStyle::label("", height >= 15 ? 11 : 9)));
+    // A thin outline, so the numbers with it stay inside the bar at every scale.
+    out.label->add_theme_constant_override("outline_size", BAR_OUTLINE);
     out.label->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     out.label->set_horizontal_alignment(HAlign::center);
     out.label->set_vertical_alignment(VAlign::center);
@@ -104,7 +112,7 @@ void HUD::setup(World& w) {
     _built = true;
     _update_tracker();
     const TilePos p = w.player != nullptr ? w.player->tile : game.pos;
-    set_zone(w.map && w.map->is_protection_zone(p) ? w._town_name(p) : "");
+    set_zone(w.map && w.map->is_protection_zone(p) ? w.town_name_at(p) : "");
 }
 
 void HUD::_build_player_frame() {
@@ -218,13 +226,18 @@ void HUD::_apply_settings() {
     if (world == nullptr) {
         return;
     }
-    const double scale = std::max(0.25, world->settings().hud_scale);
-    if (Viewport* vp = root != nullptr ? root->viewport() : nullptr) {
+    Viewport* vp = root != nullptr ? root->viewport() : nullptr;
+    double scale = std::max(0.25, world->settings().hud_scale);
+    if (vp != nullptr) {
+        // The HUD's panels and windows need this much room: a small window lowers the scale.
+        const Vec2 pixels = _screen_pixels();
+        scale = std::max(0.25, std::min({scale, static_cast<double>(pixels.x / LEAST_SCREEN.x),
+                                         static_cast<double>(pixels.y / LEAST_SCREEN.y)}));
         vp->set_content_scale(static_cast<float>(scale));
     }
-    if (world->_cam != nullptr) {
+    if (world->camera() != nullptr) {
         const float zoom = world->debug_zoom > 0 ? static_cast<float>(world->debug_zoom) : static_cast<float>(2.0 / scale);
-        world->_cam->set_zoom({zoom, zoom});
+        world->camera()->set_zoom({zoom, zoom});
     }
     const bool touch_shown = touch != nullptr && world->settings().touch_enabled();
     if (touch != nullptr) {
@@ -245,6 +258,20 @@ void HUD::_apply_settings() {
         log_panel->set_offset(SIDE_TOP, -top);
         log_panel->set_offset(SIDE_BOTTOM, -bottom);
     }
+    _arrange();
+    if (vp != nullptr) {
+        _arranged_pixels = _screen_pixels();
+        _arranged_size = vp->size();
+    }
+}
+
+Vec2 HUD::_screen_pixels() const {
+    const Viewport* vp = root != nullptr ? root->viewport() : nullptr;
+    if (vp == nullptr) {
+        return {};
+    }
+    // Without a window (tests) the interface's size stands for the screen.
+    return vp->window() != nullptr ? vp->window()->pixel_size() : vp->size();
 }
 
 void HUD::process(double dt) {
@@ -255,6 +282,10 @@ void HUD::process(double dt) {
 }
 
 void HUD::_refresh_frame(double dt) {
+    if (const Viewport* vp = root->viewport();
+        vp != nullptr && (_screen_pixels() != _arranged_pixels || vp->size() != _arranged_size)) {
+        _apply_settings();
+    }
     Game& game = world->game();
     char text[64];
     _hp.bar->set_max(static_cast<double>(game.max_hp()));
@@ -287,7 +318,7 @@ void HUD::_refresh_frame(double dt) {
     if (!(p == _minimap_tile) || _minimap_clock <= CLOCK_SLACK) {
         _minimap_tile = p;
         _minimap_clock = MINIMAP_CLOCK;
-        std::snprintf(text, sizeof text, "  •  %d, %d  •  andar %d", p.x, p.y, 7 - p.z);
+        std::snprintf(text, sizeof text, "  •  %d, %d  •  andar %d", p.x, p.y, shown_floor(p));
         _coords->set_text(DayNight::clock_text(game.world_minutes) + text);
         _redraw_minimap();
     }
@@ -309,7 +340,7 @@ void HUD::_refresh_frame(double dt) {
     }
     if (_story_place_pending && _story_box != nullptr) {
         _story_place_pending = false;
-        _center(*_story_box);
+        _center_story();
     }
     // The chat line lands with its own issue.
     world->input_locked = _windows_lock_input();

@@ -28,12 +28,14 @@
 #include "ui/windows/world_map.hpp"
 #include "ui/windows/window_list.hpp"
 #include "map/creature.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/hud_port.hpp"
 
 namespace quelmar {
 
 class Creature;
 class GameWindows;
+class ScrollContainer;
 class TouchControls;
 class World;
 
@@ -42,7 +44,7 @@ class World;
 // message log and the banner, and the world map window. The world hands itself over with
 // setup; every frame the HUD refreshes what it shows and tells the world whether input is
 // locked. Split by duty: hud, hud_log, hud_hotbar, hud_minimap, hud_tracker.
-class HUD : public CanvasLayer, public HudPort, public InputReceiver {
+class HUD : public CanvasLayer, public HudPort, public HudDevSeam, public InputReceiver {
 public:
     static constexpr int LAYER = 10;
     static constexpr int FOG_CELL = FogCache::FOG_CELL;
@@ -82,6 +84,13 @@ public:
     void toggle_inventory() override;
     void toggle_quests() override;
     void toggle_map() override;
+    // The online layer lands with its own issue: offline there is none.
+    void open_stall(const std::string& /*owner*/) override {}
+    void toggle_realm(const std::string& /*tab*/) override {}
+    Json guild_data() const override { return Json::object(); }
+    GameWindowsPort& windows() override;
+    Image face_image(const Image& figure, int size) override;
+    // ---- the seam for tests and developer scenarios
     void press_bag_cell(int bag_index) override;
     Json bag_drag_data(int bag_index) override;
     bool bag_can_drop(int bag_index, const Json& payload) override;
@@ -92,12 +101,7 @@ public:
     void hot_drop(Vec2 point, const Json& payload, int hotbar_index) override {
         _hot_drop(point, payload, hotbar_index);
     }
-    // The online layer lands with its own issue: offline there is none.
-    void open_stall(const std::string& /*owner*/) override {}
-    void toggle_realm(const std::string& /*tab*/) override {}
-    Json guild_data() const override { return Json::object(); }
-    GameWindowsPort& windows() override;
-    Image face_image(const Image& figure, int size) override;
+
     // The pop-up windows once set-up has made them.
     GameWindows* game_windows() const { return _windows; }
     // What the program lends the windows: the way back to the title, and whether it runs on a
@@ -126,14 +130,33 @@ public:
     bool explored_at(TilePos tile) const;
 
     void _apply_settings();
-    // A framed, hidden window under the root: the panel, its content column and its title.
+    // The smallest interface the HUD is laid out for: on a smaller window the interface
+    // scale goes down until it fits.
+    static constexpr Vec2 LEAST_SCREEN{1024, 600};
+    // A framed, hidden window under the root: the panel, its content column and its title,
+    // and the part that gives up height when the screen has too little room (a list or a
+    // body that scrolls, a map that scales).
     struct Window {
         PanelContainer* panel = nullptr;
         VBoxContainer* content = nullptr;
         Label* title = nullptr;
+        Control* yielding = nullptr;
     };
     Window _window(const std::string& title, float min_width = 0, float min_height = 0);
-    void _center(Control& panel);
+    // Where a window wants to stand, from the screen's size and its own.
+    using Placing = std::function<Vec2(Vec2 screen, Vec2 size)>;
+    // Stands the window where `wanted` puts it when that leaves the HUD's fixed panels clear,
+    // else at the nearest place that does; a window taller than the room left there gets the
+    // room's height, its yielding part giving up the rest. Visible windows are stood again
+    // whenever the screen changes.
+    void _place(Control& panel, Control* yielding, Placing wanted);
+    // The same, wanting the middle of the screen.
+    void _center(const Window& window);
+    // A placed window whose size changed stands again, as near as it can to where it is.
+    void _refit(Control& panel);
+    // The rectangles that windows leave clear: the player frame, the minimap column with the
+    // tracker, the hotbar and the log, as they stand now.
+    std::vector<FRect> _fixed_panels();
 
     bool _hot_can_drop(Vec2 point, const Json& payload, int index) const;
     void _hot_drop(Vec2 point, const Json& payload, int index);
@@ -145,6 +168,9 @@ public:
 
     void _update_tracker();
     void _on_target(Creature* creature);
+    // The floor as the HUD names it: the rift's own floor while a rift runs there, else 0 on
+    // the surface, counting up above it and down below it.
+    int shown_floor(TilePos tile) const;
 
     // ---- character and bag window (hud_bag)
     // The bag's cells in bag order; the developer drivers reach them.
@@ -171,15 +197,18 @@ public:
     void _set_shop_mode(const std::string& mode);
     void _fill_shop();
     void _shop_action(const std::string& key, int price);
-    // Whether a window that holds the world's input is up; Escape closes the topmost.
+    // Whether a window that holds the world's input is up.
     bool _windows_lock_input() const;
-    bool _close_window();
+    // The open window or dialog drawn over the others, which Escape closes first; null when
+    // none is open.
+    Control* _topmost_window() const;
 
     // ---- quest journal (hud_journal); the tracker refills it while it is shown
     void _fill_quests();
 
     // ---- story screen (hud_story): the screen shown now, or none
     Control* story_panel = nullptr;
+    void _center_story();
 
 protected:
     void process(double dt) override;
@@ -209,6 +238,14 @@ private:
     void _build_shop();
     void _build_journal();
     void _place_tracker();
+    void _show_zone(const std::string& name);
+    // The hotbar stays centred unless that would meet the log; then it moves right of it.
+    void _place_hotbar();
+    void _stand(Control& panel, Control* yielding, const Placing& wanted);
+    // The hotbar and every visible window, after the screen or the scale changed.
+    void _arrange();
+    // The screen's size in pixels.
+    Vec2 _screen_pixels() const;
     std::unique_ptr<Button> _icon_button(int sprite, const std::string& title, const std::string& action);
     void _run_action(const std::string& action);
     void _redraw_minimap();
@@ -259,6 +296,7 @@ private:
     Label* _inv_bag_line = nullptr;
     // dialogue box and shop
     PanelContainer* _dialog_box = nullptr;
+    ScrollContainer* _dialog_body = nullptr;
     PortraitRing* _dialog_face = nullptr;
     Label* _dialog_name = nullptr;
     RichTextLabel* _dialog_text = nullptr;
@@ -283,6 +321,14 @@ private:
     double _hotbar_clock = HOTBAR_CLOCK;
     double _tracker_clock = TRACKER_CLOCK;
     TilePos _minimap_tile{-1, -1, -1};
+    struct Placed {
+        Control* yielding = nullptr;
+        Placing wanted;
+    };
+    std::map<Control*, Placed> _placed;
+    // The screen the interface was last arranged for, in pixels, and its interface size.
+    Vec2 _arranged_pixels{};
+    Vec2 _arranged_size{};
     bool _built = false;
     std::vector<Connection> _links;
 };

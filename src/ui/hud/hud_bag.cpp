@@ -7,6 +7,7 @@
 #include "data/items.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/grid_container.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "engine/ui/separator.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
@@ -22,6 +23,8 @@ namespace {
 constexpr float EQUIP_CELL = 46;
 constexpr float BAG_CELL = 40;
 constexpr int BAG_COLUMNS = 8;
+constexpr float INVENTORY_FROM_RIGHT = 560;
+constexpr float INVENTORY_TOP = 60;
 // Rows of the equipment grid, left to right; "" is an empty space.
 constexpr std::array<std::string_view, 12> EQUIP_GRID{"neck",   "head", "backpack", "weapon", "body", "shield",
                                                       "ring",   "legs", "ammo",     "",       "feet", ""};
@@ -54,13 +57,12 @@ std::unique_ptr<Control> HUD::_line() {
 
 void HUD::_build_inventory() {
     _inv_window = _window("Personagem e Mochila", 330);
-    PanelContainer& panel = *_inv_window.panel;
-    // Near the right edge, not centred.
-    panel.set_anchor(SIDE_LEFT, 1);
-    panel.set_anchor(SIDE_RIGHT, 1);
-    panel.set_offset(SIDE_LEFT, -560);
-    panel.set_offset(SIDE_TOP, 60);
-    VBoxContainer& content = *_inv_window.content;
+    // On a short screen the equipment and the bag scroll under the title.
+    auto* body = _inv_window.content->add<ScrollContainer>();
+    body->set_fit_content(true);
+    _inv_window.yielding = body;
+    VBoxContainer& content = *body->add<VBoxContainer>();
+    content.set_separation(8);
 
     auto* top = content.add<HBoxContainer>();
     top->set_separation(14);
@@ -72,7 +74,7 @@ void HUD::_build_inventory() {
             grid->add<Control>()->set_custom_minimum_size({EQUIP_CELL, EQUIP_CELL});
             continue;
         }
-        auto* cell = grid->add<ItemSlot>(static_cast<int>(EQUIP_CELL));
+        auto* cell = grid->add<ItemSlot>(world->things().sprite_cache(), static_cast<int>(EQUIP_CELL));
         cell->set_placeholder(std::string(Items::SLOT_NAMES.get(slot).label));
         cell->drag_src = Json{{"kind", "equip"}, {"s", slot}};
         cell->settings = &world->settings();
@@ -116,7 +118,7 @@ void HUD::_build_inventory() {
     bag->add_theme_constant_override("v_separation", 4);
     inv_bag.clear();
     for (int i = 0; i < Game::BAG_SIZE; ++i) {
-        auto* cell = bag->add<ItemSlot>(static_cast<int>(BAG_CELL));
+        auto* cell = bag->add<ItemSlot>(world->things().sprite_cache(), static_cast<int>(BAG_CELL));
         cell->drag_src = Json{{"kind", "bag"}, {"i", i}};
         cell->settings = &world->settings();
         cell->keep(cell->clicked.connect([this, i](ItemSlot*, MouseButton) { _on_bag_clicked(i); }));
@@ -143,6 +145,9 @@ void HUD::toggle_inventory() {
     }
     _on_inventory();
     _inv_window.panel->show();
+    // Near the right edge, not centred.
+    _place(*_inv_window.panel, _inv_window.yielding,
+           [](Vec2 screen, Vec2) { return Vec2{screen.x - INVENTORY_FROM_RIGHT, INVENTORY_TOP}; });
 }
 
 void HUD::_on_inventory() {
@@ -192,6 +197,10 @@ void HUD::_on_inventory() {
     }
     stats.pop_back();
     _inv_stats->set_text(stats);
+    // A backpack changes the bag's rows: the window stands again at its new height.
+    if (_inv_window.panel->is_visible() && _inv_window.panel->combined_minimum_size() != _inv_window.panel->size()) {
+        _refit(*_inv_window.panel);
+    }
 }
 
 void HUD::press_bag_cell(int bag_index) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/ui/margin_container.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "engine/viewport.hpp"
 #include "map/things.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -37,9 +38,12 @@ void HUD::_build_dialog() {
     _dialog_face->set_custom_minimum_size({DIALOG_FACE, DIALOG_FACE});
     _dialog_face->set_v_size_flags(size_flags::SHRINK_BEGIN);
     _dialog_face->set_show_level(false);
-    auto* column = row->add<VBoxContainer>();
+    // A talk with many options scrolls on a short screen.
+    _dialog_body = row->add<ScrollContainer>();
+    _dialog_body->set_fit_content(true);
+    _dialog_body->set_h_size_flags(size_flags::EXPAND_FILL);
+    auto* column = _dialog_body->add<VBoxContainer>();
     column->set_separation(6);
-    column->set_h_size_flags(size_flags::EXPAND_FILL);
     _dialog_name = static_cast<Label*>(column->add_child(UIStyle::title("", 18, DIALOG_NAME)));
     _dialog_text = column->add<RichTextLabel>();
     _dialog_text->set_fit_content(true);
@@ -101,11 +105,9 @@ void HUD::_place_dialog() {
     if (_dialog_box == nullptr || !_dialog_box->is_visible()) {
         return;
     }
-    _dialog_box->reset_size();
-    const Viewport* vp = _dialog_box->viewport();
-    const Vec2 screen = vp != nullptr ? vp->size() : Vec2{1280, 720};
-    const Vec2 size = _dialog_box->size();
-    _dialog_box->set_position({std::floor((screen.x - size.x) / 2), screen.y - DIALOG_BOTTOM_GAP - size.y});
+    _place(*_dialog_box, _dialog_body, [](Vec2 screen, Vec2 size) {
+        return Vec2{std::floor((screen.x - size.x) / 2), screen.y - DIALOG_BOTTOM_GAP - size.y};
+    });
 }
 
 }  // namespace quelmar
@@ -115,19 +117,7 @@ namespace quelmar {
 bool HUD::_windows_lock_input() const {
     return story_panel != nullptr || (_dialog_box != nullptr && _dialog_box->is_visible()) ||
            (_shop_window.panel != nullptr && _shop_window.panel->is_visible()) ||
-           (_windows != nullptr && _windows->typing());
-}
-
-bool HUD::_close_window() {
-    for (Control* window : {static_cast<Control*>(_dialog_box), static_cast<Control*>(_shop_window.panel),
-                            static_cast<Control*>(_inv_window.panel), static_cast<Control*>(_quests_window.panel)}) {
-        if (window != nullptr && window->is_visible()) {
-            // The world is not told: the talk simply ends here.
-            window->hide();
-            return true;
-        }
-    }
-    return false;
+           (_windows != nullptr && (_windows->typing() || _windows->holds_input()));
 }
 
 }  // namespace quelmar

@@ -79,7 +79,7 @@ void HUD::_refresh_hot_icons() {
         slot->set_tooltip_text(EMPTY_TIP);
         const std::string& entry = game.hotbar[static_cast<std::size_t>(i)];
         if (const SpellDef& spell = _slot_spell(i); !spell.empty()) {
-            slot->icon().set_texture(SkillIcons::icon(spell));
+            slot->icon().set_texture(SkillIcons::icon(spell, world->things()));
             char tip[160];
             std::snprintf(tip, sizeof tip, "\nMana: %d   Recarga: %.1fs\nNível %d", spell.mana, spell.cd, spell.lvl);
             slot->set_tooltip_text(std::string(spell.name) + tip);

@@ -34,6 +34,7 @@ void HUD::_build_journal() {
     auto* scroll = _quests_window.content->add<ScrollContainer>();
     scroll->set_custom_minimum_size({0, 320});
     scroll->set_v_size_flags(size_flags::EXPAND_FILL);
+    _quests_window.yielding = scroll;
     _quests_text = scroll->add<RichTextLabel>();
     _quests_text->set_fit_content(true);
     _quests_text->set_h_size_flags(size_flags::EXPAND_FILL);
@@ -49,7 +50,7 @@ void HUD::toggle_quests() {
     }
     _quests_window.panel->show();
     _fill_quests();
-    _center(*_quests_window.panel);
+    _center(_quests_window);
 }
 
 void HUD::_fill_quests() {

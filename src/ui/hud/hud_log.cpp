@@ -7,6 +7,7 @@
 #include "ui/windows/game_windows.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/ui_style.hpp"
+#include "world/house_deco.hpp"
 #include "world/world.hpp"
 
 namespace quelmar {
@@ -88,13 +89,6 @@ HUD::Window HUD::_window(const std::string& title, float min_width, float min_he
     return out;
 }
 
-void HUD::_center(Control& panel) {
-    panel.reset_size();
-    const Viewport* vp = panel.viewport();
-    const Vec2 screen = vp != nullptr ? vp->size() : Vec2{1280, 720};
-    panel.set_position(((screen - panel.size()) / 2).floor());
-}
-
 void HUD::_run_action(const std::string& action) {
     if (action == "map") {
         toggle_map();
@@ -129,23 +123,18 @@ void HUD::unhandled_input(InputEvent& event) {
     if (event.keycode != keys::ESCAPE) {
         return;
     }
-    const bool pop_ups = _windows != nullptr && _windows->any_open();
-    const bool map_shown = _map_window.panel->is_visible();
-    if (_close_window() || pop_ups || map_shown) {
-        // Every window goes, not only the topmost.
-        while (_close_window()) {
-        }
-        _map_window.panel->hide();
-        if (_windows != nullptr) {
-            _windows->close_all();
-        }
+    // One window a press, the topmost first; a talk simply ends, the world is not told.
+    if (Control* top = _topmost_window()) {
+        top->hide();
         event.handled = true;
         return;
     }
-    if (!world->target) {
-        windows().toggle_settings();
+    // With none open the key is the world's: it drops the target or stops furnishing.
+    if (world->target || (world->deco != nullptr && world->deco->active)) {
+        return;
     }
-    // With a target the key goes on to the world, which drops it.
+    windows().toggle_settings();
+    event.handled = true;
 }
 
 }  // namespace quelmar

@@ -171,6 +171,8 @@ void HUD::_redraw_minimap() {
 void HUD::_build_world_map() {
     _map_window = _window("Mapa de Quelmar", 560, 560);
     _world_map = _map_window.content->add<WorldMap>();
+    // A short screen gets a smaller map: the surface is fitted to whatever it is given.
+    _map_window.yielding = _world_map;
 }
 
 void HUD::_fill_world_map() {
@@ -201,7 +203,7 @@ void HUD::toggle_map() {
     }
     _fill_world_map();
     _map_window.panel->show();
-    _center(*_map_window.panel);
+    _center(_map_window);
 }
 
 }  // namespace quelmar

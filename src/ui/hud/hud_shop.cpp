@@ -47,6 +47,7 @@ void HUD::_build_shop() {
     _shop_list = content.add<WindowList>(4);
     _shop_list->set_custom_minimum_size({0, 360});
     _shop_list->set_v_size_flags(size_flags::EXPAND_FILL);
+    _shop_window.yielding = _shop_list;
 }
 
 void HUD::open_shop(const std::string& npc_id, const std::string& key) {
@@ -63,7 +64,7 @@ void HUD::open_shop(const std::string& npc_id, const std::string& key) {
     _shop_window.title->set_text(npc != nullptr ? std::string(npc->name) : "Loja");
     _shop_window.panel->show();
     _fill_shop();
-    _center(*_shop_window.panel);
+    _center(_shop_window);
 }
 
 void HUD::_set_shop_mode(const std::string& mode) {
@@ -109,7 +110,7 @@ void HUD::_fill_shop() {
         }
         const std::string key(good.key);
         HBoxContainer* row = _shop_list->add_row(WindowList::RowStyle::shop);
-        auto* cell = row->add<ItemSlot>(40);
+        auto* cell = row->add<ItemSlot>(world->things().sprite_cache(), 40);
         std::int64_t held = 0;
         for (const auto& entry : game.bag) {
             held += entry && entry->key == key ? entry->count : 0;

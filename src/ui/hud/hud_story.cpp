@@ -3,6 +3,7 @@
 #include "engine/tween.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/center_container.hpp"
+#include "engine/viewport.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
@@ -44,9 +45,20 @@ void HUD::show_story(const std::string& title, const std::string& rich_text) {
     button->set_custom_minimum_size({160, 0});
     button->set_h_size_flags(size_flags::SHRINK_CENTER);
     button->keep(button->pressed.connect([this] { close_story(); }));
-    _center(*panel);
+    _center_story();
     // Again once the layout has settled: the text's height follows its width.
     _story_place_pending = true;
+}
+
+// The screen dims everything, the HUD too: its chapter simply stands in the middle.
+void HUD::_center_story() {
+    if (_story_box == nullptr) {
+        return;
+    }
+    _story_box->reset_size();
+    const Viewport* vp = _story_box->viewport();
+    const Vec2 screen = vp != nullptr ? vp->size() : Vec2{1280, 720};
+    _story_box->set_position(((screen - _story_box->size()) / 2).floor());
 }
 
 void HUD::close_story() {

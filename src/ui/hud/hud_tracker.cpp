@@ -49,20 +49,20 @@ void HUD::set_zone(const std::string& name) {
     _zone_label->add_theme_color_override("font_color", UIStyle::GOLD);
     _zone_label->set_tooltip_text("");
     if (!name.empty()) {
-        _zone_label->set_text(name);
+        _show_zone(name);
         return;
     }
     const TilePos p = world->player != nullptr ? world->player->tile : world->game().pos;
     if (p.z == Endgame::RIFT_Z && world->endgame != nullptr && world->endgame->rift_floor > 0) {
-        _zone_label->set_text("Fenda do Abismo — andar " + std::to_string(world->endgame->rift_floor));
+        _show_zone("Fenda do Abismo — andar " + std::to_string(world->endgame->rift_floor));
         return;
     }
     if (p.z > MiniMap::SURFACE_Z) {
-        const DungeonRecord& near = world->_dungeon_at(p);
-        _zone_label->set_text(near.name.empty() ? "Subterrâneo" : near.name);
+        const DungeonRecord& near = world->dungeon_at(p);
+        _show_zone(near.name.empty() ? "Subterrâneo" : near.name);
         return;
     }
-    _zone_label->set_text(world->region_name_at(p));
+    _show_zone(world->region_name_at(p));
     const int region = world->region_at(p);
     if (region < 0) {
         return;
@@ -71,6 +71,40 @@ void HUD::set_zone(const std::string& name) {
     if (world->game().level < Regions::region(region).lv[0]) {
         _zone_label->add_theme_color_override("font_color", ZONE_WARNING);
     }
+}
+
+void HUD::_show_zone(const std::string& name) {
+    _zone_label->set_text(name);
+    // Never wider than the minimap under it: a longer name gives up letters for a "…" and
+    // shows whole in its tooltip, so the panel keeps its place at the screen's edge. What
+    // follows a dash ("— andar 3") is kept.
+    const float room = _minimap != nullptr ? _minimap->combined_minimum_size().x : MiniMap::SIZE.x;
+    const std::size_t dash = name.find(" — ");
+    std::string head = dash == std::string::npos ? name : name.substr(0, dash);
+    const std::string tail = dash == std::string::npos ? "" : name.substr(dash);
+    bool shortened = false;
+    while (_zone_label->combined_minimum_size().x > room && !head.empty()) {
+        std::size_t cut = head.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        head.erase(cut);
+        while (!head.empty() && head.back() == ' ') {
+            head.pop_back();
+        }
+        _zone_label->set_text(head + "…" + tail);
+        shortened = true;
+    }
+    if (shortened) {
+        _zone_label->set_tooltip_text(name);
+    }
+}
+
+int HUD::shown_floor(TilePos tile) const {
+    if (world != nullptr && tile.z == Endgame::RIFT_Z && world->endgame != nullptr && world->endgame->rift_floor > 0) {
+        return world->endgame->rift_floor;
+    }
+    return MiniMap::SURFACE_Z - tile.z;
 }
 
 void HUD::_update_tracker() {

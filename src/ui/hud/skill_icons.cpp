@@ -8,15 +8,11 @@
 
 #include "engine/files.hpp"
 #include "map/pack_paths.hpp"
+#include "map/sprite_cache.hpp"
 
 namespace quelmar {
 
 namespace {
-
-const Things*& things_slot() {
-    static const Things* things = nullptr;
-    return things;
-}
 
 std::optional<std::filesystem::path>& pack_slot() {
     static std::optional<std::filesystem::path> folder;
@@ -30,13 +26,6 @@ Color mix(Color a, Color b, float f) {
 }
 
 }  // namespace
-
-std::map<std::string, std::shared_ptr<Texture>, std::less<>>& SkillIcons::_cache() {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
-    return cache;
-}
-
-void SkillIcons::set_things(const Things* things) { things_slot() = things; }
 
 void SkillIcons::set_pack_folder(std::filesystem::path folder) { pack_slot() = std::move(folder); }
 
@@ -56,27 +45,19 @@ SkillIcons::Style SkillIcons::style_of(const SpellDef& spell) {
     return {spell.key, GREY, spell.effect > 0 ? spell.effect : DEFAULT_EFFECT, spell.missile};
 }
 
-std::shared_ptr<Texture> SkillIcons::icon(const SpellDef& spell) {
-    auto& cache = _cache();
-    if (const auto it = cache.find(spell.key); it != cache.end()) {
-        return it->second;
-    }
-    std::shared_ptr<Texture> texture;
-    if (spell.picon) {
-        const std::filesystem::path file = _pack_file(*spell.picon);
-        std::string error;
-        if (auto picture = Image::load_png(file, &error)) {
-            texture = Texture::from_image(std::move(*picture));
-        } else {
+std::shared_ptr<Texture> SkillIcons::icon(const SpellDef& spell, const Things& things) {
+    return things.sprite_cache().spell_icons.get(std::string(spell.key), [&]() -> std::shared_ptr<Texture> {
+        if (spell.picon) {
+            const std::filesystem::path file = _pack_file(*spell.picon);
+            std::string error;
+            if (auto picture = Image::load_png(file, &error)) {
+                return Texture::from_image(std::move(*picture));
+            }
             std::cerr << "spell icons: cannot read " << file.string() << " (" << error << "), drawing \""
                       << spell.key << "\" instead\n";
         }
-    }
-    if (!texture) {
-        texture = Texture::from_image(draw(spell, things_slot()));
-    }
-    cache.emplace(std::string(spell.key), texture);
-    return texture;
+        return Texture::from_image(draw(spell, &things));
+    });
 }
 
 Image SkillIcons::_effect_picture(const Things& things, int id) {

@@ -11,13 +11,15 @@
 #include "engine/color.hpp"
 #include "engine/image.hpp"
 #include "engine/texture.hpp"
+#include "map/effect_ids.hpp"
 #include "map/things.hpp"
 
 namespace quelmar {
 
 // The picture of a spell wherever spells are listed: the pack picture it names, else a drawn
 // 48 x 48 icon (a gradient in the spell's colour, its effect or missile, a highlight on top).
-// Made once per spell key and kept for the whole run; main loop only.
+// Made once per spell key and kept in the sprite catalogue's cache until it loads again; main
+// loop only.
 class SkillIcons {
 public:
     SkillIcons() = delete;
@@ -46,14 +48,12 @@ public:
     }};
     static constexpr Color GREY{0.5f, 0.5f, 0.55f};
     // A spell without an effect of its own shows this one.
-    static constexpr int DEFAULT_EFFECT = 4;
+    static constexpr int DEFAULT_EFFECT = EffectIds::HIT;
 
-    // The icon of the spell; the same texture for every later call with its key.
-    static std::shared_ptr<Texture> icon(const SpellDef& spell);
+    // The icon of the spell, its effect and missile from this catalogue; the same texture for
+    // every later call with its key.
+    static std::shared_ptr<Texture> icon(const SpellDef& spell, const Things& things);
 
-    // ---- Wiring done once by the program.
-    // The catalogue the drawn icons take their effects and missiles from (none: gradient only).
-    static void set_things(const Things* things);
     // The spell-icon pack's folder; by default the packaged data's.
     static void set_pack_folder(std::filesystem::path folder);
 
@@ -65,7 +65,6 @@ public:
 private:
     friend struct SkillIconsTestAccess;
 
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>>& _cache();
     static std::filesystem::path _pack_file(int picon);
     // The picture cropped to its visible pixels, or an empty image.
     static Image _effect_picture(const Things& things, int id);

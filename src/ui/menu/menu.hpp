@@ -167,7 +167,6 @@ private:
     Task _go_world_task();
     std::unique_ptr<Control> _card(std::string_view cls_key, int index);
     std::unique_ptr<HBoxContainer> _field(std::string_view name, LineEdit*& edit, std::string text);
-    void _keep_bad_save();
     void _refresh_tip();
     void _write_online_cfg() const;
     void _click();

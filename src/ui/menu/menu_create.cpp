@@ -320,7 +320,6 @@ void Menu::_start() {
     if (online_mode) {
         _services.net.set_online(true);
     } else {
-        _keep_bad_save();
         if (const std::string error = game.save_game(); !error.empty()) {
             std::cerr << "Menu: the new hero was not saved: " << error << '\n';
         }

@@ -1,10 +1,7 @@
 // The logo and main panel, "Continuar", and the way into the world through the loader.
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 
-#include "engine/files.hpp"
-#include "engine/json_util.hpp"
 #include "engine/ui/center_container.hpp"
 #include "engine/viewport.hpp"
 #include "ui/menu/menu.hpp"
@@ -111,34 +108,9 @@ void Menu::_place_main() {
 }
 
 void Menu::_continue() {
+    // A save that cannot be read is kept aside by the character state, which says where.
     if (_services.game.load_game()) {
         _go_world();
-        return;
-    }
-    _keep_bad_save();
-}
-
-void Menu::_keep_bad_save() {
-    const Game& game = _services.game;
-    if (!game.has_save()) {
-        return;
-    }
-    // The same test as the game's own reader: a JSON object with any of the hero's keys.
-    const auto text = read_file(game.SAVE_PATH);
-    const auto record = text ? parse_json(*text) : std::nullopt;
-    if (record && record->is_object() &&
-        (record->contains("name") || record->contains("cls") || record->contains("level"))) {
-        return;
-    }
-    std::filesystem::path bad = game.SAVE_PATH;
-    bad += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(game.SAVE_PATH, bad, ec);
-    if (ec) {
-        std::cerr << "Menu: unreadable save " << game.SAVE_PATH.string() << " could not be kept as " << bad.string()
-                  << ": " << ec.message() << '\n';
-    } else {
-        std::cerr << "Menu: unreadable save kept as " << bad.string() << '\n';
     }
 }
 

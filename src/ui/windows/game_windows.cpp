@@ -92,7 +92,7 @@ void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>
     if (fill) {
         fill();
     }
-    hud._center(*window.panel);
+    hud._center(window);
 }
 
 WindowList* GameWindows::_list_window(HUD::Window& window, const std::string& title, Vec2 size,
@@ -111,12 +111,14 @@ void GameWindows::_fit(const HUD::Window& window, WindowList& list, float most) 
     window.panel->layout_in(window.panel->size());
     list.fit_rows(most);
     window.panel->reset_size();
+    hud._refit(*window.panel);
 }
 
-WindowList* GameWindows::_add_list(const HUD::Window& window, float min_height) {
+WindowList* GameWindows::_add_list(HUD::Window& window, float min_height) {
     auto* list = window.content->add<WindowList>();
     list->set_v_size_flags(size_flags::EXPAND_FILL);
     list->set_custom_minimum_size({0, min_height});
+    window.yielding = list;
     return list;
 }
 
@@ -142,7 +144,13 @@ bool GameWindows::_save_state() {
     return failed.empty();
 }
 
-// Built once: its controls follow the player's own changes, so it is never refilled.
-void GameWindows::toggle_settings() { _toggle(settings, nullptr); }
+// Built once and never refilled: opening it sets each control to the setting as it is now.
+void GameWindows::toggle_settings() {
+    _toggle(settings, [this] {
+        for (const auto& show : _settings_shown) {
+            show();
+        }
+    });
+}
 
 }  // namespace quelmar

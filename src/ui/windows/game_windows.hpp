@@ -64,6 +64,9 @@ public:
     bool typing() const;
     // Whether the key window waits for a key; the HUD's hot keys rest meanwhile.
     bool capturing_key() const { return !_capture.empty(); }
+    // While a key is awaited, and until the key that answered is let go, the world reads no
+    // held keys.
+    bool holds_input() const;
 
     void open_loot(TilePos tile) override;
     void toggle_cosmetics() override;
@@ -151,12 +154,13 @@ private:
     // scrolling list that takes the rest, at least `list_height` tall.
     WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,
                              float list_height);
-    // Makes the window as tall as the list's rows, up to `most` for the list; past that it scrolls.
-    static void _fit(const HUD::Window& window, WindowList& list, float most);
+    // Makes the window as tall as the list's rows, up to `most` for the list; past that it
+    // scrolls. A window on show stands again, clear of the HUD.
+    void _fit(const HUD::Window& window, WindowList& list, float most);
     // Asks the world to save; a failure goes to the log in orange. True when saved.
     bool _save_state();
     // The window's scrolling list below what it holds, taking the height left.
-    static WindowList* _add_list(const HUD::Window& window, float min_height);
+    static WindowList* _add_list(HUD::Window& window, float min_height);
     // A square picture of an outfit's first south frame at the row's start: pictures larger
     // than the square shrink to fit, smaller ones keep their pixels whole.
     TextureRect* _outfit_picture(HBoxContainer& row, float side, const std::shared_ptr<const OutfitFrames>& outfit);
@@ -167,9 +171,13 @@ private:
     void _on_inventory();
     // ---- settings (game_windows_settings)
     void _build_settings();
-    void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step, double value,
-                 std::function<void(double)> change);
-    Button* _check(VBoxContainer& box, const std::string& title, bool value, std::function<void(bool)> change);
+    // `read` gives the value shown, now and at every opening.
+    void _slider(VBoxContainer& box, const std::string& title, double low, double high, double step,
+                 std::function<double()> read, std::function<void(double)> change);
+    Button* _check(VBoxContainer& box, const std::string& title, std::function<bool()> read,
+                   std::function<void(bool)> change);
+    // Sets every control of the settings window to its setting.
+    std::vector<std::function<void()>> _settings_shown;
     void _save_game();
     void _main_menu();
     void _on_settings_hidden();
@@ -190,6 +198,7 @@ private:
     void _on_key(InputEvent& event);
     // The action whose new key is awaited, "" when none.
     std::string _capture;
+    int _bound_key = 0;
     Connection _key_hook;
     // ---- factions and mounts (game_windows_factions)
     void _build_factions();

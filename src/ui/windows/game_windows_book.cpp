@@ -122,7 +122,7 @@ void GameWindows::_fill_book() {
             spell.element.empty() ? "" : " • " + std::string(element != nullptr ? element->value : spell.element);
         std::snprintf(text, sizeof text, "%s • mana %d • recarga %.0fs%s", kind_name(spell.kind).c_str(), spell.mana,
                       spell.cd, element_part.c_str());
-        add_row(SkillIcons::icon(spell), std::string(spell.name), text, "spell:" + std::string(spell.key));
+        add_row(SkillIcons::icon(spell, hud.world->things()), std::string(spell.name), text, "spell:" + std::string(spell.key));
     }
 
     book_list->add_line(UIStyle::label("Itens de uso rápido", 14, UIStyle::GOLD));
@@ -137,7 +137,7 @@ void GameWindows::_fill_book() {
         }
         listed.insert(cell->key);
         std::snprintf(text, sizeof text, "na mochila: %lld", static_cast<long long>(game.count_item(cell->key)));
-        add_row(ItemSlot::icon_of(cell->key), std::string(item.name), text, "item:" + cell->key);
+        add_row(ItemSlot::icon_of(cell->key, hud.world->things().sprite_cache()), std::string(item.name), text, "item:" + cell->key);
     }
 
     auto closing = UIStyle::label(

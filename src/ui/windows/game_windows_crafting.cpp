@@ -1,5 +1,5 @@
 // The crafting window: a tab per station, a row per recipe with its materials held against
-// needed, "Criar" only where the station works.
+// needed, "Criar" dimmed where the recipe cannot be made, saying why when pressed.
 #include <cstdio>
 
 #include "audio/sfx.hpp"
@@ -10,6 +10,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
+#include "map/effect_ids.hpp"
 #include "map/fx.hpp"
 #include "map/map_data.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -26,7 +27,8 @@ constexpr Color TAB_DIM{0.6f, 0.6f, 0.65f};
 constexpr Color CITY_WARNING{1.0f, 0.7f, 0.5f};
 constexpr Color ENOUGH{0.6f, 1.0f, 0.6f};
 constexpr Color SHORT{1.0f, 0.55f, 0.5f};
-constexpr int CRAFT_EFFECT = 13;
+// As the shop dims what cannot be bought.
+constexpr float CANNOT_ALPHA = 0.45f;
 
 std::string lower(std::string_view text) {
     // Station names begin with a plain capital; the rest is already lower case.
@@ -35,6 +37,10 @@ std::string lower(std::string_view text) {
         out[0] = static_cast<char>(out[0] - 'A' + 'a');
     }
     return out;
+}
+
+std::string city_warning(std::string_view station) {
+    return "Vá até uma cidade para usar a " + lower(Crafting::station_name(station)) + ".";
 }
 
 }  // namespace
@@ -88,8 +94,7 @@ void GameWindows::_fill_crafting() {
     craft_list->clear();
     const bool usable = _station_ok(craft_tab);
     if (!usable) {
-        craft_list->add_line(UIStyle::label(
-            "Vá até uma cidade para usar a " + lower(Crafting::station_name(craft_tab)) + ".", 12, CITY_WARNING));
+        craft_list->add_line(UIStyle::label(city_warning(craft_tab), 12, CITY_WARNING));
     }
     char text[48];
     for (const RecipeDef& recipe : Crafting::RECIPES) {
@@ -97,7 +102,7 @@ void GameWindows::_fill_crafting() {
             continue;
         }
         HBoxContainer* row = craft_list->add_row();
-        auto* cell = row->add<ItemSlot>(40);
+        auto* cell = row->add<ItemSlot>(hud.world->things().sprite_cache(), 40);
         cell->set_item(std::string(recipe.out.key), static_cast<int>(recipe.out.count));
         auto* column = row->add<VBoxContainer>();
         column->set_h_size_flags(size_flags::EXPAND_FILL);
@@ -111,7 +116,9 @@ void GameWindows::_fill_crafting() {
         auto* needs = column->add<HBoxContainer>();
         needs->set_separation(4);
         for (const ItemCount& need : recipe.need_list()) {
-            auto* part = needs->add<ItemSlot>(28);
+            auto* part = needs->add<ItemSlot>(hud.world->things().sprite_cache(), 28);
+            // Held against needed stands beside it; a count on the cell would say it twice.
+            part->show_count = false;
             part->set_item(std::string(need.key), 1);
             part->set_tooltip_text(std::string(Items::get_item(need.key).name));
             const std::int64_t held = game.count_item(need.key);
@@ -124,7 +131,10 @@ void GameWindows::_fill_crafting() {
         }
         auto* make = static_cast<Button*>(row->add_child(UIStyle::button("Criar", true)));
         make->set_v_size_flags(size_flags::SHRINK_CENTER);
-        make->set_disabled(!usable || !game.can_craft(recipe.id).empty());
+        // Drawn disabled, yet a press still says why it cannot be made.
+        if (!usable || !game.can_craft(recipe.id).empty()) {
+            make->set_modulate(Color{1, 1, 1, CANNOT_ALPHA});
+        }
         const std::string id(recipe.id);
         make->keep(make->pressed.connect([this, id] { _craft(id); }));
     }
@@ -133,8 +143,13 @@ void GameWindows::_fill_crafting() {
 void GameWindows::_craft(const std::string& recipe_id) {
     World* world = hud.world;
     const RecipeDef& recipe = Crafting::recipe(recipe_id);
+    if (world == nullptr || recipe.id.empty()) {
+        return;
+    }
     // The player may have walked out of town since the list was filled.
-    if (world == nullptr || recipe.id.empty() || !_station_ok(recipe.station)) {
+    if (!_station_ok(recipe.station)) {
+        hud.add_message(city_warning(recipe.station), WindowList::REFUSAL);
+        _fill_crafting();
         return;
     }
     // Each bag change inside craft would refill the list and free the row of the pressed
@@ -148,7 +163,7 @@ void GameWindows::_craft(const std::string& recipe_id) {
         world->sfx().play("coin", 0);
         hud.add_message("Você criou: " + std::string(Items::get_item(recipe.out.key).name) + ".", WindowList::CONFIRM);
         const TilePos tile = world->player != nullptr ? world->player->tile : world->game().pos;
-        FX::effect(*world, world->things(), tile, CRAFT_EFFECT);
+        FX::effect(*world, world->things(), tile, EffectIds::HOLY);
     }
     _fill_crafting();
 }

@@ -70,7 +70,7 @@ void GameWindows::_fill_enchant() {
         any = true;
         const ItemExtra& extra = rolled->second;
         HBoxContainer* row = enchant_list->add_row();
-        row->add<ItemSlot>(40)->set_item(worn->second, 1, extra);
+        row->add<ItemSlot>(hud.world->things().sprite_cache(), 40)->set_item(worn->second, 1, extra);
         auto* line = static_cast<Label*>(row->add_child(UIStyle::label(
             std::string(Items::get_item(worn->second).name) + " " + one_line(Rarity::describe(extra)), 12,
             Rarity::color(extra))));
@@ -130,7 +130,7 @@ void GameWindows::_fill_trainer() {
     for (const SpellDef& spell : cls.spells) {
         std::snprintf(text, sizeof text, "nível %d%s • %d ouro • mana %d", spell.lvl,
                       spell.promo ? " • exige promoção" : "", Classes::price(spell), spell.mana);
-        HBoxContainer* row = _icon_row(*trainer_list, SkillIcons::icon(spell), std::string(spell.name), text);
+        HBoxContainer* row = _icon_row(*trainer_list, SkillIcons::icon(spell, hud.world->things()), std::string(spell.name), text);
         const bool known = game.knows(spell.key);
         auto* button = static_cast<Button*>(row->add_child(UIStyle::button(known ? "Aprendida" : "Aprender", !known)));
         button->set_v_size_flags(size_flags::SHRINK_CENTER);

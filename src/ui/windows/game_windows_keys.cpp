@@ -11,6 +11,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/scene_tree.hpp"
 #include "engine/viewport.hpp"
 #include "game/settings.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -47,6 +48,7 @@ void GameWindows::_build_keys() {
     note->set_autowrap(true);
     note->set_custom_minimum_size({624, 0});
     key_list = key_window.content->add<WindowList>();
+    key_window.yielding = key_list;
     auto* reset = static_cast<Button*>(key_window.content->add_child(UIStyle::button("Voltar ao padrão")));
     reset->keep(reset->pressed.connect([this] {
         if (hud.world != nullptr) {
@@ -116,11 +118,21 @@ void GameWindows::_fill_keys() {
     key_list->set_custom_minimum_size({0, key_list->rows().combined_minimum_size().y});
 }
 
+bool GameWindows::holds_input() const {
+    if (capturing_key()) {
+        return true;
+    }
+    const Viewport* vp = tree() != nullptr ? tree()->viewport() : nullptr;
+    return _bound_key != 0 && vp != nullptr && vp->is_key_held(_bound_key);
+}
+
 void GameWindows::_on_key(InputEvent& event) {
     // Code 0 is a character that came apart from its key: no key to bind.
     if (_capture.empty() || !event.is_key_press() || event.keycode == 0 || hud.world == nullptr) {
         return;
     }
+    // The key answered the capture: held on, it must not walk the hero once it is let go.
+    _bound_key = event.keycode;
     Settings& prefs = hud.world->settings();
     const std::string action = std::exchange(_capture, std::string());
     if (event.keycode == keys::ESCAPE) {

@@ -30,17 +30,18 @@ void GameWindows::open_loot(TilePos tile) {
         loot = hud._window("Loot", LOOT_WIDTH);
         loot_list = loot.content->add<WindowList>();
         loot_list->set_h_size_flags(size_flags::EXPAND_FILL);
+        loot.yielding = loot_list;
     }
     loot_pos = tile;
     loot.panel->show();
     _fill_loot();
     if (loot.panel->is_visible()) {
-        hud._center(*loot.panel);
+        hud._center(loot);
     }
 }
 
 void GameWindows::_fill_loot() {
-    if (loot.panel == nullptr || loot_list == nullptr) {
+    if (loot.panel == nullptr || loot_list == nullptr || hud.world == nullptr) {
         return;
     }
     const World::CorpseLoot* corpse = calls.corpse_loot ? calls.corpse_loot(loot_pos) : nullptr;
@@ -64,7 +65,7 @@ void GameWindows::_fill_loot() {
     for (std::size_t i = 0; i < corpse->items.size(); ++i) {
         const World::CorpseItem& item = corpse->items[i];
         HBoxContainer* row = loot_list->add_row();
-        auto* cell = row->add<ItemSlot>(LOOT_CELL);
+        auto* cell = row->add<ItemSlot>(hud.world->things().sprite_cache(), LOOT_CELL);
         cell->set_item(item.key, static_cast<int>(item.count), item.extra);
         const std::string_view known = Items::get_item(item.key).name;
         auto* name = static_cast<Label*>(

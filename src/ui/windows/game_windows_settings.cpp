@@ -1,5 +1,6 @@
 // The settings window: preferences that take effect at once, the doors to the key and friends
-// windows, saving and the way back to the title.
+// windows, saving and the way back to the title. Built once; each opening shows the settings
+// as they are then, changed elsewhere (a developer option, a key) or not.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/option_button.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "ui/windows/game_windows.hpp"
@@ -67,7 +69,7 @@ const std::shared_ptr<Texture>& GameWindows::_switch_texture(bool on) {
 }
 
 void GameWindows::_slider(VBoxContainer& box, const std::string& title, double low, double high, double step,
-                          double value, std::function<void(double)> change) {
+                          std::function<double()> read, std::function<void(double)> change) {
     auto* row = box.add<HBoxContainer>();
     row->set_separation(10);
     auto* name = static_cast<Label*>(row->add_child(UIStyle::label(title, 12)));
@@ -76,30 +78,42 @@ void GameWindows::_slider(VBoxContainer& box, const std::string& title, double l
     slider->set_min(low);
     slider->set_max(high);
     slider->set_step(step);
-    slider->set_value_no_signal(value);
     slider->set_custom_minimum_size({170, 20});
     const auto percent = [](double v) {
         char text[16];
         std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::lround(v * 100)));
         return std::string(text);
     };
-    auto* shown = static_cast<Label*>(row->add_child(UIStyle::label(percent(value), 12, UIStyle::GOLD)));
+    auto* shown = static_cast<Label*>(row->add_child(UIStyle::label("", 12, UIStyle::GOLD)));
     shown->set_custom_minimum_size({44, 0});
     shown->set_horizontal_alignment(HAlign::right);
+    const auto show = [slider, shown, percent, read = std::move(read)] {
+        const double v = read();
+        slider->set_value_no_signal(v);
+        shown->set_text(percent(v));
+    };
+    show();
+    _settings_shown.push_back(show);
     slider->keep(slider->value_changed.connect([shown, percent, change = std::move(change)](double v) {
         shown->set_text(percent(v));
         change(v);
     }));
 }
 
-Button* GameWindows::_check(VBoxContainer& box, const std::string& title, bool value, std::function<void(bool)> change) {
+Button* GameWindows::_check(VBoxContainer& box, const std::string& title, std::function<bool()> read,
+                            std::function<void(bool)> change) {
     auto* button = static_cast<Button*>(box.add_child(UIStyle::button(title)));
     button->add_theme_font_size_override("font_size", 12);
     button->set_flat(true);
     button->set_alignment(HAlign::left);
     button->set_toggle_mode(true);
-    button->set_pressed_no_signal(value);
-    button->set_icon(_switch_texture(value));
+    const auto show = [button, read = std::move(read)] {
+        const bool on = read();
+        button->set_pressed_no_signal(on);
+        button->set_icon(_switch_texture(on));
+    };
+    show();
+    _settings_shown.push_back(show);
     button->keep(button->toggled.connect([button, change = std::move(change)](bool on) {
         button->set_icon(_switch_texture(on));
         change(on);
@@ -114,47 +128,52 @@ void GameWindows::_build_settings() {
     World& world = *hud.world;
     Settings& prefs = world.settings();
     settings = hud._window("Configurações", 460);
-    VBoxContainer& box = *settings.content;
-    _slider(box, "Volume dos efeitos", 0.0, 1.0, 0.05, prefs.sfx_volume, [&world, &prefs](double v) {
+    // On a short screen the rows scroll under the title.
+    auto* body = settings.content->add<ScrollContainer>();
+    body->set_fit_content(true);
+    settings.yielding = body;
+    VBoxContainer& box = *body->add<VBoxContainer>();
+    box.set_separation(8);
+    _slider(box, "Volume dos efeitos", 0.0, 1.0, 0.05, [&prefs] { return prefs.sfx_volume; }, [&world, &prefs](double v) {
         prefs.sfx_volume = v;
         prefs.apply();
         world.sfx().play("click", 0);
     });
-    _slider(box, "Volume da música", 0.0, 1.0, 0.05, prefs.music_volume, [&prefs](double v) {
+    _slider(box, "Volume da música", 0.0, 1.0, 0.05, [&prefs] { return prefs.music_volume; }, [&prefs](double v) {
         prefs.music_volume = v;
         prefs.apply();
     });
-    _check(box, "Passos (som muda com o chão)", prefs.footsteps, [&prefs](bool on) {
+    _check(box, "Passos (som muda com o chão)", [&prefs] { return prefs.footsteps; }, [&prefs](bool on) {
         prefs.footsteps = on;
         prefs.apply();
     });
-    _slider(box, "Escala da interface", Settings::HUD_SCALE_MIN, Settings::HUD_SCALE_MAX, 0.05, prefs.hud_scale,
-            [&prefs](double v) {
+    _slider(box, "Escala da interface", Settings::HUD_SCALE_MIN, Settings::HUD_SCALE_MAX, 0.05,
+            [&prefs] { return prefs.hud_scale; }, [&prefs](double v) {
                 prefs.hud_scale = v;
                 prefs.apply();
             });
-    _check(box, "Números de dano", prefs.show_damage, [&prefs](bool on) {
+    _check(box, "Números de dano", [&prefs] { return prefs.show_damage; }, [&prefs](bool on) {
         prefs.show_damage = on;
         prefs.apply();
     });
-    _check(box, "Noite escura (dia e noite)", prefs.night_light, [&prefs](bool on) {
+    _check(box, "Noite escura (dia e noite)", [&prefs] { return prefs.night_light; }, [&prefs](bool on) {
         prefs.night_light = on;
         prefs.apply();
     });
-    _check(box, "Guia de missão no minimapa (G)", world.game().guide_on, [this, &world](bool on) {
+    _check(box, "Guia de missão no minimapa (G)", [&world] { return world.game().guide_on; }, [this, &world](bool on) {
         // The guide may have been toggled by its key meanwhile: then only the switch catches up.
         if (on != world.game().guide_on && calls.toggle_guide) {
             calls.toggle_guide();
         }
     });
     if (!(calls.is_phone && calls.is_phone())) {
-        _check(box, "Tela cheia", prefs.fullscreen, [&prefs](bool on) {
+        _check(box, "Tela cheia", [&prefs] { return prefs.fullscreen; }, [&prefs](bool on) {
             prefs.fullscreen = on;
             prefs.apply();
         });
     }
-    const auto choice = [&box](const std::string& title, const auto& choices, const std::string& stored,
-                               std::function<void(const std::string&)> change) {
+    const auto choice = [this, &box](const std::string& title, const auto& choices, std::function<std::string()> read,
+                                     std::function<void(const std::string&)> change) {
         auto* row = box.add<HBoxContainer>();
         row->set_separation(10);
         auto* name = static_cast<Label*>(row->add_child(UIStyle::label(title, 12)));
@@ -166,8 +185,12 @@ void GameWindows::_build_settings() {
             options->add_item(c.label);
             values.emplace_back(c.value);
         }
-        const auto at = std::find(values.begin(), values.end(), stored);
-        options->select(at == values.end() ? -1 : static_cast<int>(at - values.begin()));
+        const auto show = [options, values, read = std::move(read)] {
+            const auto at = std::find(values.begin(), values.end(), read());
+            options->select(at == values.end() ? -1 : static_cast<int>(at - values.begin()));
+        };
+        show();
+        _settings_shown.push_back(show);
         options->keep(options->item_selected.connect([values, change = std::move(change)](int index) {
             if (index >= 0 && static_cast<std::size_t>(index) < values.size()) {
                 change(values[static_cast<std::size_t>(index)]);
@@ -175,19 +198,19 @@ void GameWindows::_build_settings() {
         }));
         return name;
     };
-    choice("Controles de toque", TOUCH_CHOICES, prefs.touch_mode, [&prefs](const std::string& v) {
+    choice("Controles de toque", TOUCH_CHOICES, [&prefs] { return prefs.touch_mode; }, [&prefs](const std::string& v) {
         prefs.touch_mode = v;
         prefs.apply();
     });
-    _check(box, "Cores para daltonismo (dano, cura e barras)", prefs.colorblind, [&prefs](bool on) {
+    _check(box, "Cores para daltonismo (dano, cura e barras)", [&prefs] { return prefs.colorblind; }, [&prefs](bool on) {
         prefs.colorblind = on;
         prefs.apply();
     });
-    _check(box, "Filtro de palavrões no chat", prefs.chat_filter, [&prefs](bool on) {
+    _check(box, "Filtro de palavrões no chat", [&prefs] { return prefs.chat_filter; }, [&prefs](bool on) {
         prefs.chat_filter = on;
         prefs.apply();
     });
-    Label* loot = choice("Auto-loot", LOOT_CHOICES, prefs.auto_loot, [this, &prefs](const std::string& v) {
+    Label* loot = choice("Auto-loot", LOOT_CHOICES, [&prefs] { return prefs.auto_loot; }, [this, &prefs](const std::string& v) {
         prefs.auto_loot = v;
         if (const std::string failed = prefs.save(); !failed.empty()) {
             hud.add_message("Não foi possível salvar as configurações: " + failed, WindowList::REFUSAL);

@@ -1,37 +1,21 @@
 #include "ui/windows/item_slot.hpp"
 
-#include <map>
-
 #include "data/items.hpp"
 #include "engine/scene_tree.hpp"
 #include "engine/texture.hpp"
 #include "game/settings.hpp"
+#include "map/sprite_cache.hpp"
 #include "ui/ui_style.hpp"
 
 namespace quelmar {
 
-namespace {
-std::map<std::string, std::shared_ptr<Texture>, std::less<>>& icon_cache() {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
-    return cache;
+std::shared_ptr<Texture> ItemSlot::icon_of(const std::string& item_key, SpriteCache& icons) {
+    // A key without a picture is kept too, so refills never ask again.
+    return icons.item_icons.get(item_key, [&]() -> std::shared_ptr<Texture> {
+        const auto picture = Items::icon_texture(item_key);
+        return picture ? Texture::from_image(*picture) : nullptr;
+    });
 }
-}  // namespace
-
-std::shared_ptr<Texture> ItemSlot::icon_of(const std::string& item_key) {
-    auto& cache = icon_cache();
-    if (const auto it = cache.find(item_key); it != cache.end()) {
-        return it->second;
-    }
-    std::shared_ptr<Texture> texture;
-    if (const auto picture = Items::icon_texture(item_key)) {
-        texture = Texture::from_image(*picture);
-    }
-    // A key without a picture is remembered too, so refills never ask again.
-    cache.emplace(item_key, texture);
-    return texture;
-}
-
-void ItemSlot::forget_icons() { icon_cache().clear(); }
 
 Json ItemSlot::drag_data(const Json& src, const std::string& item_key) {
     return Json{{"item_drag", true}, {"src", src}, {"key", item_key}};
@@ -45,7 +29,7 @@ bool ItemSlot::is_item_drag(const Json& data) {
     return drag != data.end() && drag->is_boolean() && drag->get<bool>();
 }
 
-ItemSlot::ItemSlot(int size) : PanelContainer("ItemSlot"), size_px(size) {
+ItemSlot::ItemSlot(SpriteCache& icons, int size) : PanelContainer("ItemSlot"), size_px(size), _icons(icons) {
     const auto edge = static_cast<float>(size);
     set_custom_minimum_size({edge, edge});
     set_mouse_filter(MouseFilter::stop);
@@ -84,8 +68,8 @@ void ItemSlot::set_item(const std::string& k, int n, const ItemExtra& ex) {
         set_tooltip_text("");
     } else {
         const ItemDef& item = Items::get_item(key);
-        _icon->set_texture(icon_of(key));
-        _count->set_text(n > 1 || item.stack ? std::to_string(n) : "");
+        _icon->set_texture(icon_of(key, _icons));
+        _count->set_text(show_count && (n > 1 || item.stack) ? std::to_string(n) : "");
         std::string tip = Items::describe(key);
         if (const int price = Items::sell_price(key); price > 0 && !item.empty()) {
             tip += "\nValor de venda: " + std::to_string(price) + " ouro";

@@ -16,6 +16,7 @@ namespace quelmar {
 
 class Settings;
 class Texture;
+struct SpriteCache;
 
 // The square cell every window shows an item in: icon, count, a border in the rarity's colour
 // and a tooltip with the description and sale value. A cell its owner gives a drag source
@@ -28,7 +29,8 @@ public:
     static constexpr float PRICE_BORDER_ALPHA = 0.75f;
     static constexpr Color PLACEHOLDER_COLOR{1, 1, 1, 0.22f};
 
-    explicit ItemSlot(int size_px = DEFAULT_SIZE);
+    // The icons come from the sprite catalogue's cache, kept there until the catalogue loads again.
+    explicit ItemSlot(SpriteCache& icons, int size_px = DEFAULT_SIZE);
 
     void set_item(const std::string& k, int n = 1, const ItemExtra& ex = {});
     void set_placeholder(const std::string& text);
@@ -41,6 +43,8 @@ public:
     Json drag_src;
     // Where "touch controls" is read for the long press; none: never a long press.
     const Settings* settings = nullptr;
+    // Off where the owner shows the count beside the cell itself.
+    bool show_count = true;
 
     Signal<ItemSlot*, MouseButton> clicked;
     Signal<ItemSlot*> examined;
@@ -53,10 +57,8 @@ public:
     // The border the cell wears now.
     const StyleBoxFlat& frame() const { return *_frame; }
 
-    // The item's icon as a texture, made once per key and kept; null when it has none.
-    static std::shared_ptr<Texture> icon_of(const std::string& item_key);
-    // Forgets the kept icons (the item pictures' source changed).
-    static void forget_icons();
+    // The item's icon as a texture, made once per key and kept in the cache; null when it has none.
+    static std::shared_ptr<Texture> icon_of(const std::string& item_key, SpriteCache& icons);
     // {"item_drag": true, "src": src, "key": key}.
     static Json drag_data(const Json& src, const std::string& item_key);
     static bool is_item_drag(const Json& data);
@@ -73,6 +75,7 @@ private:
     void _restyle();
     std::int64_t _now() const;
 
+    SpriteCache& _icons;
     Label* _placeholder = nullptr;
     TextureRect* _icon = nullptr;
     Label* _count = nullptr;

@@ -32,6 +32,13 @@ public:
         const Vec2 at = place_of(WorldMap::fit(_map.size(), m->image.width(), m->image.height()), *m, *view.player);
         r.fill_circle(at, 5, Color{1, 1, 1});
         r.fill_circle(at, 3.5f, Color{0.2f, 0.9f, 0.3f});
+        // A name the mark covers is drawn over it again, so it stays whole.
+        const FRect mark{at - Vec2{5, 5}, Vec2{10, 10}};
+        for (const WorldMap::Label& label : _map.labels()) {
+            if (!label.box.intersection(mark).empty()) {
+                _map.draw_label(r, label);
+            }
+        }
     }
 
 private:
@@ -78,10 +85,54 @@ void WorldMap::set_view(WorldMapView view) {
     }
 }
 
-void WorldMap::_label(Renderer& r, const std::string& text, Vec2 at, Color color) const {
+void WorldMap::draw_label(Renderer& r, const Label& label) const {
+    // Drawn from the text's own top: the box leaves a pixel round it for the outline.
+    const Vec2 at = label.box.position() + Vec2{1, 1};
+    r.draw_text(_font(), label.text, at, TextStyle{.size = LABEL_SIZE, .color = label.color, .edge_color = Color{0, 0, 0, 1}});
+}
+
+const Font& WorldMap::_font() const {
     const auto font = get_theme_font("font");
-    const Font& f = font ? *font : *Font::sans();
-    r.draw_text(f, text, at, TextStyle{.size = LABEL_SIZE, .color = color, .edge_color = Color{0, 0, 0, 1}});
+    return font ? *font : *Font::sans();
+}
+
+FRect WorldMap::label_box(const Font& font, const std::string& text, Vec2 dot, Vec2 beside, Vec2 area) {
+    // The outline reaches a pixel past the text on every side.
+    const Vec2 size{font.text_width(text, LABEL_SIZE) + 2, static_cast<float>(font.line_height(LABEL_SIZE)) + 2};
+    Vec2 at{dot.x + beside.x, dot.y + beside.y - LABEL_SIZE * 0.9f - 1};
+    if (at.x + size.x > area.x - LABEL_MARGIN) {
+        // No room on the right: the label hangs under its dot, moved in from the edge; on the
+        // dot's left it would run into the next town's name.
+        at = Vec2{dot.x - size.x / 2, dot.y + beside.x};
+        if (at.y + size.y > area.y - LABEL_MARGIN) {
+            at.y = dot.y - beside.x - size.y;
+        }
+    }
+    at.x = std::clamp(at.x, LABEL_MARGIN, std::max(LABEL_MARGIN, area.x - LABEL_MARGIN - size.x));
+    at.y = std::clamp(at.y, LABEL_MARGIN, std::max(LABEL_MARGIN, area.y - LABEL_MARGIN - size.y));
+    return {at.floor(), size};
+}
+
+std::vector<WorldMap::Label> WorldMap::labels() const {
+    std::vector<Label> out;
+    const MinimapCache* m = _view.surface;
+    if (m == nullptr || m->empty()) {
+        return out;
+    }
+    const Fit f = fit(size(), m->image.width(), m->image.height());
+    const Font& font = _font();
+    for (const auto& d : _view.dungeons) {
+        if (d.explored) {
+            const std::string text = d.name + " (Nv " + std::to_string(d.lvl) + ")";
+            out.push_back({text, label_box(font, text, place_of(f, *m, d.entrance), DUNGEON_BESIDE, size()),
+                           Color{1, 0.8f, 0.75f}});
+        }
+    }
+    for (const auto& t : _view.towns) {
+        out.push_back({t.name, label_box(font, t.name, place_of(f, *m, t.temple), TOWN_BESIDE, size()),
+                       Color{1, 0.92f, 0.7f}});
+    }
+    return out;
 }
 
 void WorldMap::draw(Renderer& r) {
@@ -139,21 +190,22 @@ void WorldMap::_paint(Renderer& r) const {
         r.draw_texture(*fog.tex, FRect{0, 0, static_cast<float>(fog.img.width()), static_cast<float>(fog.img.height())},
                        FRect{from.x, from.y, std::round(end.x) - from.x, std::round(end.y) - from.y});
     }
-    const auto text_top = [](Vec2 baseline_offset) { return baseline_offset - Vec2{0, LABEL_SIZE * 0.9f}; };
+    // Dots first, every name on top, so none is hidden; the hero's mark is drawn over them
+    // every frame, and the names it touches over it again.
     for (const auto& d : _view.dungeons) {
-        if (!d.explored) {
-            continue;
+        if (d.explored) {
+            const Vec2 at = place_of(f, m, d.entrance);
+            r.fill_circle(at, 5, Color{0, 0, 0, 0.7f});
+            r.fill_circle(at, 4, d.sealed ? Color{0.85f, 0.4f, 1.0f} : Color{1, 0.35f, 0.3f});
         }
-        const Vec2 at = place_of(f, m, d.entrance);
-        r.fill_circle(at, 5, Color{0, 0, 0, 0.7f});
-        r.fill_circle(at, 4, d.sealed ? Color{0.85f, 0.4f, 1.0f} : Color{1, 0.35f, 0.3f});
-        _label(r, d.name + " (Nv " + std::to_string(d.lvl) + ")", text_top(at + Vec2{7, 4}), Color{1, 0.8f, 0.75f});
     }
     for (const auto& t : _view.towns) {
         const Vec2 at = place_of(f, m, t.temple);
         r.fill_circle(at, 6, Color{0, 0, 0, 0.7f});
         r.fill_circle(at, 5, Color{1, 0.85f, 0.4f});
-        _label(r, t.name, text_top(at + Vec2{8, 5}), Color{1, 0.92f, 0.7f});
+    }
+    for (const Label& label : labels()) {
+        draw_label(r, label);
     }
 }
 

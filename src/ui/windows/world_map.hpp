@@ -10,6 +10,8 @@
 
 namespace quelmar {
 
+class Font;
+
 // What the world map shows: always the surface, whatever the player's floor.
 struct WorldMapView {
     struct Dungeon {
@@ -58,6 +60,21 @@ public:
     };
     static Fit fit(Vec2 area, int image_width, int image_height);
 
+    // A name beside its dot, `beside` right of it and down, or under it where the right has
+    // no room; always whole inside the area, never cut at its edge.
+    static constexpr Vec2 TOWN_BESIDE{8, 5};
+    static constexpr Vec2 DUNGEON_BESIDE{7, 4};
+    static constexpr float LABEL_MARGIN = 2;
+    static FRect label_box(const Font& font, const std::string& text, Vec2 dot, Vec2 beside, Vec2 area);
+    struct Label {
+        std::string text;
+        FRect box;  // the text with its outline, in the control
+        Color color;
+    };
+    // The names drawn now: the dungeons found, then every town.
+    std::vector<Label> labels() const;
+    void draw_label(Renderer& renderer, const Label& label) const;
+
 private:
     // What the picture shows; a view that differs only in the hero's place paints nothing.
     struct Shown {
@@ -71,7 +88,7 @@ private:
     };
     Shown _shown_of(const WorldMapView& view) const;
     void _paint(Renderer& renderer) const;
-    void _label(Renderer& renderer, const std::string& text, Vec2 at, Color color) const;
+    const Font& _font() const;
 
     WorldMapView _view;
     Shown _painted;

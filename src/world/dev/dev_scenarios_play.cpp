@@ -14,6 +14,7 @@
 #include "map/fx.hpp"
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/endgame.hpp"
 #include "world/dev/dev_report.hpp"
 #include "world/world.hpp"
@@ -113,16 +114,18 @@ void World::_interface_test(const std::string& mode) {
     hud->windows().add_friend("Corvo");
     hud->windows().block("Troll");
 
-    hud->toggle_inventory();
-    const Json first = hud->bag_drag_data(1);
-    report_line("ARRASTAR pode soltar=" + yes(hud->bag_can_drop(3, first)));
-    hud->bag_drop(3, first);
-    report_line("ARRASTAR bolsa " + list_text(bag_keys(hero, 0, 7)));
-    const Json fifth = hud->bag_drag_data(5);
-    report_line("ARRASTAR na barra " + yes(hud->hot_can_drop(Vec2{}, fifth, 3)));
-    hud->hot_drop(Vec2{}, fifth, 3);
-    report_line("BARRA " + list_text(std::vector<std::string>(hero.hotbar.begin(), hero.hotbar.begin() + 5)));
-    hud->toggle_inventory();
+    if (auto* cells = dynamic_cast<HudDevSeam*>(hud)) {
+        hud->toggle_inventory();
+        const Json first = cells->bag_drag_data(1);
+        report_line("ARRASTAR pode soltar=" + yes(cells->bag_can_drop(3, first)));
+        cells->bag_drop(3, first);
+        report_line("ARRASTAR bolsa " + list_text(bag_keys(hero, 0, 7)));
+        const Json fifth = cells->bag_drag_data(5);
+        report_line("ARRASTAR na barra " + yes(cells->hot_can_drop(Vec2{}, fifth, 3)));
+        cells->hot_drop(Vec2{}, fifth, 3);
+        report_line("BARRA " + list_text(std::vector<std::string>(hero.hotbar.begin(), hero.hotbar.begin() + 5)));
+        hud->toggle_inventory();
+    }
 
     if (mode == "fr") {
         hud->windows().toggle_friends();

@@ -13,6 +13,7 @@
 #include "engine/viewport.hpp"
 #include "data/items.hpp"
 #include "data/monster_db.hpp"
+#include "data/npcs.hpp"
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
@@ -211,9 +212,15 @@ std::span<const DevOption> World::_dev_options() {
          }},
         {"--shop=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, true,
          [](World& w, const std::string& npc_id) {
-             if (w._placed_npc("--shop=", npc_id)) {
-                 w.hud->open_shop(npc_id);
+             if (!w._placed_npc("--shop=", npc_id)) {
+                 return;
              }
+             // An empty market says nothing of why: this NPC sells nothing.
+             if (const NpcDef* npc = Npcs::NPCS.find(npc_id); npc == nullptr || npc->shop.empty()) {
+                 std::cerr << "quelmar: --shop= NPC \"" << npc_id << "\" keeps no shop; skipped\n";
+                 return;
+             }
+             w.hud->open_shop(npc_id);
          }},
         // Content checks.
         {"--validate", DevMatch::EXACT, DevTiming::AT_ONCE, 0.0, false,

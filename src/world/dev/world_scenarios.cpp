@@ -142,6 +142,26 @@ void World::_gather_test() {
     pending_gather = *nearest;
     path = _find_path(player->tile, *nearest, true, PATH_BOUND);
     report_line("COLETA caminho=" + std::to_string(path.size()));
+    tree()->start(_gather_watch(*nearest));
+}
+
+// Once the hero has walked there and gathered, where it stands and which way it faces, and
+// the way to the node (0 north, 1 east, 2 south, 3 west).
+Task World::_gather_watch(TilePos node) {
+    const NodeRef<World> self(this);
+    for (double waited = 0; waited < GATHER_WATCH_SECONDS; waited += GATHER_WATCH_STEP) {
+        co_await wait(GATHER_WATCH_STEP);
+        if (self.get() == nullptr || player == nullptr) {
+            co_return;
+        }
+        if (!pending_gather && path.empty() && !player->moving) {
+            const Dir towards = Creature::dir_from_vec(node.x - player->tile.x, node.y - player->tile.y);
+            report_line("COLETA colheu em " + to_text(node) + " de " + to_text(player->tile) +
+                        " virado=" + std::to_string(static_cast<int>(player->dir)) +
+                        " alvo=" + std::to_string(static_cast<int>(towards)));
+            co_return;
+        }
+    }
 }
 
 }  // namespace quelmar

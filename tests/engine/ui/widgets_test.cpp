@@ -145,6 +145,40 @@ TEST_F(Widgets, ScrollContainerScrollsOverButtons) {
     EXPECT_EQ(hidden_presses, 0);
 }
 
+TEST_F(Widgets, FittingScrollGrowsWithItsChildUntilItsCapThenScrolls) {
+    auto* scroll = tree.root().add<ScrollContainer>();
+    scroll->set_fit_content(true);
+    auto* child = scroll->add<Control>();
+    child->set_custom_minimum_size({120, 300});
+    EXPECT_EQ(scroll->combined_minimum_size(), (Vec2{120, 300}));
+    scroll->set_height_cap(100);
+    // Held shorter, it makes room for its bar beside the child.
+    EXPECT_EQ(scroll->combined_minimum_size(), (Vec2{120 + ScrollContainer::BAR_WIDTH + 2, 100}));
+    scroll->reset_size();
+    viewport.layout();
+    EXPECT_EQ(scroll->max_v_scroll(), 200);
+}
+
+TEST_F(Widgets, AFingerPressesAPlainButtonAsItLifts) {
+    auto* b = tree.root().add<Button>("Salvar");
+    b->set_size({80, 30});
+    int presses = 0;
+    auto c = b->pressed.connect([&] { ++presses; });
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    EXPECT_EQ(presses, 0);
+    viewport.push_input(InputEvent::touch({12, 10}, 0, false));
+    EXPECT_EQ(presses, 1);
+    // Lifted away from the button: no press.
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    viewport.push_input(InputEvent::touch({200, 200}, 0, false));
+    EXPECT_EQ(presses, 1);
+    // A disabled button takes the finger and does nothing.
+    b->set_disabled(true);
+    viewport.push_input(InputEvent::touch({10, 10}, 0, true));
+    viewport.push_input(InputEvent::touch({10, 10}, 0, false));
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(Widgets, ToggleButtonsFlipAndReport) {
     auto* b = tree.root().add<Button>("Som");
     b->set_toggle_mode(true);

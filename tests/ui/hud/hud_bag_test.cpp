@@ -85,7 +85,7 @@ TEST_F(HudBagTest, PortLendsTheCellsPayloadAndDrop) {
     game.bag[1] = BagEntry{"espada_curta", 1, {}};
     game.bag[5] = BagEntry{"pocao_vida", 2, {}};
     real->_on_inventory();
-    HudPort& port = *real;
+    HudDevSeam& port = *real;
 
     const Json sword = port.bag_drag_data(1);
     EXPECT_EQ(sword, (Json{{"item_drag", true}, {"src", bag_src(1)}, {"key", "espada_curta"}}));

@@ -68,9 +68,12 @@ TEST_F(HudDialogShopTest, TalkShopAndEscapeHoldInputWhileShown) {
     EXPECT_EQ(options[0]->text(), "  Quero negociar.");
     EXPECT_EQ(options[3]->text(), "  Até logo.");
     EXPECT_EQ(options[0]->alignment(), HAlign::left);
+    // 100 px above the bottom would cover the hotbar and the log: the box stands just above
+    // them instead, as near the middle as that leaves it.
     const Control& box = Access::dialog(*real);
-    EXPECT_FLOAT_EQ(bottom_gap(), 100);
-    EXPECT_FLOAT_EQ(box.position().x, std::floor((viewport->size().x - box.size().x) / 2));
+    EXPECT_GT(bottom_gap(), 100);
+    EXPECT_TRUE(test::hud::clear_of_fixed_panels(*real, box));
+    EXPECT_LT(std::abs(box.position().x - std::floor((viewport->size().x - box.size().x) / 2)), 20);
 
     // "Quero negociar.": the box gives way to the shop; input stays held.
     options[0]->press();
@@ -96,12 +99,13 @@ TEST_F(HudDialogShopTest, ScreensGrowUpwardAndAnEmptyReplyCloses) {
     frame();
     frame();
     const float short_top = Access::dialog(*real).position().y;
+    const float short_gap = bottom_gap();
     Access::dialog_options(*real)[1]->press();  // six options now
     frame();
     frame();
     EXPECT_EQ(Access::dialog_options(*real).size(), 6u);
     EXPECT_LT(Access::dialog(*real).position().y, short_top);
-    EXPECT_FLOAT_EQ(bottom_gap(), 100);
+    EXPECT_FLOAT_EQ(bottom_gap(), short_gap);
     // Escape hides the box without telling the world.
     key(keys::ESCAPE);
     EXPECT_FALSE(Access::dialog(*real).is_visible());

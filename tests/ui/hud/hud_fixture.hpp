@@ -19,6 +19,7 @@ struct HUDTestAccess {
     static Label& zone(HUD& h) { return *h._zone_label; }
     static Label& banner(HUD& h) { return *h._banner; }
     static Control& map_window(HUD& h) { return *h._map_window.panel; }
+    static WorldMap& world_map(HUD& h) { return *h._world_map; }
     static HotSlot& slot(HUD& h, int i) { return *h._hot_slots[static_cast<std::size_t>(i)]; }
     static Control& target_frame(HUD& h) { return *h._target_frame; }
     static Label& target_name(HUD& h) { return *h._target_name; }
@@ -27,6 +28,7 @@ struct HUDTestAccess {
     static Label& name(HUD& h) { return *h._name_label; }
     static RichTextLabel& tracker(HUD& h) { return *h._tracker; }
     static MiniMap& minimap(HUD& h) { return *h._minimap; }
+    static Label& coords(HUD& h) { return *h._coords; }
     static void renamed(HUD& h, const std::string& n) { h._on_renamed(n); }
 };
 
@@ -56,6 +58,22 @@ inline Image shoot(Viewport& viewport, Window& window, const std::string& name) 
 
 using test::world::ALVORADA;
 using test::world::WorldTest;
+
+// Whether the control's rectangle lies inside the screen and meets none of the HUD's fixed
+// panels (the player frame, the minimap column, the hotbar, the log).
+inline bool clear_of_fixed_panels(HUD& hud, const Control& window) {
+    const FRect w = window.global_rect();
+    const Viewport* vp = window.viewport();
+    if (vp == nullptr || w.x < 0 || w.y < 0 || w.x + w.w > vp->size().x || w.y + w.h > vp->size().y) {
+        return false;
+    }
+    for (const FRect& p : hud._fixed_panels()) {
+        if (p.intersection(w).w > 0 && p.intersection(w).h > 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 inline constexpr TilePos OPEN_LAND{60, 40, 7};  // region 1, levels 8 to 25
 

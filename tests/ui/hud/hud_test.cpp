@@ -48,7 +48,7 @@ TEST_F(HudTest, WindowFactoryBuildsHiddenFramedWindowsAndCentresThem) {
     win.title->set_text("Baú de Aurora");  // windows that retitle keep the label
     win.panel->show();
     viewport->layout();
-    real->_center(*win.panel);
+    real->_center(win);
     const Vec2 size = win.panel->size();
     EXPECT_GE(size.x, 300);
     EXPECT_EQ(win.panel->position(), (Vec2{std::floor((1280 - size.x) / 2), std::floor((720 - size.y) / 2)}));
@@ -173,7 +173,7 @@ TEST_F(HudTest, HotbarSlotsShowLocksSharesAndCounts) {
     game.hotbar[5] = game.hotbar[1];
     game.hotbar[1].clear();
     run(0.1);
-    EXPECT_EQ(HUDTestAccess::slot(*real, 5).icon().texture(), SkillIcons::icon(*attack));
+    EXPECT_EQ(HUDTestAccess::slot(*real, 5).icon().texture(), SkillIcons::icon(*attack, things));
     EXPECT_EQ(HUDTestAccess::slot(*real, 1).icon().texture(), nullptr);
 
     // After a class change the old class's spells read as empty cells.
@@ -286,10 +286,16 @@ TEST_F(HudTest, TrackerShowsStoryAndQuests) {
 TEST_F(HudTest, FrameSettingsTargetBadgeChipsAndRename) {
     World& w = start_hud();
     EXPECT_EQ(real->online_ui, nullptr);
+    viewport->set_size({1920, 1080});
     settings.hud_scale = 1.5;
     settings.apply();
     EXPECT_FLOAT_EQ(viewport->content_scale(), 1.5f);
     EXPECT_NEAR(w._cam->zoom().x, 1.3333f, 0.001f);
+    // A 1280 x 720 screen holds the HUD's 1024 x 600 at 1.2 at the most.
+    viewport->set_size({1280, 720});
+    settings.apply();
+    EXPECT_FLOAT_EQ(viewport->content_scale(), 1.2f);
+    EXPECT_NEAR(w._cam->zoom().x, 1.6667f, 0.001f);
     w.debug_zoom = 0.5;
     settings.apply();
     EXPECT_FLOAT_EQ(w._cam->zoom().x, 0.5f);

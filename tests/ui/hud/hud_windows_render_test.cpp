@@ -2,6 +2,8 @@
 // and bag window, the dialogue box and the shop.
 #include <gtest/gtest.h>
 
+#include "map/sprite_cache.hpp"
+
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "ui/hud/hud_windows_fixture.hpp"
@@ -22,10 +24,10 @@ protected:
         game.char_name = "Teste [1]";
         start_hud();
         Items::set_image_source(std::make_shared<ThingsItemImages>(things));
-        ItemSlot::forget_icons();
+        things.sprite_cache().item_icons.clear();
     }
     void TearDown() override {
-        ItemSlot::forget_icons();
+        things.sprite_cache().item_icons.clear();
         Items::set_image_source(nullptr);
         HudTest::TearDown();
     }

@@ -100,11 +100,11 @@ TEST_F(HudWiringTest, DialogueOptionsAskTheWorld) {
 TEST_F(HudWiringTest, DialogueActionsToggleTheTrainerAndEnchanting) {
     open();
     GameWindows& windows = *real->game_windows();
-    EXPECT_TRUE(world->dialog_action("brom", "trainer").empty());
+    EXPECT_TRUE(world->dialog_action("durgan", "trainer").empty());
     EXPECT_TRUE(windows.trainer.panel->is_visible());
-    world->dialog_action("brom", "enchant");
+    world->dialog_action("durgan", "enchant");
     EXPECT_TRUE(windows.enchanting.panel->is_visible());
-    world->dialog_action("brom", "trainer");
+    world->dialog_action("durgan", "trainer");
     EXPECT_FALSE(windows.trainer.panel->is_visible());
 }
 
@@ -192,15 +192,26 @@ TEST_F(HudWiringTest, BossMarkerAndRiftTitle) {
     ASSERT_TRUE(HUDTestAccess::minimap(*real).view().boss.has_value());
     EXPECT_EQ(*HUDTestAccess::minimap(*real).view().boss, boss);
 
+    // The rift's own floor wherever the HUD names one; the title is too long for the minimap
+    // panel, so it gives up letters before the dash and shows whole in its tooltip.
     Label& zone = HUDTestAccess::zone(*real);
     const TilePos rift = Endgame::rift_tile(2, 2);
-    world->endgame->rift_floor = 3;
-    move_to(rift);
-    EXPECT_EQ(zone.text(), "Fenda do Abismo — andar 3");
+    for (const int floor : {1, 3}) {
+        world->endgame->rift_floor = floor;
+        move_to(rift);
+        run(0.4);
+        const std::string named = "Fenda do Abismo — andar " + std::to_string(floor);
+        EXPECT_EQ(zone.tooltip_text(), named);
+        EXPECT_TRUE(zone.text().starts_with("Fenda do"));
+        EXPECT_TRUE(zone.text().ends_with("… — andar " + std::to_string(floor))) << zone.text();
+        EXPECT_LE(zone.size().x, MiniMap::SIZE.x);
+        EXPECT_TRUE(HUDTestAccess::coords(*real).text().ends_with("  •  andar " + std::to_string(floor)))
+            << HUDTestAccess::coords(*real).text();
+    }
     // Floor 10 without a rift run is plain underground.
     world->endgame->rift_floor = 0;
     move_to(rift);
-    EXPECT_NE(zone.text(), "Fenda do Abismo — andar 3");
+    EXPECT_EQ(zone.text().find("Fenda"), std::string::npos);
 }
 
 // The rift lies beyond the map's own 1024 x 1024: its minimap and fog are built from the floor's

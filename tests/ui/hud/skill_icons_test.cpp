@@ -10,13 +10,13 @@
 #include "engine/font.hpp"
 #include "engine/window.hpp"
 #include "map/pack_paths.hpp"
+#include "map/sprite_cache.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/hud/skill_icons.hpp"
 
 namespace quelmar {
 
 struct SkillIconsTestAccess {
-    static void clear() { SkillIcons::_cache().clear(); }
     static Image missile(const Things& things, int id) { return SkillIcons::_missile_picture(things, id); }
     static Image effect(const Things& things, int id) { return SkillIcons::_effect_picture(things, id); }
 };
@@ -65,14 +65,10 @@ const SpellDef& spell_named(std::string_view key) {
 class SkillIconsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SkillIconsTestAccess::clear();
-        SkillIcons::set_things(&catalogue());
+        catalogue().sprite_cache().spell_icons.clear();
         SkillIcons::set_pack_folder(data_dir() / pack_paths::SPELL_ICON_PACK);
     }
-    void TearDown() override {
-        SkillIconsTestAccess::clear();
-        SkillIcons::set_things(nullptr);
-    }
+    void TearDown() override { catalogue().sprite_cache().spell_icons.clear(); }
 };
 
 TEST_F(SkillIconsTest, DrawnIconsPlaceTheirPictures) {
@@ -142,7 +138,7 @@ TEST_F(SkillIconsTest, EffectsScaleToTheirShare) {
 TEST_F(SkillIconsTest, PackPicturesAndTheirStandIns) {
     const SpellDef& with_picon = spell_named("cura");
     ASSERT_TRUE(with_picon.picon.has_value());
-    const auto packed = SkillIcons::icon(with_picon);
+    const auto packed = SkillIcons::icon(with_picon, catalogue());
     char name[32];
     std::snprintf(name, sizeof name, "tile%03d.png", *with_picon.picon);
     const auto file = Image::load_png(data_dir() / pack_paths::SPELL_ICON_PACK / "Icons" / name);
@@ -151,13 +147,13 @@ TEST_F(SkillIconsTest, PackPicturesAndTheirStandIns) {
     // The cache is keyed by spell key alone: a second record with the key gets the same icon.
     SpellDef same_key;
     same_key.key = with_picon.key;
-    EXPECT_EQ(SkillIcons::icon(same_key).get(), packed.get());
+    EXPECT_EQ(SkillIcons::icon(same_key, catalogue()).get(), packed.get());
 
     // Without the file the spell is drawn.
     const test::TempDir empty;
-    SkillIconsTestAccess::clear();
+    catalogue().sprite_cache().spell_icons.clear();
     SkillIcons::set_pack_folder(empty.path());
-    const auto drawn = SkillIcons::icon(with_picon);
+    const auto drawn = SkillIcons::icon(with_picon, catalogue());
     EXPECT_EQ(drawn->width(), SkillIcons::SIZE);
     EXPECT_EQ(drawn->image().bytes(), SkillIcons::draw(with_picon, &catalogue()).bytes());
 }
@@ -190,7 +186,7 @@ TEST_F(SkillIconsTest, SheetOfEveryClass) {
         r.draw_text(*font, cls.name, {10, y + 16}, TextStyle{.size = 13});
         float x = 110;
         for (const SpellDef& sp : cls.spells) {
-            const auto tex = SkillIcons::icon(sp);
+            const auto tex = SkillIcons::icon(sp, catalogue());
             r.draw_texture(*tex, FRect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
                            FRect{x, y, 48, 48});
             x += 54;

@@ -30,6 +30,8 @@ protected:
         windows->craft_tabs.at(station)->press();
     }
     Label* warning() { return dynamic_cast<Label*>(windows->craft_list->rows().children().front().get()); }
+    // Drawn disabled as the shop's buttons are; it still takes presses, to say why.
+    static bool dimmed(const Button& b) { return b.modulate().a < 1 && !b.is_disabled(); }
 
 private:
     static void collect(Node& node, std::vector<Button*>& out) {
@@ -58,21 +60,29 @@ TEST_F(CraftingTest, StationsWorkOnlyWhereTheyMay) {
         EXPECT_EQ(warning()->text(), "Vá até uma cidade para usar a " +
                                          std::string(station == "forja" ? "ferraria" : "alquimia") + ".");
         for (Button* b : make_buttons()) {
-            EXPECT_TRUE(b->is_disabled()) << station;
+            EXPECT_TRUE(dimmed(*b)) << station;
         }
     }
+    // A press on a dimmed "Criar" out of town says why and makes nothing.
+    open_tab("forja");
+    make_buttons().front()->press();
+    EXPECT_NE(last_line().find("Vá até uma cidade para usar a ferraria."), std::string::npos);
+    EXPECT_NE(last_line().find(hex(WindowList::REFUSAL)), std::string::npos);
+    EXPECT_EQ(game.count_item("minerio"), 9);
     open_tab("cozinha");
     EXPECT_EQ(warning(), nullptr);
     // The pie's materials are held; the stew's are not.
     const auto buttons = make_buttons();
-    ASSERT_FALSE(buttons.empty());
-    EXPECT_FALSE(buttons.front()->is_disabled());
+    ASSERT_GE(buttons.size(), 2u);
+    EXPECT_FALSE(dimmed(*buttons.front()));
+    EXPECT_EQ(buttons.front()->modulate().a, 1);
+    EXPECT_TRUE(dimmed(*buttons[1]));
 
     move_to(ALVORADA);
     EXPECT_TRUE(windows->_station_ok("forja"));
     open_tab("forja");
     EXPECT_EQ(warning(), nullptr);
-    EXPECT_FALSE(make_buttons().front()->is_disabled());  // three ore make an iron bar
+    EXPECT_FALSE(dimmed(*make_buttons().front()));  // three ore make an iron bar
 }
 
 TEST_F(CraftingTest, RowsShowCountsAndLevelsAbove1) {
@@ -87,6 +97,12 @@ TEST_F(CraftingTest, RowsShowCountsAndLevelsAbove1) {
     EXPECT_EQ(hex(held->get_theme_color("font_color")), hex(Color{1.0f, 0.55f, 0.5f}));
     EXPECT_NE(find_text<Label>(*windows->craft_list, "Nível 15"), nullptr);
     EXPECT_NE(find_text<Label>(*windows->craft_list, "Barra de Ferro"), nullptr);
+    // The material's cell carries no count of its own: "2/3" beside it says it once.
+    for (ItemSlot* cell : test::windows::find_each<ItemSlot>(*windows->craft_list)) {
+        if (cell->size_px == 28) {
+            EXPECT_EQ(cell->count_label().text(), "") << cell->key;
+        }
+    }
     // The bag change refills the open list.
     ASSERT_TRUE(game.add_item("minerio", 1));
     held = find_text<Label>(*windows->craft_list, "3/3");
@@ -106,25 +122,27 @@ TEST_F(CraftingTest, CraftingMakesTheItemAndRefills) {
     EXPECT_NE(last_line().find(hex(WindowList::CONFIRM)), std::string::npos);
     EXPECT_NE(find_text<Label>(*windows->craft_list, "0/3"), nullptr);
     frame();
-    // Refused: materials missing; the refusal in orange.
-    make_buttons().front()->set_disabled(false);
+    // Refused: materials missing; the dimmed button says so in orange.
+    ASSERT_TRUE(dimmed(*make_buttons().front()));
     make_buttons().front()->press();
     EXPECT_NE(last_line().find("Faltam materiais."), std::string::npos);
     EXPECT_NE(last_line().find(hex(WindowList::REFUSAL)), std::string::npos);
 }
 
-TEST_F(CraftingTest, WalkingOutOfTownThenPressingDoesNothing) {
+TEST_F(CraftingTest, WalkingOutOfTownThenPressingMakesNothing) {
     start_windows();
     move_to(ALVORADA);
     ASSERT_TRUE(game.add_item("minerio", 3));
     open_tab("forja");
     Button* make = make_buttons().front();
-    ASSERT_FALSE(make->is_disabled());
+    ASSERT_FALSE(dimmed(*make));
     move_to(OPEN_LAND);
-    const std::size_t lines = HUDWindowsTestAccess::lines(*real).size();
     make->press();
     EXPECT_EQ(game.count_item("minerio"), 3);
-    EXPECT_EQ(HUDWindowsTestAccess::lines(*real).size(), lines);
+    EXPECT_NE(last_line().find("Vá até uma cidade"), std::string::npos);
+    // The refill shows the warning and the dimmed buttons.
+    ASSERT_NE(warning(), nullptr);
+    EXPECT_TRUE(dimmed(*make_buttons().front()));
 }
 
 TEST_F(CraftingTest, EscapeClosesIt) {

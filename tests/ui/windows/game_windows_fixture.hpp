@@ -42,6 +42,20 @@ std::vector<T*> find_all(Node& root, const std::string& text) {
     return out;
 }
 
+// Every control under `root` of that type, in tree order.
+template <typename T>
+std::vector<T*> find_each(Node& root) {
+    std::vector<T*> out;
+    for (const auto& child : root.children()) {
+        if (auto* hit = dynamic_cast<T*>(child.get())) {
+            out.push_back(hit);
+        }
+        const std::vector<T*> deeper = find_each<T>(*child);
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
+}
+
 class GameWindowsTest : public test::hud::HudTest {
 protected:
     GameWindows* windows = nullptr;

@@ -144,6 +144,31 @@ TEST_F(KeyWindowTest, EveryWayOfClosingEndsTheCapture) {
     }
 }
 
+// The key that answers a capture is the window's: held on, it walks the hero no more than
+// while it was awaited. Let go, the keys walk again.
+TEST_F(KeyWindowTest, TheAnsweringKeyHeldDoesNotWalk) {
+    start();
+    constexpr int RIGHT = 3;  // "Andar para a direita", D
+    const TilePos from = world->player->tile;
+    windows->toggle_keys();
+    key_button(RIGHT).press();
+    ASSERT_TRUE(windows->capturing_key());
+    viewport->push_input(InputEvent::key('D', true, "d"));
+    EXPECT_FALSE(windows->capturing_key());
+    EXPECT_EQ(settings.key_of("right"), 'D');
+    run(1.0);
+    EXPECT_EQ(world->player->tile, from);
+    EXPECT_TRUE(world->input_locked);
+    viewport->push_input(InputEvent::key('D', false));
+    run(0.2);
+    EXPECT_FALSE(world->input_locked);
+    // Pressed again outside a capture, D walks.
+    viewport->push_input(InputEvent::key('D', true, "d"));
+    run(1.0);
+    viewport->push_input(InputEvent::key('D', false));
+    EXPECT_GT(world->player->tile.x, from.x);
+}
+
 TEST_F(KeyWindowTest, ResetWritesAllSixteenDefaults) {
     start();
     settings.set_key("crafting", 'I');

@@ -1,6 +1,8 @@
 // Pictures of the pop-up windows over the fixture world for people to look at.
 #include <gtest/gtest.h>
 
+#include "map/sprite_cache.hpp"
+
 #include "data/items.hpp"
 #include "data/rarity.hpp"
 #include "engine/files.hpp"
@@ -24,10 +26,10 @@ protected:
         ASSERT_NE(window, nullptr);
         start_windows();
         Items::set_image_source(std::make_shared<ThingsItemImages>(things));
-        ItemSlot::forget_icons();
+        things.sprite_cache().item_icons.clear();
     }
     void TearDown() override {
-        ItemSlot::forget_icons();
+        things.sprite_cache().item_icons.clear();
         Items::set_image_source(nullptr);
         GameWindowsTest::TearDown();
     }
@@ -85,14 +87,12 @@ TEST_F(GameWindowsRenderTest, Enchanting) {
 
 TEST_F(GameWindowsRenderTest, Trainer) {
     open();
-    SkillIcons::set_things(&things);
     game.cls = "mago";
     game.level = 30;
     game.gold = 6000;
     game.learned = {"bola_fogo", "faisca", "explosao", "raio"};
     windows->toggle_trainer();
     shoot("trainer.png");
-    SkillIcons::set_things(nullptr);
     EXPECT_TRUE(windows->any_open());
 }
 
@@ -106,14 +106,12 @@ TEST_F(GameWindowsRenderTest, Bestiary) {
 
 TEST_F(GameWindowsRenderTest, SpellBook) {
     open();
-    SkillIcons::set_things(&things);
     game.cls = "mago";
     game.learned = {"bola_fogo", "faisca", "explosao"};
     ASSERT_TRUE(game.add_item("pocao_vida", 3));
     ASSERT_TRUE(game.add_item("runa_fogo", 2));
     windows->toggle_book();
     shoot("book.png");
-    SkillIcons::set_things(nullptr);
     EXPECT_TRUE(windows->any_open());
 }
 

@@ -93,8 +93,51 @@ TEST_F(GameWindowsTest, EscapeOpensSettingsAndClosesAnyWindow) {
     EXPECT_FALSE(windows->any_open());
 }
 
+// Escape closes one window a press, the one opened last first; with none left open it is the
+// world's, which drops its target; then it opens the settings.
+TEST_F(GameWindowsTest, EscapeClosesTheTopmostWindowFirst) {
+    start_windows();
+    Creature* pig = creature_at(TilePos{world->player->tile.x + 2, world->player->tile.y, 7});
+    world->set_target(pig);
+    real->toggle_map();
+    windows->toggle_bestiary();
+    real->toggle_quests();
+    windows->toggle_crafting();
+    const auto shown = [&] {
+        return std::vector<bool>{HUDTestAccess::map_window(*real).is_visible(), windows->bestiary.panel->is_visible(),
+                                 HUDWindowsTestAccess::journal(*real).is_visible(), windows->crafting.panel->is_visible()};
+    };
+    // The last opened is drawn over the others.
+    EXPECT_EQ(real->_topmost_window(), windows->crafting.panel);
+    const std::vector<std::vector<bool>> after{{true, true, true, false}, {true, true, false, false},
+                                               {true, false, false, false}, {false, false, false, false}};
+    for (const std::vector<bool>& expected : after) {
+        key(keys::ESCAPE);
+        EXPECT_TRUE(last_handled);
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(world->target.get(), pig);
+    }
+    // None open: the world takes the key and drops the target; the settings stay shut.
+    key(keys::ESCAPE);
+    EXPECT_FALSE(last_handled);
+    EXPECT_FALSE(windows->settings.panel->is_visible());
+    world->set_target(nullptr);
+    key(keys::ESCAPE);
+    EXPECT_TRUE(windows->settings.panel->is_visible());
+}
+
 TEST_F(GameWindowsTest, EachToggleOpensItsWindowAndEscapeClosesIt) {
     start_windows();
+    // Built in their order under the HUD (opening one then draws it over the rest): crafting, bestiary, settings, book, enchanting, trainer.
+    std::vector<std::size_t> places;
+    for (const HUD::Window* w : {&windows->crafting, &windows->bestiary, &windows->settings, &windows->book,
+                                 &windows->enchanting, &windows->trainer}) {
+        const auto& siblings = w->panel->parent()->children();
+        places.push_back(static_cast<std::size_t>(
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == w->panel; }) -
+            siblings.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
     struct Case {
         void (GameWindows::*toggle)();
         const HUD::Window GameWindows::*window;
@@ -126,16 +169,6 @@ TEST_F(GameWindowsTest, EachToggleOpensItsWindowAndEscapeClosesIt) {
     EXPECT_TRUE(windows->book.panel->is_visible());
     windows->close_all();
     EXPECT_FALSE(windows->any_open());
-    // Built in their order under the HUD: crafting, bestiary, settings, book, enchanting, trainer.
-    std::vector<std::size_t> places;
-    for (const HUD::Window* w : {&windows->crafting, &windows->bestiary, &windows->settings, &windows->book,
-                                 &windows->enchanting, &windows->trainer}) {
-        const auto& siblings = w->panel->parent()->children();
-        places.push_back(static_cast<std::size_t>(
-            std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == w->panel; }) -
-            siblings.begin()));
-    }
-    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
 }
 
 TEST_F(GameWindowsTest, SaveConfirmsOnlySuccess) {
@@ -213,6 +246,28 @@ TEST_F(GameWindowsTest, GuideSwitchCatchesUpWithoutToggling) {
     guide.press();
     EXPECT_EQ(calls, (std::vector<std::string>{"toggle_guide", "toggle_guide"}));
     EXPECT_FALSE(game.guide_on);
+}
+
+// Built once, it shows the settings as they stand whenever it opens: `--touch` turns the
+// touch controls on after the window was made.
+TEST_F(GameWindowsTest, SettingsShowWhatIsSetWhenTheyOpen) {
+    start_windows();
+    auto* touch = find_text<Label>(*windows->settings.panel, "Controles de toque");
+    ASSERT_NE(touch, nullptr);
+    auto* choice = dynamic_cast<OptionButton*>(touch->parent()->children().back().get());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->selected(), 0);  // "Automático"
+    settings.touch_mode = "on";
+    settings.show_damage = false;
+    settings.apply();
+    windows->toggle_settings();
+    EXPECT_EQ(choice->selected(), 1);  // "Ligados"
+    EXPECT_FALSE(settings_button("Números de dano").is_pressed());
+    // Changed while it was closed, shown at the next opening.
+    windows->toggle_settings();
+    settings.touch_mode = "off";
+    windows->toggle_settings();
+    EXPECT_EQ(choice->selected(), 2);
 }
 
 TEST_F(GameWindowsTest, AutoLootChoiceIsWrittenAtOnce) {

@@ -2,6 +2,8 @@
 // placeholder, a stack, a rare-priced ring, a rolled tier-2 sword and a hovered cell.
 #include <gtest/gtest.h>
 
+#include "map/sprite_cache.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,7 +27,6 @@ TEST(ItemSlotRender, DrawsTheCells) {
     Things things;
     ASSERT_EQ(things.load(data_dir()), "");
     Items::set_image_source(std::make_shared<ThingsItemImages>(things));
-    ItemSlot::forget_icons();
     Window::Options options;
     options.width = 340;
     options.height = 90;
@@ -45,16 +46,16 @@ TEST(ItemSlotRender, DrawsTheCells) {
     auto* row = root->add<HBoxContainer>();
     row->set_position({16, 16});
     row->set_separation(12);
-    auto* placeholder = row->add<ItemSlot>();
+    auto* placeholder = row->add<ItemSlot>(things.sprite_cache());
     placeholder->set_placeholder(std::string(Items::SLOT_NAMES.get("shield").label));
     placeholder->set_item("");
-    auto* stack = row->add<ItemSlot>();
+    auto* stack = row->add<ItemSlot>(things.sprite_cache());
     stack->set_item("pocao_vida", 7);
-    auto* rare = row->add<ItemSlot>();
+    auto* rare = row->add<ItemSlot>(things.sprite_cache());
     rare->set_item("anel_prata");
-    auto* tier2 = row->add<ItemSlot>();
+    auto* tier2 = row->add<ItemSlot>(things.sprite_cache());
     tier2->set_item("espada_curta", 1, ItemExtra{2, {{"atk", 3}, {"hp", 20}}});
-    auto* hovered = row->add<ItemSlot>();
+    auto* hovered = row->add<ItemSlot>(things.sprite_cache());
     hovered->set_item("espada_curta", 1, ItemExtra{2, {{"atk", 3}}});
     hovered->notify_mouse_entered();
 
@@ -67,7 +68,6 @@ TEST(ItemSlotRender, DrawsTheCells) {
     EXPECT_EQ(shot.save_png(out), "");
     EXPECT_NE(stack->icon().texture(), nullptr);
     EXPECT_EQ(stack->count_label().text(), "7");
-    ItemSlot::forget_icons();
     Items::set_image_source(nullptr);
 }
 

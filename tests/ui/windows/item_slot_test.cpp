@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_container.hpp"
 #include "engine/viewport.hpp"
 #include "game/settings.hpp"
+#include "map/sprite_cache.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/windows/item_slot.hpp"
 #include "ui/ui_style.hpp"
@@ -32,7 +33,6 @@ class ItemSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Items::set_image_source(std::make_shared<SquareImages>());
-        ItemSlot::forget_icons();
         viewport.set_size({400, 300});
         auto* layer = tree.root().add<CanvasLayer>(1);
         auto* root = layer->add<Control>("Root");
@@ -42,8 +42,8 @@ protected:
         scroll->set_position({0, 0});
         scroll->set_size({200, 100});
         auto* list = scroll->add<VBoxContainer>();
-        cell = list->add<ItemSlot>();
-        other = list->add<ItemSlot>();
+        cell = list->add<ItemSlot>(icons);
+        other = list->add<ItemSlot>(icons);
         // Enough below the cells that the list has somewhere to scroll.
         list->add<Control>()->set_custom_minimum_size({10, 400});
         cell->settings = &settings;
@@ -60,10 +60,7 @@ protected:
         }));
         viewport.layout();
     }
-    void TearDown() override {
-        ItemSlot::forget_icons();
-        Items::set_image_source(nullptr);
-    }
+    void TearDown() override { Items::set_image_source(nullptr); }
     Vec2 centre(const Control& c) const { return c.global_rect().center(); }
     void press(Vec2 at, bool down, MouseButton b = MouseButton::left) {
         viewport.push_input(InputEvent::mouse_button(at, b, down));
@@ -71,6 +68,7 @@ protected:
 
     test::TempDir dir;
     Settings settings{dir / "settings.cfg"};
+    SpriteCache icons;
     ManualClock clock;
     SceneTree tree{clock};
     Viewport viewport{tree};

@@ -222,7 +222,8 @@ TEST_F(DebugTest, ThePartyRowInvitesTheFirstKnownRemotePlayerAfterFourSeconds) {
 }
 
 TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped) {
-    const std::vector<std::string> cases{"--talk=ninguem", "--talk=cocheiro_lunaria", "--shop=ninguem",
+    // Ilda stands in Aurora but sells nothing: no empty market opens.
+    const std::vector<std::string> cases{"--talk=ninguem", "--talk=cocheiro_lunaria", "--shop=ninguem", "--shop=ilda",
                                          "--giverare=espada_de_vento", "--spawn=Dragão de Papel"};
     for (const std::string& option : cases) {
         const std::string name = option.substr(0, option.find('=') + 1);
@@ -238,6 +239,9 @@ TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped)
             ++reports;
         }
         EXPECT_EQ(reports, 1u) << option << ": " << err;
+        if (option == "--shop=ilda") {
+            EXPECT_NE(err.find("\"ilda\" keeps no shop"), std::string::npos) << err;
+        }
         EXPECT_TRUE(hud->dialogs.empty() && hud->hud_calls.empty()) << option;
         EXPECT_EQ(w.monsters.size(), monsters) << option;
         EXPECT_EQ(out.find("RARIDADE"), std::string::npos) << option;

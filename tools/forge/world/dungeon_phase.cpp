@@ -378,14 +378,12 @@ void build_dungeon(WorldContext& ctx, const DungeonDef& d, Spot e, bool torches)
 }  // namespace
 
 void DungeonPhase::build(WorldContext& ctx) {
-    // The puzzles take turns down the catalogue: torches, plates, torches...
-    bool torches = true;
     for (const DungeonDef& d : Dungeons::DUNGEONS) {
         const auto it = std::find_if(ctx.entrances.begin(), ctx.entrances.end(),
                                      [&](const auto& entrance) { return entrance.first == d.key; });
         if (it != ctx.entrances.end()) {
-            build_dungeon(ctx, d, it->second, torches);
-            torches = !torches;
+            // Each vault opens as its dungeon's row says.
+            build_dungeon(ctx, d, it->second, d.vault == "torches");
         }
     }
 }
