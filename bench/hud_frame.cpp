@@ -1,7 +1,9 @@
 // What the HUD adds to a frame of the world on the software renderer at 1280 x 720: Porto
 // Alvorada's temple of the forged map with 30 creatures about, the world alone and with the
 // full HUD (60 log lines, 20 slots with cooldowns, a target, chips, five quests); process,
-// layout and draw, mean and worst. Then frames that redraw the minimap or rebuild the tracker.
+// layout and draw: mean, median and worst, the table giving medians. Then frames that redraw
+// the minimap, rebuild the tracker, add a log line or change a bar; a table of the goals
+// closes the run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -106,6 +108,8 @@ struct Stage {
                 ++quests;
             }
         }
+        // The same dice in every run: the same monsters, walking the same ways.
+        rig->seed = 5;
         auto owned = with_hud ? std::make_unique<HUD>() : nullptr;
         hud = owned.get();
         World* world = rig->enter(std::move(bundle), std::move(owned));
@@ -116,13 +120,14 @@ struct Stage {
                                  Color{0.8f, 0.9f, 1});
             }
             hud->set_conditions({{"Veneno", Color{0.4f, 1, 0.4f}}, {"Lento", Color{0.5f, 0.6f, 1}}});
-            for (const SpellDef& sp : cls.spells) {
-                world->spell_cd[std::string(sp.key)] = sp.cd * 0.5;
-            }
-            world->gcd = 1.0;
-            if (!world->monsters.empty()) {
-                world->set_target(world->monsters.front());
-            }
+        }
+        // The fight goes on with or without the HUD, so both runs meet the same monsters.
+        for (const SpellDef& sp : cls.spells) {
+            world->spell_cd[std::string(sp.key)] = sp.cd * 0.5;
+        }
+        world->gcd = 1.0;
+        if (!world->monsters.empty()) {
+            world->set_target(world->monsters.front());
         }
         return world;
     }
@@ -137,8 +142,21 @@ Stage& stage() {
     return s;
 }
 
+// What this run measured, for the closing table (0 where a benchmark did not run).
+struct Figures {
+    double world_ms = 0;
+    double hud_ms = 0;
+    double minimap_ms = 0;
+    double tracker_ms = 0;
+    double log_line_ms = 0;
+    double bar_ms = 0;
+    double world_monsters = 0;
+    double hud_monsters = 0;
+};
+Figures figures;
+
 template <typename Each>
-void run_frames(benchmark::State& state, bool with_hud, Each each) {
+void run_frames(benchmark::State& state, bool with_hud, double* median_out, Each each) {
     Stage& s = stage();
     if (!s.ok) {
         state.SkipWithError("no forged data or window");
@@ -149,23 +167,28 @@ void run_frames(benchmark::State& state, bool with_hud, Each each) {
         state.SkipWithError("no map");
         return;
     }
+    state.counters["monsters_at_start"] = static_cast<double>(world->monsters.size());
     test::time_frames(state, [&s] { return s.frame(); }, [&](std::int64_t n) { each(s, *world, n); });
     state.counters["monsters"] = static_cast<double>(world->monsters.size());
+    *median_out = state.counters["median_ms"];
+    (with_hud ? figures.hud_monsters : figures.world_monsters) = static_cast<double>(world->monsters.size());
     s.rig->leave(world);
 }
 
 void BM_WorldFrame(benchmark::State& state) {
-    run_frames(state, state.range(0) != 0, [](Stage&, World&, std::int64_t) {});
+    const bool with_hud = state.range(0) != 0;
+    run_frames(state, with_hud, with_hud ? &figures.hud_ms : &figures.world_ms, [](Stage&, World&, std::int64_t) {});
 }
 BENCHMARK(BM_WorldFrame)->Arg(0)->Arg(1)->ArgName("hud")->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_FrameRedrawingMinimap(benchmark::State& state) {
-    run_frames(state, true, [](Stage& s, World&, std::int64_t) { HUDTestAccess::redraw_minimap(*s.hud); });
+    run_frames(state, true, &figures.minimap_ms,
+               [](Stage& s, World&, std::int64_t) { HUDTestAccess::redraw_minimap(*s.hud); });
 }
 BENCHMARK(BM_FrameRedrawingMinimap)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_FrameRebuildingTracker(benchmark::State& state) {
-    run_frames(state, true, [](Stage& s, World& w, std::int64_t frame) {
+    run_frames(state, true, &figures.tracker_ms, [](Stage& s, World& w, std::int64_t frame) {
         for (auto& [id, progress] : w.game().quests) {
             progress.progress = frame % 7;
         }
@@ -174,5 +197,61 @@ void BM_FrameRebuildingTracker(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRebuildingTracker)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+void BM_FrameWithNewLogLine(benchmark::State& state) {
+    run_frames(state, true, &figures.log_line_ms, [](Stage& s, World&, std::int64_t frame) {
+        s.hud->add_message("Você causou " + std::to_string(frame % 97) + " de dano.", Color{1, 1, 1});
+    });
+}
+BENCHMARK(BM_FrameWithNewLogLine)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The hero's life goes down and up a point each frame: the bar and its number change.
+void BM_FrameWithChangedBar(benchmark::State& state) {
+    run_frames(state, true, &figures.bar_ms, [](Stage&, World& w, std::int64_t frame) {
+        Game& game = w.game();
+        game.hp = game.max_hp() - 1 - frame % 2;
+    });
+}
+BENCHMARK(BM_FrameWithChangedBar)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void goal_row(const char* what, double value, const char* figure, bool met) {
+    if (value > 0) {
+        std::printf("| %-44s | %-28s | %-26s | %-8s |\n", what, figure, "<= 0.5 ms", met ? "met" : "NOT met");
+    }
+}
+
+// The goals of the HUD's frame budget against this run's figures.
+void print_goals() {
+    const Figures& f = figures;
+    if (f.hud_ms <= 0) {
+        return;
+    }
+    std::printf("\nThe world alone: %.2f ms (%.0f monsters); with the HUD: %.2f ms (%.0f monsters)\n", f.world_ms,
+                f.world_monsters, f.hud_ms, f.hud_monsters);
+    std::printf("| %-44s | %-28s | %-26s | %-8s |\n", "benchmark", "this run", "goal", "");
+    const auto over = [&](const char* what, double ms, double base) {
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "%.2f ms, +%.2f ms", ms, ms - base);
+        goal_row(what, ms, figure, ms - base <= 0.5);
+    };
+    if (f.world_ms > 0) {
+        over("the HUD's own cost (HUD on - off)", f.hud_ms, f.world_ms);
+    }
+    over("a frame redrawing the minimap, over idle", f.minimap_ms, f.hud_ms);
+    over("a frame rebuilding the tracker, over idle", f.tracker_ms, f.hud_ms);
+    over("a frame with a new log line, over idle", f.log_line_ms, f.hud_ms);
+    over("a frame with a changed bar, over idle", f.bar_ms, f.hud_ms);
+}
+
 }  // namespace
 }  // namespace quelmar
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    quelmar::print_goals();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,6 +26,7 @@
 #include "engine/rpc_codec.hpp"
 #include "engine/rng.hpp"
 #include "game/game.hpp"
+#include "net/core/core_calls.hpp"
 #include "net/core/net.hpp"
 #include "net/fixture_map.hpp"
 #include "net/quiet_server.hpp"
@@ -233,7 +234,7 @@ void PersistManyAccounts(benchmark::State& state) {
                 if (now >= next_save[p]) {
                     next_save[p] += SAVE_EVERY;
                     saved["time"] = 3.6e6 + now;
-                    arriving.emplace_back(2 + p, encode_call(RpcCall{"Net", "c_save", protocol::encode(protocol::Save{{saved}})}));
+                    arriving.emplace_back(2 + p, encode_call(RpcCall{"Net", "c_save", protocol::encode(protocol::Save{{saved}, {}, {}})}));
                 }
             }
             const auto frame_start = std::chrono::steady_clock::now();

@@ -145,7 +145,7 @@ std::unique_ptr<Node> App::_make_world(std::unique_ptr<WorldBundle> bundle, std:
     }
     const WorldServices world{_services->game(),   _services->settings(), _services->sfx(),
                               _services->music(),  _services->things(),   _services->net(), _args,
-                              &_services->pool()};
+                              &_services->pool(),  std::nullopt};
     auto hud = std::make_unique<HUD>();
     // The scene change waits for the frame's end, so the button that asks for it finishes first.
     hud->to_title = [this] { _tree.change_scene(make_title()); };

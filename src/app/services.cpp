@@ -58,7 +58,7 @@ Services::Services(const UserArgs& args, const Clock& clock, SceneTree& tree)
       _sfx(_audio.mixer(), clock, Rng(secure_random_u32()), Sfx::default_sounds_dir()),
       _music(_audio.mixer(), clock, tree.main_queue(), Music::pool_spawn(_pool, tree.main_queue()),
              Music::default_cache_dir()) {
-    if (const std::string error = _things.load(data_dir(), !_server); !error.empty()) {
+    if (const std::string error = _things.load(data_dir(), !_server, &_pool); !error.empty()) {
         std::cerr << "quelmar: sprite catalogue not loaded: " << error << '\n';
     }
     if (!_server) {

@@ -11,20 +11,157 @@ Color operator*(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * 
 
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
 
+void CanvasItem::set_position(Vec2 position) {
+    if (position == _position) {
+        return;
+    }
+    _position = position;
+    parent_redraw();
+}
+
+void CanvasItem::set_scale(Vec2 scale) {
+    if (scale == _scale) {
+        return;
+    }
+    _scale = scale;
+    parent_redraw();
+}
+
 void CanvasItem::set_visible(bool visible) {
     if (_visible == visible) {
         return;
     }
     _visible = visible;
+    parent_redraw();
+    if (visible) {
+        // What changed while it was hidden reported nothing.
+        contents_changed_below();
+    }
     visibility_changed();
+}
+
+void CanvasItem::set_modulate(Color modulate) {
+    if (modulate == _modulate) {
+        return;
+    }
+    _modulate = modulate;
+    parent_redraw();
+}
+
+void CanvasItem::set_self_modulate(Color modulate) {
+    if (modulate == _self_modulate) {
+        return;
+    }
+    _self_modulate = modulate;
+    queue_redraw();
+}
+
+void CanvasItem::set_z_index(int z) {
+    if (z == _z_index) {
+        return;
+    }
+    _z_index = z;
+    parent_redraw();
+}
+
+void CanvasItem::set_y_sort(bool enabled) {
+    if (enabled == _y_sort) {
+        return;
+    }
+    _y_sort = enabled;
+    queue_redraw();
+}
+
+void CanvasItem::set_draw_callback(DrawCallback callback) {
+    _draw_callback = std::move(callback);
+    queue_redraw();
+}
+
+void CanvasItem::set_drawn_every_frame(bool live) {
+    if (live == _drawn_every_frame) {
+        return;
+    }
+    _drawn_every_frame = live;
+    parent_redraw();
+}
+
+void CanvasItem::queue_redraw() {
+    if (!is_inside_tree()) {
+        return;
+    }
+    // Only what shows: under a hidden item or layer the change waits for it to show, and an
+    // item drawn every frame shows its change anyway.
+    const auto walk = [this](auto&& mark) {
+        for (Node* n = this; n != nullptr; n = n->parent()) {
+            if (CanvasItem* item = n->as_canvas_item()) {
+                if (!item->_visible || item->_drawn_every_frame) {
+                    return false;
+                }
+                mark(*item);
+                if (item->is_top_level_item()) {
+                    // Drawn by the viewport, not by what holds it.
+                    return true;
+                }
+            } else if (const CanvasLayer* layer = n->as_canvas_layer()) {
+                return layer->is_visible();
+            }
+        }
+        return true;
+    };
+    if (walk([](CanvasItem&) {})) {
+        walk([](CanvasItem& item) { item.contents_changed(); });
+    }
+}
+
+namespace {
+// Every canvas item of the branch, looking through plain nodes but not into other layers.
+template <typename Visit>
+void each_below(Node& node, Visit visit) {
+    for (const auto& child : node.children()) {
+        if (CanvasItem* item = child->as_canvas_item()) {
+            visit(*item);
+        } else if (child->as_canvas_layer() == nullptr) {
+            each_below(*child, visit);
+        }
+    }
+}
+}  // namespace
+
+void CanvasItem::contents_changed_below() {
+    contents_changed();
+    each_below(*this, [](CanvasItem& item) { item.contents_changed_below(); });
+}
+
+void CanvasItem::parent_redraw() {
+    for (Node* n = parent(); n != nullptr; n = n->parent()) {
+        if (CanvasItem* item = n->as_canvas_item()) {
+            item->queue_redraw();
+            return;
+        }
+        if (n->as_canvas_layer() != nullptr) {
+            return;
+        }
+    }
+}
+
+void CanvasItem::child_added(Node& child) {
+    if (child.as_canvas_item() != nullptr) {
+        queue_redraw();
+    }
+}
+
+void CanvasItem::child_removed(Node& child) {
+    if (child.as_canvas_item() != nullptr) {
+        queue_redraw();
+    }
 }
 
 bool CanvasItem::is_visible_in_tree() const {
     for (const Node* n = this; n != nullptr; n = n->parent()) {
-        if (const auto* item = dynamic_cast<const CanvasItem*>(n); item != nullptr && !item->_visible) {
+        if (const auto* item = n->as_canvas_item(); item != nullptr && !item->_visible) {
             return false;
         }
-        if (const auto* layer = dynamic_cast<const CanvasLayer*>(n); layer != nullptr && !layer->is_visible()) {
+        if (const auto* layer = n->as_canvas_layer(); layer != nullptr && !layer->is_visible()) {
             return false;
         }
     }
@@ -37,10 +174,10 @@ Transform2D CanvasItem::local_to_layer() const {
         return t;
     }
     for (const Node* n = parent(); n != nullptr; n = n->parent()) {
-        if (dynamic_cast<const CanvasLayer*>(n) != nullptr) {
+        if (n->as_canvas_layer() != nullptr) {
             break;
         }
-        if (const auto* item = dynamic_cast<const CanvasItem*>(n)) {
+        if (const auto* item = n->as_canvas_item()) {
             t = item->own_transform() * t;
             if (item->is_top_level_item()) {
                 break;
@@ -55,10 +192,10 @@ Viewport* CanvasItem::viewport() const { return tree() != nullptr ? tree()->view
 namespace {
 void collect_canvas(const Node& node, std::vector<CanvasItem*>& out) {
     for (const auto& child : node.children()) {
-        if (child->is_queued_for_deletion() || dynamic_cast<CanvasLayer*>(child.get()) != nullptr) {
+        if (child->is_queued_for_deletion() || child->as_canvas_layer() != nullptr) {
             continue;
         }
-        if (auto* item = dynamic_cast<CanvasItem*>(child.get())) {
+        if (CanvasItem* item = child->as_canvas_item()) {
             out.push_back(item);
         } else {
             collect_canvas(*child, out);
@@ -74,8 +211,10 @@ std::vector<CanvasItem*> CanvasItem::canvas_children() const {
         std::stable_sort(out.begin(), out.end(),
                          [](const CanvasItem* a, const CanvasItem* b) { return a->position().y < b->position().y; });
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CanvasItem* a, const CanvasItem* b) { return a->z_index() < b->z_index(); });
+    if (std::any_of(out.begin(), out.end(), [](const CanvasItem* c) { return c->z_index() != 0; })) {
+        std::stable_sort(out.begin(), out.end(),
+                         [](const CanvasItem* a, const CanvasItem* b) { return a->z_index() < b->z_index(); });
+    }
     return out;
 }
 
@@ -87,6 +226,12 @@ void CanvasItem::draw(Renderer& renderer) {
 
 void CanvasItem::draw_tree(Renderer& renderer, const Transform2D& parent_transform, Color parent_modulate) {
     if (!_visible || is_light()) {
+        return;
+    }
+    if (_drawn_every_frame && _live_draws != nullptr) {
+        const FRect* clip = renderer.current_clip();
+        _live_draws->push_back(
+            LiveDraw{this, parent_transform, parent_modulate, clip != nullptr ? std::optional<FRect>(*clip) : std::nullopt});
         return;
     }
     const Transform2D t = parent_transform * own_transform();

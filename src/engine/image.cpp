@@ -134,6 +134,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 }
 
 std::optional<Image> Image::load_png(const std::filesystem::path& path, std::string* error) {
+    // The library readies its PNG reader once, before threads may read side by side.
+    static const int ready = IMG_Init(IMG_INIT_PNG);
+    (void)ready;
     SurfacePtr loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
     if (!loaded) {
         if (error != nullptr) {

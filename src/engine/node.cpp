@@ -41,6 +41,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     if (_tree != nullptr) {
         raw->propagate_enter(_tree);
     }
+    child_added(*raw);
     return raw;
 }
 
@@ -53,6 +54,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
                 owned->propagate_exit();
             }
             owned->_parent = nullptr;
+            child_removed(*owned);
             return owned;
         }
     }
@@ -87,6 +89,9 @@ void Node::queue_free() {
     _queued_for_deletion = true;
     if (_tree != nullptr) {
         _tree->queue_delete(this);
+    }
+    if (_parent != nullptr) {
+        _parent->child_removed(*this);
     }
 }
 

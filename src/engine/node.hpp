@@ -8,6 +8,8 @@
 
 namespace quelmar {
 
+class CanvasItem;
+class CanvasLayer;
 class SceneTree;
 
 // A scene object: a named child list, per-frame processing and enter/exit notices. Nodes are
@@ -51,6 +53,12 @@ public:
     // A token that expires when this node is destroyed; timers and handlers bound to a node use it.
     std::weak_ptr<const void> lifetime() const { return _lifetime; }
 
+    // What the node is, without a dynamic_cast in the walks that run every frame.
+    virtual CanvasItem* as_canvas_item() { return nullptr; }
+    virtual const CanvasItem* as_canvas_item() const { return nullptr; }
+    virtual CanvasLayer* as_canvas_layer() { return nullptr; }
+    virtual const CanvasLayer* as_canvas_layer() const { return nullptr; }
+
     // Nodes alive in the whole program, and how many of them are inside a scene tree; the
     // rest are orphans, which is where leaks show.
     static std::int64_t live_count();
@@ -60,6 +68,10 @@ protected:
     virtual void process(double /*dt*/) {}
     virtual void enter_tree() {}
     virtual void exit_tree() {}
+    // A child joined (inside the tree or not), or left or was queued for freeing, from which
+    // moment it no longer counts.
+    virtual void child_added(Node& /*child*/) {}
+    virtual void child_removed(Node& /*child*/) {}
 
 private:
     friend class SceneTree;

@@ -3,9 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene_tree.hpp"
+#include "engine/viewport.hpp"
+
 namespace quelmar {
 
 PointLight::PointLight(std::string name) : CanvasItem(std::move(name)) {}
+
+void PointLight::enter_tree() {
+    if (Viewport* vp = viewport()) {
+        vp->light_joined(*this);
+    }
+}
+
+void PointLight::exit_tree() {
+    if (Viewport* vp = viewport()) {
+        vp->light_left(*this);
+    }
+}
 
 std::shared_ptr<Texture> PointLight::soft_disc() {
     static const std::shared_ptr<Texture> disc = [] {

@@ -27,6 +27,11 @@ public:
 
     static std::shared_ptr<Texture> soft_disc();
 
+protected:
+    // The viewport keeps a list of its lights as they join and leave.
+    void enter_tree() override;
+    void exit_tree() override;
+
 private:
     Color _color{1.0f, 0.85f, 0.6f, 1.0f};
     float _energy = 1.0f;

@@ -2,10 +2,6 @@
 
 #include <SDL.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/font.hpp"
+#include "engine/renderer_core.hpp"
 
 namespace quelmar {
 
@@ -35,62 +32,29 @@ std::vector<int> soft_polygon_indices(int corners) {
 
 namespace detail {
 
-// Bytes of every texture now living on a renderer, for the memory watch.
 std::atomic<std::int64_t> live_texture_bytes{0};
 
-struct GpuTexture {
-    SDL_Texture* handle = nullptr;
-    std::int64_t bytes = 0;
-
-    void release() {
-        if (handle != nullptr) {
-            SDL_DestroyTexture(handle);
-            handle = nullptr;
-            live_texture_bytes -= bytes;
+RendererCore::~RendererCore() {
+    for (const auto& weak : textures) {
+        if (const auto gpu = weak.lock()) {
+            gpu->release();
         }
     }
-};
-
-// The SDL renderer and every texture uploaded to it, so that the textures die first when the
-// renderer goes while pictures (shared caches) still hold on to them.
-struct RendererCore {
-    SDL_Renderer* handle = nullptr;
-    // The software rasteriser cuts vertex positions down to whole pixels; shifting by half a
-    // pixel first makes that a rounding, so shapes stay centred where they were asked.
-    float vertex_bias = 0.0f;
-    std::vector<std::weak_ptr<GpuTexture>> textures;
-    // Which source pixel SDL shows at each window pixel of a scaled opaque copy, found once per
-    // layout of the copy (see _stretch_onto_window).
-    struct StretchMap {
-        std::array<int, 12> key{};
-        bool usable = false;
-        SDL_Rect area{};
-        std::vector<int> xs;
-        std::vector<int> ys;
-    };
-    std::vector<StretchMap> stretch_maps;
-
-    ~RendererCore() {
-        for (const auto& weak : textures) {
-            if (const auto gpu = weak.lock()) {
-                gpu->release();
-            }
-        }
-        if (handle != nullptr) {
-            SDL_DestroyRenderer(handle);
-        }
+    if (handle != nullptr) {
+        SDL_DestroyRenderer(handle);
     }
-    // Takes a texture made on this renderer into its keeping, 4 bytes a pixel.
-    std::shared_ptr<GpuTexture> adopt(SDL_Texture* sdl, int width, int height) {
-        const auto gpu = std::make_shared<GpuTexture>(GpuTexture{sdl, std::int64_t{4} * width * height});
-        live_texture_bytes += gpu->bytes;
-        if (textures.size() > 64 && textures.size() % 64 == 0) {
-            std::erase_if(textures, [](const auto& w) { return w.expired(); });
-        }
-        textures.push_back(gpu);
-        return gpu;
+    _close_frame();
+}
+
+std::shared_ptr<GpuTexture> RendererCore::adopt(SDL_Texture* sdl, int width, int height, bool target) {
+    const auto gpu = std::make_shared<GpuTexture>(GpuTexture{sdl, std::int64_t{4} * width * height, target});
+    live_texture_bytes += gpu->bytes;
+    if (textures.size() > 64 && textures.size() % 64 == 0) {
+        std::erase_if(textures, [](const auto& w) { return w.expired(); });
     }
-};
+    textures.push_back(gpu);
+    return gpu;
+}
 
 // Lines of text drawn recently, as textures in white, so a frame of unchanged text costs one
 // copy per line. Lines unused for a while are dropped.
@@ -111,6 +75,8 @@ public:
         int shadow_x;
         int shadow_y;
         std::uint32_t shadow_color;
+        int edge;
+        std::uint32_t edge_color;
         std::string text;
         bool operator==(const Key&) const = default;
     };
@@ -120,15 +86,38 @@ public:
             for (const std::uint64_t v :
                  {std::uint64_t{k.font}, std::uint64_t(k.size), std::uint64_t{k.color}, std::uint64_t(k.outline),
                   std::uint64_t{k.outline_color}, std::uint64_t(k.shadow_x), std::uint64_t(k.shadow_y),
-                  std::uint64_t{k.shadow_color}}) {
+                  std::uint64_t{k.shadow_color}, std::uint64_t(k.edge), std::uint64_t{k.edge_color}}) {
                 h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
             }
             return h;
         }
     };
     std::unordered_map<Key, Entry, KeyHash> entries;
-    // Nine-patches composed at the size they are drawn, so a framed box is one plain copy.
-    std::unordered_map<std::string, Entry> patches;
+    // A picture's part at the size it is drawn, or a nine-patch composed at that size (margins
+    // in hundredths of a pixel), so either is one plain copy.
+    struct CopyKey {
+        std::uint64_t texture;
+        std::uint64_t version;
+        std::array<int, 4> source;  // a nine-patch's margins, or the part copied
+        int width;
+        int height;
+        bool nine_patch;
+        bool hollow;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            std::size_t h = std::hash<std::uint64_t>{}(k.texture);
+            for (const std::uint64_t v :
+                 {k.version, std::uint64_t(k.source[0]), std::uint64_t(k.source[1]), std::uint64_t(k.source[2]),
+                  std::uint64_t(k.source[3]), std::uint64_t(k.width), std::uint64_t(k.height),
+                  std::uint64_t(k.nine_patch) * 2 + std::uint64_t(k.hollow)}) {
+                h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            }
+            return h;
+        }
+    };
+    std::unordered_map<CopyKey, Entry, CopyKeyHash> patches;
     static constexpr std::size_t SOFT_LIMIT = 768;
     static constexpr std::uint64_t KEEP_FRAMES = 90;
 
@@ -163,6 +152,11 @@ SDL_BlendMode to_sdl(BlendMode blend) {
             return SDL_BLENDMODE_MOD;
         case BlendMode::none:
             return SDL_BLENDMODE_NONE;
+        case BlendMode::premultiplied:
+            // SDL's software renderer refuses it and keeps plain alpha, a little darker.
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         case BlendMode::alpha:
             break;
     }
@@ -369,27 +363,57 @@ SDL_Texture* Texture::handle(Renderer& renderer) const {
 std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool software) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool offscreen = driver != nullptr && std::string_view(driver) == "offscreen";
-    const Uint32 flags = (software || offscreen) ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE
-                                                 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    SDL_Renderer* handle = SDL_CreateRenderer(window, -1, flags);
-    if (handle == nullptr && (flags & SDL_RENDERER_ACCELERATED) != 0) {
-        handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!software && !offscreen) {
+        SDL_Renderer* handle = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info;
+        // A driver hint may still pick SDL's software renderer; that one draws our own way.
+        if (handle != nullptr && SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr &&
+            std::string_view(info.name) != "software") {
+            return std::make_unique<Renderer>(Token{}, std::make_shared<detail::RendererCore>(handle));
+        }
+        if (handle != nullptr) {
+            SDL_DestroyRenderer(handle);
+        }
     }
-    if (handle == nullptr) {
-        std::cerr << "renderer: SDL_CreateRenderer failed: " << SDL_GetError() << '\n';
+    auto core = std::make_shared<detail::RendererCore>(window);
+    if (!core->open_frame()) {
         return nullptr;
     }
-    return std::make_unique<Renderer>(Token{}, handle);
+    return std::make_unique<Renderer>(Token{}, std::move(core));
 }
 
-Renderer::Renderer(Token, SDL_Renderer* handle)
-    : _core(std::make_shared<detail::RendererCore>()), _text_cache(std::make_unique<detail::TextCache>()) {
-    _core->handle = handle;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(handle, &info) == 0 && info.name != nullptr && std::string_view(info.name) == "software") {
-        _core->vertex_bias = 0.5f;
+Renderer::Renderer(Token, std::shared_ptr<detail::RendererCore> core)
+    : _core(std::move(core)), _text_cache(std::make_unique<detail::TextCache>()) {
+    SDL_SetRenderDrawBlendMode(_core->handle, SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::is_software() const { return _core->software; }
+
+bool Renderer::mixes_premultiplied() const {
+    if (_core->software) {
+        return true;
     }
-    SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
+    if (!_premultiplied_known) {
+        _premultiplied_known = true;
+        SDL_Texture* probe = SDL_CreateTexture(_core->handle, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        _premultiplied_ok = probe != nullptr && SDL_SetTextureBlendMode(probe, to_sdl(BlendMode::premultiplied)) == 0;
+        if (probe != nullptr) {
+            SDL_DestroyTexture(probe);
+        }
+    }
+    return _premultiplied_ok;
+}
+
+void Renderer::fit_window() {
+    if (!_core->software) {
+        return;
+    }
+    _settle_clear();
+    if (!_core->fit_window()) {
+        std::cerr << "renderer: the frame could not follow the window's new size; the old size is kept\n";
+    }
+    SDL_SetRenderDrawBlendMode(_core->handle, SDL_BLENDMODE_BLEND);
+    apply_clip();
 }
 
 Renderer::~Renderer() {
@@ -416,6 +440,11 @@ void Renderer::push_clip(const FRect& rect) {
         screen = screen.intersection(_clips.back());
     }
     _clips.push_back(screen);
+    apply_clip();
+}
+
+void Renderer::push_clip_pixels(const FRect& rect) {
+    _clips.push_back(_clips.empty() ? rect : rect.intersection(_clips.back()));
     apply_clip();
 }
 
@@ -459,7 +488,7 @@ std::shared_ptr<Texture> Renderer::create_target(int width, int height) {
     texture->_width = std::max(width, 1);
     texture->_height = std::max(height, 1);
     texture->_target = true;
-    texture->_gpu = _core->adopt(sdl, texture->_width, texture->_height);
+    texture->_gpu = _core->adopt(sdl, texture->_width, texture->_height, true);
     texture->_owner = _core;
     return texture;
 }
@@ -496,6 +525,7 @@ void Renderer::clear(Color color) {
     _clear_waiting = false;
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
+    _target_drawn();
     SDL_RenderClear(_core->handle);
 }
 
@@ -550,6 +580,7 @@ void Renderer::_settle_clear() {
     apply_blend(BlendMode::none);
     for (const FRect& r : bare) {
         const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        _target_drawn();
         SDL_RenderFillRect(_core->handle, &rect);
     }
     apply_blend(BlendMode::alpha);
@@ -584,11 +615,15 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     if (!texture.image().empty() && angle_degrees == 0.0f && blend != BlendMode::none && dw > 0 && dh > 0 &&
         (dw != source.w || dh != source.h) && std::abs(dw - d.w) < 0.01f && std::abs(dh - d.h) < 0.01f &&
         dw * dh <= 262144.0f && source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
-        source.w == std::floor(source.w) && source.h == std::floor(source.h) && _core->vertex_bias > 0) {
-        std::string key = "scaled:" + std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(static_cast<int>(source.x)) +
-                          ',' + std::to_string(static_cast<int>(source.y)) + ',' +
-                          std::to_string(static_cast<int>(source.w)) + ',' + std::to_string(static_cast<int>(source.h)) +
-                          ':' + std::to_string(static_cast<int>(dw)) + 'x' + std::to_string(static_cast<int>(dh));
+        source.w == std::floor(source.w) && source.h == std::floor(source.h) && _core->software) {
+        const detail::TextCache::CopyKey key{texture.id(),
+                                             texture.version(),
+                                             {static_cast<int>(source.x), static_cast<int>(source.y),
+                                              static_cast<int>(source.w), static_cast<int>(source.h)},
+                                             static_cast<int>(dw),
+                                             static_cast<int>(dh),
+                                             false,
+                                             false};
         auto& entry = _text_cache->patches[key];
         entry.last_frame = _frames;
         if (!entry.texture) {
@@ -607,13 +642,24 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         _modulate = saved_modulate;
         return;
     }
-    const bool plain = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
-                       modulate.b == 1.0f && modulate.a >= 1.0f;
-    if (plain && blend == BlendMode::alpha && _blend_onto_window(texture, source, d)) {
+    const bool unrotated = angle_degrees == 0.0f && !flip_h && !flip_v && modulate.r == 1.0f && modulate.g == 1.0f &&
+                           modulate.b == 1.0f;
+    const bool plain = unrotated && modulate.a >= 1.0f;
+    const auto opacity = static_cast<std::uint8_t>(std::lround(std::clamp(modulate.a, 0.0f, 1.0f) * 255.0f));
+    if (unrotated && blend == BlendMode::alpha && _blend_onto_frame(texture, source, d, false, opacity)) {
         return;
     }
-    if (plain && blend == BlendMode::none && _stretch_onto_window(texture, source, d)) {
+    if (plain && blend == BlendMode::none && _stretch_onto_frame(texture, source, d)) {
         return;
+    }
+    if (blend == BlendMode::premultiplied) {
+        if (unrotated && _blend_onto_frame(texture, source, d, true, opacity)) {
+            return;
+        }
+        if (!_core->software) {
+            // Drawing cards mix premultiplied colours themselves: the fade goes into the colour too.
+            modulate = Color{modulate.r * modulate.a, modulate.g * modulate.a, modulate.b * modulate.a, modulate.a};
+        }
     }
     const bool whole_pixels = source.x == std::floor(source.x) && source.y == std::floor(source.y) &&
                               source.w == std::floor(source.w) && source.h == std::floor(source.h);
@@ -627,6 +673,7 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
         SDL_SetTextureBlendMode(sdl, to_sdl(mode));
         if (whole_pixels) {
             const SDL_FRect dst{d.x, d.y, d.w, d.h};
+            _target_drawn();
             SDL_RenderCopyExF(_core->handle, sdl, &src, &dst, angle_degrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
             return;
@@ -678,306 +725,6 @@ void Renderer::draw_texture(const Texture& texture, const FRect& source, const F
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
 }
 
-namespace {
-
-// SDL's software blitter mixes a straight-alpha picture into a target as
-// c = (s * a >> 8) + (d * (255 - a) >> 8) per colour and (a * 255 >> 8) + (d * (255 - a) >> 8)
-// for alpha, copying opaque pixels and skipping clear ones. The same sums here, so a frame
-// looks the same whichever road a copy takes. Pictures made from images hold RGBA bytes, render
-// targets and the window ARGB words.
-std::uint32_t argb_of(std::uint32_t rgba) {
-    return (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
-}
-
-std::uint32_t blend_pixel(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t a = s >> 24;
-    if (a == 0) {
-        return d;
-    }
-    if (a == 255) {
-        return s;
-    }
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sc = (s >> shift) & 0xFFu;
-        const std::uint32_t dc = (d >> shift) & 0xFFu;
-        const std::uint32_t mixed = ((sc * (shift == 24 ? 255u : a)) >> 8) + ((dc * (255u - a)) >> 8);
-        out |= std::min(mixed, 255u) << shift;
-    }
-    return out;
-}
-
-void blend_row(const std::uint32_t* src, std::uint32_t* dst, int count, bool rgba_source) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha_word = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    const __m128i opaque = _mm_set1_epi32(255);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i s =
-            rgba_source ? _mm_or_si128(_mm_and_si128(loaded, keep),
-                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(loaded, byte), 16),
-                                                    _mm_and_si128(_mm_srli_epi32(loaded, 16), byte)))
-                        : loaded;
-        const __m128i a = _mm_srli_epi32(s, 24);
-        // Each pixel's alpha in all four of its 16-bit channels.
-        const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        const auto mix = [&](__m128i sw, __m128i dw, __m128i aw) {
-            const __m128i ms = _mm_or_si128(aw, alpha_word);
-            const __m128i md = _mm_xor_si128(aw, low_bytes);
-            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sw, ms), 8),
-                                 _mm_srli_epi16(_mm_mullo_epi16(dw, md), 8));
-        };
-        const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a2, a2));
-        const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a2, a2));
-        const __m128i mixed = _mm_packus_epi16(lo, hi);
-        const __m128i clear = _mm_cmpeq_epi32(a, zero);
-        const __m128i full = _mm_cmpeq_epi32(a, opaque);
-        const __m128i picked = _mm_or_si128(_mm_and_si128(full, s), _mm_andnot_si128(full, mixed));
-        const __m128i out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, picked));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
-#endif
-    for (; i < count; ++i) {
-        dst[i] = blend_pixel(rgba_source ? argb_of(src[i]) : src[i], dst[i]);
-    }
-}
-
-}  // namespace
-
-SDL_Surface* Renderer::_window_pixels() const {
-    if (_target || _core->vertex_bias <= 0) {
-        return nullptr;
-    }
-    SDL_Window* window = SDL_RenderGetWindow(_core->handle);
-    SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (screen == nullptr || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4 ||
-        screen->format->Rmask != 0xFF0000u || screen->format->Gmask != 0xFF00u || screen->format->Bmask != 0xFFu) {
-        return nullptr;
-    }
-    return screen;
-}
-
-const std::uint32_t* Renderer::_target_pixels(const Texture& texture) {
-    if (texture._read_version == texture._version && !texture._read_back.empty()) {
-        return texture._read_back.data();
-    }
-    SDL_Texture* sdl = texture.handle(*this);
-    if (sdl == nullptr) {
-        return nullptr;
-    }
-    texture._read_back.resize(static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()));
-    SDL_SetRenderTarget(_core->handle, sdl);
-    const int read = SDL_RenderReadPixels(_core->handle, nullptr, SDL_PIXELFORMAT_ARGB8888, texture._read_back.data(),
-                                          texture.width() * 4);
-    SDL_SetRenderTarget(_core->handle, nullptr);
-    apply_clip();
-    if (read != 0) {
-        std::cerr << "renderer: reading a " << texture.width() << "x" << texture.height()
-                  << " picture back failed: " << SDL_GetError() << "; copied by SDL\n";
-        texture._read_back.clear();
-        return nullptr;
-    }
-    texture._read_version = texture._version;
-    return texture._read_back.data();
-}
-
-bool Renderer::_blend_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
-    const Image& image = texture.image();
-    const bool target = texture.is_render_target();
-    if (_target || _core->vertex_bias <= 0 ||
-        (!target && (image.empty() || image.width() != texture.width() || image.height() != texture.height())) ||
-        d.w != source.w || d.h != source.h || d.x != std::floor(d.x) || d.y != std::floor(d.y) ||
-        source.x != std::floor(source.x) || source.y != std::floor(source.y) || source.w != std::floor(source.w) ||
-        source.h != std::floor(source.h) || source.x < 0 || source.y < 0 ||
-        source.x + source.w > static_cast<float>(texture.width()) ||
-        source.y + source.h > static_cast<float>(texture.height())) {
-        return false;
-    }
-    // Uploaded all the same, as any drawn picture is (the memory watch counts it).
-    SDL_Surface* screen = _window_pixels();
-    if (screen == nullptr || texture.handle(*this) == nullptr) {
-        return false;
-    }
-    SDL_RenderFlush(_core->handle);
-    const std::uint32_t* pixels =
-        target ? _target_pixels(texture) : reinterpret_cast<const std::uint32_t*>(image.bytes().data());
-    if (pixels == nullptr) {
-        return false;
-    }
-    SDL_Rect area{0, 0, screen->w, screen->h};
-    if (!_clips.empty()) {
-        const SDL_Rect clip = _clip_pixels();
-        if (!SDL_IntersectRect(&area, &clip, &area)) {
-            return true;
-        }
-    }
-    const int x0 = std::max(static_cast<int>(d.x), area.x);
-    const int y0 = std::max(static_cast<int>(d.y), area.y);
-    const int x1 = std::min(static_cast<int>(d.x + d.w), area.x + area.w);
-    const int y1 = std::min(static_cast<int>(d.y + d.h), area.y + area.h);
-    if (x0 >= x1 || y0 >= y1) {
-        return true;
-    }
-    const int sx = static_cast<int>(source.x) + x0 - static_cast<int>(d.x);
-    const int sy = static_cast<int>(source.y) + y0 - static_cast<int>(d.y);
-    auto* out = static_cast<std::uint8_t*>(screen->pixels);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* src = pixels +
-                                   static_cast<std::size_t>(sy + y - y0) * static_cast<std::size_t>(texture.width()) +
-                                   static_cast<std::size_t>(sx);
-        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * screen->pitch) + x0;
-        blend_row(src, dst, x1 - x0, !target);
-    }
-    return true;
-}
-
-
-namespace {
-
-// A picture whose every pixel names its own column (or row), to see where SDL puts them.
-std::shared_ptr<Texture> index_picture(int width, int height, bool rows) {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = rows ? y : x;
-            image.set_pixel(x, y, Rgba8{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8), 0, 255});
-        }
-    }
-    return Texture::from_image(std::move(image));
-}
-
-}  // namespace
-
-bool Renderer::_stretch_onto_window(const Texture& texture, const FRect& source, const FRect& d) {
-    const auto whole = [](float v) { return v == std::floor(v) && std::abs(v) < 65536.0f; };
-    if (!texture.is_render_target() || !whole(source.x) || !whole(source.y) || !whole(source.w) ||
-        !whole(source.h) || !whole(d.x) || !whole(d.y) || !whole(d.w) || !whole(d.h) || source.w <= 0 ||
-        source.h <= 0 || d.w <= 0 || d.h <= 0 || texture.width() > 8192 || texture.height() > 8192) {
-        return false;
-    }
-    SDL_Surface* screen = _window_pixels();
-    SDL_Texture* sdl = texture.handle(*this);
-    if (screen == nullptr || sdl == nullptr) {
-        return false;
-    }
-    const SDL_Rect clip = _clips.empty() ? SDL_Rect{0, 0, screen->w, screen->h} : _clip_pixels();
-    const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
-                       static_cast<int>(source.h)};
-    const SDL_FRect dst{d.x, d.y, d.w, d.h};
-    const std::array<int, 12> key{texture.width(), texture.height(), src.x, src.y, src.w, src.h,
-                                  static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
-                                  static_cast<int>(d.h), clip.x + clip.y * 65536, clip.w + clip.h * 65536};
-    auto& maps = _core->stretch_maps;
-    auto found = std::find_if(maps.begin(), maps.end(), [&](const auto& m) { return m.key == key; });
-    SDL_RenderFlush(_core->handle);
-    if (found == maps.end()) {
-        // Ask SDL once: copy pictures of column and row numbers the same way and read back
-        // what landed where. What they leave bare, or anything odd, keeps this copy with SDL.
-        if (maps.size() >= 16) {
-            maps.erase(maps.begin());
-        }
-        detail::RendererCore::StretchMap map;
-        map.key = key;
-        SDL_Rect area{0, 0, screen->w, screen->h};
-        const SDL_Rect target_rect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
-                                   static_cast<int>(d.h)};
-        const bool any = SDL_IntersectRect(&area, &clip, &area) && SDL_IntersectRect(&area, &target_rect, &area);
-        map.area = area;
-        if (any) {
-            const auto row_of = [&](int y) {
-                return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * screen->pitch);
-            };
-            std::vector<std::uint32_t> saved(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
-            for (int y = 0; y < area.h; ++y) {
-                std::copy_n(row_of(area.y + y) + area.x, area.w, saved.begin() + static_cast<std::ptrdiff_t>(y) * area.w);
-            }
-            map.usable = true;
-            for (const bool rows : {false, true}) {
-                constexpr std::uint32_t BARE = 0x00FFFFFFu;
-                for (int y = 0; y < area.h; ++y) {
-                    std::fill_n(row_of(area.y + y) + area.x, area.w, BARE);
-                }
-                const auto probe = index_picture(texture.width(), texture.height(), rows);
-                SDL_Texture* probe_sdl = probe->handle(*this);
-                if (probe_sdl == nullptr) {
-                    map.usable = false;
-                    break;
-                }
-                SDL_SetTextureBlendMode(probe_sdl, SDL_BLENDMODE_NONE);
-                SDL_RenderCopyF(_core->handle, probe_sdl, &src, &dst);
-                SDL_RenderFlush(_core->handle);
-                std::vector<int>& out = rows ? map.ys : map.xs;
-                out.assign(static_cast<std::size_t>(rows ? area.h : area.w), -1);
-                const int limit = rows ? texture.height() : texture.width();
-                for (int y = 0; y < area.h && map.usable; ++y) {
-                    const std::uint32_t* line = row_of(area.y + y) + area.x;
-                    for (int x = 0; x < area.w; ++x) {
-                        const std::uint32_t v = line[x] & 0x00FFFFFFu;
-                        const int index = static_cast<int>(((v >> 16) & 0xFF) | (v & 0xFF00));
-                        if ((v & 0xFF) != 0 || index >= limit) {
-                            map.usable = false;
-                            break;
-                        }
-                        int& slot = out[static_cast<std::size_t>(rows ? y : x)];
-                        if (slot >= 0 && slot != index) {
-                            map.usable = false;
-                            break;
-                        }
-                        slot = index;
-                    }
-                }
-                if (!map.usable) {
-                    break;
-                }
-            }
-            for (int y = 0; y < area.h; ++y) {
-                std::copy_n(saved.begin() + static_cast<std::ptrdiff_t>(y) * area.w, area.w, row_of(area.y + y) + area.x);
-            }
-        }
-        maps.push_back(std::move(map));
-        found = maps.end() - 1;
-    }
-    const auto& map = *found;
-    if (!map.usable) {
-        return false;
-    }
-    const SDL_Rect& area = map.area;
-    if (area.w <= 0 || area.h <= 0) {
-        return true;
-    }
-    // The target's pixels, read as they are (the same layout), then placed by the map.
-    const int tw = texture.width();
-    const std::uint32_t* pixels = _target_pixels(texture);
-    if (pixels == nullptr) {
-        return false;
-    }
-    auto* base = static_cast<std::uint8_t*>(screen->pixels);
-    const std::uint32_t* previous = nullptr;
-    int previous_row = -1;
-    for (int y = 0; y < area.h; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * screen->pitch) + area.x;
-        const int sy = map.ys[static_cast<std::size_t>(y)];
-        if (sy == previous_row && previous != nullptr) {
-            std::copy_n(previous, area.w, line);
-            continue;
-        }
-        const std::uint32_t* from = pixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw);
-        for (int x = 0; x < area.w; ++x) {
-            line[x] = from[map.xs[static_cast<std::size_t>(x)]];
-        }
-        previous = line;
-        previous_row = sy;
-    }
-    return true;
-}
-
 void Renderer::draw_texture(const Texture& texture, Vec2 position, Color modulate) {
     const float w = static_cast<float>(texture.width());
     const float h = static_cast<float>(texture.height());
@@ -1027,9 +774,12 @@ void Renderer::draw_nine_patch(const Texture& texture, const FRect& dest, float 
     const float sx = _transform.scale.x;
     const float sy = _transform.scale.y;
     if (!texture.image().empty() && static_cast<float>(pw) * static_cast<float>(ph) <= PATCH_AREA_LIMIT) {
-        std::string key = std::to_string(texture.id()) + 'v' + std::to_string(texture.version()) + ':' + std::to_string(pw) + 'x' + std::to_string(ph) + ':' +
-                          std::to_string(left * sx) + ',' + std::to_string(top * sy) + ',' + std::to_string(right * sx) +
-                          ',' + std::to_string(bottom * sy) + (draw_center ? "" : ":hollow");
+        const auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100.0f)); };
+        const detail::TextCache::CopyKey key{
+            texture.id(), texture.version(),
+            {hundredths(left * sx), hundredths(top * sy), hundredths(right * sx), hundredths(bottom * sy)},
+            pw,           ph,
+            true,         !draw_center};
         auto& entry = _text_cache->patches[key];
         entry.last_frame = _frames;
         if (!entry.texture) {
@@ -1096,9 +846,11 @@ void Renderer::fill_rect(const FRect& rect, Color color, BlendMode blend) {
         color = Color{color.r * _modulate.r, color.g * _modulate.g, color.b * _modulate.b, color.a * _modulate.a};
     }
     const SDL_Color c = to_sdl(color);
-    apply_blend(blend);
+    // An opaque fill lands the same blended or not; unblended, SDL fills whole rows at once.
+    apply_blend(blend == BlendMode::alpha && c.a == 255 ? BlendMode::none : blend);
     SDL_SetRenderDrawColor(_core->handle, c.r, c.g, c.b, c.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
+    _target_drawn();
     SDL_RenderFillRectF(_core->handle, &f);
     apply_blend(BlendMode::alpha);
 }
@@ -1304,9 +1056,9 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
         return;
     }
     std::vector<SDL_Vertex> sdl(vertices.size());
+    const float bias = _core->vertex_bias();
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        sdl[i].position = SDL_FPoint{vertices[i].position.x + _core->vertex_bias,
-                                     vertices[i].position.y + _core->vertex_bias};
+        sdl[i].position = SDL_FPoint{vertices[i].position.x + bias, vertices[i].position.y + bias};
         const Color c = vertices[i].color;
         sdl[i].color = to_sdl(Color{c.r * _modulate.r, c.g * _modulate.g, c.b * _modulate.b, c.a * _modulate.a});
         sdl[i].tex_coord = SDL_FPoint{vertices[i].uv.x, vertices[i].uv.y};
@@ -1317,6 +1069,7 @@ void Renderer::submit(std::span<const Vertex> vertices, std::span<const int> ind
     } else {
         apply_blend(blend);
     }
+    _target_drawn();
     SDL_RenderGeometry(_core->handle, tex, sdl.data(), static_cast<int>(sdl.size()), indices.data(),
                        static_cast<int>(indices.size()));
     if (tex != nullptr) {
@@ -1404,13 +1157,23 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
     const bool shadow = style.shadow_color.a > 0;
     const int sx = shadow ? static_cast<int>(std::floor(style.shadow_offset.x * scale)) : 0;
     const int sy = shadow ? static_cast<int>(std::floor(style.shadow_offset.y * scale)) : 0;
+    // A logical pixel in whole pixels of what is drawn into.
+    const int edge = style.edge_color.a > 0 ? std::max(1, static_cast<int>(std::lround(scale))) : 0;
     const auto pack = [](Color c) {
         const SDL_Color s8 = to_sdl(c);
         return (std::uint32_t{s8.r} << 24) | (std::uint32_t{s8.g} << 16) | (std::uint32_t{s8.b} << 8) | s8.a;
     };
-    detail::TextCache::Key key{font.id(), pixel_size, pack(style.color), outline,
-                               outline > 0 ? pack(style.outline_color) : 0u, sx, sy,
-                               shadow ? pack(style.shadow_color) : 0u, std::string(text)};
+    detail::TextCache::Key key{font.id(),
+                               pixel_size,
+                               pack(style.color),
+                               outline,
+                               outline > 0 ? pack(style.outline_color) : 0u,
+                               sx,
+                               sy,
+                               shadow ? pack(style.shadow_color) : 0u,
+                               edge,
+                               edge > 0 ? pack(style.edge_color) : 0u,
+                               std::string(text)};
     auto& entry = _text_cache->entries[key];
     entry.last_frame = _frames;
     if (!entry.texture) {
@@ -1426,6 +1189,11 @@ float Renderer::draw_text(const Font& font, std::string_view text, Vec2 position
         }
         if (ring) {
             layers.push_back({ring.get(), -outline, -outline, style.outline_color});
+        }
+        if (edge > 0) {
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                layers.push_back({fill.get(), dx * edge, dy * edge, style.edge_color});
+            }
         }
         layers.push_back({fill.get(), 0, 0, style.color});
         int ox = 0;
@@ -1491,7 +1259,7 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
                   << " picture; left out\n";
         return;
     }
-    if (_core->vertex_bias <= 0 || !_target) {
+    if (!_core->software || !_target) {
         // A drawing card multiplies for free.
         Image image(w, h);
         for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -1529,8 +1297,42 @@ void Renderer::multiply_target(std::span<const std::uint32_t> factors, int width
     }
     if (SDL_UpdateTexture(_target->handle(*this), nullptr, _scratch.data(), w * 4) != 0) {
         std::cerr << "renderer: writing a multiplied picture back failed: " << SDL_GetError() << '\n';
+    } else {
+        // What was written is what a copy of the picture would read back, until it is drawn on.
+        _target->_read_back.swap(_scratch);
+        _target->_read_version = _target->_version;
     }
     apply_clip();
+}
+
+std::shared_ptr<Texture> Renderer::paint_picture(int width, int height, const std::function<void(Renderer&)>& paint) {
+    const auto target = create_target(width, height);
+    if (!target) {
+        return nullptr;
+    }
+    const Color saved_modulate = _modulate;
+    push_target(target);
+    clear(Color{0, 0, 0, 0});
+    _modulate = Color{1, 1, 1, 1};
+    paint(*this);
+    Image image = read_pixels();
+    pop_target();
+    _modulate = saved_modulate;
+    // Blending into a clear picture leaves c = s * a >> 8 and an alpha of a * 255 >> 8, one
+    // short of the drawn one: both are undone, so the copy mixes as the drawing did.
+    for (std::size_t i = 0; i + 3 < image.bytes().size(); i += 4) {
+        std::uint8_t* p = &image.bytes()[i];
+        const unsigned kept = p[3];
+        if (kept == 0 || kept == 255) {
+            continue;
+        }
+        const unsigned drawn = kept + 1;
+        for (int c = 0; c < 3; ++c) {
+            p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 256u + drawn / 2) / drawn));
+        }
+        p[3] = static_cast<std::uint8_t>(drawn);
+    }
+    return Texture::from_image(std::move(image));
 }
 
 Image Renderer::read_pixels() {
@@ -1551,7 +1353,11 @@ Image Renderer::read_pixels() {
 
 void Renderer::present() {
     _settle_clear();
-    SDL_RenderPresent(_core->handle);
+    if (_core->software) {
+        _core->show_frame();
+    } else {
+        SDL_RenderPresent(_core->handle);
+    }
     ++_frames;
     _text_cache->evict(_frames);
     _text_cache->evict_patches(_frames);

@@ -21,7 +21,9 @@ namespace quelmar {
 
 class Font;
 
-enum class BlendMode { alpha, add, multiply, none };
+// `premultiplied` copies a picture whose colours already carry their alpha (a kept picture of
+// blended drawings), so it lands as its drawings would have landed one by one.
+enum class BlendMode { alpha, add, multiply, none, premultiplied };
 
 // A corner of drawn geometry: position in the current transform, colour, texture coordinate
 // in 0..1.
@@ -32,7 +34,9 @@ struct Vertex {
 };
 
 // How a line of text is drawn: size in logical pixels, fill, outline (total width, drawn
-// around the glyphs) and a shadow of the glyphs moved by an offset.
+// around the glyphs), a shadow of the glyphs moved by an offset, and an edge: the glyphs a
+// logical pixel left, right, up and down beneath them (names over the world, map labels). The
+// whole is one picture, copied once.
 struct TextStyle {
     int size = 13;
     Color color{1, 1, 1, 1};
@@ -40,6 +44,7 @@ struct TextStyle {
     Color outline_color{0, 0, 0, 1};
     Color shadow_color{0, 0, 0, 0};
     Vec2 shadow_offset{1, 1};
+    Color edge_color{0, 0, 0, 0};
 };
 
 namespace detail {
@@ -62,15 +67,27 @@ class Renderer {
     };
 
 public:
-    Renderer(Token, SDL_Renderer* handle);
-    // Software rendering when asked or when the offscreen driver runs (screenshots are real
-    // pixels then). Null on failure, with the reason on standard error.
+    Renderer(Token, std::shared_ptr<detail::RendererCore> core);
+    // Software rendering when asked, when the offscreen driver runs (screenshots are real
+    // pixels then) or when no drawing card is found. Null on failure, with the reason on
+    // standard error.
     static std::unique_ptr<Renderer> create(SDL_Window* window, bool software);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* handle() const;
+    // SDL's software rasteriser drawing into a frame of the renderer's own, which it shows once
+    // a frame; the renderer mixes plain copies into that frame itself.
+    bool is_software() const;
+    // The window changed size: the software frame follows (between frames only).
+    void fit_window();
+    // Whether premultiplied copies land as they should (the software road mixes them itself; a
+    // drawing card needs a custom blend mode).
+    bool mixes_premultiplied() const;
+    // Off, every layer that keeps a picture paints in place instead (to compare the two).
+    bool keeps_pictures() const { return _keeps_pictures && mixes_premultiplied(); }
+    void set_keeps_pictures(bool keep) { _keeps_pictures = keep; }
     // Pixels of what is drawn into now (the window or the current target).
     Vec2 output_size() const;
 
@@ -83,12 +100,18 @@ public:
     // Clip rectangles nest: each is cut to the one around it. In current coordinates.
     void push_clip(const FRect& rect);
     void pop_clip();
+    // The clip now in force, in pixels of what is drawn into; null when none.
+    const FRect* current_clip() const { return _clips.empty() ? nullptr : &_clips.back(); }
+    // Pushes a clip given in pixels, whatever the transform.
+    void push_clip_pixels(const FRect& rect);
 
     std::shared_ptr<Texture> create_target(int width, int height);
     // Draws into the target from now on (null: the window). Transform and clips start afresh
     // and come back when the previous target is restored.
     void push_target(const std::shared_ptr<Texture>& target);
     void pop_target();
+    // Whether a render target is drawn into now rather than the frame.
+    bool drawing_into_target() const { return _target != nullptr; }
 
     void clear(Color color);
     // A clear that waits for the first draw that could show it: opaque whole-pixel copies made
@@ -120,6 +143,11 @@ public:
                             Color bottom_left);
     void draw_geometry(std::span<const Vertex> vertices, std::span<const int> indices,
                        const Texture* texture = nullptr, BlendMode blend = BlendMode::alpha);
+
+    // What `paint` draws into a picture of that many pixels (from the top-left, no transform),
+    // kept with straight alpha: one plain copy of it later lands as the drawing itself would
+    // have, on the frame or in another picture, to a level. Null when no picture can be made.
+    std::shared_ptr<Texture> paint_picture(int width, int height, const std::function<void(Renderer&)>& paint);
 
     // One line of text; `position` is the top-left of its line box. Returns the advance.
     float draw_text(const Font& font, std::string_view text, Vec2 position, const TextStyle& style);
@@ -157,17 +185,25 @@ private:
     // The current clip in whole pixels of the target, as the renderer is given it.
     SDL_Rect _clip_pixels() const;
     void apply_blend(BlendMode blend);
-    // A plain alpha copy of a picture onto the software window, blended here four pixels at a
-    // time; false when the copy is not of that kind and goes through SDL.
-    bool _blend_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
-    // An opaque copy of a render target onto the software window (the world picture, scaled
-    // up), done here with the source pixels SDL itself would pick; false when not of that kind.
-    bool _stretch_onto_window(const Texture& texture, const FRect& source, const FRect& dest);
+    // A plain copy of a picture onto the software frame, mixed here four pixels at a time (of a
+    // premultiplied picture, at an opacity); false when the copy is not of that kind and goes
+    // through SDL.
+    bool _blend_onto_frame(const Texture& texture, const FRect& source, const FRect& dest, bool premultiplied,
+                           std::uint8_t opacity);
+    // An opaque copy of a render target onto the software frame (the world picture, scaled
+    // up), with the source pixels SDL itself would pick; false when not of that kind.
+    bool _stretch_onto_frame(const Texture& texture, const FRect& source, const FRect& dest);
     // A render target's pixels as ARGB words, read back once per painting; null on failure.
     const std::uint32_t* _target_pixels(const Texture& texture);
-    // The window's pixels when the software renderer draws straight into them; else null.
-    SDL_Surface* _window_pixels() const;
+    // The software frame when it is what is drawn into now; else null.
+    SDL_Surface* _frame_pixels() const;
     void _settle_clear();
+    // A drawing lands on the current target: its pixels read back before are stale.
+    void _target_drawn() {
+        if (_target && _target->_read_version == _target->_version) {
+            ++_target->_version;
+        }
+    }
     // Pixel-space geometry without further transform.
     void submit(std::span<const Vertex> screen_vertices, std::span<const int> indices, const Texture* texture,
                 BlendMode blend);
@@ -191,7 +227,12 @@ private:
     bool _collecting = false;
     std::vector<WaitingDraw> _waiting;
     std::vector<std::uint32_t> _scratch;  // the target's pixels while they are multiplied
+    std::vector<int> _stretch_columns;     // source column and row of each pixel of a scaled copy
+    std::vector<int> _stretch_rows;
     std::uint64_t _frames = 0;
+    bool _keeps_pictures = true;
+    mutable bool _premultiplied_known = false;
+    mutable bool _premultiplied_ok = false;
 };
 
 }  // namespace quelmar

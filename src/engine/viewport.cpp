@@ -30,46 +30,44 @@ bool is_inside(const Node* node, const Node* ancestor) {
 
 const CanvasLayer* layer_of(const Node& node) {
     for (const Node* n = &node; n != nullptr; n = n->parent()) {
-        if (const auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+        if (const CanvasLayer* layer = n->as_canvas_layer()) {
             return layer;
         }
     }
     return nullptr;
 }
 
-void collect_layers(Node& node, std::vector<CanvasLayer*>& out) {
-    for (const auto& child : node.children()) {
-        if (child->is_queued_for_deletion()) {
-            continue;
-        }
-        if (auto* layer = dynamic_cast<CanvasLayer*>(child.get())) {
-            out.push_back(layer);
-        }
-        collect_layers(*child, out);
+// Where a node stands in depth-first order: its child index at every level from the root.
+std::vector<std::size_t> tree_path(const Node& node) {
+    std::vector<std::size_t> path;
+    for (const Node* n = &node; n->parent() != nullptr; n = n->parent()) {
+        const auto& siblings = n->parent()->children();
+        const auto at = std::find_if(siblings.begin(), siblings.end(), [n](const auto& c) { return c.get() == n; });
+        path.push_back(static_cast<std::size_t>(at - siblings.begin()));
     }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
-void collect_top_level(const Node& node, std::vector<Control*>& out) {
-    for (const auto& child : node.children()) {
-        if (child->is_queued_for_deletion()) {
-            continue;
-        }
-        if (auto* c = dynamic_cast<Control*>(child.get()); c != nullptr && c->is_top_level()) {
-            out.push_back(c);
-        }
-        collect_top_level(*child, out);
+// Puts the nodes in tree order, stably among those `before` does not tell apart first.
+template <typename T, typename Node_of, typename Before>
+void sort_in_tree_order(std::vector<T>& items, Node_of node_of, Before before) {
+    std::vector<std::pair<std::vector<std::size_t>, T>> keyed;
+    keyed.reserve(items.size());
+    for (const T& item : items) {
+        keyed.emplace_back(tree_path(*node_of(item)), item);
     }
-}
-
-void collect_lights(const Node& node, std::vector<PointLight*>& out) {
-    for (const auto& child : node.children()) {
-        if (child->is_queued_for_deletion() || dynamic_cast<CanvasLayer*>(child.get()) != nullptr) {
-            continue;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (before(a.second, b.second)) {
+            return true;
         }
-        if (auto* light = dynamic_cast<PointLight*>(child.get())) {
-            out.push_back(light);
+        if (before(b.second, a.second)) {
+            return false;
         }
-        collect_lights(*child, out);
+        return a.first < b.first;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = keyed[i].second;
     }
 }
 
@@ -79,7 +77,7 @@ void collect_receivers(Node& node, int layer, std::vector<std::pair<int, InputRe
             continue;
         }
         int child_layer = layer;
-        if (const auto* l = dynamic_cast<const CanvasLayer*>(child.get())) {
+        if (const CanvasLayer* l = child->as_canvas_layer()) {
             child_layer = l->layer();
         }
         if (auto* r = dynamic_cast<InputReceiver*>(child.get())) {
@@ -91,7 +89,59 @@ void collect_receivers(Node& node, int layer, std::vector<std::pair<int, InputRe
 
 }  // namespace
 
-Viewport::Viewport(SceneTree& tree) : _tree(tree) { _tree.set_viewport(this); }
+Viewport::Viewport(SceneTree& tree) : _tree(tree) {
+    _tree.set_viewport(this);
+    _list_tree(_tree.root());
+}
+
+void Viewport::_list_tree(Node& node) {
+    for (const auto& child : node.children()) {
+        if (CanvasLayer* layer = child->as_canvas_layer()) {
+            layer_joined(*layer);
+        } else if (CanvasItem* item = child->as_canvas_item()) {
+            if (Control* control = item->as_control(); control != nullptr && control->is_top_level()) {
+                top_level_joined(*control);
+            } else if (auto* light = dynamic_cast<PointLight*>(item)) {
+                light_joined(*light);
+            }
+        }
+        _list_tree(*child);
+    }
+}
+
+void Viewport::layer_joined(CanvasLayer& layer) {
+    _layers.push_back({layer.layer(), &layer});
+    _layers_sorted = false;
+}
+
+void Viewport::layer_left(CanvasLayer& layer) {
+    std::erase_if(_layers, [&](const LayerRef& l) { return l.node == &layer; });
+}
+
+void Viewport::top_level_joined(Control& control) {
+    if (std::find(_top_levels.begin(), _top_levels.end(), &control) == _top_levels.end()) {
+        _top_levels.push_back(&control);
+        _top_levels_sorted = false;
+    }
+}
+
+void Viewport::top_level_left(Control& control) { std::erase(_top_levels, &control); }
+
+void Viewport::light_joined(PointLight& light) {
+    _lights.push_back({&light, layer_of(light) != nullptr});
+    _lights_sorted = false;
+}
+
+void Viewport::light_left(PointLight& light) {
+    std::erase_if(_lights, [&](const LightRef& l) { return l.light == &light; });
+}
+
+void Viewport::set_size(Vec2 size) {
+    if (size != _size) {
+        _size = size;
+        _layout_everything = true;
+    }
+}
 
 Viewport::~Viewport() {
     _drag_preview.reset();
@@ -101,12 +151,16 @@ Viewport::~Viewport() {
 }
 
 void Viewport::set_content_scale(float scale) {
+    const float before = _content_scale;
     if (_window != nullptr) {
         _window->set_content_scale(scale);
         _content_scale = _window->content_scale();
-        _size = _window->size();
+        set_size(_window->size());
     } else {
         _content_scale = std::clamp(scale, 0.25f, 4.0f);
+    }
+    if (_content_scale != before) {
+        _layout_everything = true;
     }
 }
 
@@ -114,19 +168,21 @@ void Viewport::set_window(Window* window) {
     _window = window;
     if (_window != nullptr) {
         _window->set_content_scale(_content_scale);
-        _size = _window->size();
+        set_size(_window->size());
     }
 }
 
-std::vector<Viewport::LayerRef> Viewport::layers() const {
-    std::vector<CanvasLayer*> found;
-    collect_layers(_tree.root(), found);
-    std::vector<LayerRef> out;
-    for (CanvasLayer* l : found) {
-        out.push_back({l->layer(), l});
+const std::vector<Viewport::LayerRef>& Viewport::layers() {
+    if (!_layers_sorted) {
+        for (LayerRef& l : _layers) {
+            l.layer = l.node->layer();
+        }
+        sort_in_tree_order(
+            _layers, [](const LayerRef& l) { return l.node; },
+            [](const LayerRef& a, const LayerRef& b) { return a.layer < b.layer; });
+        _layers_sorted = true;
     }
-    std::stable_sort(out.begin(), out.end(), [](const LayerRef& a, const LayerRef& b) { return a.layer < b.layer; });
-    return out;
+    return _layers;
 }
 
 std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
@@ -134,10 +190,10 @@ std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
     // Direct canvas children, looking through plain nodes but not into other layers.
     const auto walk = [&](const auto& self, const Node& n) -> void {
         for (const auto& child : n.children()) {
-            if (child->is_queued_for_deletion() || dynamic_cast<CanvasLayer*>(child.get()) != nullptr) {
+            if (child->is_queued_for_deletion() || child->as_canvas_layer() != nullptr) {
                 continue;
             }
-            if (auto* item = dynamic_cast<CanvasItem*>(child.get())) {
+            if (CanvasItem* item = child->as_canvas_item()) {
                 out.push_back(item);
             } else {
                 self(self, *child);
@@ -145,8 +201,10 @@ std::vector<CanvasItem*> Viewport::items_of(const Node& owner) const {
         }
     };
     walk(walk, owner);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CanvasItem* a, const CanvasItem* b) { return a->z_index() < b->z_index(); });
+    if (std::any_of(out.begin(), out.end(), [](const CanvasItem* c) { return c->z_index() != 0; })) {
+        std::stable_sort(out.begin(), out.end(),
+                         [](const CanvasItem* a, const CanvasItem* b) { return a->z_index() < b->z_index(); });
+    }
     return out;
 }
 
@@ -166,27 +224,58 @@ Transform2D Viewport::layer_transform(const CanvasItem& item) const {
 
 Vec2 Viewport::to_layer_space(const CanvasItem& item, Vec2 point) const { return layer_transform(item).inverse(point); }
 
-void Viewport::layout() {
-    const auto lay = [&](const std::vector<CanvasItem*>& items) {
-        for (CanvasItem* item : items) {
-            if (auto* c = dynamic_cast<Control*>(item)) {
-                c->layout_in(_size);
-            }
-        }
-    };
-    lay(world_items());
-    for (const LayerRef& l : layers()) {
-        lay(items_of(*l.node));
-    }
-    for (Control* c : top_level_controls()) {
-        c->layout_in(_size);
+void Viewport::queue_layout(Control& control) {
+    if (!control._layout_queued) {
+        control._layout_queued = true;
+        _layout_queue.push_back(&control);
     }
 }
 
-std::vector<Control*> Viewport::top_level_controls() const {
-    std::vector<Control*> out;
-    collect_top_level(_tree.root(), out);
-    return out;
+void Viewport::layout() {
+    if (!_layout_everything && _layout_queue.empty()) {
+        return;
+    }
+    ++_layout_runs;
+    // A wrapping text's height follows the width a layout gives it, which asks for one more.
+    for (int pass = 0; pass < 4 && (_layout_everything || !_layout_queue.empty()); ++pass) {
+        const auto queued = std::exchange(_layout_queue, {});
+        for (Control* c : queued) {
+            c->_layout_queued = false;
+        }
+        if (std::exchange(_layout_everything, false)) {
+            const auto lay = [&](const std::vector<CanvasItem*>& items) {
+                for (CanvasItem* item : items) {
+                    if (Control* c = item->as_control()) {
+                        c->layout_in(_size);
+                    }
+                }
+            };
+            lay(world_items());
+            for (const LayerRef& l : layers()) {
+                lay(items_of(*l.node));
+            }
+            const auto tops = top_level_controls();
+            for (Control* c : tops) {
+                c->layout_in(_size);
+            }
+            continue;
+        }
+        for (Control* c : queued) {
+            if (c->is_inside_tree() && c->is_visible_in_tree()) {
+                const Control* holder = c->is_top_level() ? nullptr : c->parent_control();
+                c->layout_in(holder != nullptr ? holder->size() : _size);
+            }
+        }
+    }
+}
+
+const std::vector<Control*>& Viewport::top_level_controls() {
+    if (!_top_levels_sorted) {
+        sort_in_tree_order(
+            _top_levels, [](Control* c) { return c; }, [](Control*, Control*) { return false; });
+        _top_levels_sorted = true;
+    }
+    return _top_levels;
 }
 
 // ---- Hit testing
@@ -195,7 +284,7 @@ Control* Viewport::hit(CanvasItem& item, Vec2 layer_point) const {
     if (!item.is_visible()) {
         return nullptr;
     }
-    auto* control = dynamic_cast<Control*>(&item);
+    Control* control = item.as_control();
     const Vec2 local = item.to_local(layer_point);
     if (control != nullptr && control->clip_contents() && !control->has_point(local)) {
         return nullptr;
@@ -215,7 +304,7 @@ Control* Viewport::hit(CanvasItem& item, Vec2 layer_point) const {
     return nullptr;
 }
 
-Control* Viewport::control_at(Vec2 point) const {
+Control* Viewport::control_at(Vec2 point) {
     const auto tops = top_level_controls();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         if ((*it)->is_visible_in_tree()) {
@@ -306,6 +395,17 @@ void Viewport::forget_control(const Control* control) {
 
 void Viewport::control_hidden(const Control* control) { forget_control(control); }
 
+void Viewport::control_left(Control& control) {
+    forget_control(&control);
+    if (control._layout_queued) {
+        std::erase(_layout_queue, &control);
+        control._layout_queued = false;
+    }
+    if (control.is_top_level()) {
+        top_level_left(control);
+    }
+}
+
 // ---- Pop-ups
 
 void Viewport::open_popup(Control* popup) {
@@ -337,7 +437,7 @@ void Viewport::start_drag(Json data, std::unique_ptr<Control> preview) {
 
 void Viewport::set_drag_preview(std::unique_ptr<Control> preview) { _drag_preview = std::move(preview); }
 
-Control* Viewport::drop_target_at(Vec2 point) const {
+Control* Viewport::drop_target_at(Vec2 point) {
     if (!_drag_data) {
         return nullptr;
     }
@@ -585,8 +685,9 @@ void Viewport::advance_tooltip(double dt) {
 }
 
 void Viewport::draw_overlay(Renderer& renderer, const Transform2D& base) {
-    for (Control* c : top_level_controls()) {
-        if (c->is_visible_in_tree()) {
+    const auto tops = top_level_controls();
+    for (Control* c : tops) {
+        if (c->is_visible_in_tree() && !c->is_queued_for_deletion()) {
             c->draw_tree(renderer, base * layer_transform(*c), Color{1, 1, 1, 1});
         }
     }
@@ -641,10 +742,15 @@ void Viewport::draw_world(Renderer& renderer, const Transform2D& world, Vec2 pix
         renderer.set_modulate(white);
         renderer.fill_rect({0, 0, pixels.x, pixels.y}, _world_tint, BlendMode::multiply);
     }
-    std::vector<PointLight*> lights;
-    collect_lights(_tree.root(), lights);
-    for (PointLight* light : lights) {
-        light->draw_light(renderer, world);
+    if (!_lights_sorted) {
+        sort_in_tree_order(
+            _lights, [](const LightRef& l) { return l.light; }, [](const LightRef&, const LightRef&) { return false; });
+        _lights_sorted = true;
+    }
+    for (const LightRef& l : _lights) {
+        if (!l.in_layer && !l.light->is_queued_for_deletion()) {
+            l.light->draw_light(renderer, world);
+        }
     }
 }
 
@@ -724,7 +830,8 @@ void Viewport::draw(Renderer& renderer) {
     // The opaque world picture covers the whole screen; clearing it first would only be overdrawn.
     const bool screen_covered = _camera != nullptr && !below_world;
     if (!screen_covered) {
-        renderer.clear(_clear_color);
+        // Opaque whole copies made first (a backdrop's sky) leave the clear nothing to do.
+        renderer.clear_beneath(_clear_color);
     }
     const auto draw_layer = [&](const LayerRef& l) {
         if (!l.node->is_visible()) {

@@ -16,6 +16,7 @@ namespace quelmar {
 class Camera;
 class CanvasLayer;
 class Control;
+class PointLight;
 class SceneTree;
 class Window;
 
@@ -24,6 +25,8 @@ class Window;
 // layers 0 and up, pop-ups, the tooltip and the drag preview. Input, real or injected, takes
 // one road: the focused control, then the control under the pointer and the controls it
 // passes to, then every input receiver from the highest layer down, until one handles it.
+// The layers, pop-ups and lights are listed as they join and leave the tree; controls are laid
+// out only where a change asked for it (or everywhere when the size or scale changes).
 class Viewport {
 public:
     explicit Viewport(SceneTree& tree);
@@ -34,7 +37,7 @@ public:
     SceneTree& tree() { return _tree; }
     // Interface size (pixels over the content scale).
     Vec2 size() const { return _size; }
-    void set_size(Vec2 size) { _size = size; }
+    void set_size(Vec2 size);
     float content_scale() const { return _content_scale; }
     // Scales the whole interface; the window (when there is one) scales the pointer to match.
     void set_content_scale(float scale);
@@ -62,7 +65,7 @@ public:
     bool is_button_held(MouseButton button) const;
     void release_all();
     // The top control under the point (interface coordinates), ignoring IGNORE controls.
-    Control* control_at(Vec2 point) const;
+    Control* control_at(Vec2 point);
     // Interface point to the space of the item's canvas layer (camera included in the world).
     Vec2 to_layer_space(const CanvasItem& item, Vec2 point) const;
     Transform2D layer_transform(const CanvasItem& item) const;
@@ -79,7 +82,7 @@ public:
     void start_drag(Json data, std::unique_ptr<Control> preview = nullptr);
     void set_drag_preview(std::unique_ptr<Control> preview);
     // The control that would take the current drag at the point, or null.
-    Control* drop_target_at(Vec2 point) const;
+    Control* drop_target_at(Vec2 point);
     Signal<bool> drag_ended;
 
     // ---- Pop-ups: top-level controls closed by a click outside them or by Escape.
@@ -96,7 +99,13 @@ public:
     void advance_tooltip(double seconds);
 
     // ---- Frame
+    // Lays out what changes asked for; does nothing when nothing did.
     void layout();
+    // The control's rectangle or its children's places changed: it is laid out again before
+    // the next input or drawing. Queued by the controls themselves.
+    void queue_layout(Control& control);
+    // Layouts run so far (one a frame at most when anything changed), for tests.
+    std::uint64_t layout_runs() const { return _layout_runs; }
     // Lays out, then draws everything; advances the tooltip clock by the tree's time.
     void draw(Renderer& renderer);
     // Hands the next drawn frame, as drawn and before it is presented, to the callback once.
@@ -105,13 +114,23 @@ public:
     // Called by controls leaving the tree or hiding.
     void forget_control(const Control* control);
     void control_hidden(const Control* control);
+    // A control leaves the tree: nothing of the viewport's may point at it any more.
+    void control_left(Control& control);
+    // Called by the nodes the frame walks as they join and leave the tree.
+    void layer_joined(CanvasLayer& layer);
+    void layer_left(CanvasLayer& layer);
+    void layers_reordered() { _layers_sorted = false; }
+    void top_level_joined(Control& control);
+    void top_level_left(Control& control);
+    void light_joined(PointLight& light);
+    void light_left(PointLight& light);
 
 private:
     struct LayerRef {
         int layer;
         CanvasLayer* node;
     };
-    std::vector<LayerRef> layers() const;
+    const std::vector<LayerRef>& layers();
     std::vector<CanvasItem*> world_items() const;
     std::vector<CanvasItem*> items_of(const Node& owner) const;
     Control* hit(CanvasItem& item, Vec2 layer_point) const;
@@ -125,7 +144,9 @@ private:
     // The world drawn unscaled into one picture and copied scaled to the screen; false when
     // there is no camera or no render target, and the world is to be drawn straight.
     bool draw_world_picture(Renderer& renderer, bool below_world);
-    std::vector<Control*> top_level_controls() const;
+    const std::vector<Control*>& top_level_controls();
+    // Everything the tree holds now, listed once when the viewport starts.
+    void _list_tree(Node& node);
     void deliver_captures(Renderer& renderer);
 
     SceneTree& _tree;
@@ -159,6 +180,20 @@ private:
     std::string _tooltip_text;
     Vec2 _tooltip_at{};
     std::vector<std::function<void(const Image&)>> _captures;
+
+    std::vector<LayerRef> _layers;
+    bool _layers_sorted = true;
+    std::vector<Control*> _top_levels;
+    bool _top_levels_sorted = true;
+    struct LightRef {
+        PointLight* light;
+        bool in_layer;
+    };
+    std::vector<LightRef> _lights;
+    bool _lights_sorted = true;
+    std::vector<Control*> _layout_queue;
+    bool _layout_everything = true;
+    std::uint64_t _layout_runs = 0;
 };
 
 }  // namespace quelmar

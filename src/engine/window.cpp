@@ -131,6 +131,7 @@ std::vector<InputEvent> Window::poll_events() {
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    _renderer->fit_window();
                     InputEvent ev;
                     ev.type = InputEvent::Type::resized;
                     out.push_back(ev);

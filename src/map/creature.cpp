@@ -462,14 +462,7 @@ void Creature::_draw_status(Renderer& renderer, Vec2 offset, float lift) {
     auto outlined = [&](const std::string& text, int size, float baseline, Color colour) -> Vec2 {
         const float w = font->text_width(text, size);
         const Vec2 at{top.x - w / 2, top.y - baseline - static_cast<float>(font->ascent(size))};
-        TextStyle style;
-        style.size = size;
-        style.color = Color{0, 0, 0, 1};
-        for (const Vec2 d : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}}) {
-            renderer.draw_text(*font, text, at + d, style);
-        }
-        style.color = colour;
-        renderer.draw_text(*font, text, at, style);
+        renderer.draw_text(*font, text, at, TextStyle{.size = size, .color = colour, .edge_color = Color{0, 0, 0, 1}});
         return Vec2{at.x, top.y - baseline};
     };
     if (!display_name.empty()) {

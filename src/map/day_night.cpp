@@ -1,7 +1,14 @@
 #include "map/day_night.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -215,6 +222,44 @@ void DayNight::_scan(TilePos p) {
     }
 }
 
+namespace {
+
+// Adds a row of a light's disc (straight RGBA bytes) to the light map's words (blue, green, red
+// from the lowest byte up, alpha 255), each channel saturating: the map's own weight is
+// alpha x k / 256 per channel.
+void add_light_row(std::uint32_t* dst, const std::uint8_t* src, int count, const std::array<int, 3>& k) {
+    int x = 0;
+#if defined(__SSE2__)
+    static_assert(std::endian::native == std::endian::little, "the light map's words are read as little-endian bytes");
+    // Four pixels at a time: the alpha spread over the three channels, times k in the high byte
+    // of 16 bits, keeps the high half: alpha x k / 256, as the plain loop rounds it.
+    const auto lane = [&k](std::size_t c) { return static_cast<short>(std::clamp(k[c], 0, 255) << 8); };
+    const __m128i weights = _mm_setr_epi16(lane(0), lane(1), lane(2), 0, lane(0), lane(1), lane(2), 0);
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= count; x += 4) {
+        const __m128i alpha = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x)), 24);
+        const __m128i spread =
+            _mm_or_si128(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 8)), _mm_slli_epi32(alpha, 16));
+        const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(spread, zero), weights);
+        const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(spread, zero), weights);
+        auto* at = reinterpret_cast<__m128i*>(dst + x);
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), _mm_packus_epi16(low, high)));
+    }
+#endif
+    for (; x < count; ++x) {
+        const int a = src[4 * x + 3];
+        std::uint32_t word = 0xff000000u;
+        for (int c = 0; c < 3; ++c) {
+            const int was = static_cast<int>((dst[x] >> (8 * c)) & 0xffu);
+            const int now = std::min(255, was + ((a * std::clamp(k[static_cast<std::size_t>(c)], 0, 255)) >> 8));
+            word |= static_cast<std::uint32_t>(now) << (8 * c);
+        }
+        dst[x] = word;
+    }
+}
+
+}  // namespace
+
 void DayNight::draw(Renderer& renderer) {
     std::vector<LightSpot*> lights;
     auto take = [&](LightSpot* l) {
@@ -266,16 +311,7 @@ void DayNight::draw(Renderer& renderer) {
         for (int y = std::max(y0, 0); y < std::min(y0 + side, h); ++y) {
             const std::uint8_t* src = disc.bytes().data() + (static_cast<std::size_t>(y - y0) * side + (left - x0)) * 4;
             std::uint32_t* dst = _light_map.data() + static_cast<std::size_t>(y) * w + left;
-            for (int x = left; x < right; ++x, src += 4, ++dst) {
-                const int a = src[3];
-                std::uint32_t word = 0xff000000u;
-                for (int c = 0; c < 3; ++c) {
-                    const int was = static_cast<int>((*dst >> (8 * c)) & 0xffu);
-                    const int now = std::min(255, was + ((a * k[static_cast<std::size_t>(c)]) >> 8));
-                    word |= static_cast<std::uint32_t>(now) << (8 * c);
-                }
-                *dst = word;
-            }
+            add_light_row(dst, src, right - left, k);
         }
     }
     if (lit) {

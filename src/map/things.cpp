@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <tuple>
 
 #include "engine/files.hpp"
+#include "engine/thread_pool.hpp"
 #include "map/pack_paths.hpp"
 #include "map/sprite_cache.hpp"
 
@@ -174,7 +176,7 @@ Things::Things() : _sprite_cache(std::make_unique<SpriteCache>()) {}
 
 Things::~Things() = default;
 
-std::string Things::load(const std::filesystem::path& data_folder, bool load_images) {
+std::string Things::load(const std::filesystem::path& data_folder, bool load_images, ThreadPool* pool) {
     const std::filesystem::path file = data_folder / pack_paths::THINGS_FILE;
     std::string error;
     const auto text = read_file(file, &error);
@@ -188,16 +190,27 @@ std::string Things::load(const std::filesystem::path& data_folder, bool load_ima
     std::vector<Image> pages;
     if (load_images) {
         if (const auto it = doc->find("pages"); it != doc->end() && it->is_array()) {
-            for (const Json& page : *it) {
-                const std::filesystem::path path = data_folder / (page.is_string() ? page.get<std::string>() : "");
-                auto image = Image::load_png(path, &error);
+            const auto read = [](const std::filesystem::path& path) {
+                std::string why;
+                auto image = Image::load_png(path, &why);
                 if (!image) {
                     // Keep the page numbers in step: a missing sheet only blanks its own sprites.
-                    std::fprintf(stderr, "sprite catalogue: %s\n", error.c_str());
-                    pages.emplace_back();
-                    continue;
+                    std::fprintf(stderr, "sprite catalogue: %s\n", why.c_str());
+                    return Image();
                 }
-                pages.push_back(std::move(*image));
+                return std::move(*image);
+            };
+            std::vector<std::filesystem::path> paths;
+            for (const Json& page : *it) {
+                paths.push_back(data_folder / (page.is_string() ? page.get<std::string>() : ""));
+            }
+            // Every sheet after the first is read on the pool while this thread reads the first.
+            std::vector<std::future<Image>> reading;
+            for (std::size_t i = 1; pool != nullptr && i < paths.size(); ++i) {
+                reading.push_back(pool->submit([read, path = paths[i]] { return read(path); }));
+            }
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                pages.push_back(i == 0 || pool == nullptr ? read(paths[i]) : reading[i - 1].get());
             }
         }
     }

@@ -20,6 +20,8 @@
 
 namespace quelmar {
 
+class ThreadPool;
+
 struct SpriteCache;
 
 // One sprite rectangle of a sheet; page -1 marks a slot without a sprite.
@@ -112,8 +114,10 @@ public:
     Things& operator=(const Things&) = delete;
 
     // Reads the catalogue from the packaged data folder; the server passes load_images false.
-    // "" on success, else what failed (the catalogue then stays empty).
-    [[nodiscard]] std::string load(const std::filesystem::path& data_folder, bool load_images = true);
+    // With a pool the sheets are read side by side on it. "" on success, else what failed (the
+    // catalogue then stays empty).
+    [[nodiscard]] std::string load(const std::filesystem::path& data_folder, bool load_images = true,
+                                   ThreadPool* pool = nullptr);
     // The same from a parsed catalogue with its pages already in memory (tests, the forge).
     [[nodiscard]] std::string load_json(const Json& catalogue, std::vector<Image> pages);
 

@@ -123,7 +123,11 @@ std::optional<TilePos> World::_find_temple() const {
 
 void World::_startup() {
     SceneTree* scene_tree = tree();
-    rng.seed(secure_random_u32(), secure_random_u32());
+    if (_services.seed) {
+        rng.seed(*_services.seed);
+    } else {
+        rng.seed(secure_random_u32(), secure_random_u32());
+    }
     if (Viewport* vp = viewport()) {
         vp->set_clear_color(NEAR_BLACK);
     }
@@ -195,7 +199,7 @@ void World::_startup() {
     // 12. The clock, the end-game and the combat rules.
     daynight = add<DayNight>(*_clock_link);
     endgame = add<Endgame>(*this);
-    rules = add<CombatRules>(*this, secure_random_u32());
+    rules = add<CombatRules>(*this, _services.seed ? *_services.seed : std::uint64_t{secure_random_u32()});
 
     // 13. NPCs and guards.
     _spawn_npcs();

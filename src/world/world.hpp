@@ -65,6 +65,8 @@ struct WorldServices {
     const UserArgs& args;
     // Builds the quest guide's grids; without it they are built on the main loop.
     ThreadPool* pool = nullptr;
+    // The world's dice start from it (benchmarks that compare runs); unset, from a secure seed.
+    std::optional<std::uint64_t> seed;
 };
 
 // A spawn point as the world runs it: the file's point, its living monster, the clock to the

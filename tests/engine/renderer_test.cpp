@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/camera.hpp"
 #include "engine/canvas_layer.hpp"
@@ -22,15 +26,17 @@
 namespace quelmar {
 namespace {
 
+std::unique_ptr<Window> software_window(int width, int height) {
+    Window::Options options;
+    options.width = width;
+    options.height = height;
+    options.software = true;
+    return Window::open(options);
+}
+
 class RendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Window::Options options;
-        options.width = 160;
-        options.height = 120;
-        options.software = true;
-        window = Window::open(options);
-    }
+    static void SetUpTestSuite() { window = software_window(160, 120); }
     static void TearDownTestSuite() { window.reset(); }
     void SetUp() override { ASSERT_NE(window, nullptr) << "no offscreen window"; }
     Renderer& r() { return window->renderer(); }
@@ -94,6 +100,73 @@ TEST_F(RendererTest, FillsReadBackAsRealPixels) {
     const Rgba8 mixed = img.get_pixel(15, 15);
     EXPECT_NEAR(channel(mixed.r), 127, 2);
     EXPECT_NEAR(channel(mixed.b), 128, 2);
+}
+
+// The software frame follows the window to a new size: render targets keep their pixels and
+// pictures made from images draw again, on a renderer made anew for the new frame.
+TEST_F(RendererTest, TheFrameFollowsTheWindowAndKeepsWhatTargetsHold) {
+    const auto own = software_window(64, 48);
+    ASSERT_NE(own, nullptr);
+    Renderer& renderer = own->renderer();
+    EXPECT_TRUE(renderer.is_software());
+    const auto kept = renderer.create_target(8, 8);
+    ASSERT_NE(kept, nullptr);
+    renderer.push_target(kept);
+    renderer.clear({1, 0, 0, 1});
+    renderer.pop_target();
+    const auto green = Texture::from_image(Image(4, 4, Rgba8{0, 255, 0, 255}));
+    renderer.draw_texture(*green, Vec2{0, 0});
+    SDL_SetWindowSize(own->handle(), 100, 70);
+    own->poll_events();
+    EXPECT_EQ(own->pixel_size(), (Vec2{100, 70}));
+    renderer.clear({0, 0, 0, 1});
+    renderer.draw_texture(*kept, Vec2{90, 60});
+    renderer.draw_texture(*green, Vec2{0, 0});
+    const Image img = renderer.read_pixels();
+    EXPECT_EQ(img.width(), 100);
+    EXPECT_EQ(img.get_pixel(95, 65), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(img.get_pixel(1, 1), (Rgba8{0, 255, 0, 255}));
+    renderer.present();
+}
+
+// A picture of translucent drawings, copied premultiplied onto the frame, lands within a level
+// or two of the same drawings made straight onto it; a plain alpha copy of it is darker.
+TEST_F(RendererTest, APremultipliedPictureLandsAsItsDrawingsWould) {
+    const auto ground = Texture::from_image(Image(160, 120, Rgba8{120, 160, 200, 255}));
+    const auto drawings = [&](Vec2 at) {
+        r().fill_rect({at.x + 4, at.y + 4, 60, 40}, {0.1f, 0.1f, 0.15f, 0.8f});
+        r().fill_rect({at.x + 20, at.y + 10, 50, 30}, {1, 0.8f, 0.2f, 0.5f});
+        r().fill_circle(at + Vec2{40, 30}, 12, {0.2f, 1, 0.3f, 0.35f});
+        r().draw_text(*Font::sans(), "Olá", at + Vec2{8, 8}, TextStyle{.size = 13, .color = {1, 1, 1, 1}});
+    };
+    const auto base = [&] {
+        r().draw_texture(*ground, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
+    };
+    base();
+    drawings({10, 10});
+    const Image straight = frame();
+    const auto picture = r().create_target(90, 70);
+    ASSERT_NE(picture, nullptr);
+    r().push_target(picture);
+    r().clear({0, 0, 0, 0});
+    drawings({0, 0});
+    r().pop_target();
+    const auto largest_difference = [&](BlendMode blend) {
+        base();
+        r().draw_texture(*picture, {0, 0, 90, 70}, {10, 10, 90, 70}, {}, 0.0f, false, false, blend);
+        const Image kept = frame();
+        int largest = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = straight.get_pixel(x, y);
+                const Rgba8 b = kept.get_pixel(x, y);
+                largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        }
+        return largest;
+    };
+    EXPECT_LE(largest_difference(BlendMode::premultiplied), 2);
+    EXPECT_GT(largest_difference(BlendMode::alpha), 20);
 }
 
 // The fog changes single pixels of a drawn picture: the next draw shows them, also when the
@@ -163,8 +236,8 @@ TEST_F(RendererTest, FractionalSourceAndClipAndTargets) {
 }
 
 // Plain alpha copies onto the window are mixed by the renderer itself: every alpha, under a
-// clip, at an odd width and from a render target, gives the pixels SDL's own blitter gives
-// into a render target; a target painted again shows its new pixels.
+// clip, at an odd width, faded and from a render target, gives the pixels SDL's own blitter
+// gives into a render target; a target painted again shows its new pixels.
 TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
     Image ground(160, 120);
     Image picture(151, 100);
@@ -202,6 +275,9 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
         r().draw_texture(*picture_tex, {10, 0, 60, 40}, {15, 85, 60, 40});
         r().pop_clip();
         r().draw_texture(*layer, {0, 0, 70, 50}, {85, 65, 70, 50});
+        // Faded, as stars twinkle.
+        r().draw_texture(*picture_tex, {0, 0, 60, 50}, {95, 5, 60, 50}, Color{1, 1, 1, 0.6f});
+        r().draw_texture(*layer, {0, 0, 70, 50}, {5, 60, 70, 50}, Color{1, 1, 1, 0.3f});
     };
     EXPECT_EQ(window_and_sdl_disagree(r(), paint), 0);
     paint();
@@ -215,7 +291,8 @@ TEST_F(RendererTest, BlendedCopiesOntoTheWindowMatchSdlsBlitter) {
 
 // Opaque copies of a render target onto the window (the world picture) are placed by the
 // renderer itself: scaled twice past the edges, fitted at an uneven scale, plain and under a
-// clip, each pixel shows what SDL shows when it copies into a render target.
+// clip, and at sixty sizes, places and clips drawn by lot (shrunk too), each pixel shows what SDL
+// shows when it copies into a render target.
 TEST_F(RendererTest, ScaledPicturesOntoTheWindowMatchSdlsCopy) {
     std::uint32_t seed = 11;
     const auto noise = [&seed](int w, int h) {
@@ -235,14 +312,25 @@ TEST_F(RendererTest, ScaledPicturesOntoTheWindowMatchSdlsCopy) {
     r().push_target(world);
     r().draw_texture(*noise(81, 61), {0, 0, 81, 61}, {0, 0, 81, 61}, {}, 0.0f, false, false, BlendMode::none);
     r().pop_target();
-    const struct {
+    struct Case {
         FRect dest;
         std::optional<FRect> clip;
-    } cases[] = {{{-1, -1, 162, 122}, {}},
-                 {{0, 0, 160, 120}, {}},
-                 {{3, 4, 162, 122}, FRect{10, 10, 50, 40}},
-                 {{5, 5, 81, 61}, {}},
-                 {{-30, 20, 243, 183}, {}}};
+    };
+    std::vector<Case> cases{{{-1, -1, 162, 122}, {}},
+                            {{0, 0, 160, 120}, {}},
+                            {{3, 4, 162, 122}, FRect{10, 10, 50, 40}},
+                            {{5, 5, 81, 61}, {}},
+                            {{-30, 20, 243, 183}, {}}};
+    const auto pick = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1)));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const FRect dest{pick(-40, 60), pick(-40, 50), pick(30, 260), pick(25, 200)};
+        const std::optional<FRect> clip =
+            i % 2 == 0 ? std::nullopt : std::optional<FRect>(FRect{pick(0, 60), pick(0, 50), pick(7, 110), pick(5, 80)});
+        cases.push_back({dest, clip});
+    }
     for (const auto& c : cases) {
         const auto paint = [&] {
             r().draw_texture(*ground, {0, 0, 160, 120}, {0, 0, 160, 120}, {}, 0.0f, false, false, BlendMode::none);
@@ -307,6 +395,46 @@ TEST_F(RendererTest, CirclesRingsAndPolygonsCoverWhatTheyShould) {
     EXPECT_EQ(img.get_pixel(92, 25).r, 255);
     EXPECT_EQ(img.get_pixel(105, 25).r, 0);
     EXPECT_GT(img.get_pixel(140, 1).r, img.get_pixel(140, 8).r);
+}
+
+// A name with an edge is one copy of one picture, within four levels of the five copies it
+// replaces (four dark ones a pixel off each way, then the name), at scale 1 and 2.
+TEST_F(RendererTest, AnEdgedNameIsOneCopyOfItsFiveCopies) {
+    const auto font = Font::sans();
+    ASSERT_TRUE(font && font->ok());
+    const Color gold{1, 0.85f, 0.4f, 1};
+    for (const float scale : {1.0f, 2.0f}) {
+        const auto shot = [&](bool one_copy) {
+            r().clear({0.3f, 0.5f, 0.3f, 1});
+            r().set_transform(Transform2D{{scale, scale}, {3, 4}});
+            const Vec2 at{6, 9};
+            if (one_copy) {
+                r().draw_text(*font, "Guarda Ágata", at, TextStyle{.size = 10, .color = gold, .edge_color = {0, 0, 0, 1}});
+            } else {
+                for (const Vec2 d : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}}) {
+                    r().draw_text(*font, "Guarda Ágata", at + d, TextStyle{.size = 10, .color = {0, 0, 0, 1}});
+                }
+                r().draw_text(*font, "Guarda Ágata", at, TextStyle{.size = 10, .color = gold});
+            }
+            r().set_transform({});
+            return frame();
+        };
+        const Image five = shot(false);
+        const Image one = shot(true);
+        const Rgba8 ground = five.get_pixel(0, 0);
+        int largest = 0;
+        int inked = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const Rgba8 a = five.get_pixel(x, y);
+                const Rgba8 b = one.get_pixel(x, y);
+                largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                inked += b == ground ? 0 : 1;
+            }
+        }
+        EXPECT_LE(largest, 4) << "scale " << scale;
+        EXPECT_GT(inked, 100) << "the name and its edge at scale " << scale;
+    }
 }
 
 // A box rounded to a circle repeats the point where two corners meet: its middle fills all
@@ -393,6 +521,28 @@ TEST_F(RendererTest, TintDarkensTheWorldOnlyAndLightsAddBack) {
     EXPECT_NEAR(channel(img.get_pixel(10, 10).r), 102, 2);  // tinted world
     EXPECT_NEAR(channel(img.get_pixel(10, 110).r), 204, 2); // the interface is not tinted
     EXPECT_GT(img.get_pixel(140, 60).r, 160);          // the light's centre adds back
+}
+
+// A light map multiplies a target's pixels; what is drawn on it after the multiply, and the
+// target painted again on the next frame, still show in its copies.
+TEST_F(RendererTest, AMultipliedTargetKeepsWhatIsDrawnAfterIt) {
+    const auto target = r().create_target(40, 30);
+    ASSERT_NE(target, nullptr);
+    const std::vector<std::uint32_t> half(40 * 30, 0xff808080u);
+    for (const Color ground : {Color{0.8f, 0.8f, 0.8f, 1}, Color{0.4f, 0.4f, 0.4f, 1}}) {
+        r().push_target(target);
+        r().fill_rect({0, 0, 40, 30}, ground);
+        r().multiply_target(half, 40, 30);
+        r().fill_rect({0, 0, 4, 4}, {1, 0, 0, 1});  // a mark over the multiplied picture
+        r().pop_target();
+        r().clear({0, 0, 0, 1});
+        r().draw_texture(*target, {0, 0, 40, 30}, {0, 0, 80, 60}, Color{1, 1, 1, 1}, 0.0f, false, false,
+                         BlendMode::none);
+        const Image img = frame();
+        SCOPED_TRACE(ground.r);
+        EXPECT_EQ(img.get_pixel(2, 2), (Rgba8{255, 0, 0, 255}));
+        EXPECT_NEAR(channel(img.get_pixel(40, 40).g), std::lround(ground.g * 255 * 128 / 255), 2);
+    }
 }
 
 TEST_F(RendererTest, ContentScaleAndTypewriterText) {

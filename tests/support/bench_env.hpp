@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace quelmar::test {
 
@@ -45,24 +46,27 @@ inline void use_bench_folders(const std::filesystem::path& user_dir) {
 }
 
 // Ten frames to settle, then per iteration `each(index)` and one frame timed by `frame()` (its
-// milliseconds), with the mean and the worst as counters.
+// milliseconds), with the mean, the median and the worst as counters. On a shared machine the
+// median is the figure to compare: one frame the machine took elsewhere moves the mean.
 template <typename Frame, typename Each>
 void time_frames(benchmark::State& state, Frame frame, Each each) {
     for (int i = 0; i < 10; ++i) {
         frame();
     }
-    double worst = 0;
-    double total = 0;
-    std::int64_t frames = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        each(frames);
-        const double ms = frame();
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
+        each(static_cast<std::int64_t>(times.size()));
+        times.push_back(frame());
     }
-    state.counters["mean_ms"] = frames > 0 ? total / static_cast<double>(frames) : 0.0;
-    state.counters["worst_ms"] = worst;
+    double total = 0;
+    for (const double ms : times) {
+        total += ms;
+    }
+    state.counters["mean_ms"] = times.empty() ? 0.0 : total / static_cast<double>(times.size());
+    state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : *middle;
 }
 
 }  // namespace quelmar::test

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "audio/music.hpp"
 #include "audio/sfx.hpp"
@@ -37,8 +38,10 @@ struct WorldRig {
     Settings settings{dir / "settings.cfg"};
     Net net{UserArgs(), clock, &game, &settings};
     UserArgs args;
+    // The world's dice, for runs that must meet the same monsters; unset, a secure seed.
+    std::optional<std::uint64_t> seed;
 
-    WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args, &pool}; }
+    WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args, &pool, seed}; }
     // A scene holding the world (and `hud` beside it, first), entered at once.
     World* enter(std::unique_ptr<WorldBundle> bundle, std::unique_ptr<Node> hud = nullptr) {
         auto scene = std::make_unique<Node>("WorldScene");

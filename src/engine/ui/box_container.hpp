@@ -15,7 +15,12 @@ public:
 
     bool is_vertical() const { return _vertical; }
     Alignment alignment() const { return _alignment; }
-    void set_alignment(Alignment alignment) { _alignment = alignment; }
+    void set_alignment(Alignment alignment) {
+        if (alignment != _alignment) {
+            _alignment = alignment;
+            queue_layout();
+        }
+    }
     int separation() const { return get_theme_constant("separation"); }
     void set_separation(int pixels) { add_theme_constant_override("separation", pixels); }
 

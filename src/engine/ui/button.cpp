@@ -8,10 +8,62 @@ Button::Button(std::string text, std::string name) : Control(std::move(name)), _
     set_focus_mode(FocusMode::all);
 }
 
+void Button::set_text(std::string text) {
+    if (text != _text) {
+        _text = std::move(text);
+        update_minimum_size();
+    }
+}
+
+void Button::set_icon(std::shared_ptr<Texture> icon) {
+    if (icon != _icon) {
+        _icon = std::move(icon);
+        update_minimum_size();
+    }
+}
+
+void Button::set_alignment(HAlign align) {
+    if (align != _align) {
+        _align = align;
+        queue_redraw();
+    }
+}
+
+void Button::set_flat(bool flat) {
+    if (flat != _flat) {
+        _flat = flat;
+        queue_redraw();
+    }
+}
+
+void Button::set_toggle_mode(bool toggle) {
+    if (toggle != _toggle_mode) {
+        _toggle_mode = toggle;
+        queue_redraw();
+    }
+}
+
 void Button::set_disabled(bool disabled) {
-    _disabled = disabled;
+    if (disabled != _disabled) {
+        _disabled = disabled;
+        queue_redraw();
+    }
     if (disabled) {
-        _holding = false;
+        _set_holding(false);
+    }
+}
+
+void Button::_set_holding(bool holding) {
+    if (holding != _holding) {
+        _holding = holding;
+        queue_redraw();
+    }
+}
+
+void Button::set_pressed_no_signal(bool pressed) {
+    if (pressed != _pressed) {
+        _pressed = pressed;
+        queue_redraw();
     }
 }
 
@@ -19,7 +71,7 @@ void Button::set_pressed(bool value) {
     if (_pressed == value) {
         return;
     }
-    _pressed = value;
+    set_pressed_no_signal(value);
     toggled.emit(value);
 }
 
@@ -75,10 +127,10 @@ void Button::gui_input(InputEvent& event) {
     if ((event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) ||
         event.type == InputEvent::Type::touch) {
         if (event.pressed) {
-            _holding = true;
+            _set_holding(true);
             button_down.emit();
         } else if (_holding) {
-            _holding = false;
+            _set_holding(false);
             button_up.emit();
             if (has_point(event.position)) {
                 press();

@@ -17,22 +17,22 @@ public:
     std::string_view theme_kind() const override { return "Button"; }
 
     const std::string& text() const { return _text; }
-    void set_text(std::string text) { _text = std::move(text); }
+    void set_text(std::string text);
     const std::shared_ptr<Texture>& icon() const { return _icon; }
-    void set_icon(std::shared_ptr<Texture> icon) { _icon = std::move(icon); }
+    void set_icon(std::shared_ptr<Texture> icon);
     HAlign alignment() const { return _align; }
-    void set_alignment(HAlign align) { _align = align; }
+    void set_alignment(HAlign align);
     bool is_disabled() const { return _disabled; }
     void set_disabled(bool disabled);
     bool is_flat() const { return _flat; }
-    void set_flat(bool flat) { _flat = flat; }
+    void set_flat(bool flat);
 
     bool toggle_mode() const { return _toggle_mode; }
-    void set_toggle_mode(bool toggle) { _toggle_mode = toggle; }
+    void set_toggle_mode(bool toggle);
     bool is_pressed() const { return _pressed; }
     // Sets the toggle state; emits `toggled` when it changes.
     void set_pressed(bool pressed);
-    void set_pressed_no_signal(bool pressed) { _pressed = pressed; }
+    void set_pressed_no_signal(bool pressed);
 
     // What a click does, for scripts: toggles when in toggle mode, then `pressed`.
     void press();
@@ -48,12 +48,14 @@ public:
     Vec2 minimum_size() const override;
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
-    void press_cancelled() override { _holding = false; }
+    void press_cancelled() override { _set_holding(false); }
 
 protected:
     void notify_mouse_exited() override;
 
 private:
+    void _set_holding(bool holding);
+
     std::string _text;
     std::shared_ptr<Texture> _icon;
     HAlign _align = HAlign::center;

@@ -53,17 +53,22 @@ inline constexpr int SHRINK_END = 8;
 // container), a minimum size, a mouse filter, focus, a tooltip, clipping, a theme with
 // per-control overrides, drag and drop, and its own drawing. Coordinates are those of its
 // canvas layer; `position` is relative to the parent control.
+// Every property that changes what a control shows or how big it is goes through a setter
+// that reports it: a change of looks repaints the layers above it that keep a picture
+// (queue_redraw), a change of what it needs (update_minimum_size) or of its rectangle
+// (queue_layout) has the viewport lay out again the nearest control it can move. A setter
+// given the value it holds reports nothing. The minimum size is kept until reported changed.
 class Control : public CanvasItem {
 public:
     explicit Control(std::string name = "");
     ~Control() override;
 
+    Control* as_control() override { return this; }
+    const Control* as_control() const override { return this; }
+
     // The widget kind its theme items are looked up under ("Button", "Label", ...).
     virtual std::string_view theme_kind() const { return "Control"; }
-    void set_theme_kind_variation(std::string kind) {
-        _kind_variation = std::move(kind);
-        Theme::touch();
-    }
+    void set_theme_kind_variation(std::string kind);
 
     // ---- Rectangle
     Vec2 size() const { return _size; }
@@ -76,30 +81,37 @@ public:
     void reset_size() { set_size(combined_minimum_size()); }
 
     Vec2 custom_minimum_size() const { return _custom_minimum_size; }
-    void set_custom_minimum_size(Vec2 size) { _custom_minimum_size = size; }
-    // What the content needs; containers add their children's.
+    void set_custom_minimum_size(Vec2 size);
+    // What the content needs; containers add their children's. Widgets whose need changes say
+    // so with update_minimum_size().
     virtual Vec2 minimum_size() const { return {}; }
     // The larger of the two, its height never above the height cap.
     Vec2 combined_minimum_size() const;
+    // What the control needs may have changed (text, picture, style, children): worked out
+    // again, and where it differs the nearest control it moves is laid out again.
+    void update_minimum_size();
+    // The rectangle or the children's places changed (anchors, offsets, a scroll): laid out
+    // again before the next input or drawing.
+    void queue_layout();
     // A control that copes with less height than its content asks (a list that scrolls, a
     // picture that scales) can be held to this much; infinity, the default, holds nothing.
     float height_cap() const { return _height_cap; }
-    void set_height_cap(float cap) { _height_cap = cap; }
+    void set_height_cap(float cap);
 
     float anchor(Side side) const { return _anchors[side]; }
-    void set_anchor(Side side, float value) { _anchors[side] = value; }
+    void set_anchor(Side side, float value);
     float offset(Side side) const { return _offsets[side]; }
-    void set_offset(Side side, float value) { _offsets[side] = value; }
+    void set_offset(Side side, float value);
     void set_anchors_preset(LayoutPreset preset);
     // Anchors and offsets together; corners and edges keep the minimum size, `margin` away.
     void set_anchors_and_offsets_preset(LayoutPreset preset, float margin = 0);
 
     int h_size_flags() const { return _h_flags; }
     int v_size_flags() const { return _v_flags; }
-    void set_h_size_flags(int flags) { _h_flags = flags; }
-    void set_v_size_flags(int flags) { _v_flags = flags; }
+    void set_h_size_flags(int flags);
+    void set_v_size_flags(int flags);
     float stretch_ratio() const { return _stretch_ratio; }
-    void set_stretch_ratio(float ratio) { _stretch_ratio = ratio; }
+    void set_stretch_ratio(float ratio);
 
     // ---- Input
     MouseFilter mouse_filter() const { return _mouse_filter; }
@@ -113,7 +125,7 @@ public:
     const std::string& tooltip_text() const { return _tooltip; }
     void set_tooltip_text(std::string text) { _tooltip = std::move(text); }
     bool clip_contents() const { return _clip_contents; }
-    void set_clip_contents(bool clip) { _clip_contents = clip; }
+    void set_clip_contents(bool clip);
     // Drawn by the viewport above everything and laid out in the layer's space (pop-ups).
     bool is_top_level() const { return _top_level; }
     bool is_top_level_item() const override { return _top_level; }
@@ -121,7 +133,7 @@ public:
     virtual bool wants_text_input() const { return false; }
     // A press that a drag has taken over: forget it without acting.
     virtual void press_cancelled() {}
-    void set_top_level(bool top_level) { _top_level = top_level; }
+    void set_top_level(bool top_level);
 
     // Local point inside the widget.
     virtual bool has_point(Vec2 local) const { return local.x >= 0 && local.y >= 0 && local.x < _size.x && local.y < _size.y; }
@@ -142,10 +154,7 @@ public:
     void set_drag_preview(std::unique_ptr<Control> preview);
 
     // ---- Theme
-    void set_theme(std::shared_ptr<Theme> theme) {
-        _theme = std::move(theme);
-        Theme::touch();
-    }
+    void set_theme(std::shared_ptr<Theme> theme);
     const std::shared_ptr<Theme>& theme() const { return _theme; }
     void add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> style);
     void add_theme_color_override(std::string_view name, Color color);
@@ -196,13 +205,25 @@ protected:
     void end_children(Renderer& renderer) override;
     // Containers place their children here.
     virtual void sort_children() {}
-    void enter_tree() override { Theme::touch(); }
+    void enter_tree() override;
     void exit_tree() override;
+    void child_added(Node& child) override;
+    void child_removed(Node& child) override;
     std::string_view kind_or(std::string_view kind) const;
+    // A wrapping text needs more height when narrower: its minimum follows its width.
+    virtual bool minimum_follows_width() const { return false; }
+    // The themes it looks through changed (an override, a theme set above it, a new place):
+    // looks kept from them are stale. Widgets that keep any forget them here.
+    virtual void theme_changed() {}
 
 private:
+    friend class Viewport;
     template <typename T, typename Get>
     T lookup(std::string_view name, std::string_view kind, Get get, T fallback) const;
+    // An override or theme here changed: the whole branch looks again and is laid out again.
+    void _themes_changed();
+    // The minimum size kept is stale, here and in the containers that place this.
+    void _forget_minimum();
 
     Vec2 _size{};
     Vec2 _custom_minimum_size{};
@@ -221,6 +242,10 @@ private:
     std::shared_ptr<Theme> _theme;
     Theme _overrides;
     std::vector<Connection> _connections;
+    mutable Vec2 _minimum{};
+    mutable bool _minimum_known = false;
+    mutable std::uint64_t _minimum_generation = 0;
+    bool _layout_queued = false;
 };
 
 }  // namespace quelmar

@@ -11,7 +11,13 @@ public:
     explicit GridContainer(int columns = 1, std::string name = "");
     std::string_view theme_kind() const override { return "GridContainer"; }
     int columns() const { return _columns; }
-    void set_columns(int columns) { _columns = std::max(columns, 1); }
+    void set_columns(int columns) {
+        if (std::max(columns, 1) != _columns) {
+            _columns = std::max(columns, 1);
+            update_minimum_size();
+            queue_layout();
+        }
+    }
     Vec2 minimum_size() const override;
 
 protected:

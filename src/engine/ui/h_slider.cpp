@@ -30,7 +30,10 @@ void HSlider::gui_input(InputEvent& event) {
         return;
     }
     if (event.type == InputEvent::Type::mouse_button && event.button == MouseButton::left) {
-        _dragging = event.pressed;
+        if (_dragging != event.pressed) {
+            _dragging = event.pressed;
+            queue_redraw();
+        }
         if (event.pressed) {
             set_from_x(event.position.x);
         }

@@ -44,6 +44,44 @@ Label::Label(std::string text, std::string name) : Control(std::move(name)), _te
     set_mouse_filter(MouseFilter::ignore);
 }
 
+void Label::set_text(std::string text) {
+    if (text != _text) {
+        _text = std::move(text);
+        ++_version;
+        update_minimum_size();
+    }
+}
+
+void Label::set_horizontal_alignment(HAlign align) {
+    if (align != _h_align) {
+        _h_align = align;
+        queue_redraw();
+    }
+}
+
+void Label::set_vertical_alignment(VAlign align) {
+    if (align != _v_align) {
+        _v_align = align;
+        queue_redraw();
+    }
+}
+
+void Label::set_autowrap(bool wrap) {
+    if (wrap != _autowrap) {
+        _autowrap = wrap;
+        ++_version;
+        update_minimum_size();
+    }
+}
+
+void Label::set_clip_text(bool clip) {
+    if (clip != _clip_text) {
+        _clip_text = clip;
+        ++_version;
+        update_minimum_size();
+    }
+}
+
 TextStyle Label::text_style() const { return cache().style; }
 
 const Label::Cache& Label::cache() const {

@@ -21,32 +21,25 @@ public:
     std::string_view theme_kind() const override { return "Label"; }
 
     const std::string& text() const { return _text; }
-    void set_text(std::string text) {
-        if (text != _text) {
-            _text = std::move(text);
-            ++_version;
-        }
-    }
+    void set_text(std::string text);
     HAlign horizontal_alignment() const { return _h_align; }
-    void set_horizontal_alignment(HAlign align) { _h_align = align; }
+    void set_horizontal_alignment(HAlign align);
     VAlign vertical_alignment() const { return _v_align; }
-    void set_vertical_alignment(VAlign align) { _v_align = align; }
+    void set_vertical_alignment(VAlign align);
     bool autowrap() const { return _autowrap; }
-    void set_autowrap(bool wrap) {
-        _autowrap = wrap;
-        ++_version;
-    }
+    void set_autowrap(bool wrap);
     bool clip_text() const { return _clip_text; }
-    void set_clip_text(bool clip) {
-        _clip_text = clip;
-        ++_version;
-    }
+    void set_clip_text(bool clip);
 
     Vec2 minimum_size() const override;
     void draw(Renderer& renderer) override;
     // The lines as drawn at the current width.
     std::vector<std::string> lines() const;
     TextStyle text_style() const;
+
+protected:
+    bool minimum_follows_width() const override { return _autowrap; }
+    void theme_changed() override { ++_version; }
 
 private:
     // What the theme and the text give, kept until either changes (a frame of unchanged

@@ -20,8 +20,55 @@ std::size_t LineEdit::length() const { return utf8_length(_text); }
 std::size_t LineEdit::byte_at(std::size_t column) const { return utf8_cut(_text, column).size(); }
 
 void LineEdit::set_text(std::string text) {
-    _text = _max_length > 0 ? utf8_cut(text, _max_length) : std::move(text);
+    std::string kept = _max_length > 0 ? utf8_cut(text, _max_length) : std::move(text);
+    if (kept == _text && _caret == length()) {
+        return;
+    }
+    _text = std::move(kept);
     _caret = length();
+    queue_redraw();
+}
+
+void LineEdit::set_placeholder(std::string text) {
+    if (text != _placeholder) {
+        _placeholder = std::move(text);
+        queue_redraw();
+    }
+}
+
+void LineEdit::set_secret(bool secret) {
+    if (secret != _secret) {
+        _secret = secret;
+        queue_redraw();
+    }
+}
+
+void LineEdit::set_editable(bool editable) {
+    if (editable != _editable) {
+        _editable = editable;
+        queue_redraw();
+    }
+}
+
+void LineEdit::set_alignment(HAlign align) {
+    if (align != _align) {
+        _align = align;
+        queue_redraw();
+    }
+}
+
+void LineEdit::process(double /*dt*/) {
+    // The caret blinks while the field has the focus.
+    const bool lit = _caret_lit();
+    if (lit != _caret_shown) {
+        _caret_shown = lit;
+        queue_redraw();
+    }
+}
+
+bool LineEdit::_caret_lit() const {
+    const double now = tree() != nullptr ? tree()->time() : 0.0;
+    return has_focus() && _editable && std::fmod(now, 1.0) < 0.6;
 }
 
 void LineEdit::set_max_length(std::size_t characters) {
@@ -29,10 +76,16 @@ void LineEdit::set_max_length(std::size_t characters) {
     if (_max_length > 0 && length() > _max_length) {
         _text = utf8_cut(_text, _max_length);
         _caret = std::min(_caret, length());
+        queue_redraw();
     }
 }
 
-void LineEdit::set_caret_column(std::size_t column) { _caret = std::min(column, length()); }
+void LineEdit::set_caret_column(std::size_t column) {
+    if (const std::size_t caret = std::min(column, length()); caret != _caret) {
+        _caret = caret;
+        queue_redraw();
+    }
+}
 
 void LineEdit::insert_text_at_caret(std::string_view text) {
     std::string add(text);
@@ -45,6 +98,7 @@ void LineEdit::insert_text_at_caret(std::string_view text) {
     }
     _text.insert(byte_at(_caret), add);
     _caret += utf8_length(add);
+    queue_redraw();
     text_changed.emit(_text);
 }
 
@@ -54,6 +108,7 @@ void LineEdit::erase(std::size_t from, std::size_t to) {
     if (b > a) {
         _text.erase(a, b - a);
         _caret = from;
+        queue_redraw();
         text_changed.emit(_text);
     }
 }
@@ -98,6 +153,7 @@ void LineEdit::gui_input(InputEvent& event) {
             best = i;
         }
         _caret = best;
+        queue_redraw();
         event.handled = true;
         return;
     }
@@ -131,18 +187,22 @@ void LineEdit::gui_input(InputEvent& event) {
             return;
         case keys::LEFT:
             _caret = _caret > 0 ? _caret - 1 : 0;
+            queue_redraw();
             event.handled = true;
             return;
         case keys::RIGHT:
             _caret = std::min(_caret + 1, length());
+            queue_redraw();
             event.handled = true;
             return;
         case keys::HOME:
             _caret = 0;
+            queue_redraw();
             event.handled = true;
             return;
         case keys::END:
             _caret = length();
+            queue_redraw();
             event.handled = true;
             return;
         default:
@@ -191,8 +251,8 @@ void LineEdit::draw(Renderer& renderer) {
         style.color = get_theme_color("font_color");
         renderer.draw_text(*font, shown, {x, y}, style);
     }
-    const double now = tree() != nullptr ? tree()->time() : 0.0;
-    if (focused && _editable && std::fmod(now, 1.0) < 0.6) {
+    _caret_shown = _caret_lit();
+    if (_caret_shown) {
         const float cx = std::floor(x + caret_x);
         renderer.fill_rect({cx, y + 1, 1.5f, lh - 2}, get_theme_color("caret_color"));
     }

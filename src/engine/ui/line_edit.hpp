@@ -19,18 +19,18 @@ public:
     // Sets the text (cut to the limit) without emitting text_changed; the caret goes to the end.
     void set_text(std::string text);
     const std::string& placeholder() const { return _placeholder; }
-    void set_placeholder(std::string text) { _placeholder = std::move(text); }
+    void set_placeholder(std::string text);
     // 0: no limit.
     std::size_t max_length() const { return _max_length; }
     void set_max_length(std::size_t characters);
     bool is_secret() const { return _secret; }
-    void set_secret(bool secret) { _secret = secret; }
+    void set_secret(bool secret);
     bool is_editable() const { return _editable; }
-    void set_editable(bool editable) { _editable = editable; }
+    void set_editable(bool editable);
     std::size_t caret_column() const { return _caret; }
     void set_caret_column(std::size_t column);
     HAlign alignment() const { return _align; }
-    void set_alignment(HAlign align) { _align = align; }
+    void set_alignment(HAlign align);
 
     // Inserts at the caret as if typed (up to the limit); emits text_changed when it changed.
     void insert_text_at_caret(std::string_view text);
@@ -43,7 +43,11 @@ public:
     void gui_input(InputEvent& event) override;
     void draw(Renderer& renderer) override;
 
+protected:
+    void process(double dt) override;
+
 private:
+    bool _caret_lit() const;
     std::string shown_text() const;
     std::size_t length() const;
     std::size_t byte_at(std::size_t column) const;
@@ -57,6 +61,7 @@ private:
     std::size_t _caret = 0;
     HAlign _align = HAlign::left;
     float _scroll_x = 0;
+    bool _caret_shown = false;
 };
 
 }  // namespace quelmar

@@ -22,6 +22,7 @@ void OptionButton::add_item(std::string text, int id) {
     if (_selected < 0) {
         select(0);
     }
+    update_minimum_size();
 }
 
 void OptionButton::set_item_disabled(std::size_t index, bool disabled) { _popup->set_item_disabled(index, disabled); }
@@ -30,6 +31,7 @@ void OptionButton::clear() {
     _popup->clear();
     _selected = -1;
     set_text("");
+    update_minimum_size();
 }
 
 std::string OptionButton::item_text(std::size_t index) const {

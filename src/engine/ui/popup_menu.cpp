@@ -13,13 +13,30 @@ PopupMenu::PopupMenu(std::string name) : Control(std::move(name)) {
 
 void PopupMenu::add_item(std::string text, int id) {
     _items.push_back(Item{std::move(text), id < 0 ? static_cast<int>(_items.size()) : id, false, false});
+    update_minimum_size();
 }
 
-void PopupMenu::add_separator() { _items.push_back(Item{"", -1, true, true}); }
+void PopupMenu::add_separator() {
+    _items.push_back(Item{"", -1, true, true});
+    update_minimum_size();
+}
 
 void PopupMenu::set_item_disabled(std::size_t index, bool disabled) {
-    if (index < _items.size()) {
+    if (index < _items.size() && _items[index].disabled != disabled) {
         _items[index].disabled = disabled;
+        queue_redraw();
+    }
+}
+
+void PopupMenu::clear() {
+    _items.clear();
+    update_minimum_size();
+}
+
+void PopupMenu::_set_hover(int index) {
+    if (index != _hover) {
+        _hover = index;
+        queue_redraw();
     }
 }
 
@@ -73,7 +90,7 @@ void PopupMenu::popup(Vec2 position) {
         position.y = std::clamp(position.y, 0.0f, std::max(0.0f, screen.y - size().y));
     }
     set_position(position.floor());
-    _hover = -1;
+    _set_hover(-1);
     if (vp != nullptr) {
         vp->open_popup(this);
     } else {
@@ -95,7 +112,7 @@ void PopupMenu::activate(std::size_t index) {
 }
 
 void PopupMenu::notify_mouse_exited() {
-    _hover = -1;
+    _set_hover(-1);
     Control::notify_mouse_exited();
 }
 
@@ -105,7 +122,7 @@ void PopupMenu::gui_input(InputEvent& event) {
         return;
     }
     if (event.type == InputEvent::Type::mouse_motion) {
-        _hover = index_at(event.position);
+        _set_hover(index_at(event.position));
     } else if (event.type == InputEvent::Type::mouse_button && !event.pressed && event.button == MouseButton::left) {
         const int i = index_at(event.position);
         if (i >= 0) {

@@ -27,7 +27,7 @@ public:
     void add_item(std::string text, int id = -1);
     void add_separator();
     void set_item_disabled(std::size_t index, bool disabled);
-    void clear() { _items.clear(); }
+    void clear();
     const std::vector<Item>& items() const { return _items; }
     std::size_t item_count() const { return _items.size(); }
     int item_index_of(int id) const;
@@ -49,6 +49,7 @@ protected:
     void notify_mouse_exited() override;
 
 private:
+    void _set_hover(int index);
     float item_height() const;
     int index_at(Vec2 local) const;
 

@@ -6,13 +6,34 @@
 namespace quelmar {
 
 void Range::set_min(double min) {
-    _min = min;
-    _value = snapped(_value);
+    if (min != _min) {
+        _min = min;
+        _value = snapped(_value);
+        queue_redraw();
+    }
 }
 
 void Range::set_max(double max) {
-    _max = max;
-    _value = snapped(_value);
+    if (max != _max) {
+        _max = max;
+        _value = snapped(_value);
+        queue_redraw();
+    }
+}
+
+void Range::set_step(double step) {
+    if (step != _step) {
+        _step = step;
+        queue_redraw();
+    }
+}
+
+void Range::set_value_no_signal(double value) {
+    const double s = snapped(value);
+    if (s != _value) {
+        _value = s;
+        queue_redraw();
+    }
 }
 
 double Range::snapped(double v) const {
@@ -28,6 +49,7 @@ void Range::set_value(double v) {
         return;
     }
     _value = s;
+    queue_redraw();
     value_changed.emit(_value);
 }
 

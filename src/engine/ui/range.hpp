@@ -15,10 +15,10 @@ public:
     double value() const { return _value; }
     void set_min(double min);
     void set_max(double max);
-    void set_step(double step) { _step = step; }
+    void set_step(double step);
     // Clamped and snapped; emits value_changed when it changed.
     void set_value(double value);
-    void set_value_no_signal(double value) { _value = snapped(value); }
+    void set_value_no_signal(double value);
     // Position of the value from 0 (minimum) to 1 (maximum).
     double ratio() const;
     void set_ratio(double ratio) { set_value(_min + (_max - _min) * ratio); }

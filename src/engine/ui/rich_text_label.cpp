@@ -147,13 +147,49 @@ std::vector<RichTextLabel::Paragraph> RichTextLabel::parse(std::string_view mark
 }
 
 void RichTextLabel::set_text(std::string markup) {
+    if (markup == _text) {
+        return;
+    }
     _text = std::move(markup);
     ++_version;
+    update_minimum_size();
 }
 
 void RichTextLabel::append_text(std::string_view markup) {
+    if (markup.empty()) {
+        return;
+    }
     _text.append(markup);
     ++_version;
+    update_minimum_size();
+}
+
+void RichTextLabel::set_fit_content(bool fit) {
+    if (fit != _fit_content) {
+        _fit_content = fit;
+        update_minimum_size();
+    }
+}
+
+void RichTextLabel::set_scroll_following(bool follow) {
+    if (follow != _follow) {
+        _follow = follow;
+        queue_redraw();
+    }
+}
+
+void RichTextLabel::set_visible_ratio(float ratio) {
+    if (ratio != _visible_ratio) {
+        _visible_ratio = ratio;
+        queue_redraw();
+    }
+}
+
+void RichTextLabel::set_visible_characters(int count) {
+    if (count != _visible_characters) {
+        _visible_characters = count;
+        queue_redraw();
+    }
 }
 
 std::string RichTextLabel::parsed_text() const {
@@ -311,6 +347,7 @@ void RichTextLabel::gui_input(InputEvent& event) {
     Control::gui_input(event);
     if (!event.handled && event.type == InputEvent::Type::mouse_wheel && content_height() > size().y) {
         _scroll = std::clamp(_scroll - event.wheel.y * 30.0f, 0.0f, content_height() - size().y);
+        queue_redraw();
         event.handled = true;
     }
 }

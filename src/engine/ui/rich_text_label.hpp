@@ -42,15 +42,15 @@ public:
 
     // Grows to the height of its content.
     bool fit_content() const { return _fit_content; }
-    void set_fit_content(bool fit) { _fit_content = fit; }
+    void set_fit_content(bool fit);
     // Keeps the last line in view as text is added.
     bool scroll_following() const { return _follow; }
-    void set_scroll_following(bool follow) { _follow = follow; }
+    void set_scroll_following(bool follow);
     // Share of the characters shown, 0 to 1 (a typewriter effect); -1 characters shows all.
     float visible_ratio() const { return _visible_ratio; }
-    void set_visible_ratio(float ratio) { _visible_ratio = ratio; }
+    void set_visible_ratio(float ratio);
     int visible_characters() const { return _visible_characters; }
-    void set_visible_characters(int count) { _visible_characters = count; }
+    void set_visible_characters(int count);
 
     float content_height() const;
     float scroll() const { return _scroll; }
@@ -65,6 +65,10 @@ public:
     };
     // The laid-out pieces at the current width (positions relative to the content top).
     const std::vector<Piece>& pieces() const;
+
+protected:
+    bool minimum_follows_width() const override { return _fit_content; }
+    void theme_changed() override { ++_version; }
 
 private:
     void relayout(float width) const;

@@ -17,7 +17,20 @@ float ScrollContainer::content_height() const {
 
 float ScrollContainer::max_v_scroll() const { return std::max(0.0f, content_height() - size().y); }
 
-void ScrollContainer::set_v_scroll(float value) { _scroll = std::clamp(std::round(value), 0.0f, max_v_scroll()); }
+void ScrollContainer::set_v_scroll(float value) {
+    const float scroll = std::clamp(std::round(value), 0.0f, max_v_scroll());
+    if (scroll != _scroll) {
+        _scroll = scroll;
+        queue_layout();
+    }
+}
+
+void ScrollContainer::_set_dragging(bool dragging) {
+    if (dragging != _dragging) {
+        _dragging = dragging;
+        queue_redraw();
+    }
+}
 
 Vec2 ScrollContainer::minimum_size() const {
     float w = 0;
@@ -62,12 +75,12 @@ void ScrollContainer::gui_input(InputEvent& event) {
             if (!g.contains(event.position)) {
                 set_v_scroll(_scroll + (event.position.y < g.y ? -size().y : size().y));
             }
-            _dragging = true;
+            _set_dragging(true);
             _drag_from = event.position.y;
             _scroll_from = _scroll;
             event.handled = true;
         } else if (!event.pressed && _dragging) {
-            _dragging = false;
+            _set_dragging(false);
             event.handled = true;
         }
     } else if (event.type == InputEvent::Type::mouse_motion && _dragging) {

@@ -33,6 +33,7 @@ protected:
 
 private:
     float content_height() const;
+    void _set_dragging(bool dragging);
     bool bar_visible() const { return max_v_scroll() > 0; }
     FRect grabber_rect() const;
 

@@ -28,11 +28,13 @@ SpinBox::SpinBox(std::string name) : Range(std::move(name)) {
 void SpinBox::set_suffix(std::string suffix) {
     _suffix = std::move(suffix);
     refresh_text();
+    update_minimum_size();
 }
 
 void SpinBox::set_prefix(std::string prefix) {
     _prefix = std::move(prefix);
     refresh_text();
+    update_minimum_size();
 }
 
 std::string SpinBox::value_text() const {

@@ -6,7 +6,52 @@ namespace quelmar {
 
 TextureRect::TextureRect(std::shared_ptr<Texture> texture, std::string name)
     : Control(std::move(name)), _texture(std::move(texture)) {
+    _shown_version = _texture ? _texture->version() : 0;
     set_mouse_filter(MouseFilter::pass);
+}
+
+void TextureRect::set_texture(std::shared_ptr<Texture> texture) {
+    const std::uint64_t version = texture ? texture->version() : 0;
+    if (texture == _texture && version == _shown_version) {
+        return;
+    }
+    const bool same_size = texture && _texture && texture->width() == _texture->width() &&
+                           texture->height() == _texture->height();
+    _texture = std::move(texture);
+    _shown_version = version;
+    if (same_size || _expand || _region) {
+        queue_redraw();
+    } else {
+        update_minimum_size();
+    }
+}
+
+void TextureRect::set_region(std::optional<FRect> region) {
+    if (region.has_value() != _region.has_value() || (region && !(*region == *_region))) {
+        _region = region;
+        update_minimum_size();
+    }
+}
+
+void TextureRect::set_stretch(Stretch stretch) {
+    if (stretch != _stretch) {
+        _stretch = stretch;
+        queue_redraw();
+    }
+}
+
+void TextureRect::set_expand(bool expand) {
+    if (expand != _expand) {
+        _expand = expand;
+        update_minimum_size();
+    }
+}
+
+void TextureRect::set_flip_h(bool flip) {
+    if (flip != _flip_h) {
+        _flip_h = flip;
+        queue_redraw();
+    }
 }
 
 FRect TextureRect::source() const {

@@ -16,15 +16,16 @@ public:
     explicit TextureRect(std::shared_ptr<Texture> texture = nullptr, std::string name = "");
 
     const std::shared_ptr<Texture>& texture() const { return _texture; }
-    void set_texture(std::shared_ptr<Texture> texture) { _texture = std::move(texture); }
+    // The same texture set again with new pixels (its version moved on) shows them.
+    void set_texture(std::shared_ptr<Texture> texture);
     // Part of the texture to show (a sprite on a sheet); the whole texture when unset.
-    void set_region(std::optional<FRect> region) { _region = region; }
+    void set_region(std::optional<FRect> region);
     Stretch stretch() const { return _stretch; }
-    void set_stretch(Stretch stretch) { _stretch = stretch; }
+    void set_stretch(Stretch stretch);
     // With expand the minimum size ignores the picture's size.
     bool expand() const { return _expand; }
-    void set_expand(bool expand) { _expand = expand; }
-    void set_flip_h(bool flip) { _flip_h = flip; }
+    void set_expand(bool expand);
+    void set_flip_h(bool flip);
 
     // Where the picture lands inside the box.
     FRect draw_rect() const;
@@ -38,6 +39,7 @@ private:
     Stretch _stretch = Stretch::scale;
     bool _expand = false;
     bool _flip_h = false;
+    std::uint64_t _shown_version = 0;
 };
 
 }  // namespace quelmar

@@ -9,13 +9,21 @@ namespace quelmar {
 
 CdOverlay::CdOverlay() : Control("CdOverlay") { set_mouse_filter(MouseFilter::ignore); }
 
+void CdOverlay::set_shade(float frac, bool locked) {
+    if (frac != _frac || locked != _locked) {
+        _frac = frac;
+        _locked = locked;
+        queue_redraw();
+    }
+}
+
 void CdOverlay::draw(Renderer& r) {
     const Vec2 s = size();
-    if (locked) {
+    if (_locked) {
         r.fill_rect(FRect{0, 0, s.x, s.y}, Color{0, 0, 0, 0.65f});
         return;
     }
-    const float share = std::clamp(frac, 0.0f, 1.0f);
+    const float share = std::clamp(_frac, 0.0f, 1.0f);
     if (share <= 0) {
         return;
     }

@@ -12,10 +12,16 @@ public:
 
     CdOverlay();
 
-    float frac = 0.0f;
-    bool locked = false;
+    // The share of the cooldown still to run, 0 to 1.
+    float frac() const { return _frac; }
+    bool locked() const { return _locked; }
+    void set_shade(float frac, bool locked);
 
     void draw(Renderer& renderer) override;
+
+private:
+    float _frac = 0.0f;
+    bool _locked = false;
 };
 
 }  // namespace quelmar

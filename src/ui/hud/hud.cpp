@@ -53,13 +53,7 @@ void HUD::_make_root() {
     root->set_theme(UIStyle::theme());
 }
 
-PanelContainer* HUD::_panel(float /*radius*/) {
-    auto* panel = root->add<PanelContainer>();
-    panel->add_theme_stylebox_override("panel", UIStyle::frame("hud"));
-    return panel;
-}
-
-CachedPanel* HUD::_cached_panel() {
+CachedPanel* HUD::_panel() {
     auto* panel = root->add<CachedPanel>();
     panel->add_theme_stylebox_override("panel", UIStyle::frame("hud"));
     return panel;
@@ -123,7 +117,7 @@ void HUD::setup(World& w) {
 
 void HUD::_build_player_frame() {
     Game& game = world->game();
-    _player_frame = _cached_panel();
+    _player_frame = _panel();
     _player_frame->set_position({10, 10});
     auto* row = _player_frame->add<HBoxContainer>();
     row->set_separation(8);
@@ -150,7 +144,6 @@ void HUD::_build_player_frame() {
 
 void HUD::_on_renamed(const std::string& name) {
     _name_label->set_text(name);
-    _player_frame->invalidate();
     if (world->player != nullptr) {
         const std::string& title = world->game().title;
         world->player->display_name = title.empty() ? name : name + " — " + title;
@@ -216,8 +209,7 @@ void HUD::refresh_portrait() {
     if (front.empty()) {
         return;
     }
-    portrait_ring->face = UIStyle::face_texture(Texture::from_image(front.to_image()), 64);
-    _player_frame->invalidate();
+    portrait_ring->set_face(UIStyle::face_texture(Texture::from_image(front.to_image()), 64));
 }
 
 void HUD::rebuild_class_ui() {
@@ -296,28 +288,15 @@ void HUD::_refresh_frame(double dt) {
     }
     Game& game = world->game();
     char text[64];
-    // The frame is one kept picture: it is painted again only when something in it changed.
-    bool frame_changed = false;
-    const auto show = [&frame_changed](Label& label, const std::string& value) {
-        if (label.text() != value) {
-            label.set_text(value);
-            frame_changed = true;
-        }
-    };
-    const auto fill = [&frame_changed](ProgressBar& bar, double max, double value) {
-        const double old_max = bar.max_value();
-        const double old_value = bar.value();
-        bar.set_max(max);
-        bar.set_value(value);
-        frame_changed = frame_changed || bar.max_value() != old_max || bar.value() != old_value;
-    };
-    fill(*_hp.bar, static_cast<double>(game.max_hp()), static_cast<double>(game.hp));
+    _hp.bar->set_max(static_cast<double>(game.max_hp()));
+    _hp.bar->set_value(static_cast<double>(game.hp));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.hp), static_cast<long long>(game.max_hp()));
-    show(*_hp.label, text);
-    fill(*_mp.bar, static_cast<double>(game.max_mana()), static_cast<double>(game.mana));
+    _hp.label->set_text(text);
+    _mp.bar->set_max(static_cast<double>(game.max_mana()));
+    _mp.bar->set_value(static_cast<double>(game.mana));
     std::snprintf(text, sizeof text, "%lld / %lld", static_cast<long long>(game.mana),
                   static_cast<long long>(game.max_mana()));
-    show(*_mp.label, text);
+    _mp.label->set_text(text);
     const std::int64_t low = Game::xp_for(game.level);
     const std::int64_t high = Game::xp_for(game.level + 1);
     _xp_bar->set_min(static_cast<double>(low));
@@ -325,14 +304,8 @@ void HUD::_refresh_frame(double dt) {
     _xp_bar->set_value(static_cast<double>(game.xp));
     std::snprintf(text, sizeof text, "XP %lld / %lld", static_cast<long long>(game.xp), static_cast<long long>(high));
     _xp_bar->set_tooltip_text(text);
-    show(*_class_label, game.class_title());
-    if (portrait_ring->level != game.level) {
-        portrait_ring->level = game.level;
-        frame_changed = true;
-    }
-    if (frame_changed) {
-        _player_frame->invalidate();
-    }
+    _class_label->set_text(game.class_title());
+    portrait_ring->set_level(game.level);
     if (Creature* t = target_c.get()) {
         _target_bar->set_max(static_cast<double>(t->max_hp));
         _target_bar->set_value(static_cast<double>(t->hp));

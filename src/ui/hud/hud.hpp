@@ -223,9 +223,8 @@ private:
     };
 
     void _make_root();
-    PanelContainer* _panel(float radius = 10);
-    // The same frame kept as one picture, for panels that change only when the HUD says so.
-    CachedPanel* _cached_panel();
+    // A HUD panel in its frame, kept as one picture.
+    CachedPanel* _panel();
     Bar _bar_with_label(Color a, Color b, int height = 16);
     void _build_player_frame();
     void _build_target_frame();
@@ -263,13 +262,13 @@ private:
     Bar _mp;
     ProgressBar* _xp_bar = nullptr;
     // target frame
-    PanelContainer* _target_frame = nullptr;
+    CachedPanel* _target_frame = nullptr;
     Label* _target_name = nullptr;
     ProgressBar* _target_bar = nullptr;
     NodeRef<Creature> target_c;
     HBoxContainer* _chips = nullptr;
     // minimap panel and tracker
-    PanelContainer* _minimap_panel = nullptr;
+    CachedPanel* _minimap_panel = nullptr;
     Label* _zone_label = nullptr;
     MiniMap* _minimap = nullptr;
     Label* _coords = nullptr;

@@ -23,7 +23,7 @@ constexpr float DIALOG_FACE = 92;
 }  // namespace
 
 void HUD::_build_dialog() {
-    _dialog_box = root->add<PanelContainer>("DialogBox");
+    _dialog_box = root->add<CachedPanel>("DialogBox");
     auto frame = UIStyle::frame("window");
     frame->set_content_margin(SIDE_LEFT, 18);
     frame->set_content_margin(SIDE_RIGHT, 18);
@@ -37,7 +37,7 @@ void HUD::_build_dialog() {
     _dialog_face = row->add<PortraitRing>();
     _dialog_face->set_custom_minimum_size({DIALOG_FACE, DIALOG_FACE});
     _dialog_face->set_v_size_flags(size_flags::SHRINK_BEGIN);
-    _dialog_face->show_level = false;
+    _dialog_face->set_show_level(false);
     // A talk with many options scrolls on a short screen.
     _dialog_body = row->add<ScrollContainer>();
     _dialog_body->set_fit_content(true);
@@ -70,11 +70,11 @@ void HUD::_show_dialog(const DialogView& view) {
     }
     _dialog_box->show();
     _dialog_name->set_text(view.name);
-    _dialog_face->face = nullptr;
+    _dialog_face->set_face(nullptr);
     const auto outfit = world->things().build_outfit(view.look, {}, 0);
     if (outfit && !outfit->empty() && outfit->dirs.size() > 2 && !outfit->dirs[2].empty() &&
         !outfit->dirs[2].front().empty()) {
-        _dialog_face->face = UIStyle::face_texture(Texture::from_image(outfit->dirs[2].front().to_image()), 64);
+        _dialog_face->set_face(UIStyle::face_texture(Texture::from_image(outfit->dirs[2].front().to_image()), 64));
     }
     _dialog_text->set_text(view.text);
     // The pressed button is one of these: its row goes only at the next refill.

@@ -29,7 +29,7 @@ std::string signature_of(const std::array<std::string, Game::HOTBAR_SIZE>& bar) 
 }  // namespace
 
 void HUD::_build_hotbar() {
-    _hotbar_panel = _cached_panel();
+    _hotbar_panel = _panel();
     CachedPanel* panel = _hotbar_panel;
     auto* rows = panel->add<VBoxContainer>();
     rows->set_separation(4);
@@ -93,9 +93,6 @@ void HUD::_refresh_hot_icons() {
         }
     }
     _hot_signature = signature_of(game.hotbar);
-    if (_hotbar_panel != nullptr) {
-        _hotbar_panel->invalidate();
-    }
 }
 
 void HUD::_update_hotbar() {
@@ -136,16 +133,9 @@ void HUD::_update_hotbar() {
                 shade = world->potion_cd;
             }
         }
-        CdOverlay& overlay = slot->overlay();
-        const float frac = static_cast<float>(shade);
-        if (overlay.locked != locked || overlay.frac != frac || slot->info().text() != info ||
-            slot->info().get_theme_color("font_color") != info_color) {
-            overlay.locked = locked;
-            overlay.frac = frac;
-            slot->info().set_text(info);
-            slot->info().add_theme_color_override("font_color", info_color);
-            _hotbar_panel->invalidate();
-        }
+        slot->overlay().set_shade(static_cast<float>(shade), locked);
+        slot->info().set_text(info);
+        slot->info().add_theme_color_override("font_color", info_color);
     }
 }
 

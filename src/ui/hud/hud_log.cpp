@@ -13,7 +13,7 @@
 namespace quelmar {
 
 void HUD::_build_log() {
-    log_panel = root->add<PanelContainer>("Log");
+    log_panel = root->add<CachedPanel>("Log");
     log_panel->add_theme_stylebox_override("panel", UIStyle::frame("soft"));
     log_panel->set_mouse_filter(MouseFilter::ignore);
     log_box = log_panel->add<RichTextLabel>();
@@ -64,7 +64,7 @@ void HUD::banner(const std::string& text) {
 
 HUD::Window HUD::_window(const std::string& title, float min_width, float min_height) {
     Window out;
-    out.panel = root->add<PanelContainer>();
+    out.panel = root->add<CachedPanel>();
     auto frame = UIStyle::frame("window");
     frame->set_content_margin(SIDE_LEFT, 18);
     frame->set_content_margin(SIDE_RIGHT, 18);

@@ -24,7 +24,7 @@ void HUD::show_story(const std::string& title, const std::string& rich_text) {
     dimmer->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     dimmer->set_mouse_filter(MouseFilter::stop);
     story_panel = dimmer;
-    auto* panel = dimmer->add<PanelContainer>();
+    auto* panel = dimmer->add<CachedPanel>();
     panel->add_theme_stylebox_override("panel", UIStyle::frame("hud"));
     panel->set_custom_minimum_size({560, 0});
     _story_box = panel;

@@ -152,10 +152,7 @@ void HUD::_update_tracker() {
         }
         text += "[color=#a8a8b8]" + what + ": " + std::to_string(progress) + "/" + std::to_string(quest.count) + "[/color]";
     }
-    if (text != _tracker->text()) {
-        _tracker->set_text(std::move(text));
-        _tracker_panel->invalidate();
-    }
+    _tracker->set_text(std::move(text));
     if (_quests_window.panel != nullptr && _quests_window.panel->is_visible()) {
         _fill_quests();
     }

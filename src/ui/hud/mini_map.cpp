@@ -10,9 +10,29 @@ namespace {
 
 constexpr Color RIM{0, 0, 0, 0.6f};
 
-void dot(Renderer& r, Vec2 at, float radius, Color color) {
-    r.fill_circle(at, radius + 1, RIM);
-    r.fill_circle(at, radius, color);
+// Every kind of dot the map shows: a disc in a darker rim, or (route) a gold pip.
+struct DotKind {
+    float radius;
+    Color color;
+    float rim_radius;
+    Color rim;
+};
+constexpr std::array<DotKind, MiniMap::DOT_KINDS> DOTS{{
+    {4, Color{1, 0.85f, 0.4f}, 5, RIM},            // town
+    {3, Color{0.85f, 0.4f, 1.0f}, 4, RIM},         // sealed dungeon
+    {3, Color{1, 0.35f, 0.3f}, 4, RIM},            // dungeon
+    {1.5f, Color{1, 0.2f, 0.2f, 0.9f}, 2.5f, RIM}, // monster
+    {2, Color{0.4f, 0.8f, 1.0f}, 3, RIM},          // person
+    {5, Color{0.85f, 0.3f, 1.0f}, 6, RIM},         // boss
+    {3, Color{0.3f, 1.0f, 1.0f}, 4, RIM},          // party member
+    {1.3f, MiniMap::ROUTE_GOLD, 2, Color{0, 0, 0, 0.7f}},  // the guide's route
+    {2, Color{0.2f, 0.9f, 0.3f}, 3, Color{1, 1, 1}},       // the hero
+}};
+enum Dot : std::size_t { TOWN, SEALED, DUNGEON, MONSTER, PERSON, BOSS, PARTY, ROUTE, HERO };
+
+void paint_dot(Renderer& r, Vec2 at, const DotKind& kind) {
+    r.fill_circle(at, kind.rim_radius, kind.rim);
+    r.fill_circle(at, kind.radius, kind.color);
 }
 
 }  // namespace
@@ -20,11 +40,15 @@ void dot(Renderer& r, Vec2 at, float radius, Color color) {
 MiniMap::MiniMap() : Control("MiniMap") {
     set_custom_minimum_size(SIZE);
     set_clip_contents(true);
+    // It keeps its own picture and changes with every step: copied over its panel's picture
+    // each frame, so a new view repaints the map alone and not the panel's buttons and frame.
+    set_drawn_every_frame(true);
 }
 
 void MiniMap::redraw(MiniMapView view) {
     _view = std::move(view);
     _dirty = true;
+    queue_redraw();
 }
 
 Vec2 MiniMap::arrow_tip(Vec2 size, Vec2 d) {
@@ -61,6 +85,15 @@ void MiniMap::draw(Renderer& renderer) {
         _paint(renderer);
         return;
     }
+    if (_dirty && !_dots[0]) {
+        // Dozens of dots a view: each a copy of its ready picture, not two smoothed discs.
+        for (std::size_t i = 0; i < DOTS.size(); ++i) {
+            const int half = static_cast<int>(std::ceil(DOTS[i].rim_radius + 1));
+            _dots[i] = renderer.paint_picture(2 * half + 1, 2 * half + 1, [&](Renderer& into) {
+                paint_dot(into, Vec2{static_cast<float>(half), static_cast<float>(half)}, DOTS[i]);
+            });
+        }
+    }
     if (_dirty) {
         renderer.push_target(_target);
         _paint(renderer);
@@ -69,6 +102,19 @@ void MiniMap::draw(Renderer& renderer) {
         ++_redraws;
     }
     renderer.draw_texture(*_target, FRect{0, 0, area.x, area.y}, FRect{0, 0, area.x, area.y});
+}
+
+void MiniMap::_dot(Renderer& r, Vec2 at, std::size_t kind) const {
+    const Texture* picture = _dots[kind].get();
+    if (picture == nullptr) {
+        paint_dot(r, at, DOTS[kind]);
+        return;
+    }
+    // Dots stand on whole pixels (the centre and the scale are whole), as in the picture.
+    const float half = static_cast<float>(picture->width() / 2);
+    const float side = static_cast<float>(picture->width());
+    r.draw_texture(*picture, FRect{0, 0, side, side},
+                   FRect{std::round(at.x - half), std::round(at.y - half), side, side});
 }
 
 void MiniMap::_paint(Renderer& r) const {
@@ -98,41 +144,39 @@ void MiniMap::_paint(Renderer& r) const {
     const auto place = [&](const TilePos& t) {
         return centre + Vec2{static_cast<float>(t.x - p.x), static_cast<float>(t.y - p.y)} * SCALE_PX;
     };
-    const auto marker = [&](const TilePos& t, float radius, Color color) {
+    const auto marker = [&](const TilePos& t, std::size_t kind) {
         if (t.z != p.z) {
             return;
         }
         const Vec2 at = place(t);
         if (inner.contains(at)) {
-            dot(r, at, radius, color);
+            _dot(r, at, kind);
         }
     };
     for (const TilePos& town : _view.towns) {
-        marker(town, 4, Color{1, 0.85f, 0.4f});
+        marker(town, TOWN);
     }
     if (p.z == SURFACE_Z) {
         for (const auto& d : _view.dungeons) {
-            marker(TilePos{d.entrance.x, d.entrance.y, SURFACE_Z}, 3,
-                   d.sealed ? Color{0.85f, 0.4f, 1.0f} : Color{1, 0.35f, 0.3f});
+            marker(TilePos{d.entrance.x, d.entrance.y, SURFACE_Z}, d.sealed ? SEALED : DUNGEON);
         }
     }
     for (const TilePos& m : _view.monsters) {
         if (std::abs(m.x - p.x) <= half.x && std::abs(m.y - p.y) <= half.y) {
-            marker(m, 1.5f, Color{1, 0.2f, 0.2f, 0.9f});
+            marker(m, MONSTER);
         }
     }
     for (const TilePos& n : _view.npcs) {
-        marker(n, 2, Color{0.4f, 0.8f, 1.0f});
+        marker(n, PERSON);
     }
     _paint_route(r, centre);
     if (_view.boss && _view.boss->x >= 0) {
-        marker(*_view.boss, 5, Color{0.85f, 0.3f, 1.0f});
+        marker(*_view.boss, BOSS);
     }
     for (const TilePos& member : _view.party) {
-        marker(member, 3, Color{0.3f, 1.0f, 1.0f});
+        marker(member, PARTY);
     }
-    r.fill_circle(centre, 3, Color{1, 1, 1});
-    r.fill_circle(centre, 2, Color{0.2f, 0.9f, 0.3f});
+    _dot(r, centre, HERO);
 }
 
 void MiniMap::_paint_route(Renderer& r, Vec2 centre) const {
@@ -149,8 +193,7 @@ void MiniMap::_paint_route(Renderer& r, Vec2 centre) const {
     for (std::size_t i = 2; i < route.size(); i += 2) {
         const Vec2 at = place(route[i]);
         if (inner.contains(at)) {
-            r.fill_circle(at, 2, Color{0, 0, 0, 0.7f});
-            r.fill_circle(at, 1.3f, ROUTE_GOLD);
+            _dot(r, at, ROUTE);
         }
     }
     const Vec2 end = place(route.back());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -41,6 +43,7 @@ public:
     static constexpr int SURFACE_Z = SURFACE_FLOOR;
     static constexpr Color BACKGROUND{0.02f, 0.02f, 0.03f, 1.0f};
     static constexpr Color ROUTE_GOLD{1.0f, 0.86f, 0.25f, 1.0f};
+    static constexpr std::size_t DOT_KINDS = 9;
 
     MiniMap();
 
@@ -61,8 +64,11 @@ public:
 private:
     void _paint(Renderer& renderer) const;
     void _paint_route(Renderer& renderer, Vec2 centre) const;
+    // One dot of a kind centred at a whole pixel: a copy of its picture, or painted without one.
+    void _dot(Renderer& renderer, Vec2 at, std::size_t kind) const;
 
     std::shared_ptr<Texture> _target;
+    std::array<std::shared_ptr<Texture>, DOT_KINDS> _dots;
     MiniMapView _view;
     bool _dirty = true;
     int _redraws = 0;

@@ -10,9 +10,37 @@ namespace quelmar {
 
 PortraitRing::PortraitRing() : Control("PortraitRing") { set_mouse_filter(MouseFilter::ignore); }
 
+void PortraitRing::set_face(std::shared_ptr<Texture> face) {
+    if (face != _face) {
+        _face = std::move(face);
+        queue_redraw();
+    }
+}
+
+void PortraitRing::set_level(int level) {
+    if (level != _level) {
+        _level = level;
+        queue_redraw();
+    }
+}
+
+void PortraitRing::set_ring(Color ring) {
+    if (!(ring == _ring)) {
+        _ring = ring;
+        queue_redraw();
+    }
+}
+
+void PortraitRing::set_show_level(bool show) {
+    if (show != _show_level) {
+        _show_level = show;
+        queue_redraw();
+    }
+}
+
 void PortraitRing::draw(Renderer& r) {
     const float k = r.transform().scale.x;
-    const Shown now{face.get(), level, ring, show_level, size(), k};
+    const Shown now{_face.get(), _level, _ring, _show_level, size(), k};
     const Vec2 outer = size() + Vec2{2 * MARGIN, 2 * MARGIN};
     const int w = static_cast<int>(std::ceil(outer.x * k));
     const int h = static_cast<int>(std::ceil(outer.y * k));
@@ -54,22 +82,22 @@ void PortraitRing::_paint(Renderer& r) const {
                       Color{RIM.r + (MIDDLE.r - RIM.r) * f, RIM.g + (MIDDLE.g - RIM.g) * f,
                             RIM.b + (MIDDLE.b - RIM.b) * f});
     }
-    if (face) {
-        r.draw_texture(*face, FRect{0, 0, static_cast<float>(face->width()), static_cast<float>(face->height())},
+    if (_face) {
+        r.draw_texture(*_face, FRect{0, 0, static_cast<float>(_face->width()), static_cast<float>(_face->height())},
                        FRect{c.x - radius, c.y - radius, 2 * radius, 2 * radius});
     }
     r.draw_ring(c, radius + 1, 5, Color{0.22f, 0.14f, 0.05f});
-    r.draw_ring(c, radius + 1, 2.5f, ring);
+    r.draw_ring(c, radius + 1, 2.5f, _ring);
     r.draw_ring(c, radius - 2, 1, Color{1, 0.92f, 0.65f, 0.22f});
-    if (!show_level) {
+    if (!_show_level) {
         return;
     }
     const Vec2 badge = c + Vec2{0.74f, 0.74f} * radius;
-    r.fill_circle(badge, 11.5f, ring);
+    r.fill_circle(badge, 11.5f, _ring);
     r.fill_circle(badge, 9.5f, Color{0.08f, 0.07f, 0.06f});
     const auto font = Font::sans_bold();
-    const std::string text = std::to_string(level);
-    const TextStyle style{.size = badge_type_size(level), .color = Color{1, 1, 1}, .outline_size = 2};
+    const std::string text = std::to_string(_level);
+    const TextStyle style{.size = badge_type_size(_level), .color = Color{1, 1, 1}, .outline_size = 2};
     const Vec2 extent{font->text_width(text, style.size), static_cast<float>(font->line_height(style.size))};
     r.draw_text(*font, text, badge - extent / 2, style);
 }

@@ -15,10 +15,14 @@ public:
 
     PortraitRing();
 
-    std::shared_ptr<Texture> face;
-    int level = 1;
-    Color ring = DEFAULT_RING;
-    bool show_level = true;
+    const std::shared_ptr<Texture>& face() const { return _face; }
+    void set_face(std::shared_ptr<Texture> face);
+    int level() const { return _level; }
+    void set_level(int level);
+    Color ring() const { return _ring; }
+    void set_ring(Color ring);
+    bool shows_level() const { return _show_level; }
+    void set_show_level(bool show);
 
     // The badge's type size: smaller from level 100 on, so three digits fit.
     static int badge_type_size(int level) { return level >= 100 ? 9 : 11; }
@@ -43,6 +47,10 @@ private:
 
     void _paint(Renderer& renderer) const;
 
+    std::shared_ptr<Texture> _face;
+    int _level = 1;
+    Color _ring = DEFAULT_RING;
+    bool _show_level = true;
     std::shared_ptr<Texture> _picture;
     Shown _shown;
     int _paints = 0;

@@ -34,14 +34,9 @@ void Menu::enter_tree() {
     _started = true;
     _building = true;
     set_theme(UIStyle::theme());
-    if (_services.music != nullptr) {
-        _services.music->set_mood("campo");
-    }
     set_anchors_and_offsets_preset(LayoutPreset::full_rect);
     set_mouse_filter(MouseFilter::ignore);
-    auto* fill = add<ColorRect>(Color{0.03f, 0.035f, 0.05f, 1.0f}, "Fill");
-    fill->set_anchors_and_offsets_preset(LayoutPreset::full_rect);
-    fill->set_mouse_filter(MouseFilter::ignore);
+    // The backdrop covers the whole window itself: nothing is painted under it.
     bg_node = add<TitleBackdrop>(_services.things);
     _build_main();
     _build_create();
@@ -53,9 +48,19 @@ void Menu::enter_tree() {
         [this](bool ok, const std::string& message, const Json& character) { _on_login(ok, message, character); }));
     _connections.push_back(_services.net.connection_lost.connect([this] { _on_connection_lost(); }));
 
-    if (_links.request_load) {
-        _links.request_load();
-    }
+    // What the first frame does not show waits until it is drawn: the title's music is
+    // composed and the world's load (with its map cache) starts on the frame after.
+    tree()->create_timer(
+        0.0,
+        [this] {
+            if (_services.music != nullptr) {
+                _services.music->set_mood("campo");
+            }
+            if (_links.request_load) {
+                _links.request_load();
+            }
+        },
+        this);
     _apply_args();
     _building = false;
 }
@@ -163,8 +168,10 @@ void Menu::_centre(Control* panel) {
 void Menu::process(double /*dt*/) {
     // Wrapped text knows its height only once it has been laid out at its width, so a panel
     // whose content grew after it was shown is fitted and centred again.
+    const Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1280, 720};
     for (Control* p : {create_box, credits_box, online_box}) {
-        if (p != nullptr && p->is_visible() && p->combined_minimum_size() != p->size()) {
+        if (p != nullptr && p->is_visible() &&
+            (p->combined_minimum_size() != p->size() || ((screen - p->size()) / 2).floor() != p->position())) {
             _centre(p);
         }
     }

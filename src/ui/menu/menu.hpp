@@ -16,6 +16,7 @@
 #include "engine/sound_player.hpp"
 #include "engine/task.hpp"
 #include "engine/ui/box_container.hpp"
+#include "engine/ui/cached_panel.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/control.hpp"

@@ -33,7 +33,7 @@ int own_robe(std::string_view cls_key) {
 }
 
 std::unique_ptr<PanelContainer> window_frame(std::string name) {
-    auto panel = std::make_unique<PanelContainer>(std::move(name));
+    auto panel = std::make_unique<CachedPanel>(std::move(name));
     panel->add_theme_stylebox_override("panel", UIStyle::frame("window"));
     return panel;
 }

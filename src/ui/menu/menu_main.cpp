@@ -47,7 +47,7 @@ void Menu::_build_main() {
     logo->add_child(centred(UIStyle::label("Onde o Coração de Aethra foi partido", 14, {0.8f, 0.78f, 0.86f})));
     logo_box = static_cast<Control*>(add_child(std::move(logo)));
 
-    auto panel = std::make_unique<PanelContainer>("Main");
+    auto panel = std::make_unique<CachedPanel>("Main");
     auto frame = UIStyle::frame("window");
     frame->set_content_margin(SIDE_LEFT, 26);
     frame->set_content_margin(SIDE_RIGHT, 26);

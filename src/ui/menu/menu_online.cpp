@@ -51,7 +51,7 @@ std::unique_ptr<HBoxContainer> Menu::_field(std::string_view name, LineEdit*& ed
 }
 
 void Menu::_build_online() {
-    auto panel = std::make_unique<PanelContainer>("Online");
+    auto panel = std::make_unique<CachedPanel>("Online");
     panel->add_theme_stylebox_override("panel", UIStyle::frame("window"));
     auto* column = panel->add<VBoxContainer>();
     column->set_separation(10);

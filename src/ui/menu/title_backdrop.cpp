@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 #include "data/classes.hpp"
 #include "engine/rng.hpp"
@@ -16,6 +18,16 @@ constexpr double TAU = 2.0 * std::numbers::pi;
 constexpr Color TREE_TINT{0.32f, 0.36f, 0.42f};
 constexpr Color GRASS_TINT{0.42f, 0.48f, 0.5f};
 constexpr Color HERO_TINT{0.85f, 0.85f, 0.95f};
+// The colour under everything, and a star at full brightness.
+constexpr Color NIGHT{0.03f, 0.035f, 0.05f, 1.0f};
+constexpr Color STAR{1, 0.97f, 0.88f, 1};
+// A firefly: a faint halo and its light, both fading together.
+constexpr float FLY_GLOW = 5;
+constexpr float FLY_CORE = 1.6f;
+constexpr Color FLY_HALO{1, 0.9f, 0.4f, 0.08f};
+constexpr Color FLY_LIGHT{1, 0.95f, 0.55f, 0.9f};
+constexpr float HERO_SHADOW_RADIUS = 22;
+constexpr Color HERO_SHADOW{0, 0, 0, 0.25f};
 
 Color mix(Color a, Color b, float f) {
     return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
@@ -120,24 +132,180 @@ void TitleBackdrop::draw(Renderer& renderer) {
     const float h = size().y;
     const float y0 = std::floor(0.7f * h);
     _ridge_lines(w, h);
-    const auto& back = _ridges[0];
-    const float sky_hidden_below = back.empty() ? h : *std::max_element(back.begin(), back.end());
-    _draw_sky(renderer, w, h, sky_hidden_below);
-    _draw_moon(renderer, w, h);
-    _draw_ridges(renderer, h, y0);
-    _draw_trees(renderer, w, y0);
-    _draw_grass(renderer, w, h, y0);
+    const Transform2D screen = renderer.transform();
+    const float k = screen.scale.x;
+    if (_still.size != size() || _still.scale != k) {
+        _paint_still(renderer, w, h, k);
+    }
+    if (!_still.sky || !_still.stars) {
+        // Nothing could be kept: all of it drawn in place.
+        const auto& back = _ridges[0];
+        _draw_sky(renderer, w, h, back.empty() ? h : *std::max_element(back.begin(), back.end()));
+        _draw_moon(renderer, w, h);
+        _draw_ridges(renderer, h, y0);
+        _draw_trees(renderer, w, y0);
+        _draw_grass(renderer, w, h, y0);
+    } else {
+        const Vec2 at = screen.offset.floor();
+        const auto pixels = [](const Texture& p) {
+            return FRect{0, 0, static_cast<float>(p.width()), static_cast<float>(p.height())};
+        };
+        renderer.set_transform({});
+        const FRect sky = pixels(*_still.sky);
+        renderer.draw_texture(*_still.sky, sky, FRect{at.x, at.y, sky.w, sky.h}, {}, 0.0f, false, false,
+                              BlendMode::none);
+        // The bands the back ridge may cover, down to where it covers them on this frame.
+        renderer.set_transform(screen);
+        const auto& back = _ridges[0];
+        _paint_bands(renderer, w, h, back.empty() ? h : *std::max_element(back.begin(), back.end()),
+                     _first_hidden_band(h));
+        renderer.set_transform({});
+        // Each star from its cell, placed where its cell was painted round it.
+        const float cell = static_cast<float>(_still.star_cell);
+        const float reach = std::floor(cell / 2);
+        const int columns = std::max(1, _still.stars->width() / _still.star_cell);
+        for (std::size_t i = 0; i < stars.size(); ++i) {
+            const Star& star = stars[i];
+            const double twinkle = 0.45 + 0.55 * (0.5 + 0.5 * std::sin(1.7 * star.size * t + star.phase));
+            const Vec2 centre = screen.apply(Vec2{star.x * w, star.y * h}).floor();
+            const FRect from{static_cast<float>(static_cast<int>(i) % columns) * cell,
+                             static_cast<float>(static_cast<int>(i) / columns) * cell, cell, cell};
+            renderer.draw_texture(*_still.stars, from, FRect{centre.x - reach, centre.y - reach, cell, cell},
+                                  Color{1, 1, 1, static_cast<float>(0.85 * twinkle)});
+        }
+        renderer.set_transform(screen);
+        _draw_moon(renderer, w, h);
+        _draw_ridges(renderer, h, y0);
+        renderer.set_transform({});
+        if (_still.trees) {
+            // The whole row slides: every tree lands the same whole pixels left.
+            const float slide = std::round(-k * static_cast<float>(positive_mod(22.0 * t, 150.0)));
+            const FRect row = pixels(*_still.trees);
+            renderer.draw_texture(*_still.trees, row, FRect{at.x + slide, at.y + _still.trees_top, row.w, row.h});
+        }
+        if (_still.grass) {
+            const double scroll = 40.0 * t;
+            const float pattern = static_cast<float>(positive_mod(std::floor(scroll / 64.0), 4.0));
+            const float shift = std::round(-k * static_cast<float>(positive_mod(scroll, 64.0)));
+            const FRect rows = pixels(*_still.grass);
+            const float from_x = k * 64.0f * (4 + pattern) - shift;
+            const float shown = std::min(rows.w - from_x, std::ceil(w * k));
+            renderer.draw_texture(*_still.grass, FRect{from_x, 0, shown, rows.h},
+                                  FRect{at.x, at.y + std::floor(y0 * k), shown, rows.h}, {}, 0.0f, false, false,
+                                  BlendMode::none);
+        } else {
+            renderer.set_transform(screen);
+            _draw_grass(renderer, w, h, y0);
+        }
+        renderer.set_transform(screen);
+    }
     renderer.fill_rect({0, y0, w, 10}, {0, 0, 0, 0.25f});
     _draw_heroes(renderer, w, h);
     _draw_flies(renderer, w, h);
     _draw_vignette(renderer, w, h);
 }
 
+void TitleBackdrop::_paint_still(Renderer& r, float w, float h, float k) {
+    _still = Still{};
+    _still.size = size();
+    _still.scale = k;
+    ++_paints;
+    const int pw = static_cast<int>(std::ceil(w * k));
+    const int ph = static_cast<int>(std::ceil(h * k));
+    if (pw <= 0 || ph <= 0) {
+        return;
+    }
+    const Transform2D scaled{{k, k}, {}};
+    // The sky whole and opaque: the night's colour under bands that reach down to where the
+    // ridges stand in front of them.
+    _still.sky = r.create_target(pw, ph);
+    if (_still.sky) {
+        r.push_target(_still.sky);
+        r.set_transform(scaled);
+        r.fill_rect({0, 0, w, h}, NIGHT, BlendMode::none);
+        _paint_bands(r, w, h, h, 0, _first_hidden_band(h));
+        r.pop_target();
+    }
+    // Every star at full brightness in a cell of its own, at the fraction of a pixel it stands
+    // at on the sky, so its copy shows it as drawing it there would.
+    const int reach = static_cast<int>(std::ceil(k * 0.75f * 1.8f + 1.5f));
+    _still.star_cell = 2 * reach + 1;
+    constexpr int COLUMNS = 32;
+    const int rows = (static_cast<int>(stars.size()) + COLUMNS - 1) / COLUMNS;
+    _still.stars = r.paint_picture(COLUMNS * _still.star_cell, std::max(rows, 1) * _still.star_cell, [&](Renderer& into) {
+        for (std::size_t i = 0; i < stars.size(); ++i) {
+            const Star& star = stars[i];
+            const Vec2 at = scaled.apply(Vec2{star.x * w, star.y * h});
+            const Vec2 corner{static_cast<float>(static_cast<int>(i) % COLUMNS * _still.star_cell),
+                              static_cast<float>(static_cast<int>(i) / COLUMNS * _still.star_cell)};
+            const Vec2 centre = corner + Vec2{static_cast<float>(reach), static_cast<float>(reach)} + (at - at.floor());
+            into.fill_circle(centre, 0.75f * star.size * k, STAR);
+        }
+    });
+    // A firefly's halo and light and a hero's shadow, each centred in a picture of its own.
+    for (const auto& [picture, radius, colour] : {std::tuple{&_still.glow, FLY_GLOW, FLY_HALO},
+                                                  std::tuple{&_still.light, FLY_CORE, FLY_LIGHT},
+                                                  std::tuple{&_still.shadow, HERO_SHADOW_RADIUS, HERO_SHADOW}}) {
+        const int half = static_cast<int>(std::ceil(radius * k + 1));
+        *picture = r.paint_picture(2 * half + 1, 2 * half + 1, [&](Renderer& into) {
+            into.fill_circle(Vec2{static_cast<float>(half), static_cast<float>(half)}, radius * k, colour);
+        });
+    }
+    // The row of trees before it slides, and the grass eight tiles wider than the window.
+    const float y0 = std::floor(0.7f * h);
+    float top = y0;
+    for (const int id : TREE_IDS) {
+        const ThingEntry& entry = _things.item(id);
+        if (!entry.empty() && !entry.r.empty()) {
+            top = std::min(top, y0 + 44 - 2.0f * static_cast<float>(entry.rect(0).h));
+        }
+    }
+    _still.trees_top = std::floor(top * k);
+    const int tree_w = static_cast<int>(std::ceil(k * (w + 600)));
+    const int tree_h = static_cast<int>(std::ceil(k * (y0 + 44) - _still.trees_top));
+    if (tree_h > 0) {
+        _still.trees = r.paint_picture(tree_w, tree_h, [&](Renderer& into) {
+            into.set_transform(Transform2D{{k, k}, {0, -_still.trees_top}});
+            _paint_trees(into, w, y0, 0.0);
+        });
+    }
+    if (_grass_opaque) {
+        const int grass_w = static_cast<int>(std::ceil(k * (w + 64 * 9)));
+        const int grass_h = ph - static_cast<int>(std::floor(y0 * k));
+        _still.grass = grass_h > 0 ? r.create_target(grass_w, grass_h) : nullptr;
+        if (_still.grass) {
+            r.push_target(_still.grass);
+            r.set_transform(Transform2D{{k, k}, {0, -std::floor(y0 * k)}});
+            _paint_grass(r, w + 64 * 8, h, y0, 0.0);
+            r.pop_target();
+        }
+    }
+}
+
 void TitleBackdrop::_draw_sky(Renderer& r, float w, float h, float hidden_below) const {
-    constexpr int BANDS = 48;
-    const float band_h = 0.75f * h / BANDS + 1;
-    for (int i = 0; i < BANDS; ++i) {
-        const float k = static_cast<float>(i) / BANDS;
+    _paint_bands(r, w, h, hidden_below);
+    const double time = t;
+    for (const Star& s : stars) {
+        const double twinkle = 0.45 + 0.55 * (0.5 + 0.5 * std::sin(1.7 * s.size * time + s.phase));
+        r.fill_circle({s.x * w, s.y * h}, 0.75f * s.size, {STAR.r, STAR.g, STAR.b, static_cast<float>(0.85 * twinkle)});
+    }
+}
+
+int TitleBackdrop::_first_hidden_band(float h) {
+    // The back ridge never stands higher than its base less its amplitude.
+    const float highest = RIDGES[0].base * h - RIDGES[0].amplitude;
+    const float band_h = 0.75f * h / SKY_BANDS + 1;
+    int first = 0;
+    while (first < SKY_BANDS && 0.75f * h * static_cast<float>(first) / SKY_BANDS + band_h <= highest) {
+        ++first;
+    }
+    return first;
+}
+
+void TitleBackdrop::_paint_bands(Renderer& r, float w, float h, float hidden_below, int first, int end) const {
+    const float band_h = 0.75f * h / SKY_BANDS + 1;
+    for (int i = first; i < end; ++i) {
+        const float k = static_cast<float>(i) / SKY_BANDS;
         Color c = mix({0.02f, 0.025f, 0.07f}, {0.12f, 0.09f, 0.2f}, k);
         c = mix(c, {0.22f, 0.13f, 0.18f}, std::max(0.0f, k - 0.6f) * 1.6f);
         // What the back ridge covers whole is not filled first.
@@ -146,11 +314,6 @@ void TitleBackdrop::_draw_sky(Renderer& r, float w, float h, float hidden_below)
         if (bottom > top) {
             r.fill_rect({0, top, w, bottom - top}, c);
         }
-    }
-    const double time = t;
-    for (const Star& s : stars) {
-        const double twinkle = 0.45 + 0.55 * (0.5 + 0.5 * std::sin(1.7 * s.size * time + s.phase));
-        r.fill_circle({s.x * w, s.y * h}, 0.75f * s.size, {1, 0.97f, 0.88f, static_cast<float>(0.85 * twinkle)});
     }
 }
 
@@ -218,9 +381,13 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
     // the same shape as the whole polygon, but the software renderer fills rectangles far
     // faster than large triangles. A rectangle stops where the next ridge (or opaque grass)
     // covers it anyway.
+    std::vector<Vertex> tips;
+    std::vector<int> order;
     for (std::size_t k = 0; k < RIDGES.size(); ++k) {
         const Color colour = RIDGES[k].color;
         const std::vector<float>& line = _ridges[k];
+        tips.clear();
+        order.clear();
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
             const float x = 16.0f * static_cast<float>(i);
             const float y_left = line[i];
@@ -234,14 +401,19 @@ void TitleBackdrop::_draw_ridges(Renderer& r, float h, float y0) const {
                 r.fill_rect({x, low, 16, bottom - low}, colour);
             }
             const Vec2 corner = y_left < y_right ? Vec2{x, low} : Vec2{x + 16, low};
-            const std::array<Vertex, 3> tri{{{{x, y_left}, colour, {}}, {{x + 16, y_right}, colour, {}}, {corner, colour, {}}}};
-            const std::array<int, 3> idx{0, 1, 2};
-            r.draw_geometry(tri, idx);
+            for (const Vec2 p : {Vec2{x, y_left}, Vec2{x + 16, y_right}, corner}) {
+                order.push_back(static_cast<int>(tips.size()));
+                tips.push_back({p, colour, {}});
+            }
         }
+        // The layer's triangles in one call: each is still filled on its own.
+        r.draw_geometry(tips, order);
     }
 }
 
-void TitleBackdrop::_draw_trees(Renderer& r, float w, float y0) const {
+void TitleBackdrop::_draw_trees(Renderer& r, float w, float y0) const { _paint_trees(r, w, y0, t); }
+
+void TitleBackdrop::_paint_trees(Renderer& r, float w, float y0, double time) const {
     const int count = static_cast<int>(w / 150) + 2;
     for (int i = 0; i <= count; ++i) {
         const ThingEntry& entry = _things.item(TREE_IDS[static_cast<std::size_t>(i) % TREE_IDS.size()]);
@@ -255,16 +427,17 @@ void TitleBackdrop::_draw_trees(Renderer& r, float w, float y0) const {
         }
         const float tw = 2.0f * static_cast<float>(rect.w);
         const float th = 2.0f * static_cast<float>(rect.h);
-        _things.sprite_cache().textures.draw(r, view, {tree_left(i, t), y0 - th + 44, tw, th}, TREE_TINT);
+        _things.sprite_cache().textures.draw(r, view, {tree_left(i, time), y0 - th + 44, tw, th}, TREE_TINT);
     }
 }
 
-void TitleBackdrop::_draw_grass(Renderer& r, float w, float h, float y0) const {
+void TitleBackdrop::_draw_grass(Renderer& r, float w, float h, float y0) const { _paint_grass(r, w, h, y0, 40.0 * t); }
+
+void TitleBackdrop::_paint_grass(Renderer& r, float w, float h, float y0, double scroll) const {
     const ThingEntry& entry = _things.item(GRASS_ID);
     if (entry.empty()) {
         return;
     }
-    const double scroll = 40.0 * t;
     const float shift = static_cast<float>(positive_mod(scroll, 64.0));
     for (float y = y0; y < h + 64; y += 64) {
         for (float x = -64; x < w + 64; x += 64) {
@@ -296,7 +469,7 @@ void TitleBackdrop::_draw_heroes(Renderer& r, float w, float h) const {
         const float fh = 2.4f * static_cast<float>(view.height());
         const float left = hero_left(static_cast<int>(i), w);
         const float bottom = 0.985f * h - 2.0f * static_cast<float>(std::abs(std::sin(phase)));
-        r.fill_circle({left + 0.62f * fw, bottom - 10}, 22, {0, 0, 0, 0.25f});
+        _draw_spot(r, _still.shadow, {left + 0.62f * fw, bottom - 10}, HERO_SHADOW_RADIUS, HERO_SHADOW, 1);
         _things.sprite_cache().textures.draw(r, view, {left, bottom - fh, fw, fh}, HERO_TINT);
     }
 }
@@ -306,9 +479,26 @@ void TitleBackdrop::_draw_flies(Renderer& r, float w, float h) const {
         const float x = static_cast<float>(positive_mod(f.x * w + 12.0 * f.speed * t, w));
         const float y = static_cast<float>(f.y * h + 14.0 * std::sin(1.3 * t + f.phase));
         const float b = static_cast<float>(0.4 + 0.6 * (0.5 + 0.5 * std::sin(3.0 * t + f.phase)));
-        r.fill_circle({x, y}, 5, {1, 0.9f, 0.4f, 0.08f * b});
-        r.fill_circle({x, y}, 1.6f, {1, 0.95f, 0.55f, 0.9f * b});
+        _draw_spot(r, _still.glow, {x, y}, FLY_GLOW, FLY_HALO, b);
+        _draw_spot(r, _still.light, {x, y}, FLY_CORE, FLY_LIGHT, b);
     }
+}
+
+void TitleBackdrop::_draw_spot(Renderer& r, const std::shared_ptr<Texture>& picture, Vec2 centre, float radius,
+                               Color colour, float strength) {
+    if (!picture) {
+        r.fill_circle(centre, radius, Color{colour.r, colour.g, colour.b, colour.a * strength});
+        return;
+    }
+    // A copy of the spot's picture, whole pixels about the centre.
+    const Transform2D screen = r.transform();
+    const Vec2 at = screen.apply(centre);
+    const float side = static_cast<float>(picture->width());
+    const float reach = std::floor(side / 2);
+    r.set_transform({});
+    r.draw_texture(*picture, FRect{0, 0, side, side}, FRect{std::round(at.x) - reach, std::round(at.y) - reach, side, side},
+                   Color{1, 1, 1, strength});
+    r.set_transform(screen);
 }
 
 void TitleBackdrop::_draw_vignette(Renderer& r, float w, float h) {

@@ -20,10 +20,12 @@ struct WorldMapView {
         int lvl = 0;
         bool sealed = false;
         bool explored = false;
+        bool operator==(const Dungeon&) const = default;
     };
     struct Town {
         TilePos temple;
         std::string name;
+        bool operator==(const Town&) const = default;
     };
     const MinimapCache* surface = nullptr;  // null or empty: nothing is drawn
     const FogCache* fog = nullptr;
@@ -33,22 +35,28 @@ struct WorldMapView {
 };
 
 // The whole surface fitted to the control under the same fog, with the towns and the dungeons
-// the hero has found. Drawn every frame while its window shows.
+// the hero has found. The map, the fog, the dots and the labels are painted once into a picture
+// at the control's pixel size, again only when the fog, a found place or the size changes; the
+// hero's mark is drawn over it every frame.
 class WorldMap : public Control {
 public:
     static constexpr Vec2 SIZE{540, 500};
     static constexpr int LABEL_SIZE = 12;
 
     WorldMap();
-    void set_view(WorldMapView view) { _view = std::move(view); }
+    void set_view(WorldMapView view);
     const WorldMapView& view() const { return _view; }
+    // Times the picture was painted, for tests.
+    int paints() const { return _paints; }
 
     void draw(Renderer& renderer) override;
 
-    // The image's scale and top-left corner in the control.
+    // The image's scale, its top-left corner in the control and the whole pixels it covers
+    // there (its size at that scale, rounded down), so its copy is a whole-pixel one.
     struct Fit {
         float scale = 0;
         Vec2 corner;
+        Vec2 drawn;
     };
     static Fit fit(Vec2 area, int image_width, int image_height);
 
@@ -65,13 +73,31 @@ public:
     };
     // The names drawn now: the dungeons found, then every town.
     std::vector<Label> labels() const;
+    void draw_label(Renderer& renderer, const Label& label) const;
 
 private:
-    void _label(Renderer& renderer, const std::string& text, Vec2 at, Color color) const;
+    // What the picture shows; a view that differs only in the hero's place paints nothing.
+    struct Shown {
+        const Texture* surface = nullptr;
+        std::uint64_t surface_version = 0;
+        const Texture* fog = nullptr;
+        std::uint64_t fog_version = 0;
+        std::vector<WorldMapView::Dungeon> dungeons;
+        std::vector<WorldMapView::Town> towns;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown _shown_of(const WorldMapView& view) const;
+    void _paint(Renderer& renderer) const;
     const Font& _font() const;
-    static Vec2 _place(const Fit& fit, const MinimapCache& minimap, const TilePos& tile);
 
     WorldMapView _view;
+    Shown _painted;
+    std::shared_ptr<Texture> _picture;
+    Vec2 _painted_size{};
+    Vec2 _painted_scale{};
+    Vec2 _painted_phase{};
+    bool _stale = true;
+    int _paints = 0;
 };
 
 }  // namespace quelmar

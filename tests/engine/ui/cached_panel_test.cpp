@@ -1,4 +1,5 @@
-// A cached panel looks like the panel drawn in place and paints again only when asked.
+// A cached panel looks like the panel drawn in place and paints again only when something in it
+// changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@
 namespace quelmar {
 namespace {
 
-TEST(CachedPanel, PaintsOnceUntilInvalidatedAndScales) {
+TEST(CachedPanel, PaintsOnceUntilAChildChangesAndScales) {
     Window::Options options;
     options.width = 200;
     options.height = 120;
@@ -43,11 +44,8 @@ TEST(CachedPanel, PaintsOnceUntilInvalidatedAndScales) {
     viewport.draw(window->renderer());
     EXPECT_EQ(panel->paints(), 1);
 
-    // Changed by hand: nothing shows until the owner says so.
+    // A child's change reaches the panel's picture on the next frame.
     inner->set_color(Color{0, 1, 0, 1});
-    viewport.draw(window->renderer());
-    EXPECT_EQ(window->renderer().read_pixels().get_pixel(25, 15), (Rgba8{255, 0, 0, 255}));
-    panel->invalidate();
     viewport.draw(window->renderer());
     EXPECT_EQ(window->renderer().read_pixels().get_pixel(25, 15), (Rgba8{0, 255, 0, 255}));
     EXPECT_EQ(panel->paints(), 2);

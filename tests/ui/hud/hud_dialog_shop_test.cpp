@@ -123,10 +123,10 @@ TEST_F(HudDialogShopTest, FacesFromTheLook) {
     DialogView view = greeting();
     view.look = test::view::HERO_LOOK;  // an outfit the fixture's catalogue holds
     real->open_dialog("brann", view);
-    EXPECT_NE(Access::dialog_face(*real).face, nullptr);
+    EXPECT_NE(Access::dialog_face(*real).face(), nullptr);
     view.look = 99999;  // no such outfit
     real->open_dialog("brann", view);
-    EXPECT_EQ(Access::dialog_face(*real).face, nullptr);
+    EXPECT_EQ(Access::dialog_face(*real).face(), nullptr);
     EXPECT_TRUE(Access::dialog(*real).is_visible());
 }
 

@@ -54,7 +54,7 @@ TEST_F(HudRenderTest, Combat) {
     // The target frame shows at the top centre.
     EXPECT_TRUE(HUDTestAccess::target_frame(*real).is_visible());
     EXPECT_EQ(HUDTestAccess::target_name(*real).text(), "☠ Rei Goblin");
-    EXPECT_GT(HUDTestAccess::slot(*real, 1).overlay().frac, 0.2f);
+    EXPECT_GT(HUDTestAccess::slot(*real, 1).overlay().frac(), 0.2f);
     EXPECT_EQ(shot.width(), 1280);
 }
 

@@ -163,10 +163,10 @@ TEST_F(HudTest, HotbarSlotsShowLocksSharesAndCounts) {
     world->heal_gcd = 0.5;
     world->gcd = 1.0;
     run(0.2);
-    EXPECT_NEAR(HUDTestAccess::slot(*real, 0).overlay().frac, 0.5f, 0.11f);
-    EXPECT_NEAR(HUDTestAccess::slot(*real, 1).overlay().frac, 0.5f, 0.11f);
-    EXPECT_TRUE(HUDTestAccess::slot(*real, 2).overlay().locked);
-    EXPECT_TRUE(HUDTestAccess::slot(*real, 3).overlay().locked);
+    EXPECT_NEAR(HUDTestAccess::slot(*real, 0).overlay().frac(), 0.5f, 0.11f);
+    EXPECT_NEAR(HUDTestAccess::slot(*real, 1).overlay().frac(), 0.5f, 0.11f);
+    EXPECT_TRUE(HUDTestAccess::slot(*real, 2).overlay().locked());
+    EXPECT_TRUE(HUDTestAccess::slot(*real, 3).overlay().locked());
     EXPECT_EQ(HUDTestAccess::slot(*real, 3).info().text(), "0");
 
     // The spell book moves a spell: the bar follows within 0.1 s.
@@ -313,8 +313,8 @@ TEST_F(HudTest, FrameSettingsTargetBadgeChipsAndRename) {
 
     game.level = 100;
     frame();
-    EXPECT_EQ(HUDTestAccess::ring(*real).level, 100);
-    EXPECT_EQ(PortraitRing::badge_type_size(HUDTestAccess::ring(*real).level), 9);
+    EXPECT_EQ(HUDTestAccess::ring(*real).level(), 100);
+    EXPECT_EQ(PortraitRing::badge_type_size(HUDTestAccess::ring(*real).level()), 9);
 
     real->set_conditions({{"Veneno", Color{0.4f, 1, 0.4f}}, {"Lento", Color{0.5f, 0.5f, 1}}});
     frame();

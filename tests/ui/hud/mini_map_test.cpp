@@ -193,10 +193,10 @@ TEST_F(MiniMapDraw, PortraitRepaintsOnChangeOnly) {
     EXPECT_TRUE(near(rim, Rgba8{219, 176, 97, 255}, 30));
     // The soft shadow reaches below the control's box.
     EXPECT_LT(first.get_pixel(35, 71).r, 45);
-    ring.level = 100;
+    ring.set_level(100);
     ring.draw(r);
     EXPECT_EQ(ring.paints(), 2);
-    EXPECT_EQ(PortraitRing::badge_type_size(ring.level), 9);
+    EXPECT_EQ(PortraitRing::badge_type_size(ring.level()), 9);
     EXPECT_EQ(PortraitRing::badge_type_size(99), 11);
 }
 
@@ -219,7 +219,7 @@ TEST_F(MiniMapDraw, WorldMapNamesFoundDungeonsAndEveryTown) {
     map.set_view(view);
     Renderer& r = window->renderer();
     r.clear({0.05f, 0.05f, 0.07f, 1});
-    map.draw(r);
+    map.draw_tree(r, {}, Color{1, 1, 1, 1});
     const Image shot = r.read_pixels();
     const char* dir = std::getenv("QUELMAR_ARTIFACTS");
     const std::filesystem::path out = std::filesystem::path(dir != nullptr ? dir : "artifacts") / "world_map_parts.png";
