@@ -256,6 +256,7 @@ public:
                     const MobRewardExtra& extra) override;
     void server_event(const Json& event) override;
     void area_blow(std::int64_t dmg, const std::string& boss) override;
+    void arena_teleport(const TilePos& tile, int peer) override;
 
     // ---- input: the window's close request arrives as the quit event
     void unhandled_input(InputEvent& event) override;

@@ -95,4 +95,6 @@ void World::area_blow(std::int64_t dmg, const std::string& boss) {
     damage_player(dmg, nullptr);
 }
 
+void World::arena_teleport(const TilePos& /*tile*/, int /*peer*/) {}
+
 }  // namespace quelmar

@@ -63,8 +63,10 @@ struct RecordingWorld final : NetWorldPort {
     }
     void server_event(const Json& event) override { events.push_back(event); }
     void area_blow(std::int64_t dmg, const std::string& boss) override { blows.emplace_back(dmg, boss); }
+    void arena_teleport(const TilePos& tile, int peer) override { arena_moves.emplace_back(tile, peer); }
 
     std::vector<std::pair<int, Json>> players;
+    std::vector<std::pair<TilePos, int>> arena_moves;
     std::vector<int> moves;
     std::vector<int> gone;
     std::vector<std::pair<int, std::string>> said;

@@ -50,6 +50,8 @@ public:
     virtual void server_event(const Json& event) = 0;
     // A boss's telegraphed blow landed on the hero.
     virtual void area_blow(std::int64_t dmg, const std::string& boss) = 0;
+    // An arena match moves the hero to the tile and makes the peer its opponent (0: none).
+    virtual void arena_teleport(const TilePos& tile, int peer) = 0;
 };
 
 }  // namespace quelmar
