@@ -69,27 +69,30 @@ bool Game::add_item(std::string_view key, std::int64_t count, bool notify, const
     return true;
 }
 
-std::int64_t Game::count_item(std::string_view key) const {
+std::int64_t Game::count_in(const Bag& cells, std::string_view key, bool plain_only) {
     std::int64_t total = 0;
-    for (const auto& cell : bag) {
-        if (cell && cell->key == key) {
+    for (const auto& cell : cells) {
+        if (cell && cell->key == key && !(plain_only && cell->rolled())) {
             total += cell->count;
         }
     }
     return total;
 }
 
-bool Game::remove_item(std::string_view key, std::int64_t count) {
+bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only) {
     if (count <= 0) {
         return true;
     }
-    if (count_item(key) < count) {
+    if (count_in(cells, key, plain_only) < count) {
         return false;
     }
     std::int64_t left = count;
     // Plain pieces go first, so a rolled item is the last one given up.
     for (const bool rolled_pass : {false, true}) {
-        for (auto& cell : bag) {
+        if (rolled_pass && plain_only) {
+            break;
+        }
+        for (auto& cell : cells) {
             if (left == 0) {
                 break;
             }
@@ -103,6 +106,31 @@ bool Game::remove_item(std::string_view key, std::int64_t count) {
                 cell.reset();
             }
         }
+    }
+    return true;
+}
+
+std::int64_t Game::count_item(std::string_view key) const { return count_in(bag, key, false); }
+
+std::int64_t Game::count_plain(std::string_view key) const { return count_in(bag, key, true); }
+
+bool Game::remove_item(std::string_view key, std::int64_t count) {
+    if (count <= 0) {
+        return true;
+    }
+    if (!take_from(bag, key, count, false)) {
+        return false;
+    }
+    inventory_changed.emit();
+    return true;
+}
+
+bool Game::remove_plain(std::string_view key, std::int64_t count) {
+    if (count <= 0) {
+        return true;
+    }
+    if (!take_from(bag, key, count, true)) {
+        return false;
     }
     inventory_changed.emit();
     return true;

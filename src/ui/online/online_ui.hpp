@@ -210,6 +210,7 @@ private:
     bool _autoaccept() const;
 
     bool _offer_guard = false;
+    bool _auto_offered = false;
     std::vector<Connection> _links;
 };
 
