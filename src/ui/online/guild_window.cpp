@@ -72,7 +72,7 @@ SpinBox* number_box(HBoxContainer& row, double low, double high, double step, do
     box->set_min(low);
     box->set_max(high);
     box->set_step(step);
-    box->set_value_no_signal(start);
+    box->set_value(start);
     box->set_custom_minimum_size({96, 0});
     return box;
 }
@@ -80,6 +80,10 @@ SpinBox* number_box(HBoxContainer& row, double low, double high, double step, do
 Label* add_label(Control& parent, const std::string& text, int size = 13, Color colour = UIStyle::TEXT,
                  bool wrap = false) {
     auto* label = static_cast<Label*>(parent.add_child(UIStyle::label(text, size, colour)));
+    // In a row, beside its buttons, a line stands in the middle.
+    if (dynamic_cast<HBoxContainer*>(&parent) != nullptr) {
+        label->set_v_size_flags(size_flags::SHRINK_CENTER);
+    }
     if (wrap) {
         label->set_autowrap(true);
         label->set_custom_minimum_size({380, 0});
