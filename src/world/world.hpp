@@ -447,6 +447,8 @@ public:
     bool _duel_foe(const Creature* creature);
     // The peer id of a remote player's creature; 0 for any other.
     int peer_of(const Creature& creature) const;
+    // The remote player's creature of that peer while it is in view; null when it is gone.
+    Creature* remote_of(int peer) const;
     std::unordered_map<const Creature*, int> remote_peers;
     void _autofight_tick();
     // The last frame's automatic attack and monster decisions, in milliseconds.
@@ -689,6 +691,10 @@ private:
     // The game masters' commands seen from two clients, role "a" (a game master) or "b"
     // (dev_scenarios_online.cpp).
     Task _gm_test(std::string role);
+    // Two clients against a server: chat, trade, duel, a fight and a guild, printed as NETTEST lines.
+    Task _net_test(std::string role);
+    std::pair<int, Creature*> _first_remote() const;
+
 };
 
 }  // namespace quelmar

@@ -69,6 +69,15 @@ int World::peer_of(const Creature& creature) const {
     return it != remote_peers.end() ? it->second : 0;
 }
 
+Creature* World::remote_of(int peer) const {
+    for (const auto& [creature, id] : remote_peers) {
+        if (id == peer) {
+            return const_cast<Creature*>(creature);
+        }
+    }
+    return nullptr;
+}
+
 bool World::_duel_foe(const Creature* creature) {
     if (creature == nullptr || !creature->is_remote) {
         return false;

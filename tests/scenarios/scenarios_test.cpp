@@ -179,6 +179,13 @@ const std::vector<Scenario>& scenarios() {
             {"b8test_fr", {"--b8test=fr"}, 120.0, false, {"BARRA [spell:giratorio, , , item:pocao_vida, ]$"}, {}},
             {"b8test_keys", {"--b8test=keys"}, 120.0, false, {"TECLA montar=P acao(P)=mount$"}, {}},
             {"posetest", {"--posetest"}, 120.0, false, {}, {}},
+            // Offline the online scenario finds nobody and ends at once.
+            {"nettest_offline",
+             {"--nettest=a"},
+             60.0,
+             true,
+             {"NETTEST a: vejo 0 jogador(es)$", "NETTEST a: ninguém por perto!$"},
+             {"NETTEST a após"}},
             {"hqtest",
              {"--hqtest"},
              120.0,

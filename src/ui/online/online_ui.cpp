@@ -139,15 +139,7 @@ void OnlineUI::toggle_realm(const std::string& /*tab*/) {}
 void OnlineUI::open_stall(const std::string& /*owner*/) {}
 
 Creature* OnlineUI::_remote(int peer) const {
-    if (hud.world == nullptr || peer == 0) {
-        return nullptr;
-    }
-    for (const auto& [creature, id] : hud.world->remote_peers) {
-        if (id == peer) {
-            return const_cast<Creature*>(creature);
-        }
-    }
-    return nullptr;
+    return hud.world != nullptr && peer != 0 ? hud.world->remote_of(peer) : nullptr;
 }
 
 std::string OnlineUI::one_line(std::string text) {

@@ -269,6 +269,8 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string&) { w.tree()->start(w._hq_test()); }},
         {"--gmtest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& role) { w.tree()->start(w._gm_test(role)); }},
+        {"--nettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) { w.tree()->start(w._net_test(role)); }},
         {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
          [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.

@@ -221,6 +221,46 @@ TEST_F(DebugTest, ThePartyRowInvitesTheFirstKnownRemotePlayerAfterFourSeconds) {
     net.set_online(false);
 }
 
+// The online scenario: the first remote player by peer is the partner, and a duel that never ran
+// is still waited for until the third second.
+TEST_F(DebugTest, TheNetTestTradesWithTheFirstPlayerAndWaitsOutAShortDuel) {
+    net.set_online(true);
+    World& w = start_with({"--nettest=a"});
+    Creature* later = creature_at(TilePos{60, 40, 7});
+    Creature* first = creature_at(TilePos{62, 40, 7});
+    w.remote_peers = {{later, 9}, {first, 4}};
+    sink.sent.clear();
+    testing::internal::CaptureStdout();
+    run(3.1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("NETTEST a: vejo 2 jogador(es)\n"), std::string::npos);
+    std::vector<Json> trades;
+    const auto trade_calls = [this] {
+        std::vector<Json> out;
+        for (const Sent& sent : sink.sent) {
+            if (sent.call.name == "c_trade") {
+                out.push_back(sent.call.args);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(trade_calls(), (std::vector<Json>{Json::array({"request", 4, Json::array(), 0})}));
+    run(4.2);
+    EXPECT_EQ(trade_calls().size(), 3u);
+    EXPECT_EQ(trade_calls()[1], Json::array({"offer", 0, Json::array({Json::array({"pocao_vida", 3})}), 0}));
+    testing::internal::CaptureStdout();
+    run(7.2);  // 14.5 s: the duel's third second is still ahead
+    const std::string before = testing::internal::GetCapturedStdout();
+    EXPECT_NE(before.find("NETTEST a após troca: pocoes="), std::string::npos);
+    EXPECT_EQ(before.find("após duelo"), std::string::npos);
+    EXPECT_EQ(w.target.get(), first);
+    testing::internal::CaptureStdout();
+    run(1.0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("NETTEST a após duelo: duelo=0\n"), std::string::npos);
+    w.remote_peers.clear();
+    w.set_target(nullptr);
+    net.set_online(false);
+}
+
 TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped) {
     // Ilda stands in Aurora but sells nothing: no empty market opens.
     const std::vector<std::string> cases{"--talk=ninguem", "--talk=cocheiro_lunaria", "--shop=ninguem", "--shop=ilda",
