@@ -2,7 +2,8 @@
 // Alvorada: frames with 0 and 100 players announced through the real client dispatch, each
 // stepping once a second, ten chat lines a second, a party of five and the trade window open;
 // the dispatch of 100 moves; the online layer's share of a frame; a guild window fill of 100
-// members. A table of the goals closes the run.
+// members. A table of the goals closes the run. Until the world mirrors the players it is told
+// of, the 100 players cost only their dispatch.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,7 +23,6 @@
 #include "map/things_item_images.hpp"
 #include "support/bench_env.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/skill_icons.hpp"
 #include "ui/online/online_ui.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
@@ -64,7 +64,6 @@ struct Stage {
             return;
         }
         UIStyle::set_things(&rig->things);
-        SkillIcons::set_things(&rig->things);
         Items::set_image_source(std::make_shared<ThingsItemImages>(rig->things));
         Window::Options options;
         options.software = true;
@@ -146,6 +145,8 @@ struct Stage {
             moves(frame_count);
         }
         if (frame_count % (FRAMES_PER_SECOND / 10) == 0) {
+            // Each line is also a report line; the table should stay readable.
+            const test::QuietStdout quiet;
             rig->net.chat.emit("mundo", "Jogador7", "Vendo poções em Porto Alvorada, chamem!");
         }
         const double dispatch = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
