@@ -126,8 +126,9 @@ void OnlineUI::_on_chat(const std::string& ch, const std::string& from, const st
     if (!from.empty() && game.is_blocked(from)) {
         return;
     }
-    const std::string text = one_line(ch == "sistema" ? said : hud.world->settings().filter_text(said));
-    const std::string who = one_line(from);
+    // Outside text stays on one line in the log too, so no line can pass for another.
+    const std::string text = blank_control_chars(ch == "sistema" ? said : hud.world->settings().filter_text(said));
+    const std::string who = blank_control_chars(from);
     _report("CHAT [" + ch + "] " + who + ": " + text);
     std::string line = ch == "sistema" ? std::string() : "[" + channel_title(ch) + "] ";
     if (!who.empty()) {

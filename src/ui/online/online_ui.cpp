@@ -139,19 +139,10 @@ void OnlineUI::toggle_realm(const std::string& /*tab*/) {}
 void OnlineUI::open_stall(const std::string& /*owner*/) {}
 
 Creature* OnlineUI::_remote(int peer) const {
-    return hud.world != nullptr && peer != 0 ? hud.world->remote_of(peer) : nullptr;
+    return hud.world != nullptr && peer != 0 ? hud.world->remote(peer) : nullptr;
 }
 
-std::string OnlineUI::one_line(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-void OnlineUI::_report(const std::string& text) { report_line(one_line(text)); }
+void OnlineUI::_report(const std::string& text) { report_line(text); }
 
 bool OnlineUI::_autoaccept() const { return hud.world != nullptr && hud.world->user_args().has("--autoaccept"); }
 

@@ -115,8 +115,6 @@ public:
     void _on_chat(const std::string& channel, const std::string& from, const std::string& text);
     static std::string channel_title(std::string_view channel);
     static Color channel_color(std::string_view channel);
-    // Outside text on one line, control characters as blanks: no line can pass for another.
-    static std::string one_line(std::string text);
 
     // ---- the player menu (online_menu.cpp)
     void _on_menu(int id);

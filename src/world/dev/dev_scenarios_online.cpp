@@ -116,13 +116,12 @@ Task World::_gm_test(std::string role) {
 
 // The first remote player in view by peer, and its creature; 0 and null when there is none.
 std::pair<int, Creature*> World::_first_remote() const {
-    std::pair<int, Creature*> first{0, nullptr};
-    for (const auto& [creature, peer] : remote_peers) {
-        if (first.first == 0 || peer < first.first) {
-            first = {peer, const_cast<Creature*>(creature)};
+    for (const auto& [peer, held] : remotes) {
+        if (Creature* c = remote(peer)) {
+            return {peer, c};
         }
     }
-    return first;
+    return {0, nullptr};
 }
 
 Task World::_net_test(std::string role) {
@@ -133,7 +132,11 @@ Task World::_net_test(std::string role) {
     if (self.get() == nullptr) {
         co_return;
     }
-    report_line(fmt("NETTEST %s: vejo %zu jogador(es)", role.c_str(), remote_peers.size()));
+    std::size_t seen = 0;
+    for (const auto& [peer, held] : remotes) {
+        seen += remote(peer) != nullptr ? 1 : 0;
+    }
+    report_line(fmt("NETTEST %s: vejo %zu jogador(es)", role.c_str(), seen));
     online.send_chat("local", fmt("Oi, eu sou %s!", hero.char_name.c_str()));
     online.send_chat("mundo", "Teste do canal mundo");
     if (role != "a") {
@@ -177,7 +180,7 @@ Task World::_net_test(std::string role) {
     if (self.get() == nullptr) {
         co_return;
     }
-    set_target(remote_of(other));
+    set_target(remote(other));
     for (int second = 1; second <= NET_DUEL_SECONDS; ++second) {
         co_await wait(1.0);
         if (self.get() == nullptr) {
@@ -193,7 +196,7 @@ Task World::_net_test(std::string role) {
         co_return;
     }
     // A fight outside a duel, until the target is gone.
-    set_target(remote_of(other));
+    set_target(remote(other));
     for (int second = 0; second < NET_FIGHT_SECONDS && target.get() != nullptr; ++second) {
         co_await wait(1.0);
         if (self.get() == nullptr) {
@@ -207,7 +210,7 @@ Task World::_net_test(std::string role) {
     if (self.get() == nullptr) {
         co_return;
     }
-    if (Creature* them = remote_of(other)) {
+    if (Creature* them = remote(other)) {
         const std::string shown = them->display_name;
         online.guild("invite", shown.substr(0, shown.find(" — ")));
     }
