@@ -119,15 +119,26 @@ private:
 
 constexpr int ACCOUNTS = 1000;
 
+// The market benchmarks' server: ACCOUNTS accounts and `orders` resting orders; none when the
+// server did not start, the benchmark skipped.
+std::unique_ptr<EconomyBench> market_bench(benchmark::State& state, int orders) {
+    auto bench = std::make_unique<EconomyBench>(ACCOUNTS);
+    if (!bench->ok) {
+        state.SkipWithError("the server did not start");
+        return nullptr;
+    }
+    bench->fill_market(orders, ACCOUNTS);
+    return bench;
+}
+
 void MarketView(benchmark::State& state) {
-    EconomyBench bench(ACCOUNTS);
-    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
+    const auto made = market_bench(state, static_cast<int>(state.range(0)));
+    if (made == nullptr) {
+        return;
+    }
+    EconomyBench& bench = *made;
     for (int n = 0; n < 100; ++n) {
         bench.rest(ITEM, true, 1, 500 + n, "ana");
-    }
-    if (!bench.ok) {
-        state.SkipWithError("the server did not start");
-        return;
     }
     for (auto _ : state) {
         bench.call(Json::array({"view", ITEM, 0, 0, 0}), false);
@@ -136,12 +147,11 @@ void MarketView(benchmark::State& state) {
 
 void MarketBuy(benchmark::State& state) {
     const int fills = static_cast<int>(state.range(1));
-    EconomyBench bench(ACCOUNTS);
-    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
-    if (!bench.ok) {
-        state.SkipWithError("the server did not start");
+    const auto made = market_bench(state, static_cast<int>(state.range(0)));
+    if (made == nullptr) {
         return;
     }
+    EconomyBench& bench = *made;
     for (auto _ : state) {
         state.PauseTiming();
         for (int n = 0; n < fills; ++n) {
@@ -155,12 +165,11 @@ void MarketBuy(benchmark::State& state) {
 }
 
 void MarketSellResting(benchmark::State& state) {
-    EconomyBench bench(ACCOUNTS);
-    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
-    if (!bench.ok) {
-        state.SkipWithError("the server did not start");
+    const auto made = market_bench(state, static_cast<int>(state.range(0)));
+    if (made == nullptr) {
         return;
     }
+    EconomyBench& bench = *made;
     for (auto _ : state) {
         bench.call(Json::array({"sell", ITEM, 1, 900, 0}), true);
         // Ana's own orders stay few, as a player's do: the view she gets lists them all.
@@ -171,12 +180,11 @@ void MarketSellResting(benchmark::State& state) {
 }
 
 void MarketCancel(benchmark::State& state) {
-    EconomyBench bench(ACCOUNTS);
-    bench.fill_market(static_cast<int>(state.range(0)), ACCOUNTS);
-    if (!bench.ok) {
-        state.SkipWithError("the server did not start");
+    const auto made = market_bench(state, static_cast<int>(state.range(0)));
+    if (made == nullptr) {
         return;
     }
+    EconomyBench& bench = *made;
     for (auto _ : state) {
         state.PauseTiming();
         const std::int64_t id = bench.rest(ITEM, true, 1, 900, "ana");

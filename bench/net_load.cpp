@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,20 +24,12 @@
 #include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
+#include "server_frames.hpp"
+#include "walking_bots.hpp"
 
 namespace {
 
 using namespace quelmar;
-
-struct Bot {
-    std::unique_ptr<RpcHost> host;
-    std::vector<Connection> links;
-    bool logged_in = false;
-    bool entered = false;
-    int x = 0;
-    int y = 0;
-    double next_move = 0.0;
-};
 
 long resident_kib() {
     std::ifstream status("/proc/self/status");
@@ -51,14 +42,6 @@ long resident_kib() {
         }
     }
     return 0;
-}
-
-void close_all(std::vector<Bot>& bots, Net& server) {
-    std::vector<RpcHost*> hosts;
-    for (Bot& bot : bots) {
-        hosts.push_back(bot.host.get());
-    }
-    bench::close_all(hosts, server);
 }
 
 void LoadRun(benchmark::State& state) {
@@ -82,77 +65,22 @@ void LoadRun(benchmark::State& state) {
         }
         const std::uint16_t port = server.transport().bound_port();
         Rng rng(7);
-        std::vector<Bot> bots(127);
-        std::uint64_t received = 0;
-        for (std::size_t i = 0; i < bots.size(); ++i) {
-            Bot& bot = bots[i];
-            bot.host = std::make_unique<RpcHost>();
-            if (const std::string error = bot.host->connect("127.0.0.1", port); !error.empty()) {
-                state.SkipWithError(("a bot could not connect: " + error).c_str());
-                return;
-            }
-            bot.x = static_cast<int>(rng.randi_range(0, 200));
-            bot.y = static_cast<int>(rng.randi_range(0, 200));
-            RpcHost* host = bot.host.get();
-            bot.links.push_back(host->connected.connect([host, i] {
-                host->send(1, RpcCall{"Net", "c_login",
-                                      Json::array({"bot" + std::to_string(i), "senha", true, Net::PROTOCOL_VERSION})});
-            }));
-            host->on_call = [&bot, &received, host](int, const RpcCall& call) {
-                ++received;
-                if (call.name == "s_login_result" && !bot.logged_in) {
-                    bot.logged_in = true;
-                    host->send(1, RpcCall{"Net", "c_enter",
-                                          Json::array({Json{{"name", "Bot"}, {"pos", Json::array({bot.x, bot.y, 7})}}})});
-                    bot.entered = true;
-                }
-            };
+        test::WalkingBots bots;
+        if (const std::string error = bots.connect(127, port, rng); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
         }
-
-        double worst_ms = 0.0;
-        double worst_at_s = 0.0;
-        double worst_cpu_ms = 0.0;
-        double total_ms = 0.0;
-        std::uint64_t frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        // The server's loop runs at 60 frames a second, as it does in the game.
-        constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
-        for (auto next_frame = start;; next_frame += FRAME) {
-            std::this_thread::sleep_until(next_frame);
-            const auto now = std::chrono::steady_clock::now();
-            const double elapsed = std::chrono::duration<double>(now - start).count();
-            if (elapsed >= seconds) {
-                break;
-            }
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            const double frame_ms = bench::timed_update(server, dt);
-            worst_ms = std::max(worst_ms, frame_ms);
-            total_ms += frame_ms;
-            ++frames;
-            for (Bot& bot : bots) {
-                bot.host->poll();
-                if (bot.entered && elapsed >= bot.next_move) {
-                    bot.next_move = elapsed + 0.25;
-                    bot.x += static_cast<int>(rng.randi_range(-1, 1));
-                    bot.y += static_cast<int>(rng.randi_range(-1, 1));
-                    bot.host->send(1, RpcCall{"Net", "c_move", Json::array({bot.x, bot.y, 7, 2})}, false);
-                }
-            }
-        }
+        test::ServerFrames frames(server);
+        frames.run([&] { return frames.elapsed() >= seconds; }, [&] { bots.step(frames.elapsed(), rng); });
         std::size_t in_world = 0;
         for (const auto& [peer, record] : server.players) {
             in_world += record.in_world ? 1 : 0;
         }
         state.counters["players_in_world"] = static_cast<double>(in_world);
-        state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
-        state.counters["server_frame_worst_ms"] = worst_ms;
-        state.counters["server_frame_worst_at_s"] = worst_at_s;
-        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
-        state.counters["client_msgs_per_s"] = static_cast<double>(received) / seconds;
+        frames.report(state);
+        state.counters["client_msgs_per_s"] = static_cast<double>(bots.received()) / seconds;
         state.counters["process_rss_mib"] = static_cast<double>(resident_kib()) / 1024.0;
-        close_all(bots, server);
+        bots.close_all(server);
     }
     std::filesystem::remove_all(dir);
 }
@@ -174,13 +102,6 @@ pid_t start_bot(const std::vector<std::string>& args, const std::filesystem::pat
         _exit(127);
     }
     return child;
-}
-
-// The processor time this thread has used, in milliseconds.
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Passes the server's calls on to its transport, counting every message a client is sent.
@@ -233,41 +154,17 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             bots.push_back(start_bot(args, dir / ("bot" + std::to_string(i))));
         }
 
-        double worst_ms = 0.0;
-        double worst_at_s = 0.0;
-        double worst_cpu_ms = 0.0;
-        double total_ms = 0.0;
-        std::uint64_t frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
+        test::ServerFrames frames(server);
         std::size_t most_in_world = 0;
-        for (auto next_frame = start;; next_frame += FRAME) {
-            std::this_thread::sleep_until(next_frame);
-            const auto now = std::chrono::steady_clock::now();
-            if (std::chrono::duration<double>(now - start).count() >= seconds + 5.0) {
-                break;
-            }
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_cpu_ms();
-            const double frame_ms = bench::timed_update(server, dt);
-            // The first seconds are logins, each a password hash off the frame. The frame's own
-            // processor time tells its work from the time other programs took the core.
-            worst_cpu_ms = std::max(worst_cpu_ms, thread_cpu_ms() - cpu_start);
-            if (frame_ms > worst_ms) {
-                worst_ms = frame_ms;
-                worst_at_s = std::chrono::duration<double>(frame_start - start).count();
-            }
-            total_ms += frame_ms;
-            ++frames;
-            std::size_t in_world = 0;
-            for (const auto& [peer, record] : server.players) {
-                in_world += record.in_world ? 1 : 0;
-            }
-            most_in_world = std::max(most_in_world, in_world);
-        }
+        // The first seconds are logins, each a password hash off the frame.
+        frames.run([&] { return frames.elapsed() >= seconds + 5.0; },
+                   [&] {
+                       std::size_t in_world = 0;
+                       for (const auto& [peer, record] : server.players) {
+                           in_world += record.in_world ? 1 : 0;
+                       }
+                       most_in_world = std::max(most_in_world, in_world);
+                   });
         int failed_bots = 0;
         for (const pid_t bot : bots) {
             int status = 0;
@@ -282,10 +179,7 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             failed_bots += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
         }
         state.counters["players_in_world"] = static_cast<double>(most_in_world);
-        state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
-        state.counters["server_frame_worst_ms"] = worst_ms;
-        state.counters["server_frame_worst_at_s"] = worst_at_s;
-        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
+        frames.report(state);
         state.counters["server_calls_per_s"] = static_cast<double>(received) / (seconds + 5.0);
         state.counters["server_msgs_sent_per_s"] = static_cast<double>(relay.sent) / (seconds + 5.0);
         state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
