@@ -21,6 +21,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/rng.hpp"
+#include "engine/rpc_codec.hpp"
 #include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
@@ -109,20 +110,39 @@ struct CountingRelay final : RpcSink {
     explicit CountingRelay(RpcHost& host) : host(host) {}
     bool send(int peer, const RpcCall& call, bool reliable) override {
         ++sent;
+        measure(call);
         return host.send(peer, call, reliable);
     }
     void send_many(const std::vector<int>& peers, const RpcCall& call, bool reliable) override {
         sent += peers.size();
+        measure(call);
         host.send_many(peers, call, reliable);
+    }
+    // The houses' table is encoded once more, the first time only, to give its size.
+    void measure(const RpcCall& call) {
+        if (call.name == "s_houses" && houses_bytes == 0) {
+            houses_bytes = encode_call(call).size();
+        }
     }
     RpcHost& host;
     std::uint64_t sent = 0;
+    std::size_t houses_bytes = 0;
+};
+
+// What a mode adds around the run: files put in the server's data folder before it starts, and
+// counters of its own once the bots are done.
+struct RunExtras {
+    std::function<void(const std::filesystem::path& data)> prepare;
+    std::function<void(benchmark::State& state, Net& server, const CountingRelay& relay)> report;
+    // When the bots' own setting up is over: the worst frame from then on is given apart.
+    double settled_after_s = -1.0;
 };
 
 // The server in this process and `bot_count` bot programs, each with the arguments `bot_args`
 // gives it (the port and its run time added), while the server's frames are timed.
 void run_bot_programs(benchmark::State& state, const std::string& name, int bot_count, double seconds,
-                      const std::function<std::vector<std::string>(int bot, Rng& rng)>& bot_args) {
+                      const std::function<std::vector<std::string>(int bot, Rng& rng)>& bot_args,
+                      const RunExtras& extras = {}) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -135,6 +155,10 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         ServerOptions options = ServerOptions::quiet(dir / "server", map_path);
         options.listen = true;
         options.port = 0;
+        if (extras.prepare) {
+            std::filesystem::create_directories(dir / "server");
+            extras.prepare(dir / "server");
+        }
         if (!server.start_server(options)) {
             state.SkipWithError("the server did not start");
             return;
@@ -155,6 +179,7 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         }
 
         test::ServerFrames frames(server);
+        frames.settled_after(extras.settled_after_s);
         std::size_t most_in_world = 0;
         // The first seconds are logins, each a password hash off the frame.
         frames.run([&] { return frames.elapsed() >= seconds + 5.0; },
@@ -185,6 +210,9 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
         state.counters["refused_calls"] = static_cast<double>(server.dropped_calls());
         state.counters["bots_failed"] = failed_bots;
+        if (extras.report) {
+            extras.report(state, server, relay);
+        }
         server.stop_server();
         server.set_sink(nullptr);
     }
@@ -271,8 +299,90 @@ void LoadRunSocial(benchmark::State& state) {
     });
 }
 
+// The guild mode: the bots in 10 guilds of about 13 (each leader founds its guild and invites
+// the rest, who take it as --autoaccept does), each pair of guilds at war; every bot says a
+// "guilda" line every 10 s, gives guild experience and deposits once a minute, and each war
+// has a judged kill every 5 s. The 30-s ticks (foundings, wars) run inside the measured time.
+void LoadRunGuilds(benchmark::State& state) {
+    const double seconds = load_seconds();
+    constexpr int GUILDS = 10;
+    RunExtras extras;
+    extras.settled_after_s = 15.0;
+    extras.report = [](benchmark::State& st, Net& server, const CountingRelay&) {
+        int official = 0;
+        int wars = 0;
+        std::int64_t kills = 0;
+        for (const auto& [name, guild] : server.guilds) {
+            official += json_bool(guild, "founding") ? 0 : 1;
+            for (const auto& [other, war] : GuildStore::record_of(guild).wars) {
+                ++wars;
+                kills += war.kills_of(name) + war.kills_of(other);
+            }
+        }
+        // Each war is kept by both its guilds.
+        st.counters["guilds_official"] = official;
+        st.counters["wars"] = wars / 2;
+        st.counters["war_kills"] = static_cast<double>(kills / 2);
+    };
+    run_bot_programs(state, "quelmar-load-guilds", load_bots(), seconds, [seconds](int i, Rng& rng) {
+        const int count = load_bots();
+        const int guild = i % GUILDS;
+        const int war = guild / 2;  // guilds 2w and 2w + 1 fight each other
+        const auto name = [](int n) { return "Guerreiro" + std::to_string(n); };
+        const auto guild_name = [](int g) { return "Cla" + std::to_string(g); };
+        const int x = 30 + war * 30 + i / GUILDS % 6;
+        const int y = 40 + i / (GUILDS * 6) * 2 + guild % 2;
+        std::vector<std::string> args{"--acc=guerreiro" + std::to_string(i), "--pw=senha1", "--create", "--name=" + name(i),
+                                      "--at=" + std::to_string(x) + "," + std::to_string(y) + ",7", "--level=30",
+                                      "--gold=200000", "--autoaccept"};
+        const double offset = 2.0 + rng.randf();
+        if (i < GUILDS) {
+            args.push_back(at_time(offset, "guild create " + guild_name(guild)));
+            // Late enough that every bot has entered and can be found by name.
+            double t = offset + 3.0;
+            for (int m = i + GUILDS; m < count; m += GUILDS, t += 0.1) {
+                args.push_back(at_time(t, "guild invite " + name(m)));
+            }
+            // Terms of 14 days and 500 kills: the war lasts the run.
+            if (guild % 2 == 0) {
+                args.push_back(at_time(8.0, "war declare " + guild_name(guild + 1) + " 14500 0"));
+            } else {
+                args.push_back(at_time(10.0, "war accept " + guild_name(guild - 1) + " 14500 0"));
+            }
+        }
+        for (double t = 12.0 + offset; t < seconds; t += 10.0) {
+            args.push_back(at_time(t, "chat guilda ola guilda"));
+        }
+        for (double t = 13.0 + offset; t < seconds; t += 60.0) {
+            args.push_back(at_time(t, "guild xp 100"));
+            args.push_back(at_time(t + 0.5, "guild deposit 100"));
+        }
+        // The war's kills: the n-th goes to a member of the even guild, whose foe dies of it.
+        const int row = i / GUILDS;
+        int n = 0;
+        for (double t = 15.0; t < seconds; t += 5.0, ++n) {
+            const int pick = 1 + n % 11;
+            if (row != pick) {
+                continue;
+            }
+            const int attacker = war * 2 + GUILDS * pick;
+            const int victim = attacker + 1;
+            if (victim >= count) {
+                continue;
+            }
+            if (i == attacker) {
+                args.push_back(at_time(t, "attack " + name(victim) + " 10"));
+            } else if (i == victim) {
+                args.push_back(at_time(t + 0.5, "died " + name(attacker)));
+            }
+        }
+        return args;
+    }, extras);
+}
+
 BENCHMARK(LoadRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSteps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSocial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunGuilds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -37,9 +37,13 @@ public:
         // On a loaded machine the wall time holds other programs' turns; the processor time
         // is the frame's own work.
         _worst_cpu_ms = std::max(_worst_cpu_ms, thread_cpu_ms() - cpu_start);
+        const double at_s = std::chrono::duration<double>(now - _start).count();
         if (ms > _worst_ms) {
             _worst_ms = ms;
-            _worst_at_s = std::chrono::duration<double>(now - _start).count();
+            _worst_at_s = at_s;
+        }
+        if (_settled_after_s >= 0.0 && at_s >= _settled_after_s) {
+            _worst_settled_ms = std::max(_worst_settled_ms, ms);
         }
         _total_ms += ms;
         ++_frames;
@@ -57,16 +61,22 @@ public:
             each();
         }
     }
+    // Frames from that many seconds on also count apart, once the logins are over.
+    void settled_after(double seconds) { _settled_after_s = seconds; }
     // Seconds since these frames began.
     double elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
-    // "server_frame_mean_ms", "server_frame_worst_ms", when the worst came and its processor time.
+    // "server_frame_mean_ms", "server_frame_worst_ms", when the worst came and its processor time,
+    // and the worst once settled.
     void report(benchmark::State& state) const {
         state.counters["server_frame_mean_ms"] = _frames > 0 ? _total_ms / static_cast<double>(_frames) : 0.0;
         state.counters["server_frame_worst_ms"] = _worst_ms;
         state.counters["server_frame_worst_at_s"] = _worst_at_s;
         state.counters["server_frame_worst_cpu_ms"] = _worst_cpu_ms;
+        if (_settled_after_s >= 0.0) {
+            state.counters["server_frame_worst_settled_ms"] = _worst_settled_ms;
+        }
     }
 
 private:
@@ -76,6 +86,8 @@ private:
     double _worst_ms = 0.0;
     double _worst_at_s = 0.0;
     double _worst_cpu_ms = 0.0;
+    double _settled_after_s = -1.0;
+    double _worst_settled_ms = 0.0;
     double _total_ms = 0.0;
     std::uint64_t _frames = 0;
 };
