@@ -19,12 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include "data/houses.hpp"
 #include "engine/clock.hpp"
+#include "engine/files.hpp"
 #include "engine/rng.hpp"
 #include "engine/rpc_codec.hpp"
 #include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
+#include "net/economy/economy_server.hpp"
 #include "server_frames.hpp"
 #include "walking_bots.hpp"
 
@@ -380,9 +384,67 @@ void LoadRunGuilds(benchmark::State& state) {
     }, extras);
 }
 
+// The economy mode: every house of the catalogue rented (to the bots, from the data folder) with
+// goods in its chest, and each bot making one economy call every 2 s in turn: a sell, a buy
+// that sometimes meets it, a look at the book, its mailbox listed and collected, a parcel to a
+// neighbour, a deposit in its house and a withdrawal, and the arena's board.
+void LoadRunEconomy(benchmark::State& state) {
+    const double seconds = load_seconds();
+    Houses::use_file(std::filesystem::path(QUELMAR_BENCH_DATA_DIR) / Houses::WORLD_FILE);
+    const int count = load_bots();
+    const auto acc = [](int n) { return "mercador" + std::to_string(n); };
+    const auto name = [](int n) { return "Mercador" + std::to_string(n); };
+    // Bot i rents house i; the houses beyond the bots go to the first bots again.
+    const auto house_of = [count](int i) { return Houses::all()[static_cast<std::size_t>(i % count)].id; };
+    RunExtras extras;
+    extras.settled_after_s = 10.0;
+    extras.prepare = [&](const std::filesystem::path& data) {
+        Json houses = Json::object();
+        const double until = static_cast<double>(SystemClock().unix_time()) + 7 * 86400.0;
+        for (std::size_t h = 0; h < Houses::all().size(); ++h) {
+            const int tenant = static_cast<int>(h) % count;
+            houses[Houses::all()[h].id] = Json{{"owner", acc(tenant)}, {"owner_name", name(tenant)}, {"paid_until", until},
+                                               {"guests", Json::array()},
+                                               {"chest", Json::array({Json::array({"pocao_vida", 50})})}};
+        }
+        (void)write_file_atomic(data / "houses.json", to_compact_json(houses));
+    };
+    extras.report = [](benchmark::State& st, Net& server, const CountingRelay& relay) {
+        st.counters["s_houses_bytes"] = static_cast<double>(relay.houses_bytes);
+        st.counters["orders_resting"] = static_cast<double>(server.eco().server().market().size());
+        st.counters["houses_rented"] = static_cast<double>(server.eco().server().houses().size());
+    };
+    run_bot_programs(
+        state, "quelmar-load-economy", count, seconds,
+        [&](int i, Rng& rng) {
+            std::vector<std::string> args{"--acc=" + acc(i), "--pw=senha1", "--create", "--name=" + name(i),
+                                          "--at=" + std::to_string(20 + i % 12 * 12) + "," + std::to_string(20 + i / 12 * 12) + ",7",
+                                          "--gold=1000000", "--bag=pocao_vida:200"};
+            const std::string house = house_of(i);
+            const std::string neighbour = name((i + 1) % count);
+            const std::vector<std::string> calls{"market sell pocao_vida 1 50",
+                                                 i % 2 == 0 ? "market buy pocao_vida 1 55" : "market buy pocao_vida 1 30",
+                                                 "market view pocao_vida",
+                                                 "mail list",
+                                                 "mail collect",
+                                                 "mail send " + neighbour + " pocao_vida 1 0",
+                                                 "house deposit " + house + " pocao_vida 1",
+                                                 "house withdraw " + house + " 0",
+                                                 "arena info"};
+            const double offset = 3.0 + rng.randf() * 2.0;
+            std::size_t n = static_cast<std::size_t>(i);
+            for (double t = offset; t < seconds; t += 2.0, ++n) {
+                args.push_back(at_time(t, calls[n % calls.size()]));
+            }
+            return args;
+        },
+        extras);
+}
+
 BENCHMARK(LoadRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSteps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSocial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunGuilds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunEconomy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
