@@ -21,7 +21,6 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/skill_icons.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
@@ -51,7 +50,6 @@ struct Stage {
         rig = std::make_unique<test::WorldRig>(dir);
         ok = rig->things.load(data_dir()).empty();
         UIStyle::set_things(&rig->things);
-        SkillIcons::set_things(&rig->things);
         Window::Options options;
         options.software = true;
         window = Window::open(options);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,25 +19,22 @@
 #include <thread>
 #include <vector>
 
+#include "data/houses.hpp"
 #include "engine/clock.hpp"
+#include "engine/files.hpp"
 #include "engine/rng.hpp"
+#include "engine/rpc_codec.hpp"
 #include "loopback_bots.hpp"
 #include "net/fixture_map.hpp"
 #include "net/core/net.hpp"
+#include "net/economy/economy.hpp"
+#include "net/economy/economy_server.hpp"
+#include "server_frames.hpp"
+#include "walking_bots.hpp"
 
 namespace {
 
 using namespace quelmar;
-
-struct Bot {
-    std::unique_ptr<RpcHost> host;
-    std::vector<Connection> links;
-    bool logged_in = false;
-    bool entered = false;
-    int x = 0;
-    int y = 0;
-    double next_move = 0.0;
-};
 
 long resident_kib() {
     std::ifstream status("/proc/self/status");
@@ -51,14 +47,6 @@ long resident_kib() {
         }
     }
     return 0;
-}
-
-void close_all(std::vector<Bot>& bots, Net& server) {
-    std::vector<RpcHost*> hosts;
-    for (Bot& bot : bots) {
-        hosts.push_back(bot.host.get());
-    }
-    bench::close_all(hosts, server);
 }
 
 void LoadRun(benchmark::State& state) {
@@ -82,77 +70,22 @@ void LoadRun(benchmark::State& state) {
         }
         const std::uint16_t port = server.transport().bound_port();
         Rng rng(7);
-        std::vector<Bot> bots(127);
-        std::uint64_t received = 0;
-        for (std::size_t i = 0; i < bots.size(); ++i) {
-            Bot& bot = bots[i];
-            bot.host = std::make_unique<RpcHost>();
-            if (const std::string error = bot.host->connect("127.0.0.1", port); !error.empty()) {
-                state.SkipWithError(("a bot could not connect: " + error).c_str());
-                return;
-            }
-            bot.x = static_cast<int>(rng.randi_range(0, 200));
-            bot.y = static_cast<int>(rng.randi_range(0, 200));
-            RpcHost* host = bot.host.get();
-            bot.links.push_back(host->connected.connect([host, i] {
-                host->send(1, RpcCall{"Net", "c_login",
-                                      Json::array({"bot" + std::to_string(i), "senha", true, Net::PROTOCOL_VERSION})});
-            }));
-            host->on_call = [&bot, &received, host](int, const RpcCall& call) {
-                ++received;
-                if (call.name == "s_login_result" && !bot.logged_in) {
-                    bot.logged_in = true;
-                    host->send(1, RpcCall{"Net", "c_enter",
-                                          Json::array({Json{{"name", "Bot"}, {"pos", Json::array({bot.x, bot.y, 7})}}})});
-                    bot.entered = true;
-                }
-            };
+        test::WalkingBots bots;
+        if (const std::string error = bots.connect(127, port, rng); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
         }
-
-        double worst_ms = 0.0;
-        double worst_at_s = 0.0;
-        double worst_cpu_ms = 0.0;
-        double total_ms = 0.0;
-        std::uint64_t frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        // The server's loop runs at 60 frames a second, as it does in the game.
-        constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
-        for (auto next_frame = start;; next_frame += FRAME) {
-            std::this_thread::sleep_until(next_frame);
-            const auto now = std::chrono::steady_clock::now();
-            const double elapsed = std::chrono::duration<double>(now - start).count();
-            if (elapsed >= seconds) {
-                break;
-            }
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            const double frame_ms = bench::timed_update(server, dt);
-            worst_ms = std::max(worst_ms, frame_ms);
-            total_ms += frame_ms;
-            ++frames;
-            for (Bot& bot : bots) {
-                bot.host->poll();
-                if (bot.entered && elapsed >= bot.next_move) {
-                    bot.next_move = elapsed + 0.25;
-                    bot.x += static_cast<int>(rng.randi_range(-1, 1));
-                    bot.y += static_cast<int>(rng.randi_range(-1, 1));
-                    bot.host->send(1, RpcCall{"Net", "c_move", Json::array({bot.x, bot.y, 7, 2})}, false);
-                }
-            }
-        }
+        test::ServerFrames frames(server);
+        frames.run([&] { return frames.elapsed() >= seconds; }, [&] { bots.step(frames.elapsed(), rng); });
         std::size_t in_world = 0;
         for (const auto& [peer, record] : server.players) {
             in_world += record.in_world ? 1 : 0;
         }
         state.counters["players_in_world"] = static_cast<double>(in_world);
-        state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
-        state.counters["server_frame_worst_ms"] = worst_ms;
-        state.counters["server_frame_worst_at_s"] = worst_at_s;
-        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
-        state.counters["client_msgs_per_s"] = static_cast<double>(received) / seconds;
+        frames.report(state);
+        state.counters["client_msgs_per_s"] = static_cast<double>(bots.received()) / seconds;
         state.counters["process_rss_mib"] = static_cast<double>(resident_kib()) / 1024.0;
-        close_all(bots, server);
+        bots.close_all(server);
     }
     std::filesystem::remove_all(dir);
 }
@@ -176,32 +109,44 @@ pid_t start_bot(const std::vector<std::string>& args, const std::filesystem::pat
     return child;
 }
 
-// The processor time this thread has used, in milliseconds.
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // Passes the server's calls on to its transport, counting every message a client is sent.
 struct CountingRelay final : RpcSink {
     explicit CountingRelay(RpcHost& host) : host(host) {}
     bool send(int peer, const RpcCall& call, bool reliable) override {
         ++sent;
+        measure(call);
         return host.send(peer, call, reliable);
     }
     void send_many(const std::vector<int>& peers, const RpcCall& call, bool reliable) override {
         sent += peers.size();
+        measure(call);
         host.send_many(peers, call, reliable);
+    }
+    // The houses' table is encoded once more, the first time only, to give its size.
+    void measure(const RpcCall& call) {
+        if (call.name == "s_houses" && houses_bytes == 0) {
+            houses_bytes = encode_call(call).size();
+        }
     }
     RpcHost& host;
     std::uint64_t sent = 0;
+    std::size_t houses_bytes = 0;
+};
+
+// What a mode adds around the run: files put in the server's data folder before it starts, and
+// counters of its own once the bots are done.
+struct RunExtras {
+    std::function<void(const std::filesystem::path& data)> prepare;
+    std::function<void(benchmark::State& state, Net& server, const CountingRelay& relay)> report;
+    // When the bots' own setting up is over: the worst frame from then on is given apart.
+    double settled_after_s = -1.0;
 };
 
 // The server in this process and `bot_count` bot programs, each with the arguments `bot_args`
 // gives it (the port and its run time added), while the server's frames are timed.
 void run_bot_programs(benchmark::State& state, const std::string& name, int bot_count, double seconds,
-                      const std::function<std::vector<std::string>(int bot, Rng& rng)>& bot_args) {
+                      const std::function<std::vector<std::string>(int bot, Rng& rng)>& bot_args,
+                      const RunExtras& extras = {}) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -214,6 +159,10 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
         ServerOptions options = ServerOptions::quiet(dir / "server", map_path);
         options.listen = true;
         options.port = 0;
+        if (extras.prepare) {
+            std::filesystem::create_directories(dir / "server");
+            extras.prepare(dir / "server");
+        }
         if (!server.start_server(options)) {
             state.SkipWithError("the server did not start");
             return;
@@ -233,41 +182,18 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             bots.push_back(start_bot(args, dir / ("bot" + std::to_string(i))));
         }
 
-        double worst_ms = 0.0;
-        double worst_at_s = 0.0;
-        double worst_cpu_ms = 0.0;
-        double total_ms = 0.0;
-        std::uint64_t frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        constexpr auto FRAME = std::chrono::microseconds(1'000'000 / 60);
+        test::ServerFrames frames(server);
+        frames.settled_after(extras.settled_after_s);
         std::size_t most_in_world = 0;
-        for (auto next_frame = start;; next_frame += FRAME) {
-            std::this_thread::sleep_until(next_frame);
-            const auto now = std::chrono::steady_clock::now();
-            if (std::chrono::duration<double>(now - start).count() >= seconds + 5.0) {
-                break;
-            }
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            const auto frame_start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_cpu_ms();
-            const double frame_ms = bench::timed_update(server, dt);
-            // The first seconds are logins, each a password hash off the frame. The frame's own
-            // processor time tells its work from the time other programs took the core.
-            worst_cpu_ms = std::max(worst_cpu_ms, thread_cpu_ms() - cpu_start);
-            if (frame_ms > worst_ms) {
-                worst_ms = frame_ms;
-                worst_at_s = std::chrono::duration<double>(frame_start - start).count();
-            }
-            total_ms += frame_ms;
-            ++frames;
-            std::size_t in_world = 0;
-            for (const auto& [peer, record] : server.players) {
-                in_world += record.in_world ? 1 : 0;
-            }
-            most_in_world = std::max(most_in_world, in_world);
-        }
+        // The first seconds are logins, each a password hash off the frame.
+        frames.run([&] { return frames.elapsed() >= seconds + 5.0; },
+                   [&] {
+                       std::size_t in_world = 0;
+                       for (const auto& [peer, record] : server.players) {
+                           in_world += record.in_world ? 1 : 0;
+                       }
+                       most_in_world = std::max(most_in_world, in_world);
+                   });
         int failed_bots = 0;
         for (const pid_t bot : bots) {
             int status = 0;
@@ -282,15 +208,15 @@ void run_bot_programs(benchmark::State& state, const std::string& name, int bot_
             failed_bots += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
         }
         state.counters["players_in_world"] = static_cast<double>(most_in_world);
-        state.counters["server_frame_mean_ms"] = frames > 0 ? total_ms / static_cast<double>(frames) : 0.0;
-        state.counters["server_frame_worst_ms"] = worst_ms;
-        state.counters["server_frame_worst_at_s"] = worst_at_s;
-        state.counters["server_frame_worst_cpu_ms"] = worst_cpu_ms;
+        frames.report(state);
         state.counters["server_calls_per_s"] = static_cast<double>(received) / (seconds + 5.0);
         state.counters["server_msgs_sent_per_s"] = static_cast<double>(relay.sent) / (seconds + 5.0);
         state.counters["over_budget_calls"] = static_cast<double>(server.over_budget_calls());
         state.counters["refused_calls"] = static_cast<double>(server.dropped_calls());
         state.counters["bots_failed"] = failed_bots;
+        if (extras.report) {
+            extras.report(state, server, relay);
+        }
         server.stop_server();
         server.set_sink(nullptr);
     }
@@ -377,8 +303,148 @@ void LoadRunSocial(benchmark::State& state) {
     });
 }
 
+// The guild mode: the bots in 10 guilds of about 13 (each leader founds its guild and invites
+// the rest, who take it as --autoaccept does), each pair of guilds at war; every bot says a
+// "guilda" line every 10 s, gives guild experience and deposits once a minute, and each war
+// has a judged kill every 5 s. The 30-s ticks (foundings, wars) run inside the measured time.
+void LoadRunGuilds(benchmark::State& state) {
+    const double seconds = load_seconds();
+    constexpr int GUILDS = 10;
+    RunExtras extras;
+    extras.settled_after_s = 15.0;
+    extras.report = [](benchmark::State& st, Net& server, const CountingRelay&) {
+        int official = 0;
+        int wars = 0;
+        std::int64_t kills = 0;
+        for (const auto& [name, guild] : server.guilds) {
+            official += json_bool(guild, "founding") ? 0 : 1;
+            for (const auto& [other, war] : GuildStore::record_of(guild).wars) {
+                ++wars;
+                kills += war.kills_of(name) + war.kills_of(other);
+            }
+        }
+        // Each war is kept by both its guilds.
+        st.counters["guilds_official"] = official;
+        st.counters["wars"] = wars / 2;
+        st.counters["war_kills"] = static_cast<double>(kills / 2);
+    };
+    run_bot_programs(state, "quelmar-load-guilds", load_bots(), seconds, [seconds](int i, Rng& rng) {
+        const int count = load_bots();
+        const int guild = i % GUILDS;
+        const int war = guild / 2;  // guilds 2w and 2w + 1 fight each other
+        const auto name = [](int n) { return "Guerreiro" + std::to_string(n); };
+        const auto guild_name = [](int g) { return "Cla" + std::to_string(g); };
+        const int x = 30 + war * 30 + i / GUILDS % 6;
+        const int y = 40 + i / (GUILDS * 6) * 2 + guild % 2;
+        std::vector<std::string> args{"--acc=guerreiro" + std::to_string(i), "--pw=senha1", "--create", "--name=" + name(i),
+                                      "--at=" + std::to_string(x) + "," + std::to_string(y) + ",7", "--level=30",
+                                      "--gold=200000", "--autoaccept"};
+        const double offset = 2.0 + rng.randf();
+        if (i < GUILDS) {
+            args.push_back(at_time(offset, "guild create " + guild_name(guild)));
+            // Late enough that every bot has entered and can be found by name.
+            double t = offset + 3.0;
+            for (int m = i + GUILDS; m < count; m += GUILDS, t += 0.1) {
+                args.push_back(at_time(t, "guild invite " + name(m)));
+            }
+            // Terms of 14 days and 500 kills: the war lasts the run.
+            if (guild % 2 == 0) {
+                args.push_back(at_time(8.0, "war declare " + guild_name(guild + 1) + " 14500 0"));
+            } else {
+                args.push_back(at_time(10.0, "war accept " + guild_name(guild - 1) + " 14500 0"));
+            }
+        }
+        for (double t = 12.0 + offset; t < seconds; t += 10.0) {
+            args.push_back(at_time(t, "chat guilda ola guilda"));
+        }
+        for (double t = 13.0 + offset; t < seconds; t += 60.0) {
+            args.push_back(at_time(t, "guild xp 100"));
+            args.push_back(at_time(t + 0.5, "guild deposit 100"));
+        }
+        // The war's kills: the n-th goes to a member of the even guild, whose foe dies of it.
+        const int row = i / GUILDS;
+        int n = 0;
+        for (double t = 15.0; t < seconds; t += 5.0, ++n) {
+            const int pick = 1 + n % 11;
+            if (row != pick) {
+                continue;
+            }
+            const int attacker = war * 2 + GUILDS * pick;
+            const int victim = attacker + 1;
+            if (victim >= count) {
+                continue;
+            }
+            if (i == attacker) {
+                args.push_back(at_time(t, "attack " + name(victim) + " 10"));
+            } else if (i == victim) {
+                args.push_back(at_time(t + 0.5, "died " + name(attacker)));
+            }
+        }
+        return args;
+    }, extras);
+}
+
+// The economy mode: every house of the catalogue rented (to the bots, from the data folder) with
+// goods in its chest, and each bot making one economy call every 2 s in turn: a sell, a buy
+// that sometimes meets it, a look at the book, its mailbox listed and collected, a parcel to a
+// neighbour, a deposit in its house and a withdrawal, and the arena's board.
+void LoadRunEconomy(benchmark::State& state) {
+    const double seconds = load_seconds();
+    Houses::use_file(std::filesystem::path(QUELMAR_BENCH_DATA_DIR) / Houses::WORLD_FILE);
+    const int count = load_bots();
+    const auto acc = [](int n) { return "mercador" + std::to_string(n); };
+    const auto name = [](int n) { return "Mercador" + std::to_string(n); };
+    // Bot i rents house i; the houses beyond the bots go to the first bots again.
+    const auto house_of = [count](int i) { return Houses::all()[static_cast<std::size_t>(i % count)].id; };
+    RunExtras extras;
+    extras.settled_after_s = 10.0;
+    extras.prepare = [&](const std::filesystem::path& data) {
+        Json houses = Json::object();
+        const double until = static_cast<double>(SystemClock().unix_time()) + 7 * 86400.0;
+        for (std::size_t h = 0; h < Houses::all().size(); ++h) {
+            const int tenant = static_cast<int>(h) % count;
+            houses[Houses::all()[h].id] = Json{{"owner", acc(tenant)}, {"owner_name", name(tenant)}, {"paid_until", until},
+                                               {"guests", Json::array()},
+                                               {"chest", Json::array({Json::array({"pocao_vida", 50})})}};
+        }
+        (void)write_file_atomic(data / "houses.json", to_compact_json(houses));
+    };
+    extras.report = [](benchmark::State& st, Net& server, const CountingRelay& relay) {
+        st.counters["s_houses_bytes"] = static_cast<double>(relay.houses_bytes);
+        st.counters["orders_resting"] = static_cast<double>(server.eco().server().market().size());
+        st.counters["houses_rented"] = static_cast<double>(server.eco().server().houses().size());
+    };
+    run_bot_programs(
+        state, "quelmar-load-economy", count, seconds,
+        [&](int i, Rng& rng) {
+            std::vector<std::string> args{"--acc=" + acc(i), "--pw=senha1", "--create", "--name=" + name(i),
+                                          "--at=" + std::to_string(20 + i % 12 * 12) + "," + std::to_string(20 + i / 12 * 12) + ",7",
+                                          "--gold=1000000", "--bag=pocao_vida:200"};
+            const std::string house = house_of(i);
+            const std::string neighbour = name((i + 1) % count);
+            const std::vector<std::string> calls{"market sell pocao_vida 1 50",
+                                                 i % 2 == 0 ? "market buy pocao_vida 1 55" : "market buy pocao_vida 1 30",
+                                                 "market view pocao_vida",
+                                                 "mail list",
+                                                 "mail collect",
+                                                 "mail send " + neighbour + " pocao_vida 1 0",
+                                                 "house deposit " + house + " pocao_vida 1",
+                                                 "house withdraw " + house + " 0",
+                                                 "arena info"};
+            const double offset = 3.0 + rng.randf() * 2.0;
+            std::size_t n = static_cast<std::size_t>(i);
+            for (double t = offset; t < seconds; t += 2.0, ++n) {
+                args.push_back(at_time(t, calls[n % calls.size()]));
+            }
+            return args;
+        },
+        extras);
+}
+
 BENCHMARK(LoadRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSteps)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(LoadRunSocial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunGuilds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LoadRunEconomy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,6 @@
 // point (the snapshot) and the worst frame while 127 players save every 5 s through 30-s ticks,
 // the writer's time per generation, and the size of the files. Run by `make bench`.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +29,7 @@
 #include "net/core/net.hpp"
 #include "net/fixture_map.hpp"
 #include "net/quiet_server.hpp"
+#include "server_frames.hpp"
 
 namespace {
 
@@ -37,12 +37,7 @@ using namespace quelmar;
 namespace fs = std::filesystem;
 using Ms = std::chrono::duration<double, std::milli>;
 
-// This thread's processor time: a frame's own cost, whatever else the machine runs.
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using test::thread_cpu_ms;
 
 constexpr int PEERS = 127;
 constexpr double SAVE_EVERY = 5.0;

@@ -12,6 +12,7 @@
 #include "engine/clock.hpp"
 #include "engine/rpc_codec.hpp"
 #include "net/core/net.hpp"
+#include "encoding_sink.hpp"
 #include "net/fixture_map.hpp"
 #include "net/quiet_server.hpp"
 #include "net/social/social_server.hpp"
@@ -21,16 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quelmar;
 
-// Encodes what it is handed once, one call to many peers included, and drops the bytes.
-class EncodingSink final : public RpcSink {
-public:
-    bool send(int, const RpcCall& call, bool) override {
-        bytes += encode_call(call).size();
-        return true;
-    }
-    void send_many(const std::vector<int>&, const RpcCall& call, bool) override { bytes += encode_call(call).size(); }
-    std::size_t bytes = 0;
-};
+using bench::EncodingSink;
 
 // A server with 127 players in the world: ten around the speaker, the rest spread over the map
 // in rows of five side by side, and 10,000 characters known by name.

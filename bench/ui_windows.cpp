@@ -28,7 +28,6 @@
 #include "support/bench_env.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/hud/hud.hpp"
-#include "ui/hud/skill_icons.hpp"
 #include "ui/ui_style.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
@@ -64,7 +63,6 @@ struct Stage {
             return;
         }
         UIStyle::set_things(&rig->things);
-        SkillIcons::set_things(&rig->things);
         Items::set_image_source(std::make_shared<ThingsItemImages>(rig->things));
         Window::Options options;
         options.software = true;

@@ -21,8 +21,9 @@ inline void PrintTo(const LedgerSums& sums, std::ostream* out) { *out << "\n" <<
 
 namespace quelmar::test {
 
-// Three players, Ana, Bia and Caio, in the world of an in-process server with two houses, a
-// tax of 2 % unless a test sets its own, and what each client was told.
+// Three players, Ana, Bia and Caio, in the world of an in-process server with two houses (h1
+// with the map's own furnishing to put away), a tax of 2 % unless a test sets its own, and what
+// each client was told.
 class EconomyFixture : public ::testing::Test {
 protected:
     static constexpr const char* ACCOUNTS[] = {"ana", "bia", "caio"};
@@ -86,16 +87,18 @@ protected:
         link.pump();
     }
     std::string last_told(int i) { return told[i].empty() ? "" : told[i].back(); }
+    // The server's sprite flags: only the flat ground is ground unless a test marks more.
+    ItemFlagTables& flags() { return _flags; }
 
     TwoHouses houses;
-    test::InProcessLink link{3, aurora_world()};
+    test::InProcessLink link{3, furnished_aurora_world()};
     std::map<int, std::vector<std::string>> told;
     std::map<int, std::vector<Json>> lists;
     std::map<int, Json> views;
     std::map<int, Json> chests;
 
 private:
-    ItemFlagTables _flags{256};
+    ItemFlagTables _flags{2048};  // beyond every sprite of the furniture
     std::vector<Connection> _notices;
     std::vector<Connection> _boxes;
     std::vector<Connection> _views;

@@ -50,6 +50,19 @@ inline InProcessLink::Options aurora_world() {
     return options;
 }
 
+// The map's own furnishing in house h1 of TwoHouses: a cupboard on (23, 21), the tile above
+// the middle of the room, and a bed across (21, 21) and (21, 22).
+inline constexpr int CUPBOARD = 200;
+inline InProcessLink::Options furnished_aurora_world() {
+    InProcessLink::Options options;
+    options.write_world = [](const std::filesystem::path& map_path) {
+        return write_flat_map(map_path, 64, {3, 3, 7}, "Aurora",
+                              {{23, 21, {CUPBOARD}}, {21, 21, {Furniture::BED_PAIRS[0].sprite}},
+                               {21, 22, {Furniture::BED_PAIRS[0].partner}}});
+    };
+    return options;
+}
+
 // A run of economy calls by model clients that pay as the windows do (the goods leave the hero,
 // then the call and its save go up) and take hand-overs as the client half does. After every
 // step the ledger with the sinks so far must equal the start, gold and each key apart; after a

@@ -487,6 +487,59 @@ TEST_F(EconomyTest, FurnitureFollowsTheSharedRulesAndRefusedPiecesComeBack) {
     EXPECT_EQ(kept(), start);
 }
 
+// The map's own furnishing put away once however often it is asked, and both rules of putting
+// it back: a piece standing where it was goes back to the tenant, and when the room would be
+// cut off with it back, every piece does.
+TEST_F(EconomyTest, HiddenFurnishingIsPutAwayOnceAndRestoredByItsTwoRules) {
+    give(0, "cadeira_madeira", 4);
+    pay(0, HouseAction{"rent", "h1", "", Json::array()}, 500);
+    const LedgerSums start = kept();
+    const auto hidden = [&] { return HouseDecor::from_json(eco().houses().get("h1")).hidden; };
+    const auto furn = [&] { return HouseDecor::from_json(eco().houses().get("h1")).furn; };
+    const int bed = Furniture::BED_PAIRS[0].sprite;
+    const int bed_foot = Furniture::BED_PAIRS[0].partner;
+
+    ask(1, HouseAction{"hide", "h1", "21,21", Json::array()});
+    EXPECT_TRUE(hidden().empty()) << "not Bia's house";
+    for (const char* tile : {"21,21", "21,21", "21,22"}) {
+        ask(0, HouseAction{"hide", "h1", tile, Json::array()});
+        EXPECT_EQ(hidden(), (std::vector<HiddenSprite>{{21, 21, bed}, {21, 22, bed_foot}})) << tile << ": the whole bed, once";
+    }
+    ask(0, HouseAction{"hide", "h1", "23,21", Json::array()});
+    ask(0, HouseAction{"hide", "h1", "23,21", Json::array()});
+    ask(0, HouseAction{"hide", "h1", "22,22", Json::array()});  // bare floor
+    EXPECT_EQ(hidden().size(), 3U);
+
+    // A chair where the cupboard stood goes back when the cupboard does.
+    pay(0, HouseAction{"place", "h1", R"([23,21,"cadeira_madeira",0])", Json::array()}, 0, "cadeira_madeira", 1);
+    ASSERT_EQ(furn().size(), 1U) << last_told(0);
+    ask(0, HouseAction{"restore", "h1", "", Json::array()});
+    EXPECT_TRUE(hidden().empty());
+    EXPECT_TRUE(furn().empty());
+    EXPECT_EQ(link.game(0).count_item("cadeira_madeira"), 4);
+    EXPECT_EQ(kept(), start);
+
+    // Chairs and the cupboard that block: three chairs around (23, 22) leave it reached through
+    // the cupboard's tile while that is put away, and shut it in once the cupboard is back.
+    flags().block[CUPBOARD] = 1;
+    for (const FurnVariant& variant : Furniture::variants("cadeira_madeira")) {
+        for (const FurnPart& part : variant) {
+            flags().block[static_cast<std::size_t>(part.sprite)] = 1;
+        }
+    }
+    ask(0, HouseAction{"hide", "h1", "23,21", Json::array()});
+    for (const char* at : {R"([22,22,"cadeira_madeira",0])", R"([24,22,"cadeira_madeira",0])",
+                           R"([23,23,"cadeira_madeira",0])"}) {
+        pay(0, HouseAction{"place", "h1", at, Json::array()}, 0, "cadeira_madeira", 1);
+    }
+    ASSERT_EQ(furn().size(), 3U) << last_told(0);
+    ask(0, HouseAction{"restore", "h1", "", Json::array()});
+    EXPECT_TRUE(hidden().empty());
+    EXPECT_TRUE(furn().empty()) << "the room would be cut off: every piece comes back";
+    EXPECT_EQ(link.game(0).count_item("cadeira_madeira"), 4);
+    EXPECT_EQ(kept(), start);
+}
+
 // --- arena
 
 TEST(ArenaRating, DeltasFollowTheExpectedScore) {

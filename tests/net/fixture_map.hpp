@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "map/map_data.hpp"
 #include "map/otbm_writer.hpp"
@@ -12,9 +13,17 @@ namespace quelmar::test {
 // (the default temple's corner). Everything beyond is open ground.
 inline constexpr int TOWN_SIDE = 8;
 
-// A square of plain ground with one town: all the world a server needs to start on.
+// Items laid on one tile of the flat ground, the topmost last.
+struct TileItems {
+    int x = 0;
+    int y = 0;
+    std::vector<std::uint16_t> items;
+};
+
+// A square of plain ground with one town: all the world a server needs to start on; `dressed`
+// tiles carry items on their ground.
 inline std::string write_flat_map(const std::filesystem::path& path, int side, const TilePos& temple = {3, 3, 7},
-                                  const std::string& town = "Porto Alvorada") {
+                                  const std::string& town = "Porto Alvorada", const std::vector<TileItems>& dressed = {}) {
     OtbmMap map;
     map.width = static_cast<std::uint16_t>(side + 16);
     map.height = map.width;
@@ -27,6 +36,11 @@ inline std::string write_flat_map(const std::filesystem::path& path, int side, c
                 tile.flags = MapData::FLAG_PROTECTION_ZONE;
             }
             map.tiles.push_back(tile);
+        }
+    }
+    for (const TileItems& t : dressed) {
+        if (t.x >= 0 && t.y >= 0 && t.x < side && t.y < side) {
+            map.tiles[static_cast<std::size_t>(t.y * side + t.x)].items = t.items;
         }
     }
     map.towns.push_back(OtbmTown{1, town, temple});

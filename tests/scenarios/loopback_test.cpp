@@ -351,7 +351,8 @@ const std::vector<LoopbackRow>& loopback_rows() {
          {},
          [](const std::filesystem::path& data) { write_gm_file(data, "mestre", "segredo"); }},
         // Four bots found a guild: Zeca invites the others, whose bots accept; Caio deposits and
-        // Zeca withdraws more than the bank holds, which pays what it holds by mail.
+        // Zeca withdraws more than the bank holds, which pays what it holds by mail. Then the four
+        // come back and Zeca leaves: the file's joining order names the heir.
         {"loopback_guild_founding",
          [] {
              const std::string founded = R"(BOT s_chat [{*}"A guilda Lobos foi oficialmente fundada com 4 membros!"{*})";
@@ -366,12 +367,23 @@ const std::vector<LoopbackRow>& loopback_rows() {
                  expected.push_back("BOT fim$");
                  return BotRole{name, args, expected};
              };
+             // Back on the same accounts, one after the other: Zeca leaves, and each of the others
+             // finds the oldest member, Duda, leading (by name Bia would come first).
+             const std::string duda_leads =
+                 R"(BOT s_guild [{*}"members":[{"name":"Duda","online":{*},"rank":"Líder"},{"name":"Bia",)";
+             const auto again = [&](const std::string& name, std::vector<std::string> steps) {
+                 std::vector<std::string> args{"--acc=" + to_lower(name), "--pw=segredo", "--name=" + name, "--seconds=4"};
+                 args.insert(args.end(), steps.begin(), steps.end());
+                 std::vector<std::string> expected{name == "Zeca" ? "BOT entrou$" : duda_leads, "BOT fim$"};
+                 return BotRole{name + "_again", args, expected, 0, true};
+             };
              return std::vector<BotRole>{
                  bot("Zeca", {"--gold=20000", "--do=2 guild create Lobos", "--do=3 guild invite Duda",
                               "--do=4 guild invite Bia", "--do=5 guild invite Caio", "--do=12 guild withdraw 5000"}),
-                 bot("Duda", {}), bot("Bia", {}), bot("Caio", {"--gold=5000", "--do=9 guild deposit 3000"})};
+                 bot("Duda", {}), bot("Bia", {}), bot("Caio", {"--gold=5000", "--do=9 guild deposit 3000"}),
+                 again("Zeca", {"--do=2 guild leave"}), again("Duda", {}), again("Bia", {}), again("Caio", {})};
          }(),
-         60.0,
+         90.0,
          [](const std::filesystem::path& data) {
              const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
              ASSERT_TRUE(accounts && accounts->is_object());
@@ -384,7 +396,9 @@ const std::vector<LoopbackRow>& loopback_rows() {
              for (const auto& [name, rank] : guilds["Lobos"]["members"].items()) {
                  members.push_back(name);
              }
-             EXPECT_EQ(members, (std::vector<std::string>{"Zeca", "Duda", "Bia", "Caio"}));
+             EXPECT_EQ(members, (std::vector<std::string>{"Duda", "Bia", "Caio"}));
+             EXPECT_EQ(guilds["Lobos"]["leader"], "Duda");
+             EXPECT_EQ(guilds["Lobos"]["members"]["Duda"], "Líder");
          }},
         // Two official guilds from the data folder: Lobos declares on Corvos with a wager, Corvos
         // accepts it, and Bia's five judged kills of Rui win the war; Zeca gets the prize by mail.

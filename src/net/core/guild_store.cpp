@@ -5,6 +5,8 @@
 #include <iostream>
 #include <set>
 
+#include "net/core/kinds.hpp"
+
 namespace quelmar {
 
 namespace {
@@ -86,6 +88,115 @@ GuildStore::WarOffer GuildStore::offer_of(const Json& stored) {
     offer.wager = std::max<std::int64_t>(0, field("wager", 0));
     offer.days = field("days", 7);
     return offer;
+}
+
+namespace {
+
+std::int64_t whole_or(const Json& record, std::string_view key, std::int64_t fallback) {
+    const auto it = record.find(key);
+    return it == record.end() ? fallback : protocol::wire::whole(*it).value_or(fallback);
+}
+
+}  // namespace
+
+WarRecord GuildStore::war_of(const Json& stored) {
+    WarRecord war;
+    if (!stored.is_object()) {
+        return war;
+    }
+    war.goal = whole_or(stored, "goal", 0);
+    for (const auto& [guild, kills] : json_object(stored, "score").items()) {
+        if (const std::optional<std::int64_t> n = protocol::wire::whole(kills)) {
+            war.score[guild] = *n;
+        }
+    }
+    war.start = whole_or(stored, "start", 0);
+    war.wager = whole_or(stored, "wager", 0);
+    war.until = whole_or(stored, "until", 0);
+    return war;
+}
+
+GuildRecord GuildStore::record_of(const Json& stored) {
+    GuildRecord guild;
+    if (!stored.is_object()) {
+        return guild;
+    }
+    guild.leader = json_text(stored, "leader");
+    // Members in either shape: a list (of {"name", "rank"} or of bare names) or a table.
+    const auto members = stored.find("members");
+    if (members != stored.end() && members->is_object()) {
+        for (auto it = members->begin(); it != members->end(); ++it) {
+            if (!it.key().empty()) {
+                guild.members.push_back({it.key(), it->is_string() ? it->get<std::string>() : std::string(MEMBER)});
+            }
+        }
+    } else if (members != stored.end() && members->is_array()) {
+        for (const Json& entry : *members) {
+            const std::string name(member_name(entry));
+            if (name.empty()) {
+                continue;
+            }
+            const std::string_view plain = name == guild.leader ? LEADER : MEMBER;
+            guild.members.push_back({name, entry.is_object() ? json_text(entry, "rank", plain) : std::string(plain)});
+        }
+    }
+    for (const auto& [other, war] : json_object(stored, "wars").items()) {
+        guild.wars[other] = war_of(war);
+    }
+    for (const auto& [other, offer] : json_object(stored, "war_offers").items()) {
+        guild.war_offers[other] = offer_of(offer);
+    }
+    guild.level = whole_or(stored, "level", 1);
+    guild.created = json_real(stored, "created");
+    guild.founding = json_bool(stored, "founding");
+    guild.bank = whole_or(stored, "bank", 0);
+    for (const Json& line : json_list(stored, "log")) {
+        if (line.is_string()) {
+            guild.log.push_back(line.get<std::string>());
+        }
+    }
+    guild.xp = whole_or(stored, "xp", 0);
+    guild.emblem = whole_or(stored, "emblem", -1);
+    guild.hq = json_text(stored, "hq");
+    return guild;
+}
+
+Json GuildStore::to_json(const WarRecord& war) {
+    Json score = Json::object();
+    for (const auto& [guild, kills] : war.score) {
+        score[guild] = kills;
+    }
+    return Json{{"goal", war.goal}, {"score", std::move(score)}, {"start", war.start}, {"wager", war.wager},
+                {"until", war.until}};
+}
+
+Json GuildStore::to_json(const GuildRecord& guild) {
+    Json members = Json::array();
+    for (const GuildMember& member : guild.members) {
+        members.push_back(Json{{"name", member.name}, {"rank", member.rank}});
+    }
+    Json wars = Json::object();
+    for (const auto& [other, war] : guild.wars) {
+        wars[other] = to_json(war);
+    }
+    Json offers = Json::object();
+    for (const auto& [other, offer] : guild.war_offers) {
+        offers[other] = Json{{"goal", offer.goal}, {"wager", offer.wager}, {"days", offer.days}};
+    }
+    Json record = Json::object();
+    record["leader"] = guild.leader;
+    record["members"] = std::move(members);
+    record["wars"] = std::move(wars);
+    record["war_offers"] = std::move(offers);
+    record["level"] = guild.level;
+    record["created"] = guild.created;
+    record["founding"] = guild.founding;
+    record["bank"] = guild.bank;
+    record["log"] = guild.log;
+    record["xp"] = guild.xp;
+    record["emblem"] = guild.emblem;
+    record["hq"] = guild.hq;
+    return record;
 }
 
 std::optional<Json> GuildStore::from_file(const OrderedJson& stored, std::string_view guild) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "engine/format.hpp"
@@ -111,60 +112,64 @@ void GuildServer::_send_guild(int peer) {
         _owner.send(peer, protocol::GuildInfo{});
         return;
     }
+    Json info = _guild_info(record->guild, *guild);
+    info["rank"] = _rank(record->guild, record->name);
+    _owner.send(peer, protocol::GuildInfo{std::move(info)});
+}
+
+Json GuildServer::_guild_info(const std::string& g, const Json& guild) const {
     std::set<std::string> online;
     for (const auto& [other, r] : _owner.players) {
         if (r.in_world && !r.name.empty()) {
             online.insert(to_lower(r.name));
         }
     }
+    const GuildRecord read = GuildStore::record_of(guild);
     Json members = Json::array();
-    for (const Json& member : _members(*guild)) {
-        const std::string name = json_text(member, "name");
-        members.push_back(Json{{"name", name}, {"rank", json_text(member, "rank", MEMBER)}, {"online", online.contains(to_lower(name))}});
+    for (const GuildMember& member : read.members) {
+        members.push_back(Json{{"name", member.name}, {"rank", member.rank}, {"online", online.contains(to_lower(member.name))}});
     }
-    const std::string& g = record->guild;
     Json wars = Json::array();
-    for (const auto& [other, war] : json_object(*guild, "wars").items()) {
-        const Json& score = json_object(war, "score");
+    for (const auto& [other, war] : read.wars) {
         wars.push_back(Json{{"guild", other},
-                            {"goal", whole_or(war, "goal", 0)},
-                            {"us", whole_or(score, g, 0)},
-                            {"them", whole_or(score, other, 0)},
-                            {"wager", whole_or(war, "wager", 0)},
-                            {"until", whole_or(war, "until", 0)},
+                            {"goal", war.goal},
+                            {"us", war.kills_of(g)},
+                            {"them", war.kills_of(other)},
+                            {"wager", war.wager},
+                            {"until", war.until},
                             {"now", _owner.clock().unix_time()}});
     }
     Json offers = Json::array();
-    for (const auto& [other, offer] : json_object(*guild, "war_offers").items()) {
-        const GuildStore::WarOffer o = GuildStore::offer_of(offer);
+    for (const auto& [other, o] : read.war_offers) {
         offers.push_back(Json{{"guild", other}, {"goal", o.goal}, {"wager", o.wager}, {"days", o.days}});
     }
-    const std::int64_t xp = whole_or(*guild, "xp", 0);
-    const int level = guild_level_of(xp);
+    const int level = guild_level_of(read.xp);
     const Json forts = _owner.realm().forts_of(g);
     Json info = Json::object();
     info["name"] = g;
-    info["rank"] = _rank(g, record->name);
     info["members"] = std::move(members);
     info["wars"] = std::move(wars);
     info["war_offers"] = std::move(offers);
     info["level"] = level;
-    info["xp"] = xp;
+    info["xp"] = read.xp;
     info["xp_next"] = guild_xp_for(level + 1);
     info["xp_cur"] = guild_xp_for(level);
-    info["bank"] = whole_or(*guild, "bank", 0);
-    info["log"] = json_list(*guild, "log");
-    info["emblem"] = whole_or(*guild, "emblem", -1);
-    info["founding"] = json_bool(*guild, "founding");
-    info["hq"] = json_text(*guild, "hq");
+    info["bank"] = read.bank;
+    info["log"] = read.log;
+    info["emblem"] = read.emblem;
+    info["founding"] = read.founding;
+    info["hq"] = read.hq;
     info["need"] = Net::GUILD_FOUND_MEMBERS;
     info["fortress"] = forts.is_array() && !forts.empty();
     info["forts"] = forts.is_array() ? forts : Json::array();
     info["slots"] = guild_slots(level);
-    _owner.send(peer, protocol::GuildInfo{std::move(info)});
+    return info;
 }
 
 void GuildServer::_guild_changed(const std::string& guild) {
+    // The guild's members are sent one record, made once and encoded once for each rank.
+    std::map<std::string, std::vector<int>> members_by_rank;
+    std::vector<int> others;
     for (auto& [peer, record] : _owner.players) {
         if (!record.in_world) {
             continue;
@@ -175,9 +180,21 @@ void GuildServer::_guild_changed(const std::string& guild) {
             record.guild = std::move(after);
             _owner._refresh_public(peer);
         }
-        if (before == guild || record.guild == guild) {
-            _send_guild(peer);
+        if (!guild.empty() && record.guild == guild && _table->contains(guild)) {
+            members_by_rank[_rank(guild, record.name)].push_back(peer);
+        } else if (before == guild || record.guild == guild) {
+            others.push_back(peer);
         }
+    }
+    if (!members_by_rank.empty()) {
+        Json info = _guild_info(guild, _table->get(guild));
+        for (const auto& [rank, peers] : members_by_rank) {
+            info["rank"] = rank;
+            _owner.send_many(peers, protocol::GuildInfo{info});
+        }
+    }
+    for (const int peer : others) {
+        _send_guild(peer);
     }
 }
 
@@ -354,20 +371,13 @@ void GuildServer::_create(int peer, const std::string& arg) {
         _notice(peer, "Nome inválido ou já usado.");
         return;
     }
-    Json record = Json::object();
-    record["leader"] = me.name;
-    record["members"] = Json::array({Json{{"name", me.name}, {"rank", LEADER}}});
-    record["wars"] = Json::object();
-    record["war_offers"] = Json::object();
-    record["level"] = 1;
-    record["created"] = _owner._now();
-    record["founding"] = true;
-    record["bank"] = 0;
-    record["log"] = Json::array();
-    record["xp"] = 0;
-    record["emblem"] = -1;
-    record["hq"] = "";
-    _table->mut(name) = std::move(record);
+    GuildRecord record;
+    record.leader = me.name;
+    record.members.push_back({me.name, std::string(LEADER)});
+    record.created = _owner._now();
+    record.founding = true;
+    record.emblem = -1;
+    _table->mut(name) = GuildStore::to_json(record);
     _index[me.name] = name;
     _invites.erase(me.name);
     const std::string founder = me.name;

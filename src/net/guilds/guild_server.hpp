@@ -102,6 +102,8 @@ private:
                      std::int64_t num);
     void _refuse_war(const std::string& guild, const std::string& rank, const std::string& arg);
 
+    // What the members window shows of the guild, less the receiver's own "rank".
+    Json _guild_info(const std::string& name, const Json& guild) const;
     // Members in joining order, each {"name", "rank"}.
     static const Json& _members(const Json& guild);
     void _add_member(const std::string& guild, const std::string& name, const std::string& rank);

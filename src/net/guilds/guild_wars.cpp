@@ -15,14 +15,6 @@ namespace {
 
 long long ll(std::int64_t n) { return static_cast<long long>(n); }
 
-std::int64_t whole_or(const Json& record, std::string_view key, std::int64_t fallback) {
-    const auto it = record.find(key);
-    if (it == record.end()) {
-        return fallback;
-    }
-    return protocol::wire::whole(*it).value_or(fallback);
-}
-
 constexpr const char* REFUND = "Aposta devolvida.";
 
 }  // namespace
@@ -151,11 +143,13 @@ void GuildServer::_accept_war(int peer, const std::string& guild, const std::str
     const std::string acc = _owner._p(peer)->acc;
     _pay(acc, _take_pending(peer) - offer.wager, "Guerra", REFUND);
     const std::int64_t now = _owner.clock().unix_time();
-    const Json war{{"goal", offer.goal},
-                   {"score", Json{{guild, 0}, {arg, 0}}},
-                   {"start", now},
-                   {"wager", offer.wager},
-                   {"until", now + offer.days * 86400}};
+    WarRecord terms;
+    terms.goal = offer.goal;
+    terms.score = {{guild, 0}, {arg, 0}};
+    terms.start = now;
+    terms.wager = offer.wager;
+    terms.until = now + offer.days * 86400;
+    const Json war = GuildStore::to_json(terms);
     Json& mine = _table->mut(guild);
     mine["war_offers"].erase(arg);
     if (!mine["wars"].is_object()) {
@@ -193,7 +187,7 @@ void GuildServer::_refuse_war(const std::string& guild, const std::string& rank,
 // --- the end of a war
 
 void GuildServer::_end_war(const std::string& winner, const std::string& loser) {
-    const std::int64_t wager = whole_or(json_object(json_object(_table->get(winner), "wars"), loser), "wager", 0);
+    const std::int64_t wager = GuildStore::war_of(json_object(json_object(_table->get(winner), "wars"), loser)).wager;
     // Both stakes less a tenth, which nobody gets.
     _pay(_leader_account(winner), std::clamp<std::int64_t>(wager, 0, WAGER_MAX) * 18 / 10, "Guerra",
          fmt("Prêmio da guerra contra %s", loser.c_str()));
@@ -216,26 +210,27 @@ void GuildServer::_tick_wars() {
             if (!seen.insert(std::minmax(guild, other)).second || !_table->contains(other)) {
                 continue;
             }
-            const std::int64_t until = whole_or(war, "until", 0);
+            const std::int64_t until = GuildStore::war_of(war).until;
             if (until > 0 && now >= until) {
                 due.emplace_back(guild, other);
             }
         }
     }
     for (const auto& [first, second] : due) {
-        const Json& war = json_object(json_object(_table->get(first), "wars"), second);
-        if (war.empty()) {
+        const Json& stored = json_object(json_object(_table->get(first), "wars"), second);
+        if (stored.empty()) {
             continue;
         }
-        const std::int64_t a = whole_or(json_object(war, "score"), first, 0);
-        const std::int64_t b = whole_or(json_object(war, "score"), second, 0);
+        const WarRecord war = GuildStore::war_of(stored);
+        const std::int64_t a = war.kills_of(first);
+        const std::int64_t b = war.kills_of(second);
         if (a != b) {
             _end_war(a > b ? first : second, a > b ? second : first);
             continue;
         }
         for (const std::string& side : {first, second}) {
-            const std::int64_t stake = whole_or(json_object(json_object(_table->get(side), "wars"), side == first ? second : first),
-                                                "wager", 0);
+            const std::int64_t stake =
+                GuildStore::war_of(json_object(json_object(_table->get(side), "wars"), side == first ? second : first)).wager;
             _pay(_leader_account(side), stake, "Guerra", "A guerra terminou empatada: aposta devolvida.");
         }
         _table->mut(first)["wars"].erase(second);
@@ -254,12 +249,13 @@ void GuildServer::_war_kill(int killer, int victim) {
     }
     const std::string gk = k->guild;
     const std::string gv = v->guild;
-    const Json& war = json_object(json_object(_table->get(gk), "wars"), gv);
-    if (war.empty()) {
+    const Json& stored = json_object(json_object(_table->get(gk), "wars"), gv);
+    if (stored.empty()) {
         return;
     }
-    const std::int64_t goal = whole_or(war, "goal", 0);
-    const std::int64_t score = whole_or(json_object(war, "score"), gk, 0) + 1;
+    const WarRecord war = GuildStore::war_of(stored);
+    const std::int64_t goal = war.goal;
+    const std::int64_t score = war.kills_of(gk) + 1;
     for (const auto& [side, other] : {std::pair{gk, gv}, std::pair{gv, gk}}) {
         Json& copy = _table->mut(side)["wars"][other];
         copy["score"][gk] = score;
@@ -284,17 +280,15 @@ void GuildServer::_war_selftest() {
     _table = &scratch;
     const std::int64_t past = _owner.clock().unix_time() - 1;
     const auto make = [&](const std::string& name, const std::string& enemy, std::int64_t mine, std::int64_t theirs) {
-        Json& record = scratch.mut(name);
-        record = Json{{"leader", "Ninguem"},
-                      {"members", Json::array()},
-                      {"wars", Json::object()},
-                      {"war_offers", Json::object()},
-                      {"founding", false}};
-        record["wars"][enemy] = Json{{"goal", 50},
-                                     {"score", Json{{name, mine}, {enemy, theirs}}},
-                                     {"start", past},
-                                     {"wager", 0},
-                                     {"until", past}};
+        WarRecord war;
+        war.goal = 50;
+        war.score = {{name, mine}, {enemy, theirs}};
+        war.start = past;
+        war.until = past;
+        GuildRecord record;
+        record.leader = "Ninguem";
+        record.wars[enemy] = war;
+        scratch.mut(name) = GuildStore::to_json(record);
     };
     make("TesteA", "TesteB", 3, 1);
     make("TesteB", "TesteA", 1, 3);

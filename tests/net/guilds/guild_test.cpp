@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "net/guilds/guild_levels.hpp"
 #include "net/guilds/guild_world.hpp"
 
@@ -187,6 +189,71 @@ TEST(GuildMembers, TheOldestRemainingMemberLeadsAndARenameKeepsTheSeat) {
     EXPECT_TRUE(w.last_info(newcomer).empty());
     w.guilds()._guild_rename("Bia", "Beatriz");
     EXPECT_EQ(json_text(w.g("Lobos"), "leader"), "Beatriz");
+}
+
+// The checked reader: each field of the wrong type reads as its default, and either member
+// shape gives the members in joining order.
+TEST(GuildStore, RecordsReadWithEveryFieldChecked) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<std::pair<std::string, std::string>> members;
+        std::int64_t bank;
+        std::int64_t xp;
+        std::int64_t emblem;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases{
+        // A table outside the file's own order comes in the order of its names.
+        {"table", R"({"leader":"Zeca","members":{"Zeca":"Líder","Bia":"Oficial"},"bank":50,"xp":4000,"emblem":9,"log":["a"]})",
+         {{"Bia", "Oficial"}, {"Zeca", "Líder"}}, 50, 4000, 9, {"a"}},
+        {"names", R"({"leader":"Zeca","members":["Bia","Zeca",""]})", {{"Bia", "Membro"}, {"Zeca", "Líder"}}, 0, 0, -1, {}},
+        {"memory", R"({"members":[{"name":"Ana","rank":"Líder"},{"name":"Rui"}]})", {{"Ana", "Líder"}, {"Rui", "Membro"}},
+         0, 0, -1, {}},
+        {"wrong types", R"({"members":7,"bank":"muito","xp":1.5,"emblem":null,"log":[1,"b",{}]})", {}, 0, 0, -1, {"b"}},
+        {"not a record", R"([1,2])", {}, 0, 0, -1, {}},
+    };
+    for (const Case& c : cases) {
+        const GuildRecord read = GuildStore::record_of(Json::parse(c.stored));
+        std::vector<std::pair<std::string, std::string>> members;
+        for (const GuildMember& m : read.members) {
+            members.emplace_back(m.name, m.rank);
+        }
+        EXPECT_EQ(members, c.members) << c.name;
+        EXPECT_EQ(read.bank, c.bank) << c.name;
+        EXPECT_EQ(read.xp, c.xp) << c.name;
+        EXPECT_EQ(read.emblem, c.emblem) << c.name;
+        EXPECT_EQ(read.log, c.log) << c.name;
+    }
+
+    const GuildRecord wars = GuildStore::record_of(Json::parse(
+        R"({"wars":{"Corvos":{"goal":"x","score":{"Lobos":3,"Corvos":"y"},"wager":2.0,"until":99}},"war_offers":{"Ratos":30}})"));
+    const WarRecord& war = wars.wars.at("Corvos");
+    EXPECT_EQ(war.goal, 0);
+    EXPECT_EQ(war.kills_of("Lobos"), 3);
+    EXPECT_EQ(war.kills_of("Corvos"), 0);
+    EXPECT_EQ(war.wager, 2);
+    EXPECT_EQ(war.until, 99);
+    const GuildStore::WarOffer& offer = wars.war_offers.at("Ratos");
+    EXPECT_EQ(std::make_tuple(offer.goal, offer.wager, offer.days), std::make_tuple(30, 0, 7));
+}
+
+// A guild founded and at war is written as the file has always held it, and reads back whole.
+TEST(GuildStore, NewRecordsKeepTheFilesBytes) {
+    GuildWorld w;
+    const std::vector<int> p = w.found("Lobos", {"Zeca"});
+    EXPECT_EQ(GuildStore::to_text(w.g("Lobos")),
+              R"({"leader":"Zeca","members":{"Zeca":"Líder"},"wars":{},"war_offers":{},"level":1,"created":1700000000.0,)"
+              R"("founding":true,"bank":0,"log":[],"xp":0,"emblem":-1,"hq":""})");
+    const std::vector<int> a = w.found("Aguias", {"Ana", "Bia", "Caio", "Dani"});
+    const std::vector<int> c = w.found("Corvos", {"Rui", "Teo", "Lia", "Eva"});
+    w.guild(a[0], "war", "Corvos", 2010);
+    w.guild(c[0], "accept_war", "Aguias", 0);
+    const Json& war = json_object(json_object(w.g("Aguias"), "wars"), "Corvos");
+    EXPECT_EQ(war.dump(), R"({"goal":10,"score":{"Aguias":0,"Corvos":0},"start":1700000000,"until":1700172800,"wager":0})");
+    EXPECT_EQ(war, json_object(json_object(w.g("Corvos"), "wars"), "Aguias"));
+    const GuildRecord read = GuildStore::record_of(w.g("Aguias"));
+    EXPECT_EQ(GuildStore::to_text(GuildStore::to_json(read)), GuildStore::to_text(w.g("Aguias")));
 }
 
 TEST(GuildMembers, TheLastToLeaveDissolvesTheGuild) {
