@@ -76,9 +76,8 @@ public:
 
     // --- stalls
     const std::map<std::string, StallRecord>& shops() const { return _shops; }
-    // Times the stall list was encoded, and the size of the last encoding in bytes.
+    // Times the stall list was encoded.
     std::uint64_t shop_encodings() const { return _shop_encodings; }
-    std::size_t shop_bytes() const { return _shop_bytes; }
 
     RealmInfo _info(int peer);
 
@@ -154,7 +153,6 @@ private:
     bool _shops_dirty = false;
     std::optional<protocol::ShopsCall> _shops_wire;
     std::uint64_t _shop_encodings = 0;
-    std::size_t _shop_bytes = 0;
 };
 
 }  // namespace quelmar

@@ -41,7 +41,6 @@ const protocol::ShopsCall& RealmServer::_shops_call() {
         }
         _shops_wire = protocol::ShopsCall{std::move(list)};
         ++_shop_encodings;
-        _shop_bytes = Json::to_msgpack(_shops_wire->stalls.value).size();
         _shops_dirty = false;
     }
     return *_shops_wire;
