@@ -44,7 +44,7 @@ public:
 
     // --- client
     // A realm request to the server; says whether it went out (never offline).
-    bool send(const std::string& action, const std::string& arg = "", std::int64_t num = 0,
+    virtual bool send(const std::string& action, const std::string& arg = "", std::int64_t num = 0,
               const Json& items = Json::array());
     // The last siege record and stall list the server sent.
     const Json& siege_state() const { return _siege_state; }
