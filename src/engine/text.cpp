@@ -177,4 +177,24 @@ std::string to_lower(std::string_view text) {
     return out;
 }
 
+std::string to_upper(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 'a' && c <= 'z') {
+            out += static_cast<char>(c - 32);
+        } else if (c == 0xC3u && i + 1 < text.size()) {
+            // U+00E0..U+00FE sit 0x20 above their capitals, except U+00F7 (÷); ß and ÿ stay.
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            out += static_cast<char>(c);
+            out += static_cast<char>((next >= 0xA0u && next <= 0xBEu && next != 0xB7u) ? next - 0x20u : next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace quelmar

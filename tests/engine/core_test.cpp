@@ -274,6 +274,17 @@ TEST(Text, LowerCaseCoversLatin1) {
     EXPECT_EQ(to_lower("ÁRVORE Ç É × Ö"), "árvore ç é × ö");
 }
 
+TEST(Text, UpperCaseCoversLatin1) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    for (const Case& c : {Case{"ao bastião esquecido", "AO BASTIÃO ESQUECIDO"}, Case{"à cidadela", "À CIDADELA"},
+                          Case{"ç é ö ÷ ß ÿ ♥", "Ç É Ö ÷ ß ÿ ♥"}, Case{"JÁ", "JÁ"}}) {
+        EXPECT_EQ(to_upper(c.text), c.upper) << c.text;
+    }
+}
+
 TEST(Color, ParsesAndWritesTheThreeForms) {
     struct Case {
         const char* text;

@@ -93,6 +93,26 @@ void put(Json& args, const Names<N>&, bool cap) {
     args.push_back(cap ? Json(std::vector<std::string>(N, std::string(NAME_MAX_CHARS, 'n'))) : Json::array({"Ana", "Bia"}));
 }
 
+// Stall lines of a rolled item with every bonus, and a price of gold.
+inline Json stall_line(bool cap) {
+    Json line = item_at_cap();
+    line.insert(line.begin() + 2, GOLD_MAX);
+    return cap ? line : Json::array({"pocao_vida", 2, 300, Json::object()});
+}
+inline void put(Json& args, const RealmItems&, bool cap) {
+    args.push_back(cap ? Json(std::vector<Json>(RealmItems::MAX, stall_line(true))) : Json::array({stall_line(false)}));
+}
+// Every stall full, each line a rolled item with four bonuses.
+inline void put(Json& args, const StallList&, bool cap) {
+    Json line = Json::array({std::string(24, 'k'), COUNT_MAX, RealmRules::SHOP_PRICE_MAX,
+                             Json{{"r", 4}, {"b", {{"forca", 99}, {"vida", 999}, {"mana", 999}, {"critico", 99}}}}});
+    Json stall{{"owner", std::string(NAME_MAX_CHARS, 'N')},
+               {"title", std::string(RealmRules::TITLE_MAX, 't')},
+               {"pos", Json::array({MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z})},
+               {"items", Json(std::vector<Json>(cap ? RealmRules::SHOP_MAX_ITEMS : 1, cap ? line : stall_line(false)))}};
+    args.push_back(Json(std::vector<Json>(cap ? StallList::MAX : 1, stall)));
+}
+
 inline void put(Json& args, const GmOrder&, bool cap) {
     (cap ? GmOrder::teleport({MAX_TILE_XY, MAX_TILE_XY, MAX_TILE_Z}) : GmOrder::item("pocao_vida", 2)).write(args);
 }

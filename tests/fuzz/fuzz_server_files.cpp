@@ -19,24 +19,6 @@ constexpr std::array<const char*, 11> NAMES{"accounts.json", "guilds.json", "com
                                             "guilds.json.g1", "accounts.json.g2", "guilds.json.g2", "market.json",
                                             "guilds.json.77-1.tmp", "houses.json.g2", "houses.json"};
 
-std::map<std::string, std::string> folder_of(std::string_view all) {
-    std::map<std::string, std::string> files;
-    while (!all.empty()) {
-        const std::size_t name_end = all.find('\0');
-        if (name_end == std::string_view::npos) {
-            break;
-        }
-        const std::string_view name = all.substr(0, name_end);
-        all.remove_prefix(name_end + 1);
-        const std::size_t body_end = std::min(all.find('\0'), all.size());
-        const auto chosen = std::find_if(NAMES.begin(), NAMES.end(), [&](const char* n) { return name == n; });
-        const std::string file = chosen != NAMES.end() ? *chosen : NAMES[name.size() % NAMES.size()];
-        files[file] = std::string(all.substr(0, body_end));
-        all.remove_prefix(std::min(body_end + 1, all.size()));
-    }
-    return files;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto dir = net.save_dir();
     std::filesystem::remove_all(dir);
     quelmar::fuzz::require(quelmar::make_dirs(dir).empty(), "the save folder is made");
-    for (const auto& [file, bytes] : folder_of(quelmar::fuzz::text_of(data, size))) {
+    for (const auto& [file, bytes] : quelmar::test::folder_of(quelmar::fuzz::text_of(data, size), NAMES)) {
         quelmar::fuzz::require(quelmar::write_file_atomic(dir / file, bytes).empty(), "a fixture file is written");
     }
     const auto before = quelmar::test::folder_files(dir);

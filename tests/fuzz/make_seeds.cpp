@@ -148,6 +148,44 @@ std::vector<std::uint8_t> guild_calls() {
     return out;
 }
 
+// Three players in the town: a stall opened, bought from twice and closed, bounties posted and
+// refused, the arena queues joined and left, each paying call with the save that pays it.
+std::vector<std::uint8_t> realm_calls() {
+    std::vector<std::uint8_t> out;
+    const char* names[] = {"ana", "bia", "caio"};
+    for (int i = 0; i < 3; ++i) {
+        const Json login = Json::array({names[i], "segredo", true, quelmar::Net::PROTOCOL_VERSION});
+        const Json hero = Json{{"name", names[i]}, {"pos", {3 + i, 3, 7}}, {"level", 30}, {"gold", 5000}};
+        quelmar::fuzz::append_call(out, i, {"Net", "c_login", login});
+        quelmar::fuzz::append_call(out, i, {"Net", "c_enter", Json::array({hero})});
+    }
+    const auto realm = [](const char* action, const char* arg, std::int64_t num, Json items) {
+        return RpcCall{"Realm", "c_realm", Json::array({action, arg, num, std::move(items)})};
+    };
+    const auto save = [](const char* name, int paid) {
+        return RpcCall{"Net", "c_save", Json::array({Json{{"name", name}, {"pos", {3, 3, 7}}, {"level", 30}}, paid, 0})};
+    };
+    const std::vector<std::pair<int, RpcCall>> steps{
+        {1, realm("shop_open", "Banca da Bia", 0, Json::parse(R"([["pocao_vida", 2, 1000, {}], ["pocao_mana", 1, 50, {}]])"))},
+        {1, save("bia", 1)},
+        {0, realm("shop_buy", "Bia", 0, Json::array({1000}))},
+        {0, save("ana", 1)},
+        {2, realm("shop_buy", "bia", 0, Json::array({1000}))},
+        {2, save("caio", 1)},
+        {0, realm("bounty", "caio", 999, Json::array())},
+        {0, save("ana", 2)},
+        {0, realm("info", "", 0, Json::array())},
+        {2, realm("arena_ffa", "Aurora", 0, Json::array())},
+        {1, realm("arena_3x3", "Khazmor", 0, Json::array())},
+        {2, realm("arena_leave", "", 0, Json::array())},
+        {1, realm("shop_close", "", 0, Json::array())},
+    };
+    for (const auto& [sender, call] : steps) {
+        quelmar::fuzz::append_call(out, sender, call);
+    }
+    return out;
+}
+
 // One call of each declared kind, plain or at its caps, in the order the list declares them.
 std::vector<RpcCall> declared_calls(quelmar::protocol::Direction direction, bool at_cap) {
     std::vector<RpcCall> calls;
@@ -203,6 +241,7 @@ int main(int argc, char** argv) {
     ok &= put(out / "server_dispatch" / "social.bin", bytes_of(social_sequence()));
     ok &= put(out / "server_dispatch" / "fights.bin", bytes_of(fight_calls()));
     ok &= put(out / "server_dispatch" / "guild.bin", bytes_of(guild_calls()));
+    ok &= put(out / "server_dispatch" / "realm.bin", bytes_of(realm_calls()));
     // Economy calls that must change nothing: gold below 0, an unknown key, a text x, a loose
     // tile, a 300-deep argument; then a save that counts every paying call so they run.
     {
@@ -341,6 +380,25 @@ int main(int argc, char** argv) {
         } else {
             ok = false;
         }
+    }
+    // The realm's files: whole ones, a damaged record in each, and the older siege file.
+    {
+        const auto file_entry = [](const std::string& name, const std::string& bytes) {
+            return name + std::string(1, '\0') + bytes + std::string(1, '\0');
+        };
+        ok &= put(out / "realm_files" / "whole.bin",
+                  file_entry("forts.json", R"({"bastiao":{"owner":"Lobos","next":1.8e9,"points":{"Zeta":3,"Alfa":3},)"
+                                           R"("active":true,"until":1.8e9}})") +
+                      file_entry("bounties.json", R"({"bob":{"name":"Bob","gold":2000,"from":["Ana"]}})") +
+                      file_entry("shops.json", R"({"bia":{"owner_name":"Bia","title":"Banca da Bia","pos":[3,3,7],)"
+                                               R"("items":[["pocao_vida",1,1000,{}],["espada_ferro",1,90,{"r":2,"b":{}}]]}})"));
+        ok &= put(out / "realm_files" / "damaged_records.bin",
+                  file_entry("forts.json", R"({"atalaia":{"owner":5},"bastiao":{"points":{"A":-1}}})") +
+                      file_entry("bounties.json", R"({"bob":{"name":"Bob","gold":"muito","from":[]},"zed":[]})") +
+                      file_entry("shops.json", R"({"bia":{"owner_name":"Bia","title":"B","pos":[3,3],"items":[]},)"
+                                               R"("caio":{"owner_name":"Caio","title":"C","pos":[4,4,7],"items":[["x",0,1,{}]]}})") +
+                      file_entry("siege.json", R"({"owner":"Ursos"})"));
+        ok &= put(out / "realm_files" / "not_objects.bin", file_entry("shops.json", "{") + file_entry("forts.json", "[]"));
     }
     // The site: a page, climbs written three ways, a registration and a chunked body.
     const std::pair<const char*, std::string> requests[] = {

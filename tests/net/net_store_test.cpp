@@ -156,7 +156,8 @@ TEST_F(NetStoreFolder, TheStartFinishesTheLastCommitAndRemovesWhatNoCommitNames)
     net->store().on_persist([&] { EXPECT_TRUE(net->_save_json("market.json", Json{{"seq", seq}})); });
     net->flush_files();  // the persistence point the refused save asked for
     EXPECT_EQ(read_file(save_dir() / "commit.json"),
-              FileWriter::commit_text(6, {"accounts.json", "guilds.json", "market.json", "houses.json"}));
+              FileWriter::commit_text(6, {"accounts.json", "guilds.json", "market.json", "houses.json", "forts.json",
+                                           "bounties.json", "shops.json"}));
     EXPECT_EQ(read_file(save_dir() / "market.json"), R"({"seq":6})");
     EXPECT_EQ(net->write_failures(), 0u);
 
@@ -195,7 +196,8 @@ TEST_F(NetStoreFolder, AFailedWriteLeavesTheLastGenerationWholeIsToldAndTriedAga
     net->flush_files();
     EXPECT_EQ(net->write_failures(), 1u);
     EXPECT_EQ(read_file(save_dir() / "commit.json"),
-              FileWriter::commit_text(2, {"accounts.json", "guilds.json", "market.json", "houses.json"}));
+              FileWriter::commit_text(2, {"accounts.json", "guilds.json", "market.json", "houses.json", "forts.json",
+                                           "bounties.json", "shops.json"}));
     EXPECT_TRUE(parse_json(read_file(save_dir() / "accounts.json").value_or(""))->contains("bia"));
 }
 

@@ -138,8 +138,8 @@ TEST_F(NetServerTest, EntryAnnouncesAndSendsTheStartingState) {
             names.push_back(s.call.name);
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"s_login_result", "s_guild", "s_mail_count", "s_houses", "s_skull_self",
-                                               "s_chat"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"s_login_result", "s_guild", "s_mail_count", "s_houses", "s_shops",
+                                               "s_siege", "s_skull_self", "s_chat"}));
     EXPECT_EQ(sink.to(2, "s_chat")[0].call.args, Json::array({"sistema", "", "Ana entrou no mundo.", 0}));
     EXPECT_EQ(net->_p(2)->max_hp, 90);
 }

@@ -31,6 +31,9 @@ TEST(BotOptions, ABadOptionEndsWithStatusTwoNamingIt) {
         {{"--do=2 hit 40 muitas"}, "the count must be a whole number, not \"muitas\""},
         {{"--do=2 hit 40 0"}, "the count must be at least 1"},
         {{"--seconds=5", "--do=6 look"}, "comes after the run ends (--seconds=5)"},
+        {{"--do=2 realm shop_open pocao_vida um 100"}, "the action reads realm info | bounty NAME GOLD"},
+        {{"--do=2 realm bounty Bob"}, "the action reads realm info | bounty NAME GOLD"},
+        {{"--do=2 realm arena_3x3"}, "the action reads realm info | bounty NAME GOLD"},
         {{"--call=Net.c_move"}, "a call reads SERVICE.NAME:JSON"},
         {{"--call=Net.c_move:{\"x\":1}"}, "the arguments of Net.c_move must be a JSON list"},
     };

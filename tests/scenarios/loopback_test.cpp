@@ -300,6 +300,41 @@ const std::vector<LoopbackRow>& loopback_rows() {
            0, true}},
          60.0,
          [](const std::filesystem::path& data) { check_committed(data, Json{{"bia", {{"gold", 20}}}}); }},
+        // A siege starts 3 s after the server; Bia opens a one-line stall on a town tile and Ana,
+        // of the guild Leões, buys it: after SIGTERM the mail holds Bia's 980 and Ana's potion, and
+        // shops.json the emptied stall.
+        {"loopback_realm",
+         {{"Bia", {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=6", "--at=459,549,7",
+                   "--bag=pocao_vida:1", "--do=2 realm shop_open pocao_vida 1 1000 Banca da Bia"},
+           {R"(BOT s_siege [{"forts":[{*}"key":"bastiao"{*})",
+            R"(BOT s_notice ["Sua banca \"Banca da Bia\" está aberta aqui, mesmo quando você sair do jogo."]$)", "BOT fim$"}},
+          {"Ana", {"--acc=ana", "--pw=segredo", "--create", "--name=Ana", "--seconds=8", "--gold=2000",
+                   "--do=4 realm shop_buy Bia 0 1000", "--do=5 realm info"},
+           {R"(BOT s_chat [{*}"O CERCO AO BASTIÃO ESQUECIDO COMEÇOU!{*})",
+            R"(BOT s_notice ["Comprado! O item chega pelo correio (tecla N)."]$)",
+            R"(BOT s_info [{*}"siege":{"forts":[{*}"active":true{*}"key":"bastiao"{*})", "BOT fim$"}}},
+         60.0,
+         [](const std::filesystem::path& data) {
+             const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
+             ASSERT_TRUE(accounts && accounts->is_object());
+             const Json& bia_mail = json_list(json_object(*accounts, "bia"), "mail");
+             ASSERT_EQ(bia_mail.size(), 1u);
+             EXPECT_EQ(bia_mail[0]["gold"], 980);
+             const Json& ana_mail = json_list(json_object(*accounts, "ana"), "mail");
+             ASSERT_EQ(ana_mail.size(), 1u);
+             EXPECT_EQ(ana_mail[0]["items"], Json::parse(R"([["pocao_vida", 1]])"));
+             const std::optional<Json> shops = parse_json(read_file(data / "shops.json").value_or(""));
+             ASSERT_TRUE(shops && shops->is_object());
+             EXPECT_EQ((*shops)["bia"]["items"], Json::array());
+             EXPECT_EQ((*shops)["bia"]["title"], "Banca da Bia");
+         },
+         {},
+         {},
+         [](const std::filesystem::path& data) {
+             std::filesystem::create_directories(data);
+             ASSERT_EQ(write_file_atomic(data / "guilds.json", R"({"Leões": {"leader": "Ana", "members": ["Ana"]}})"), "");
+         },
+         {"--siege-now"}},
         // Two bots at the first spawn group hit the lowest monster in reach, 40 and 60 a blow:
         // every kill pays each damager once before its death; then Ana walks away. Caio asks the
         // test server for a wolf of his own.

@@ -28,9 +28,10 @@ public:
     std::vector<int> foes;
     std::vector<std::string> actions;
     std::vector<int> arena_foes() const override { return foes; }
-    void send(const std::string& action, const std::string& /*text*/ = "", std::int64_t /*number*/ = 0,
+    bool send(const std::string& action, const std::string& /*text*/ = "", std::int64_t /*number*/ = 0,
               const Json& /*items*/ = Json::array()) override {
         actions.push_back(action);
+        return true;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "actions.hpp"
 
 #include "economy_steps.hpp"
+#include "realm_steps.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -337,6 +338,7 @@ const std::vector<BotAction>& bot_actions() {
         {"mail", "mail send NAME KEY N GOLD | collect | list", 1, 5, mail_step},
         {"house", "house ACTION HOUSE [ARG] [KEY N]", 2, 5, house_step},
         {"arena", "arena info|queue|leave", 1, 1, arena_step},
+        {"realm", "realm ACTION [ARGS...]", 1, -1, realm_step},
         {"quit", "quit", 0, 0, quit},
     };
     return actions;

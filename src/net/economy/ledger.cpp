@@ -5,6 +5,7 @@
 #include "net/core/store.hpp"
 #include "net/economy/economy.hpp"
 #include "net/guilds/guild_server.hpp"
+#include "net/realm/realm.hpp"
 
 namespace quelmar {
 
@@ -101,6 +102,21 @@ void Ledger::add_house(const Json& record) {
 }
 
 // The bank, the guild's stake in each running war, and the wager of each offer made to it.
+// A stall's lines and a bounty's sum, of records that read whole.
+void Ledger::add_stall(const Json& record) {
+    if (const std::optional<StallRecord> stall = StallRecord::read(record)) {
+        for (const StallItem& item : stall->items) {
+            _sums.items[item.key] += item.count;
+        }
+    }
+}
+
+void Ledger::add_bounty(const Json& record) {
+    if (const std::optional<BountyRecord> bounty = BountyRecord::read(record)) {
+        _sums.gold += bounty->gold;
+    }
+}
+
 void Ledger::add_guild(const Json& record) {
     _sums.gold += whole_of(record, "bank");
     for (const auto& [other, war] : json_object(record, "wars").items()) {
@@ -127,6 +143,15 @@ LedgerSums Ledger::of(Net& net) {
     for (const auto& [id, record] : eco.houses()) {
         ledger.add_house(record);
     }
+    const RealmServer& realm = net.realm().server();
+    for (const auto& [acc, stall] : realm.shops()) {
+        for (const StallItem& item : stall.items) {
+            ledger._sums.items[item.key] += item.count;
+        }
+    }
+    for (const auto& [key, bounty] : realm.bounties()) {
+        ledger._sums.gold += bounty.gold;
+    }
     return ledger._sums;
 }
 
@@ -141,7 +166,7 @@ std::optional<LedgerSums> Ledger::of_folder(const std::filesystem::path& dir, st
     }
     Ledger ledger;
     std::map<std::string, Json> files;
-    for (const char* file : {"accounts.json", "guilds.json", "market.json", "houses.json"}) {
+    for (const char* file : {"accounts.json", "guilds.json", "market.json", "houses.json", "shops.json", "bounties.json"}) {
         std::optional<Json> content = store.load(file, &error);
         if (!content) {
             if (why != nullptr) {
@@ -175,6 +200,12 @@ std::optional<LedgerSums> Ledger::of_folder(const std::filesystem::path& dir, st
     }
     for (const auto& [id, record] : files["houses.json"].items()) {
         ledger.add_house(record);
+    }
+    for (const auto& [acc, record] : files["shops.json"].items()) {
+        ledger.add_stall(record);
+    }
+    for (const auto& [name, record] : files["bounties.json"].items()) {
+        ledger.add_bounty(record);
     }
     return ledger._sums;
 }

@@ -14,7 +14,8 @@ class Net;
 // Every piece of gold and every item the server's state holds, summed: the heroes stored (bags,
 // gear, gold), mail parcels (handed out and unacknowledged ones too), the market's escrow (the
 // open count of a sell, open count x price of a buy), house chests and placed furniture, and
-// guild banks, war stakes and offers, and wagers pending. Damaged records set aside are left out. Read only.
+// guild banks, war stakes and offers, and wagers pending, the stalls' goods and the bounties'
+// gold. Damaged records set aside are left out. Read only.
 struct LedgerSums {
     __int128 gold = 0;
     // The market tax of the stored price history at 2 %: the sum of ceil(price x count x 2 / 100).
@@ -43,6 +44,8 @@ private:
     void add_trade(std::int64_t price, std::int64_t count);
     void add_house(const Json& record);
     void add_guild(const Json& record);
+    void add_stall(const Json& record);
+    void add_bounty(const Json& record);
 
     LedgerSums _sums;
 };

@@ -4,7 +4,8 @@ namespace quelmar {
 
 class Realm;
 
-// The realm's client half: the requests the windows make and the server's answers.
+// The realm's client half: the server's answers, kept in the realm's state and told by its
+// signals; the arena's moves and the siege banner go to the world.
 class RealmClient {
 public:
     explicit RealmClient(Realm& owner) : _owner(owner) {}
@@ -14,7 +15,7 @@ public:
     void register_calls();
 
 private:
-    [[maybe_unused]] Realm& _owner;
+    Realm& _owner;
 };
 
 }  // namespace quelmar
