@@ -166,7 +166,8 @@ const std::vector<OpenWindow>& windows() {
 
 void close_windows(Stage& s) {
     s.hud->game_windows()->close_all();
-    while (s.hud->_close_window()) {
+    while (Control* top = s.hud->_topmost_window()) {
+        top->hide();
     }
     if (HUDTestAccess::map_open(*s.hud)) {
         s.hud->toggle_map();
