@@ -109,6 +109,12 @@ public:
     [[nodiscard]] bool add_item(std::string_view key, std::int64_t count = 1, bool notify = true, const ItemExtra& extra = {});
     std::int64_t count_item(std::string_view key) const;
     [[nodiscard]] bool remove_item(std::string_view key, std::int64_t count = 1);
+    // Takes `count` pieces out of the bag, plain ones first, and gives back what left so that
+    // it can travel whole: the plain pieces as one [key, n], each rolled piece as
+    // [key, 1, extra]. Empty, and nothing taken, when the bag holds fewer.
+    Json take_pieces(std::string_view key, std::int64_t count);
+    // The pieces of the key that carry no rarity.
+    std::int64_t count_plain(std::string_view key) const;
     int free_slots() const;
     [[nodiscard]] std::string equip_from_bag(int cell);
     [[nodiscard]] std::string move_bag(int from, int to);

@@ -80,14 +80,27 @@ std::int64_t Game::count_item(std::string_view key) const {
 }
 
 bool Game::remove_item(std::string_view key, std::int64_t count) {
-    if (count <= 0) {
-        return true;
+    return count <= 0 || !take_pieces(key, count).empty();
+}
+
+std::int64_t Game::count_plain(std::string_view key) const {
+    std::int64_t total = 0;
+    for (const auto& cell : bag) {
+        if (cell && cell->key == key && !cell->rolled()) {
+            total += cell->count;
+        }
     }
-    if (count_item(key) < count) {
-        return false;
+    return total;
+}
+
+Json Game::take_pieces(std::string_view key, std::int64_t count) {
+    Json taken = Json::array();
+    if (count <= 0 || count_item(key) < count) {
+        return taken;
     }
     std::int64_t left = count;
-    // Plain pieces go first, so a rolled item is the last one given up.
+    std::int64_t plain = 0;
+    Json rolled = Json::array();
     for (const bool rolled_pass : {false, true}) {
         for (auto& cell : bag) {
             if (left == 0) {
@@ -96,16 +109,27 @@ bool Game::remove_item(std::string_view key, std::int64_t count) {
             if (!cell || cell->key != key || cell->rolled() != rolled_pass) {
                 continue;
             }
-            const std::int64_t taken = std::min(cell->count, left);
-            cell->count -= taken;
-            left -= taken;
+            const std::int64_t n = std::min(cell->count, left);
+            if (rolled_pass) {
+                rolled.push_back(Json::array({std::string(key), n, cell->extra.to_json()}));
+            } else {
+                plain += n;
+            }
+            cell->count -= n;
+            left -= n;
             if (cell->count <= 0) {
                 cell.reset();
             }
         }
     }
+    if (plain > 0) {
+        taken.push_back(Json::array({std::string(key), plain}));
+    }
+    for (Json& piece : rolled) {
+        taken.push_back(std::move(piece));
+    }
     inventory_changed.emit();
-    return true;
+    return taken;
 }
 
 int Game::free_slots() const {
