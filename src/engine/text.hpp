@@ -16,6 +16,9 @@ std::size_t utf8_length(std::string_view text);
 std::string utf8_cut(std::string_view text, std::size_t count);
 // Lower-cases ASCII and the Latin-1 letters (À..Þ, but not ×), leaving other text as it is.
 std::string to_lower(std::string_view text);
+// Lower-cased, then the accented letters of Portuguese as their plain letters (á à â ã ä, é ê,
+// í, ó ô õ, ú ü, ç): what a search compares, so "pocao" finds "Poção".
+std::string fold_for_search(std::string_view text);
 // Without the blanks (space, tab, carriage return, line feed) at either end.
 std::string_view trim(std::string_view text);
 // Without the control characters (below space, and DEL): text from outside may not forge log
