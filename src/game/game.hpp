@@ -109,12 +109,20 @@ public:
     [[nodiscard]] bool add_item(std::string_view key, std::int64_t count = 1, bool notify = true, const ItemExtra& extra = {});
     std::int64_t count_item(std::string_view key) const;
     [[nodiscard]] bool remove_item(std::string_view key, std::int64_t count = 1);
-    // Takes `count` pieces out of the bag, plain ones first, and gives back what left so that
-    // it can travel whole: the plain pieces as one [key, n], each rolled piece as
-    // [key, 1, extra]. Empty, and nothing taken, when the bag holds fewer.
-    Json take_pieces(std::string_view key, std::int64_t count);
-    // The pieces of the key that carry no rarity.
+    // The pieces without a roll, the only ones a trade may give away (a trade line carries no roll).
     std::int64_t count_plain(std::string_view key) const;
+    [[nodiscard]] bool remove_plain(std::string_view key, std::int64_t count);
+    using Bag = std::array<std::optional<BagEntry>, BAG_SIZE>;
+    // Takes the pieces from the cells, plain ones first, rolled ones too unless `plain_only`:
+    // all of them, or none (false) when the cells hold fewer. `taken`, when given, gets what
+    // left as it can travel whole: the plain pieces as one [key, n], each rolled piece as
+    // [key, 1, extra].
+    static bool take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only,
+                          Json* taken = nullptr);
+    // Takes `count` pieces out of the bag, plain ones first, and gives back what left (as
+    // `take_from` lists it). Empty, and nothing taken, when the bag holds fewer.
+    Json take_pieces(std::string_view key, std::int64_t count);
+    static std::int64_t count_in(const Bag& cells, std::string_view key, bool plain_only);
     int free_slots() const;
     [[nodiscard]] std::string equip_from_bag(int cell);
     [[nodiscard]] std::string move_bag(int from, int to);
@@ -182,7 +190,7 @@ public:
     std::int64_t hp = 0;
     std::int64_t mana = 0;
     std::int64_t gold = 20;
-    std::array<std::optional<BagEntry>, BAG_SIZE> bag{};
+    Bag bag{};
     Table<std::string> equip;
     Table<ItemExtra> equip_extra;
     std::int64_t ammo_count = 0;

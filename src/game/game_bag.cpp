@@ -69,40 +69,32 @@ bool Game::add_item(std::string_view key, std::int64_t count, bool notify, const
     return true;
 }
 
-std::int64_t Game::count_item(std::string_view key) const {
+std::int64_t Game::count_in(const Bag& cells, std::string_view key, bool plain_only) {
     std::int64_t total = 0;
-    for (const auto& cell : bag) {
-        if (cell && cell->key == key) {
+    for (const auto& cell : cells) {
+        if (cell && cell->key == key && !(plain_only && cell->rolled())) {
             total += cell->count;
         }
     }
     return total;
 }
 
-bool Game::remove_item(std::string_view key, std::int64_t count) {
-    return count <= 0 || !take_pieces(key, count).empty();
-}
-
-std::int64_t Game::count_plain(std::string_view key) const {
-    std::int64_t total = 0;
-    for (const auto& cell : bag) {
-        if (cell && cell->key == key && !cell->rolled()) {
-            total += cell->count;
-        }
+bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only, Json* taken) {
+    if (count <= 0) {
+        return true;
     }
-    return total;
-}
-
-Json Game::take_pieces(std::string_view key, std::int64_t count) {
-    Json taken = Json::array();
-    if (count <= 0 || count_item(key) < count) {
-        return taken;
+    if (count_in(cells, key, plain_only) < count) {
+        return false;
     }
     std::int64_t left = count;
     std::int64_t plain = 0;
     Json rolled = Json::array();
+    // Plain pieces go first, so a rolled item is the last one given up.
     for (const bool rolled_pass : {false, true}) {
-        for (auto& cell : bag) {
+        if (rolled_pass && plain_only) {
+            break;
+        }
+        for (auto& cell : cells) {
             if (left == 0) {
                 break;
             }
@@ -110,9 +102,9 @@ Json Game::take_pieces(std::string_view key, std::int64_t count) {
                 continue;
             }
             const std::int64_t n = std::min(cell->count, left);
-            if (rolled_pass) {
+            if (taken != nullptr && rolled_pass) {
                 rolled.push_back(Json::array({std::string(key), n, cell->extra.to_json()}));
-            } else {
+            } else if (taken != nullptr) {
                 plain += n;
             }
             cell->count -= n;
@@ -122,14 +114,51 @@ Json Game::take_pieces(std::string_view key, std::int64_t count) {
             }
         }
     }
-    if (plain > 0) {
-        taken.push_back(Json::array({std::string(key), plain}));
+    if (taken != nullptr) {
+        *taken = Json::array();
+        if (plain > 0) {
+            taken->push_back(Json::array({std::string(key), plain}));
+        }
+        for (Json& piece : rolled) {
+            taken->push_back(std::move(piece));
+        }
     }
-    for (Json& piece : rolled) {
-        taken.push_back(std::move(piece));
+    return true;
+}
+
+Json Game::take_pieces(std::string_view key, std::int64_t count) {
+    Json taken = Json::array();
+    if (count <= 0 || !take_from(bag, key, count, false, &taken)) {
+        return Json::array();
     }
     inventory_changed.emit();
     return taken;
+}
+
+std::int64_t Game::count_item(std::string_view key) const { return count_in(bag, key, false); }
+
+std::int64_t Game::count_plain(std::string_view key) const { return count_in(bag, key, true); }
+
+bool Game::remove_item(std::string_view key, std::int64_t count) {
+    if (count <= 0) {
+        return true;
+    }
+    if (!take_from(bag, key, count, false)) {
+        return false;
+    }
+    inventory_changed.emit();
+    return true;
+}
+
+bool Game::remove_plain(std::string_view key, std::int64_t count) {
+    if (count <= 0) {
+        return true;
+    }
+    if (!take_from(bag, key, count, true)) {
+        return false;
+    }
+    inventory_changed.emit();
+    return true;
 }
 
 int Game::free_slots() const {

@@ -184,6 +184,7 @@ public:
     Net& net() const { return _services.net; }
     Sfx& sfx() const { return _services.sfx; }
     Music& music() const { return _services.music; }
+    const UserArgs& user_args() const { return _services.args; }
 
     // ---- saving: "" when saved, else what failed (also posted once while autosaves fail)
     std::string save();

@@ -9,6 +9,7 @@
 #include "net/pve/pve.hpp"
 #include "net/realm/realm.hpp"
 #include "world/endgame.hpp"
+#include "sfx_recorder.hpp"
 #include "world_fixture.hpp"
 
 namespace quelmar::test::world {
@@ -337,28 +338,9 @@ TEST_F(EventsTest, ServerEventsFollowTheirRecords) {
     }
 }
 
-// The sounds the effects played since the last look, read off the mixer voices they own.
-class SfxRecorder {
-public:
-    SfxRecorder(Sfx& sfx, Mixer& mixer) : _sfx(sfx), _mixer(mixer) { take(); }
-    // How many sounds started since the last call.
-    int take() {
-        int started = 0;
-        for (const int voice : _sfx.voices()) {
-            started += _mixer.is_playing(voice) ? 1 : 0;
-            _mixer.stop(voice);
-        }
-        return started;
-    }
-
-private:
-    Sfx& _sfx;
-    Mixer& _mixer;
-};
-
 TEST_F(EventsTest, AQuietReplayPlaysNoSound) {
     start();
-    SfxRecorder sounds(rig.sfx, rig.mixer);
+    test::SfxRecorder sounds(rig.sfx, rig.mixer);
     const Json boss{{"type", "wb_start"}, {"name", "Titã de Pedra"}, {"region", "Terras de Nivalis"}, {"pos", {10, 11, 7}}};
     Json quiet_boss = boss;
     quiet_boss["quiet"] = true;
@@ -375,7 +357,7 @@ TEST_F(EventsTest, AQuietReplayPlaysNoSound) {
     for (const auto& c : cases) {
         clock.advance_ms(1000);  // past the sounds' repeat guard
         endgame().on_server_event(c.event);
-        EXPECT_EQ(sounds.take(), c.sounds) << c.event.dump();
+        EXPECT_EQ(static_cast<int>(sounds.take().size()), c.sounds) << c.event.dump();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "map/day_night.hpp"
 #include "map/things.hpp"
 #include "net/core/net.hpp"
+#include "ui/online/online_ui.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/touch_controls.hpp"
 #include "ui/ui_style.hpp"
@@ -105,6 +106,13 @@ void HUD::setup(World& w) {
     touch = root->add<TouchControls>(*this);
     _links.push_back(w.settings().changed.connect([this] { _apply_settings(); }));
     _apply_settings();
+    // Step 6: the online layer, only online; its build places the log by it, so it is known first.
+    if (w.net().online()) {
+        auto layer = std::make_unique<OnlineUI>(*this);
+        online_ui = layer.get();
+        add_child(std::move(layer));
+        online_ui->build();
+    }
     Game& game = w.game();
     _links.push_back(game.quests_changed.connect([this] { _update_tracker(); }));
     _links.push_back(w.target_changed.connect([this](Creature* c) { _on_target(c); }));
@@ -217,9 +225,25 @@ void HUD::rebuild_class_ui() {
     _refresh_hot_icons();
 }
 
-void HUD::player_menu(Creature& /*remote*/, Vec2 /*screen_position*/) {
-    // Only the online layer has a player menu; offline there is none.
+void HUD::player_menu(Creature& remote, Vec2 screen_position) {
+    if (online_ui != nullptr) {
+        online_ui->open_player_menu(remote, screen_position);
+    }
 }
+
+void HUD::open_stall(const std::string& owner) {
+    if (online_ui != nullptr) {
+        online_ui->open_stall(owner);
+    }
+}
+
+void HUD::toggle_realm(const std::string& tab) {
+    if (online_ui != nullptr) {
+        online_ui->toggle_realm(tab);
+    }
+}
+
+Json HUD::guild_data() const { return online_ui != nullptr ? online_ui->guild_data : Json::object(); }
 
 
 void HUD::_apply_settings() {
@@ -342,8 +366,7 @@ void HUD::_refresh_frame(double dt) {
         _story_place_pending = false;
         _center_story();
     }
-    // The chat line lands with its own issue.
-    world->input_locked = _windows_lock_input();
+    world->input_locked = _windows_lock_input() || (online_ui != nullptr && online_ui->typing());
 }
 
 }  // namespace quelmar

@@ -35,6 +35,7 @@ namespace quelmar {
 
 class Creature;
 class GameWindows;
+class OnlineUI;
 class ScrollContainer;
 class TouchControls;
 class World;
@@ -84,10 +85,10 @@ public:
     void toggle_inventory() override;
     void toggle_quests() override;
     void toggle_map() override;
-    // The online layer lands with its own issue: offline there is none.
-    void open_stall(const std::string& /*owner*/) override {}
-    void toggle_realm(const std::string& /*tab*/) override {}
-    Json guild_data() const override { return Json::object(); }
+    // The online layer's: offline there is none, and these do nothing.
+    void open_stall(const std::string& owner) override;
+    void toggle_realm(const std::string& tab) override;
+    Json guild_data() const override;
     GameWindowsPort& windows() override;
     Image face_image(const Image& figure, int size) override;
     // ---- the seam for tests and developer scenarios
@@ -120,8 +121,8 @@ public:
     RichTextLabel* log_box = nullptr;
     std::map<int, MinimapCache> minimaps;
     std::map<int, FogCache> fog;
-    // Absent until the online layer's issue lands.
-    Node* online_ui = nullptr;
+    // The online layer, made only online; none offline.
+    OnlineUI* online_ui = nullptr;
     // The touch stick and buttons, shown as the touch preference says.
     TouchControls* touch = nullptr;
 

@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/viewport.hpp"
 #include "game/settings.hpp"
+#include "ui/online/online_ui.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/ui_style.hpp"
@@ -115,12 +116,22 @@ void HUD::unhandled_input(InputEvent& event) {
     if (!_built || event.type != InputEvent::Type::key || !event.pressed || event.echo) {
         return;
     }
-    // The online layer comes first once its issue lands; a key the key window waits for is its.
+    // The online layer's keys come first; a key the key window waits for is its.
+    if (online_ui != nullptr && online_ui->key(event.keycode)) {
+        event.handled = true;
+        return;
+    }
     if (_windows != nullptr && _windows->capturing_key()) {
         return;
     }
     _run_action(world->settings().action_of(event.keycode));
     if (event.keycode != keys::ESCAPE) {
+        return;
+    }
+    // The online windows close first, all at once.
+    if (online_ui != nullptr && online_ui->any_open()) {
+        online_ui->close_all();
+        event.handled = true;
         return;
     }
     // One window a press, the topmost first; a talk simply ends, the world is not told.

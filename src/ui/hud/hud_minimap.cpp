@@ -3,6 +3,7 @@
 #include "game/settings.hpp"
 #include "map/creature.hpp"
 #include "map/things.hpp"
+#include "net/core/net.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/ui_style.hpp"
 #include "world/endgame.hpp"
@@ -164,7 +165,15 @@ void HUD::_redraw_minimap() {
     if (world->endgame != nullptr) {
         view.boss = world->endgame->boss_pos;
     }
-    // The party arrives with the online layer.
+    // The other party members on this floor, where the server last placed them.
+    const Net& net = world->net();
+    for (const Json& member : json_list(net.party_info, "members")) {
+        const TilePos at{static_cast<int>(json_int(member, "x")), static_cast<int>(json_int(member, "y")),
+                         static_cast<int>(json_int(member, "z"))};
+        if (json_int(member, "peer") != net.my_id && at.z == p.z) {
+            view.party.push_back(at);
+        }
+    }
     _minimap->redraw(std::move(view));
 }
 

@@ -186,7 +186,7 @@ void EconomyUI::_sell() {
         _say(fmt("Você não tem %lld desse item.", ll(count)));
         return;
     }
-    if (game.take_pieces(mk_item, count).empty()) {
+    if (!game.remove_plain(mk_item, count)) {
         return;
     }
     _eco().market_order("sell", mk_item, count, price);

@@ -10,6 +10,7 @@
 #include "game/game.hpp"
 #include "net/core/net.hpp"
 #include "net/economy/economy.hpp"
+#include "ui/online/online_ui.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/windows/window_list.hpp"
 #include "world/world.hpp"
@@ -237,7 +238,7 @@ bool EconomyUI::_online_or_say() const {
     if (_net().online()) {
         return true;
     }
-    _say(std::string(CONNECTION_LOST));
+    _say(std::string(OnlineUI::CONNECTION_LOST));
     return false;
 }
 

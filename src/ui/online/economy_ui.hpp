@@ -45,8 +45,6 @@ public:
     static constexpr Color REFUSAL{1, 0.6f, 0.4f};
     static constexpr Color WARNING{1, 0.6f, 0.3f};
     static constexpr Color FREE_HOUSE{0.6f, 1, 0.6f};
-    static constexpr std::string_view CONNECTION_LOST =
-        "Conexão com o servidor perdida. Volte ao menu para entrar de novo.";
 
     explicit EconomyUI(HUD& hud);
     ~EconomyUI() override;
@@ -137,7 +135,8 @@ private:
     Game& _game() const;
     Net& _net() const;
     Economy& _eco() const;
-    // A paying button's first check: offline nothing is taken or sent, and the log says why.
+    // A paying button's first check: offline nothing is taken or sent, and the log gives the
+    // online layer's own lost-connection line.
     bool _online_or_say() const;
     void _say(const std::string& text) const;
     // The body cleared for a rebuild: the old controls are freed at the next one.

@@ -12,6 +12,7 @@
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
 #include "net/core/net.hpp"
+#include "ui/online/online_ui.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/windows/window_list.hpp"
@@ -201,6 +202,14 @@ void GameWindows::_fill_friends() {
         auto* label = static_cast<Label*>(row->add_child(UIStyle::label(line, 13)));
         label->set_h_size_flags(size_flags::EXPAND_FILL);
         label->set_v_size_flags(size_flags::SHRINK_CENTER);
+        if (playing && hud.online_ui != nullptr) {
+            auto* whisper = static_cast<Button*>(row->add_child(UIStyle::button("Mensagem")));
+            whisper->set_v_size_flags(size_flags::SHRINK_CENTER);
+            whisper->keep(whisper->pressed.connect([this, name] {
+                friends.panel->hide();
+                hud.online_ui->start_typing("@" + name + " ");
+            }));
+        }
         auto* remove = static_cast<Button*>(row->add_child(UIStyle::button("Remover")));
         remove->set_v_size_flags(size_flags::SHRINK_CENTER);
         remove->keep(remove->pressed.connect([this, name] {
