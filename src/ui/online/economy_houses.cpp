@@ -187,7 +187,7 @@ void EconomyUI::_fill_houses() {
         }
     }));
     auto* restore = static_cast<Button*>(buttons->add_child(UIStyle::button("Restaurar móveis originais")));
-    restore->set_disabled(hidden == 0);
+    _enable(*restore, hidden > 0);
     restore->keep(restore->pressed.connect([this, own_id] { _eco().house("restore", own_id); }));
     auto* leave = static_cast<Button*>(buttons->add_child(UIStyle::button("Deixar a casa")));
     leave->keep(leave->pressed.connect([this, own_id] { _eco().house("leave", own_id); }));

@@ -63,7 +63,7 @@ void EconomyUI::_fill_mail() {
     }
     auto* collect = static_cast<Button*>(body.add_child(UIStyle::button("Receber tudo", true)));
     collect->set_h_size_flags(size_flags::SHRINK_BEGIN);
-    collect->set_disabled(!in_city);
+    _enable(*collect, in_city);
     collect->keep(collect->pressed.connect([this] { _eco().mail("collect"); }));
     if (!in_city) {
         _text(body, "A caixa de correio fica nas cidades.", 13, WARNING);
@@ -96,7 +96,7 @@ void EconomyUI::_fill_mail() {
     mail_gold = _number(*row, 0, GOLD_MAX, 0);
     mail_gold->set_tooltip_text("Ouro");
     auto* send = static_cast<Button*>(row->add_child(UIStyle::button("Enviar")));
-    send->set_disabled(!in_city);
+    _enable(*send, in_city);
     send->keep(send->pressed.connect([this] { _send_mail(); }));
 }
 

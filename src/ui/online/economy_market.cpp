@@ -106,10 +106,10 @@ void EconomyUI::_fill_market() {
     action->add_child(UIStyle::label("Preço un.", 12, UIStyle::MUTED));
     price_field = _number(*action, 1, PRICE_MAX, std::max<std::int64_t>({avg, Items::sell_price(mk_item), 1}));
     auto* sell = static_cast<Button*>(action->add_child(UIStyle::button("Vender", true)));
-    sell->set_disabled(!in_city);
+    _enable(*sell, in_city);
     sell->keep(sell->pressed.connect([this] { _sell(); }));
     auto* buy = static_cast<Button*>(action->add_child(UIStyle::button("Comprar", true)));
-    buy->set_disabled(!in_city);
+    _enable(*buy, in_city);
     buy->keep(buy->pressed.connect([this] { _buy(); }));
     _text(*right, "Taxa de 2% na venda. O que você compra ou vende chega pelo Correio.", 11, UIStyle::MUTED);
 

@@ -258,12 +258,18 @@ Label* EconomyUI::_text(Control& box, const std::string& text, int size, Color c
 
 SpinBox* EconomyUI::_number(Control& parent, std::int64_t low, std::int64_t high, std::int64_t value) {
     auto* field = parent.add<SpinBox>();
-    field->set_min(static_cast<double>(low));
+    // The value goes in before the floor: raising the floor moves the value without showing it.
     field->set_max(static_cast<double>(high));
     field->set_step(1);
-    field->set_value_no_signal(static_cast<double>(value));
+    field->set_value(static_cast<double>(value));
+    field->set_min(static_cast<double>(low));
     field->set_custom_minimum_size({90, 0});
     return field;
+}
+
+void EconomyUI::_enable(Button& button, bool enabled) {
+    button.set_disabled(!enabled);
+    button.set_modulate(Color{1, 1, 1, enabled ? 1.0f : DISABLED_ALPHA});
 }
 
 std::int64_t EconomyUI::_whole(const SpinBox& field) { return static_cast<std::int64_t>(field.value()); }

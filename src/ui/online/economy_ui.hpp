@@ -45,6 +45,7 @@ public:
     static constexpr Color REFUSAL{1, 0.6f, 0.4f};
     static constexpr Color WARNING{1, 0.6f, 0.3f};
     static constexpr Color FREE_HOUSE{0.6f, 1, 0.6f};
+    static constexpr float DISABLED_ALPHA = 0.45f;
 
     explicit EconomyUI(HUD& hud);
     ~EconomyUI() override;
@@ -146,6 +147,8 @@ private:
     // A number field from `low` to `high`.
     static SpinBox* _number(Control& parent, std::int64_t low, std::int64_t high, std::int64_t value);
     static std::int64_t _whole(const SpinBox& field);
+    // Off and greyed unless `enabled`.
+    static void _enable(Button& button, bool enabled);
 
     bool _market_dirty = false;
     bool _list_dirty = false;
