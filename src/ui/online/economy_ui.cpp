@@ -5,6 +5,7 @@
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/line_edit.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/spin_box.hpp"
 #include "game/game.hpp"
@@ -111,6 +112,15 @@ bool EconomyUI::key(int keycode) {
 
 bool EconomyUI::any_open() const { return shown(market) || shown(houses) || shown(arena); }
 
+bool EconomyUI::typing() const {
+    for (const LineEdit* field : {search_field, mail_to, guest_field}) {
+        if (field != nullptr && field->is_visible_in_tree() && field->has_focus()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void EconomyUI::close_all() {
     for (const HUD::Window* window : {&market, &houses, &arena}) {
         if (window->panel != nullptr) {
@@ -196,6 +206,15 @@ void EconomyUI::flush() {
         _market_dirty = false;
         _list_dirty = false;
         ++market_builds;
+        // The old body's fields go with it.
+        search_field = nullptr;
+        item_list = nullptr;
+        qty_field = nullptr;
+        price_field = nullptr;
+        mail_to = nullptr;
+        mail_item = nullptr;
+        mail_qty = nullptr;
+        mail_gold = nullptr;
         _mark_tab();
         if (mk_tab == "correio") {
             _fill_mail();
@@ -209,6 +228,7 @@ void EconomyUI::flush() {
     if (_houses_dirty) {
         _houses_dirty = false;
         ++houses_builds;
+        guest_field = nullptr;
         _fill_houses();
     }
     if (_arena_dirty) {

@@ -56,6 +56,8 @@ public:
     bool key(int keycode);
     bool any_open() const;
     void close_all();
+    // While a field of a window has the keyboard, its letters must not walk the hero.
+    bool typing() const;
     void toggle_market();
     void toggle_houses();
     void toggle_arena();

@@ -102,7 +102,9 @@ void OnlineUI::_connect() {
     _links.push_back(game.stats_changed.connect(follow));
 }
 
-bool OnlineUI::typing() const { return chat_field != nullptr && chat_field->has_focus(); }
+bool OnlineUI::typing() const {
+    return (chat_field != nullptr && chat_field->has_focus()) || (economy_ui != nullptr && economy_ui->typing());
+}
 
 bool OnlineUI::key(int keycode) {
     if (keycode == keys::ENTER || keycode == keys::KP_ENTER) {

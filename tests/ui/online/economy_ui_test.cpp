@@ -36,6 +36,15 @@ TEST_F(EconomyUITest, KeysOpenTheirWindowsAndOnlyThem) {
     EXPECT_TRUE(ui->key('R'));
     EXPECT_TRUE(ui->houses.panel->is_visible());
     EXPECT_TRUE(ui->arena.panel->is_visible());
+    frame();
+    // A field with the keyboard holds the walk; a rebuilt body lets go of its old fields.
+    ui->search_field->grab_focus();
+    EXPECT_TRUE(ui->typing());
+    ui->_set_tab("correio");
+    frame();
+    ui->_set_tab("mercado");
+    frame();
+    EXPECT_FALSE(ui->typing());
     EXPECT_FALSE(ui->key('U'));
     EXPECT_FALSE(ui->key(keys::ESCAPE));
     ui->close_all();

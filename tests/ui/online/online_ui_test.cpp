@@ -306,6 +306,9 @@ TEST_F(OnlineUiTest, KeysTheLayerTakes) {
     EXPECT_TRUE(ui->economy_ui->houses.panel->is_visible());
     EXPECT_TRUE(ui->economy_ui->arena.panel->is_visible());
     EXPECT_TRUE(ui->any_open());
+    frame();
+    ui->economy_ui->search_field->grab_focus();
+    EXPECT_TRUE(ui->typing()) << "typing a search holds the walk";
     ui->close_all();
     EXPECT_FALSE(ui->economy_ui->any_open());
     EXPECT_FALSE(ui->any_open());
