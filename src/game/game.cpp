@@ -160,6 +160,7 @@ void Game::_equip_direct(std::string_view key) {
 
 void Game::new_game(std::string_view name, std::string_view cls_key) {
     _reset();
+    _from_server = false;
     // Whatever lies at the save path now is looked at again before the new hero's first save.
     _save_vetted = false;
     char_name = is_blank(name) ? "Aventureiro" : std::string(name);

@@ -70,6 +70,12 @@ public:
     void set_rng(Rng* rng);
     Rng& rng() { return *_rng; }
     void set_net(NetPort* net) { _net = net; }
+    // A hero that entered a server's world stays that server's: once its link is lost, a save
+    // writes nothing to the offline file and answers this line. A new or loaded offline hero
+    // is no longer one.
+    static constexpr std::string_view LINK_LOST = "Conexão com o servidor perdida. Volte ao menu para entrar de novo.";
+    void set_from_server(bool value) { _from_server = value; }
+    bool from_server() const { return _from_server; }
 
     // --- state and start-up
     void new_game(std::string_view name, std::string_view cls_key);
@@ -262,6 +268,7 @@ private:
     // Whether the file at the save path is known to be a readable save or gone: until then a
     // save first checks it.
     mutable bool _save_vetted = false;
+    bool _from_server = false;
 };
 
 }  // namespace quelmar

@@ -414,6 +414,11 @@ std::string Game::save_game() const {
         _net->save_character(record);
         return "";
     }
+    if (_from_server) {
+        std::cerr << "Game: the server's hero is not written to " << SAVE_PATH.string()
+                  << ": the link to the server is lost\n";
+        return std::string(LINK_LOST);
+    }
     if (std::string error = make_dirs(SAVE_PATH.parent_path()); !error.empty()) {
         std::cerr << "Game: could not save " << SAVE_PATH.string() << ": " << error << '\n';
         return error;
@@ -487,6 +492,7 @@ bool Game::load_game() {
         return false;
     }
     _save_vetted = true;
+    _from_server = false;
     return true;
 }
 

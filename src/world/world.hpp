@@ -43,6 +43,7 @@ class MapView;
 class Music;
 class Net;
 class Settings;
+class SiegeFlag;
 class Sfx;
 class Things;
 class ThreadPool;
@@ -226,11 +227,26 @@ public:
     // ---- the player's walk
     void continue_walking(Creature& creature);
 
-    // ---- guards and guild experience (world_guards.cpp)
+    // ---- guards, stalls, siege flags and guild experience (world_guards.cpp)
+    // The fortresses' flags by fort key, made on first need and kept.
+    std::map<std::string, NodeRef<SiegeFlag>> flags;
     double guild_xp = 0.0;
     void _guild_xp_tick(double dt);
 
-    // ---- the online service's calls (world_net.cpp)
+    // ---- remote players (world_remote.cpp): peer id to its creature, the one home of a peer
+    std::map<int, NodeRef<Creature>> remotes;
+    // The live creature of a mirrored peer; null for none.
+    Creature* remote(int peer) const;
+    // The raw damage less the hero's armour and shield block, floored at 0.
+    std::int64_t _armour_cut(std::int64_t raw);
+    void _train_shield(std::int64_t raw);
+
+    // ---- the server's monsters (world_mirror.cpp): server id to its mirror
+    std::map<int, NodeRef<Creature>> mobs_by_sid;
+    // The live mirror of a server id; null for none.
+    Creature* mirror(int sid) const;
+
+    // ---- the online service's calls (world_net.cpp, world_remote.cpp, world_mirror.cpp)
     void net_player(int peer, const Json& data) override;
     void net_move(int peer, const TilePos& tile, int dir) override;
     void net_gone(int peer) override;
@@ -447,7 +463,6 @@ public:
     bool _duel_foe(const Creature* creature);
     // The peer id of a remote player's creature; 0 for any other.
     int peer_of(const Creature& creature) const;
-    std::unordered_map<const Creature*, int> remote_peers;
     void _autofight_tick();
     // The last frame's automatic attack and monster decisions, in milliseconds.
     double combat_ms = 0.0;
@@ -523,6 +538,9 @@ private:
     void _perf_tick();
     void _auto_step();
     void _on_player_stepped(Creature& creature);
+    // A mirror takes its tile only when nobody holds it, and never on the rift floor.
+    void _take_tile_if_free(Creature& creature);
+    void _remote_visibility(Creature& creature) const;
     Creature* _make_creature(int look);
     Monster* _make_monster(int look);
 
@@ -543,6 +561,8 @@ private:
     void _guards_think(double dt);
     void _on_shops(const Json& stalls);
     void _on_siege(const Json& record);
+    // Each flag shown only while its site's floor is.
+    void _refresh_flags();
 
     // ---- developer options (world_debug.cpp)
     static std::span<const DevOption> _dev_options();
@@ -682,6 +702,8 @@ private:
     Task _fx_test();
     Task _hq_test();
     void _faction_test(const std::string& mode);
+    // A siege flag and a stall beside the hero, for a picture of both (dev_scenarios_content.cpp).
+    void _siege_look();
     // The world's hidden content (dev_scenarios_content.cpp).
     Task _secret_test(std::string mode);
     Task _puzzle_test(std::string value);

@@ -64,11 +64,6 @@ std::string_view World::_weapon_element() const {
     return e.empty() ? "fisico" : e;
 }
 
-int World::peer_of(const Creature& creature) const {
-    const auto it = remote_peers.find(&creature);
-    return it != remote_peers.end() ? it->second : 0;
-}
-
 bool World::_duel_foe(const Creature* creature) {
     if (creature == nullptr || !creature->is_remote) {
         return false;
@@ -252,13 +247,7 @@ void World::damage_player(std::int64_t raw, Creature* attacker) {
     }
     last_damage_ms = _now_ms();
     Game& hero = game();
-    const std::int64_t armour = hero.armor();
-    std::int64_t real = 0;
-    if (raw > 0) {
-        const std::int64_t a = rng.randi_range(armour / 2, armour);
-        real = std::max<std::int64_t>(0, raw - a - hero.shield_block());
-    }
-    real = _mitigate(real);
+    std::int64_t real = _mitigate(_armour_cut(raw));
     const MonsterMeta* meta = attacker != nullptr ? meta_of(*attacker) : nullptr;
     if (meta != nullptr && real > 0) {
         if (const std::string_view e = attack_element(meta->db); !e.empty()) {
@@ -266,10 +255,7 @@ void World::damage_player(std::int64_t raw, Creature* attacker) {
             real = static_cast<std::int64_t>(static_cast<double>(real) * (1.0 - static_cast<double>(res) / 100.0));
         }
     }
-    const auto shield = hero.equip.find("shield");
-    if (raw > 0 && shield != hero.equip.end() && !shield->second.empty()) {
-        _skill_msg(hero.add_skill_try("escudo", 1.0));
-    }
+    _train_shield(raw);
     hero.hp = std::max<std::int64_t>(0, hero.hp - real);
     player->hp = static_cast<int>(hero.hp);
     player->queue_redraw();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/text.hpp"
 #include "game/settings.hpp"
 #include "map/map_view.hpp"
 #include "world/floating_text.hpp"
@@ -23,10 +24,7 @@ void World::msg(const std::string& text, Color colour) {
         hud->add_message(text, colour);
     }
     // One message is one line: a line break inside would read as a report line of its own.
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::replace(line.begin(), line.end(), '\r', ' ');
-    std::cout << line << std::endl;
+    std::cout << blank_control_chars(text) << std::endl;
 }
 
 void World::show_text(const Creature& creature, const std::string& text, Color colour) {

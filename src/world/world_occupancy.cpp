@@ -120,6 +120,12 @@ void World::_refresh_visibility() {
     for (Creature* guard : guards) {
         guard->set_visible(guard->tile.z == shown);
     }
+    for (const auto& [peer, held] : remotes) {
+        if (Creature* c = held.get()) {
+            _remote_visibility(*c);
+        }
+    }
+    _refresh_flags();
 }
 
 void World::_spawn_npcs() {

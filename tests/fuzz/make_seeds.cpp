@@ -234,6 +234,29 @@ int main(int argc, char** argv) {
         }
         ok &= put(out / "client_dispatch" / (at_cap ? "server_news_cap.bin" : "server_news.bin"), bytes_of(news));
     }
+    // Server records with fields of the wrong type or out of range: a text health, a maximum of
+    // 0, tiles off the map, members that are no list, a 10^12 gold line.
+    {
+        std::vector<std::uint8_t> news;
+        const Json odd_player{{"name", 5},      {"level", "x"}, {"x", 1'000'000}, {"y", "2"}, {"z", 7},
+                              {"app", Json::array()}, {"hp", "muito"}, {"max_hp", 0}, {"skull", 99}, {"emblem", "a"}};
+        const Json near_player{{"name", "Bia"}, {"x", 3}, {"y", 3}, {"z", 7}, {"hp", 1'000'000'000'000},
+                               {"max_hp", 0}, {"app", {{"look", "18"}, {"colors", "rgb"}}}};
+        for (const RpcCall& call : std::vector<RpcCall>{
+                 {"Net", "s_player", Json::array({7, odd_player})},
+                 {"Net", "s_player", Json::array({8, near_player})},
+                 {"Net", "s_move", Json::array({8, 70'000, 3, 7, 9})},
+                 {"Net", "s_hurt", Json::array({8, 5, 50, 0})},
+                 {"Net", "s_party", Json::array({Json{{"members", "todos"}, {"loot", 3}}})},
+                 {"Net", "s_guild", Json::array({Json{{"name", "Lobos"}, {"bank", 1'000'000'000'000}, {"members", 4}}})},
+                 {"Net", "s_trade", Json::array({Json{{"my_gold", 1'000'000'000'000}, {"their_items", "x"}}})},
+                 {"Pve", "s_mob_add", Json::array({Json::array({Json::array({1, "Goblin", 3, 3, 7, 2, "cheia", 0})})})},
+                 {"Pve", "s_mob_fx", Json::array({Json{{"kind", "tele"}, {"center", "aqui"}, {"r", 1'000'000}}})},
+                 {"Pve", "s_mob_fx", Json::array({Json{{"kind", "heal"}, {"id", "1"}, {"amount", -5}}})}}) {
+            quelmar::fuzz::append_call(news, 0, call);
+        }
+        ok &= put(out / "client_dispatch" / "odd_records.bin", bytes_of(news));
+    }
 
     const fs::path map = quelmar::fuzz::scratch_dir() / "seed_map" / "flat.otbm";
     ok &= quelmar::test::write_flat_map(map, 12).empty();

@@ -275,6 +275,8 @@ const std::vector<Scenario>& scenarios() {
             {"journal", {"--stage=5", "--panel=quests"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
             {"dialog", {"--talk=brann"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
             {"shop", {"--shop=mara"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
+            // A siege flag and a stall beside the hero, for the picture.
+            {"b9view", {"--b9view"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
             {.name = "story",
              .args = {},
              .timeout = 60.0,

@@ -51,22 +51,6 @@ protected:
         world->place_creature(c, tile);
     }
 
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const auto& child : world->view->children()) {
-            if (const auto* t = dynamic_cast<const FloatingText*>(child.get())) {
-                out.push_back(t->text());
-            }
-        }
-        return out;
-    }
-    bool shown(const std::string& text) const {
-        const auto all = texts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    }
-    bool said(const std::string& text) const {
-        return std::find(hud->messages.begin(), hud->messages.end(), text) != hud->messages.end();
-    }
     const Sent* last_sent(const std::string& name) const {
         for (auto it = sink.sent.rbegin(); it != sink.sent.rend(); ++it) {
             if (it->call.name == name) {
@@ -164,7 +148,7 @@ TEST_F(CombatTest, ARemotePlayerGetsTheDamageUnchanged) {
     Creature* rival = WorldTestAccess::make_creature(w, view::GOBLIN_LOOK);
     rival->is_remote = true;
     w.place_creature(*rival, EAST);
-    w.remote_peers[rival] = 9;
+    w.remotes[9] = NodeRef<Creature>(rival);
     w._deal(rival, 37, 0);
     const Sent* attack = last_sent("c_attack");
     ASSERT_NE(attack, nullptr);
@@ -216,7 +200,7 @@ TEST_F(CombatTest, TheAutomaticAttackKeepsItsRules) {
             foe = WorldTestAccess::make_creature(w, view::GOBLIN_LOOK);
             foe->is_remote = true;
             w.place_creature(*foe, c.foe);
-            w.remote_peers[foe] = 4;
+            w.remotes[4] = NodeRef<Creature>(foe);
         } else {
             foe = &mob("Goblin", c.foe);
             meta(*foe).db.arm = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 #include "world/dev/hud_dev_seam.hpp"
+#include "map/map_view.hpp"
+#include "world/floating_text.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world_rig.hpp"
@@ -26,6 +29,8 @@ struct WorldTestAccess {
     static void npcs_think(World& w, double dt) { w._npcs_think(dt); }
     static bool refusal_never_shown(const World& w) { return !w._last_refusal_ms.has_value(); }
     static void die(World& w) { w._on_player_died(); }
+    static void on_shops(World& w, const Json& stalls) { w._on_shops(stalls); }
+    static void on_siege(World& w, const Json& record) { w._on_siege(record); }
 };
 
 namespace test::world {
@@ -205,6 +210,17 @@ protected:
         return *world;
     }
 
+    // The world entered with the hero at `at`, then online as peer 1, unarmed and at full health.
+    World& start_online(TilePos at) {
+        game.pos = at;
+        World& w = start();
+        net.set_online(true);
+        net.my_id = 1;
+        game.equip.clear();
+        game.hp = game.max_hp();
+        return w;
+    }
+
     // Frames of `step` seconds for `seconds` of tree time.
     void run(double seconds, double step = 0.1) {
         const auto steps = static_cast<int>(seconds / step + 0.5);
@@ -220,6 +236,33 @@ protected:
             n += s.call.name == name ? 1 : 0;
         }
         return n;
+    }
+
+    // The floating texts over the map now, and whether one or a log line reads so.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& child : world->view->children()) {
+            if (const auto* t = dynamic_cast<const FloatingText*>(child.get())) {
+                out.push_back(t->text());
+            }
+        }
+        return out;
+    }
+    bool shown(const std::string& text) const {
+        const auto all = texts();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+    bool said(const std::string& text) const {
+        return std::find(hud->messages.begin(), hud->messages.end(), text) != hud->messages.end();
+    }
+    std::vector<Json> sent_args(const std::string& name) const {
+        std::vector<Json> out;
+        for (const Sent& s : sink.sent) {
+            if (s.call.name == name) {
+                out.push_back(s.call.args);
+            }
+        }
+        return out;
     }
 
     Creature* creature_at(TilePos tile, bool npc = false) {

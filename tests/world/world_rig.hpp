@@ -17,9 +17,22 @@
 #include "game/settings.hpp"
 #include "map/things.hpp"
 #include "net/core/net.hpp"
+#include "net/core/net_children.hpp"
 #include "world/world.hpp"
 
 namespace quelmar::test {
+
+// A realm the world tests steer: arena foes set by hand, actions recorded.
+class RigRealm final : public Realm {
+public:
+    std::vector<int> foes;
+    std::vector<std::string> actions;
+    std::vector<int> arena_foes() const override { return foes; }
+    void send(const std::string& action, const std::string& /*text*/ = "", std::int64_t /*number*/ = 0,
+              const Json& /*items*/ = Json::array()) override {
+        actions.push_back(action);
+    }
+};
 
 // The services a world stands on, with a manual clock, keeping their files in one folder. The
 // sprite catalogue is left for the user to load.
@@ -36,11 +49,17 @@ struct WorldRig {
     Music music{mixer, clock, tree.main_queue(), Music::pool_spawn(pool, tree.main_queue()), dir / "music"};
     Game game{UserArgs(), dir};
     Settings settings{dir / "settings.cfg"};
-    Net net{UserArgs(), clock, &game, &settings};
+    RigRealm* realm = nullptr;
+    Net net{UserArgs(), clock, children(), &game, &settings};
     UserArgs args;
     // The world's dice, for runs that must meet the same monsters; unset, a secure seed.
     std::optional<std::uint64_t> seed;
 
+    NetChildren children() {
+        auto made = std::make_unique<RigRealm>();
+        realm = made.get();
+        return NetChildren{nullptr, std::move(made), nullptr, nullptr};
+    }
     WorldServices services() { return WorldServices{game, settings, sfx, music, things, net, args, &pool, seed}; }
     // A scene holding the world (and `hud` beside it, first), entered at once.
     World* enter(std::unique_ptr<WorldBundle> bundle, std::unique_ptr<Node> hud = nullptr) {

@@ -170,6 +170,9 @@ Json Net::appearance_wire(const Appearance& app) {
 
 void Net::enter_world() {
     _online = true;
+    if (_game != nullptr) {
+        _game->set_from_server(true);
+    }
     send(RpcHost::SERVER_ID, protocol::Enter{_game != nullptr ? _game->to_dict() : Json::object()});
 }
 

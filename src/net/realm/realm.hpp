@@ -37,6 +37,10 @@ public:
     virtual std::string arena_kind() const { return ""; }
     // Peer ids of the players the hero fights in the current arena match.
     virtual std::vector<int> arena_foes() const { return {}; }
+    // Client: a realm action ("arena_out" takes the hero out of its match); the realm's own
+    // client sends it, the plain service drops it.
+    virtual void send(const std::string& /*action*/, const std::string& /*text*/ = "", std::int64_t /*number*/ = 0,
+                      const Json& /*items*/ = Json::array()) {}
 
     // Server: what the group arenas say of a hit from a on b: "" (no arena between them), "foe"
     // (it may land) or why not.

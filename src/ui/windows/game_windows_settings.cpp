@@ -261,7 +261,9 @@ void GameWindows::_save_game() {
 
 void GameWindows::_main_menu() {
     const std::string failed = calls.save ? calls.save() : std::string("nothing to save through");
-    if (!failed.empty()) {
+    // A server's hero whose link is lost has nothing to write here: the server holds its last
+    // save, and the player was told to go back to the menu.
+    if (!failed.empty() && failed != Game::LINK_LOST) {
         // Leaving now would lose the progress since the last good save.
         hud.add_message("Não foi possível salvar o jogo: " + failed + " — continue no mundo.", WindowList::REFUSAL);
         return;

@@ -5,12 +5,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/text.hpp"
+
 namespace quelmar {
 
-// The developer scenarios' report lines: one line each, flushed at once, so that a run cut short
-// (or read while it runs) still shows everything printed so far.
+// The report lines (scenarios, chat, notices, requests, trades, guilds): one line each, flushed
+// at once, so that a run cut short (or read while it runs) still shows everything printed so far.
+// Control characters print as blanks: outside text with a line break never splits a line.
 inline void report_line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
+    std::printf("%s\n", blank_control_chars(text).c_str());
     std::fflush(stdout);
 }
 

@@ -234,4 +234,22 @@ Task World::_tower_test(std::string value) {
     }
 }
 
+void World::_siege_look() {
+    _close_prologue();
+    const TilePos at = player->tile;
+    _on_siege(Json{{"key", "bastiao"},
+                   {"name", "Bastião Esquecido"},
+                   {"owner", "Leões"},
+                   {"active", true},
+                   {"site", Json::array({at.x + 4, at.y - 2, at.z})},
+                   {"radius", 6},
+                   {"flag", 2},
+                   {"points", Json::object()}});
+    _on_shops(Json::array({Json{{"owner", "Bob"},
+                                {"title", "Poções do Bob"},
+                                {"pos", Json::array({at.x - 3, at.y + 1, at.z})},
+                                {"items", Json::array({Json::array({"pocao_vida", 3, 90, 0})})}}}));
+    set_player_guild(51, "Leões");
+}
+
 }  // namespace quelmar

@@ -84,10 +84,11 @@ void World::_close_prologue() {
 
 void World::_party_test() {
     // The first known remote player is the one with the lowest peer id.
-    const auto first = std::min_element(remote_peers.begin(), remote_peers.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (first != remote_peers.end()) {
-        net().party("invite", first->second);
+    for (const auto& [peer, creature] : remotes) {
+        if (creature) {
+            net().party("invite", peer);
+            return;
+        }
     }
 }
 
@@ -287,6 +288,8 @@ std::span<const DevOption> World::_dev_options() {
              w._close_prologue();
              w.tree()->start(w._tower_test(value));
          }},
+        {"--b9view", DevMatch::EXACT, DevTiming::AFTER, 1.2, false,
+         [](World& w, const std::string&) { w._siege_look(); }},
         {"--traveltest", DevMatch::EXACT, DevTiming::AFTER, 1.0, false,
          [](World& w, const std::string&) { w._travel_test(); }},
         {"--storytest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,

@@ -198,6 +198,12 @@ TEST_F(GameWindowsTest, MainMenuLeavesOnlyAfterAGoodSave) {
     calls.clear();
     settings_button("Menu principal").press();
     EXPECT_EQ(calls, (std::vector<std::string>{"save", "to_title"}));
+
+    // An online hero whose link was lost cannot save, and must still be able to leave.
+    save_failure = std::string(Game::LINK_LOST);
+    calls.clear();
+    settings_button("Menu principal").press();
+    EXPECT_EQ(calls, (std::vector<std::string>{"save", "to_title"}));
 }
 
 TEST_F(GameWindowsTest, ClosingWritesThePreferences) {

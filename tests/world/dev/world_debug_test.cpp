@@ -202,7 +202,7 @@ TEST_F(DebugTest, ThePartyRowInvitesTheFirstKnownRemotePlayerAfterFourSeconds) {
         World& w = start_with({"--partytest"});
         Creature* later = creature_at(TilePos{60, 40, 7});
         Creature* first = creature_at(TilePos{62, 40, 7});
-        w.remote_peers = {{later, 9}, {first, 4}};
+        w.remotes = {{9, NodeRef<Creature>(later)}, {4, NodeRef<Creature>(first)}};
         sink.sent.clear();
         run(3.9);
         EXPECT_EQ(sent_named("c_party"), 0u);
@@ -214,7 +214,7 @@ TEST_F(DebugTest, ThePartyRowInvitesTheFirstKnownRemotePlayerAfterFourSeconds) {
             }
         }
         EXPECT_EQ(invites, online ? std::vector<Json>{Json::array({"invite", 4})} : std::vector<Json>{}) << online;
-        w.remote_peers.clear();
+        w.remotes.clear();
         tree.root().remove_child(scene);
         scene = nullptr;
     }
