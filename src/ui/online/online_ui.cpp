@@ -153,12 +153,7 @@ Creature* OnlineUI::_remote(int peer) const {
     if (hud.world == nullptr || peer == 0) {
         return nullptr;
     }
-    for (const auto& [creature, id] : hud.world->remote_peers) {
-        if (id == peer) {
-            return const_cast<Creature*>(creature);
-        }
-    }
-    return nullptr;
+    return hud.world->remote(peer);
 }
 
 std::string OnlineUI::one_line(std::string text) {

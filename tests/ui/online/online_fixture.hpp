@@ -109,7 +109,7 @@ protected:
         c->player_level = level;
         c->guild_name = guild;
         world->place_creature(*c, TilePos{hud::ALVORADA.x + 1, hud::ALVORADA.y, 7});
-        world->remote_peers[c] = peer;
+        world->remotes[peer] = NodeRef<Creature>(c);
         return *c;
     }
     // The log's rich text.

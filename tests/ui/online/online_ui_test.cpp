@@ -233,7 +233,7 @@ TEST_F(OnlineUiTest, ThePlayerMenuListsWhatThePlayerMay) {
         }
         EXPECT_EQ(entries, c.entries) << c.rank;
         EXPECT_TRUE(ui->player_menu->items()[0].disabled);
-        world->remote_peers.erase(&bia);
+        world->remotes.erase(7);
         world->remove_creature(bia);
         bia.queue_free();
         frame();
@@ -253,7 +253,7 @@ TEST_F(OnlineUiTest, MenuChoicesLookThePlayerUpAgain) {
     ui->_send("");
     world->set_target(nullptr);
     // The player leaves the view: what needs the creature does nothing, the rest still goes.
-    world->remote_peers.erase(&bia);
+    world->remotes.erase(7);
     world->remove_creature(bia);
     bia.queue_free();
     frame();
