@@ -197,4 +197,41 @@ std::string to_upper(std::string_view text) {
     return out;
 }
 
+std::string fold_for_search(std::string_view text) {
+    const std::string lower = to_lower(text);
+    std::string out;
+    out.reserve(lower.size());
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        const auto c = static_cast<unsigned char>(lower[i]);
+        if (c != 0xC3u || i + 1 >= lower.size()) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        // The lower-case Latin-1 letters sit at C3 A0..C3 BF.
+        const auto next = static_cast<unsigned char>(lower[i + 1]);
+        char plain = 0;
+        if (next >= 0xA0u && next <= 0xA4u) {
+            plain = 'a';
+        } else if (next == 0xA9u || next == 0xAAu) {
+            plain = 'e';
+        } else if (next == 0xADu) {
+            plain = 'i';
+        } else if (next >= 0xB3u && next <= 0xB5u) {
+            plain = 'o';
+        } else if (next == 0xBAu || next == 0xBCu) {
+            plain = 'u';
+        } else if (next == 0xA7u) {
+            plain = 'c';
+        }
+        if (plain != 0) {
+            out += plain;
+        } else {
+            out += static_cast<char>(c);
+            out += static_cast<char>(next);
+        }
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace quelmar

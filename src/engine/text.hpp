@@ -18,6 +18,9 @@ std::string utf8_cut(std::string_view text, std::size_t count);
 std::string to_lower(std::string_view text);
 // Upper case of ASCII and the Latin-1 letters ("à" -> "À", "ç" -> "Ç"); the rest kept.
 std::string to_upper(std::string_view text);
+// Lower-cased, then the accented letters of Portuguese as their plain letters (á à â ã ä, é ê,
+// í, ó ô õ, ú ü, ç): what a search compares, so "pocao" finds "Poção".
+std::string fold_for_search(std::string_view text);
 // Without the blanks (space, tab, carriage return, line feed) at either end.
 std::string_view trim(std::string_view text);
 // Without the control characters (below space, and DEL): text from outside may not forge log

@@ -120,8 +120,14 @@ public:
     [[nodiscard]] bool remove_plain(std::string_view key, std::int64_t count);
     using Bag = std::array<std::optional<BagEntry>, BAG_SIZE>;
     // Takes the pieces from the cells, plain ones first, rolled ones too unless `plain_only`:
-    // all of them, or none (false) when the cells hold fewer.
-    static bool take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only);
+    // all of them, or none (false) when the cells hold fewer. `taken`, when given, gets what
+    // left as it can travel whole: the plain pieces as one [key, n], each rolled piece as
+    // [key, 1, extra].
+    static bool take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only,
+                          Json* taken = nullptr);
+    // Takes `count` pieces out of the bag, plain ones first, and gives back what left (as
+    // `take_from` lists it). Empty, and nothing taken, when the bag holds fewer.
+    Json take_pieces(std::string_view key, std::int64_t count);
     static std::int64_t count_in(const Bag& cells, std::string_view key, bool plain_only);
     int free_slots() const;
     [[nodiscard]] std::string equip_from_bag(int cell);

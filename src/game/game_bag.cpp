@@ -79,7 +79,7 @@ std::int64_t Game::count_in(const Bag& cells, std::string_view key, bool plain_o
     return total;
 }
 
-bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only) {
+bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool plain_only, Json* taken) {
     if (count <= 0) {
         return true;
     }
@@ -87,6 +87,8 @@ bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool 
         return false;
     }
     std::int64_t left = count;
+    std::int64_t plain = 0;
+    Json rolled = Json::array();
     // Plain pieces go first, so a rolled item is the last one given up.
     for (const bool rolled_pass : {false, true}) {
         if (rolled_pass && plain_only) {
@@ -99,15 +101,38 @@ bool Game::take_from(Bag& cells, std::string_view key, std::int64_t count, bool 
             if (!cell || cell->key != key || cell->rolled() != rolled_pass) {
                 continue;
             }
-            const std::int64_t taken = std::min(cell->count, left);
-            cell->count -= taken;
-            left -= taken;
+            const std::int64_t n = std::min(cell->count, left);
+            if (taken != nullptr && rolled_pass) {
+                rolled.push_back(Json::array({std::string(key), n, cell->extra.to_json()}));
+            } else if (taken != nullptr) {
+                plain += n;
+            }
+            cell->count -= n;
+            left -= n;
             if (cell->count <= 0) {
                 cell.reset();
             }
         }
     }
+    if (taken != nullptr) {
+        *taken = Json::array();
+        if (plain > 0) {
+            taken->push_back(Json::array({std::string(key), plain}));
+        }
+        for (Json& piece : rolled) {
+            taken->push_back(std::move(piece));
+        }
+    }
     return true;
+}
+
+Json Game::take_pieces(std::string_view key, std::int64_t count) {
+    Json taken = Json::array();
+    if (count <= 0 || !take_from(bag, key, count, false, &taken)) {
+        return Json::array();
+    }
+    inventory_changed.emit();
+    return taken;
 }
 
 std::int64_t Game::count_item(std::string_view key) const { return count_in(bag, key, false); }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -347,6 +348,20 @@ void MapData::_print_summary() const {
     }
     area += ')';
     std::printf("Mapa: %d tiles, área %s, cidades %s\n", static_cast<int>(tile_count()), area.c_str(), names.c_str());
+}
+
+std::string MapData::nearest_town(const TilePos& tile) const {
+    std::string best;
+    std::int64_t best_distance = -1;
+    for (const Town& town : _towns) {
+        const std::int64_t distance = std::llabs(static_cast<long long>(town.temple.x) - tile.x) +
+                                      std::llabs(static_cast<long long>(town.temple.y) - tile.y);
+        if (best_distance < 0 || distance < best_distance) {
+            best_distance = distance;
+            best = town.name;
+        }
+    }
+    return best;
 }
 
 std::optional<TilePos> MapData::town_temple(std::string_view name) const {

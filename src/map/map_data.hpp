@@ -122,6 +122,9 @@ public:
     // Towns in file order; a later town of the same name moves the temple of the earlier one.
     const std::vector<Town>& towns() const { return _towns; }
     std::optional<TilePos> town_temple(std::string_view name) const;
+    // The town whose temple is nearest the tile by |dx| + |dy|, the earlier at equal distance;
+    // "" when the map has none. The market and the house list both go by it.
+    std::string nearest_town(const TilePos& tile) const;
     // The smallest rectangle holding every surface tile with ids; empty when there is none.
     IntRect bounds() const { return _bounds; }
 

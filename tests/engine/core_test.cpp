@@ -285,6 +285,30 @@ TEST(Text, UpperCaseCoversLatin1) {
     }
 }
 
+TEST(Text, SearchFoldDropsPortugueseAccentsInEitherCase) {
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"Poção de Vida", "pocao de vida"},
+        {"POÇÃO", "pocao"},
+        {"pocao", "pocao"},
+        {"Á À Â Ã Ä á à â ã ä", "a a a a a a a a a a"},
+        {"É Ê é ê", "e e e e"},
+        {"Í í Ó Ô Õ ó ô õ", "i i o o o o o o"},
+        {"Ú Ü ú ü Ç ç", "u u u u c c"},
+        // Letters outside the set, and other text, stay as they are (lower-cased).
+        {"è ñ Ø × ♥ ß", "è ñ ø × ♥ ß"},
+        {"", ""},
+        {"fim\xC3", "fim\xC3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fold_for_search(c.text), c.folded) << c.text;
+    }
+    EXPECT_NE(fold_for_search("Poção de Vida").find(fold_for_search("POÇÃO")), std::string::npos);
+    EXPECT_EQ(to_lower("Poção").find("pocao"), std::string::npos) << "lower case alone keeps the accents";
+}
+
 TEST(Color, ParsesAndWritesTheThreeForms) {
     struct Case {
         const char* text;

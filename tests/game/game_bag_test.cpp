@@ -82,6 +82,21 @@ TEST_F(BagTest, RemovingTakesPlainPiecesFirst) {
     EXPECT_FALSE(game.bag[6]);
 }
 
+TEST_F(BagTest, TakenPiecesTravelWithTheirRarity) {
+    const ItemExtra rolled{2, {{"hp", 9}}};
+    put(1, "espada_curta", 1, rolled);
+    put(3, "espada_curta");
+    put(6, "espada_curta");
+    EXPECT_EQ(game.count_plain("espada_curta"), 2);
+    EXPECT_EQ(game.take_pieces("espada_curta", 4), Json::array()) << "fewer held: nothing taken";
+    EXPECT_EQ(game.count_item("espada_curta"), 3);
+    EXPECT_EQ(game.take_pieces("espada_curta", 3),
+              Json::array({Json::array({"espada_curta", 2}), Json::array({"espada_curta", 1, rolled.to_json()})}));
+    EXPECT_EQ(game.count_item("espada_curta"), 0);
+    put(2, "pocao_vida", 5);
+    EXPECT_EQ(game.take_pieces("pocao_vida", 3), Json::array({Json::array({"pocao_vida", 3})}));
+}
+
 TEST_F(BagTest, WearingArrows) {
     game.new_game("Arco", "arqueiro");
     game.bag.fill(std::nullopt);

@@ -2,12 +2,13 @@
 #include "economy_steps.hpp"
 
 #include <cstdint>
+#include <functional>
 
 #include "data/houses.hpp"
 #include "engine/text.hpp"
 #include "game/game.hpp"
 #include "net/core/net.hpp"
-#include "net/economy/economy_calls.hpp"
+#include "net/economy/economy.hpp"
 
 namespace quelmar {
 
@@ -23,34 +24,47 @@ std::optional<std::int64_t> whole_word(const std::string& word, const char* what
     return n;
 }
 
-// Takes the goods and gold a call pays out of the hero, or says why it cannot.
-std::string take_from_hero(Game& game, const std::string& key, std::int64_t count, std::int64_t gold) {
-    if (game.gold < gold) {
-        return "the hero has " + std::to_string(game.gold) + " gold, not " + std::to_string(gold);
+// What a paying step takes from the hero before its request goes out, as the windows take it.
+struct Payment {
+    std::string key;
+    std::int64_t count = 0;
+    std::int64_t gold = 0;
+    // A market order holds no rarity: it takes plain pieces only.
+    bool plain_only = false;
+};
+
+// Takes the payment out of the hero and gives back the goods taken, as they travel; or says
+// why it cannot.
+std::string take_from_hero(Game& game, const Payment& pay, Json& goods) {
+    if (game.gold < pay.gold) {
+        return "the hero has " + std::to_string(game.gold) + " gold, not " + std::to_string(pay.gold);
     }
-    if (!key.empty() && game.count_item(key) < count) {
-        return "the hero carries fewer than " + std::to_string(count) + " " + key;
+    const std::int64_t held = pay.plain_only ? game.count_plain(pay.key) : game.count_item(pay.key);
+    if (!pay.key.empty() && held < pay.count) {
+        return "the hero carries fewer than " + std::to_string(pay.count) + " " + pay.key;
     }
-    if (!key.empty() && !game.remove_item(key, count)) {
-        return "the bag would not give up " + key;
+    goods = pay.key.empty() ? Json::array() : game.take_pieces(pay.key, pay.count);
+    if (!pay.key.empty() && goods.empty()) {
+        return "the bag would not give up " + pay.key;
     }
-    game.gold -= gold;
+    game.gold -= pay.gold;
     return "";
 }
 
-template <typename Call>
-std::string paid_request(BotContext& bot, const Call& call, const std::string& key, std::int64_t count,
-                         std::int64_t gold) {
-    if (const std::string why = take_from_hero(bot.game(), key, count, gold); !why.empty()) {
+// The payment taken, then the economy's own request with the goods that left the hero.
+std::string paid_request(BotContext& bot, const Payment& pay,
+                         const std::function<bool(Economy&, const Json& goods)>& send) {
+    Json goods;
+    if (!bot.net().online()) {
+        return "not sent (offline)";
+    }
+    if (const std::string why = take_from_hero(bot.game(), pay, goods); !why.empty()) {
         return why;
     }
-    return bot.net().request(call) ? "" : "not sent (offline)";
+    return send(bot.net().eco(), goods) ? "" : "not sent (offline)";
 }
 
-template <typename Call>
-std::string plain_request(BotContext& bot, const Call& call) {
-    return bot.net().request(call) ? "" : "not sent (offline)";
-}
+std::string sent_or_not(bool sent) { return sent ? "" : "not sent (offline)"; }
 
 }  // namespace
 
@@ -64,8 +78,10 @@ std::optional<StepRun> market_step(const Words& w, std::string& error) {
             return std::nullopt;
         }
         return [sell = action == "sell", key = w[1], n = *n, price = *price](BotContext& bot) {
-            const protocol::MarketAction call{sell ? "sell" : "buy", key, n, price, 0};
-            return sell ? paid_request(bot, call, key, n, 0) : paid_request(bot, call, "", 0, n * price);
+            const Payment pay = sell ? Payment{key, n, 0, true} : Payment{"", 0, n * price, false};
+            return paid_request(bot, pay, [&](Economy& eco, const Json&) {
+                return eco.market_order(sell ? "sell" : "buy", key, n, price);
+            });
         };
     }
     if (action == "cancel" && w.size() == 2) {
@@ -73,10 +89,10 @@ std::optional<StepRun> market_step(const Words& w, std::string& error) {
         if (!id) {
             return std::nullopt;
         }
-        return [id = *id](BotContext& bot) { return plain_request(bot, protocol::MarketAction{"cancel", "", 0, 0, id}); };
+        return [id = *id](BotContext& bot) { return sent_or_not(bot.net().eco().market_order("cancel", "", 0, 0, id)); };
     }
     if (action == "view" && w.size() == 2) {
-        return [key = w[1]](BotContext& bot) { return plain_request(bot, protocol::MarketAction{"view", key, 0, 0, 0}); };
+        return [key = w[1]](BotContext& bot) { return sent_or_not(bot.net().eco().market_order("view", key)); };
     }
     error = "the action reads market sell|buy KEY N PRICE, market cancel ID or market view KEY";
     return std::nullopt;
@@ -92,12 +108,12 @@ std::optional<StepRun> mail_step(const Words& w, std::string& error) {
             return std::nullopt;
         }
         return [to = w[1], key = w[2], n = *n, gold = *gold](BotContext& bot) {
-            return paid_request(bot, protocol::MailAction{"send", to, Json::array({Json::array({key, n})}), gold}, key, n,
-                                gold + 10);
+            return paid_request(bot, Payment{key, n, gold + 10, false},
+                                [&](Economy& eco, const Json& goods) { return eco.mail("send", to, goods, gold); });
         };
     }
     if ((action == "collect" || action == "list") && w.size() == 1) {
-        return [action](BotContext& bot) { return plain_request(bot, protocol::MailAction{action, "", Json::array(), 0}); };
+        return [action](BotContext& bot) { return sent_or_not(bot.net().eco().mail(action)); };
     }
     error = "the action reads mail send NAME KEY N GOLD, mail collect or mail list";
     return std::nullopt;
@@ -129,21 +145,22 @@ std::optional<StepRun> house_step(const Words& w, std::string& error) {
             if (house.empty()) {
                 return "no house \"" + id + "\"";
             }
-            return paid_request(bot, protocol::HouseAction{"rent", id, "", Json::array()}, "", 0, house.rent);
+            return paid_request(bot, Payment{"", 0, house.rent, false},
+                                [&](Economy& eco, const Json&) { return eco.house("rent", id); });
         }
         if (action == "deposit") {
-            return paid_request(bot, protocol::HouseAction{"deposit", id, "", Json::array({Json::array({key, n})})}, key, n,
-                                0);
+            return paid_request(bot, Payment{key, n, 0, false},
+                                [&](Economy& eco, const Json& goods) { return eco.house("deposit", id, "", goods); });
         }
         if (action == "place") {
             const std::optional<Json> piece = parse_json(arg);
             if (!piece || !piece->is_array() || piece->size() < 3 || !(*piece)[2].is_string()) {
                 return "place needs [x,y,key,variant], not " + arg;
             }
-            return paid_request(bot, protocol::HouseAction{"place", id, arg, Json::array()},
-                                (*piece)[2].get<std::string>(), 1, 0);
+            return paid_request(bot, Payment{(*piece)[2].get<std::string>(), 1, 0, false},
+                                [&](Economy& eco, const Json&) { return eco.house("place", id, arg); });
         }
-        return plain_request(bot, protocol::HouseAction{action, id, arg, Json::array()});
+        return sent_or_not(bot.net().eco().house(action, id, arg));
     };
 }
 
@@ -153,7 +170,7 @@ std::optional<StepRun> arena_step(const Words& w, std::string& error) {
         error = "the action reads arena info|queue|leave";
         return std::nullopt;
     }
-    return [action = w[0]](BotContext& bot) { return plain_request(bot, protocol::ArenaAction{action}); };
+    return [action = w[0]](BotContext& bot) { return sent_or_not(bot.net().eco().arena(action)); };
 }
 
 }  // namespace quelmar

@@ -9,9 +9,4 @@ void Economy::register_calls() {
     _client.register_calls();
 }
 
-void Economy::houses_received(const Json& table) {
-    _house_owners = table.is_object() ? table : Json::object();
-    houses_data.emit(Json{{"owners", _house_owners}});
-}
-
 }  // namespace quelmar

@@ -40,16 +40,15 @@ public:
     EconomyServer& server() { return _server; }
     const EconomyServer& server() const { return _server; }
 
-    // --- client
-    // Whether the hero may step onto the tile as far as rented houses go; true while the
-    // server has sent no house table (offline, always).
-    virtual bool house_allows(const TilePos& /*tile*/) const { return true; }
+    // --- client (the half in EconomyClient)
+    // Whether the hero may step onto the tile as far as rented houses go; true offline and
+    // while the server has sent no house table.
+    bool house_allows(const TilePos& tile) const { return _client.house_allows(tile); }
     // The last public house table (house id -> entry with "owner_name", "guests",
     // "paid_until", "guild", "furn" and "hidden"); empty until the server sends one.
-    const Json& house_owners() const { return _house_owners; }
+    const Json& house_owners() const { return _client.house_owners(); }
     // Parcels waiting, as the server last said.
-    std::int64_t my_mail() const { return _my_mail; }
-    void set_my_mail(std::int64_t n) { _my_mail = n; }
+    std::int64_t my_mail() const { return _client.my_mail(); }
     // {"owners": table} after a new house table, {"chest": items, "id": house id} for a chest.
     Signal<Json> houses_data;
     // A market view, {"box": parcels} of the mailbox, the arena's information.
@@ -57,16 +56,26 @@ public:
     Signal<Json> mail_data;
     Signal<Json> arena_data;
     // A new public house table arrived.
-    void houses_received(const Json& table);
-    // A house action ("place", "rotate", "pick", "hide", ...) for the server to check and store.
-    // The request goes out with the online economy; offline nothing is sent.
-    virtual void house(const std::string& /*action*/, const std::string& /*house_id*/, const std::string& /*arg*/) {}
+    void houses_received(const Json& table) { _client.houses_received(table); }
 
-protected:
-    Json _house_owners = Json::object();
+    // The player's requests: each goes out only while online and says whether it did. The
+    // paying ones ("send", "return", "sell", "buy", "rent", "deposit", "place") expect the
+    // goods or gold already taken from the hero; the hero is saved right after them.
+    bool mail(const std::string& action, const std::string& to = "", const Json& items = Json::array(),
+              std::int64_t gold = 0) {
+        return _client.mail(action, to, items, gold);
+    }
+    bool market_order(const std::string& action, const std::string& item, std::int64_t count = 0,
+                      std::int64_t price = 0, std::int64_t id = 0) {
+        return _client.market_order(action, item, count, price, id);
+    }
+    bool house(const std::string& action, const std::string& id, const std::string& arg = "",
+               const Json& items = Json::array()) {
+        return _client.house(action, id, arg, items);
+    }
+    bool arena(const std::string& action) { return _client.arena(action); }
 
 private:
-    std::int64_t _my_mail = 0;
     EconomyServer _server{*this};
     EconomyClient _client{*this};
 };

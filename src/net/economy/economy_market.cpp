@@ -33,20 +33,7 @@ int percent_of(double rate) {
 
 std::string EconomyServer::_city_of(const TilePos& tile) const {
     const Net& net = _net();
-    if (!net.map) {
-        return "";
-    }
-    std::string best;
-    std::int64_t best_distance = -1;
-    for (const MapData::Town& town : net.map->towns()) {
-        const std::int64_t distance = std::llabs(static_cast<long long>(town.temple.x) - tile.x) +
-                                      std::llabs(static_cast<long long>(town.temple.y) - tile.y);
-        if (best_distance < 0 || distance < best_distance) {
-            best_distance = distance;
-            best = town.name;
-        }
-    }
-    return best;
+    return net.map ? net.map->nearest_town(tile) : "";
 }
 
 MarketTax EconomyServer::_tax(const std::string& town) const {

@@ -1,7 +1,10 @@
 #include "net/economy/goods_intake.hpp"
 
+#include <algorithm>
+
 #include "data/rarity.hpp"
 #include "game/game.hpp"
+#include "net/core/kinds.hpp"
 
 namespace quelmar {
 
@@ -34,8 +37,14 @@ TakenGoods GoodsIntake::take_parcels(Game& game, const Json& box) {
     if (!box.is_array()) {
         return taken;
     }
+    // Summed with a check at every step: no sum of parcels or of the hero's gold wraps.
+    std::int64_t room = std::max<std::int64_t>(0, protocol::GOLD_MAX - game.gold);
     for (const Json& parcel : box) {
-        taken.gold += json_int(parcel, "gold", 0);
+        const std::int64_t gold = std::clamp<std::int64_t>(json_int(parcel, "gold", 0), 0, protocol::GOLD_MAX);
+        const std::int64_t kept = std::min(gold, room);
+        room -= kept;
+        taken.gold += kept;
+        taken.gold_back += gold - kept;
         for (const Json& element : json_list(parcel, "items")) {
             take_one(game, element, taken);
         }

@@ -14,6 +14,8 @@ struct TakenGoods {
     int received = 0;
     // The elements refused, whole, as they came: they go back to the mailbox.
     Json refused = Json::array();
+    // Gold the hero could not hold without passing the most gold there is: it goes back too.
+    std::int64_t gold_back = 0;
 };
 
 // Takes goods the server hands over into the hero: every element whole (key, count and, for a

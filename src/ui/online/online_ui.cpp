@@ -1,11 +1,14 @@
 #include "ui/online/online_ui.hpp"
 
+#include <memory>
+
 #include "engine/format.hpp"
 #include "engine/input_event.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "game/game.hpp"
 #include "net/core/net.hpp"
+#include "ui/online/economy_ui.hpp"
 #include "world/dev/dev_report.hpp"
 #include "world/world.hpp"
 
@@ -31,6 +34,10 @@ void OnlineUI::build() {
     _build_prompts();
     _build_guild();
     _build_trade();
+    auto economy = std::make_unique<EconomyUI>(hud);
+    economy_ui = economy.get();
+    add_child(std::move(economy));
+    economy_ui->build();
     _connect();
     _build_party();
     hud.add_message(std::string(HELP), channel_color("sistema"));
@@ -95,7 +102,9 @@ void OnlineUI::_connect() {
     _links.push_back(game.stats_changed.connect(follow));
 }
 
-bool OnlineUI::typing() const { return chat_field != nullptr && chat_field->has_focus(); }
+bool OnlineUI::typing() const {
+    return (chat_field != nullptr && chat_field->has_focus()) || (economy_ui != nullptr && economy_ui->typing());
+}
 
 bool OnlineUI::key(int keycode) {
     if (keycode == keys::ENTER || keycode == keys::KP_ENTER) {
@@ -113,19 +122,21 @@ bool OnlineUI::key(int keycode) {
         toggle_realm("");
         return true;
     default:
-        // The economy windows' keys (N, H, R) join with them.
-        return false;
+        return economy_ui != nullptr && economy_ui->key(keycode);
     }
 }
 
 bool OnlineUI::any_open() const {
     const auto shown = [](const HUD::Window& w) { return w.panel != nullptr && w.panel->is_visible(); };
-    return shown(guild_window) || shown(trade_window);
+    return shown(guild_window) || shown(trade_window) || (economy_ui != nullptr && economy_ui->any_open());
 }
 
 void OnlineUI::close_all() {
     if (guild_window.panel != nullptr) {
         guild_window.panel->hide();
+    }
+    if (economy_ui != nullptr) {
+        economy_ui->close_all();
     }
     // The window closes when the server's closed state arrives.
     if (trade_window.panel != nullptr && trade_window.panel->is_visible() && hud.world != nullptr) {
@@ -139,7 +150,14 @@ void OnlineUI::toggle_realm(const std::string& /*tab*/) {}
 void OnlineUI::open_stall(const std::string& /*owner*/) {}
 
 Creature* OnlineUI::_remote(int peer) const {
+<<<<<<< HEAD
     return hud.world != nullptr && peer != 0 ? hud.world->remote(peer) : nullptr;
+=======
+    if (hud.world == nullptr || peer == 0) {
+        return nullptr;
+    }
+    return hud.world->remote(peer);
+>>>>>>> economy-ui
 }
 
 void OnlineUI::_report(const std::string& text) { report_line(text); }

@@ -27,8 +27,8 @@ class PanelContainer;
 class PopupMenu;
 class SpinBox;
 class VBoxContainer;
-// The economy and realm windows join this layer with their own features; until then their
-// slots stay empty and the layer answers as if they had no window open.
+// The economy windows live in this layer; the realm window joins with its own feature, its
+// slot empty until then.
 class EconomyUI;
 class RealmUI;
 
@@ -156,7 +156,7 @@ public:
     std::string menu_name;
     VBoxContainer* prompts = nullptr;
     Json guild_data = Json::object();
-    // Filled by their own features; empty until then.
+    // The economy windows, made by build; the realm window's slot stays empty until it exists.
     EconomyUI* economy_ui = nullptr;
     RealmUI* realm_ui = nullptr;
 

@@ -4,6 +4,7 @@
 #include "engine/ui/popup_menu.hpp"
 #include "engine/ui/rich_text_label.hpp"
 #include "game/game.hpp"
+#include "ui/online/economy_ui.hpp"
 #include "ui/online/online_fixture.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "world/sfx_recorder.hpp"
@@ -283,7 +284,7 @@ TEST_F(OnlineUiTest, KeysTheLayerTakes) {
     const std::vector<Case> cases{
         {keys::ENTER, true, false, true},   {keys::ENTER, false, false, true},  // already typing
         {'u', true, true, false},           {'U', true, false, false},         {'p', true, false, false},
-        {'n', false, false, false},         {keys::KP_ENTER, true, false, true},
+        {'x', false, false, false},         {keys::KP_ENTER, true, false, true},
     };
     start_online();
     for (const Case& c : cases) {
@@ -295,8 +296,22 @@ TEST_F(OnlineUiTest, KeysTheLayerTakes) {
         EXPECT_EQ(ui->guild_window.panel->is_visible(), c.guild_shown) << c.key;
         EXPECT_EQ(ui->typing(), c.typing) << c.key;
     }
-    // Without the economy windows N opens nothing and reaches the HUD's own table.
-    EXPECT_EQ(ui->economy_ui, nullptr);
+    // N, H and R reach the economy windows the layer made.
+    ASSERT_NE(ui->economy_ui, nullptr);
+    for (const int letter : {'n', 'h', 'r'}) {
+        key(letter);
+        EXPECT_TRUE(last_handled) << letter;
+    }
+    EXPECT_TRUE(ui->economy_ui->market.panel->is_visible());
+    EXPECT_TRUE(ui->economy_ui->houses.panel->is_visible());
+    EXPECT_TRUE(ui->economy_ui->arena.panel->is_visible());
+    EXPECT_TRUE(ui->any_open());
+    frame();
+    ui->economy_ui->search_field->grab_focus();
+    EXPECT_TRUE(ui->typing()) << "typing a search holds the walk";
+    ui->close_all();
+    EXPECT_FALSE(ui->economy_ui->any_open());
+    EXPECT_FALSE(ui->any_open());
 }
 
 TEST_F(OnlineUiTest, TypingLocksTheWalkAndLettersOpenNoWindow) {
