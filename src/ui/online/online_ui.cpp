@@ -150,14 +150,7 @@ void OnlineUI::toggle_realm(const std::string& /*tab*/) {}
 void OnlineUI::open_stall(const std::string& /*owner*/) {}
 
 Creature* OnlineUI::_remote(int peer) const {
-<<<<<<< HEAD
     return hud.world != nullptr && peer != 0 ? hud.world->remote(peer) : nullptr;
-=======
-    if (hud.world == nullptr || peer == 0) {
-        return nullptr;
-    }
-    return hud.world->remote(peer);
->>>>>>> economy-ui
 }
 
 void OnlineUI::_report(const std::string& text) { report_line(text); }
