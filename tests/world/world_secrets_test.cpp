@@ -6,6 +6,7 @@
 
 #include "data/items.hpp"
 #include "game/game.hpp"
+#include "net/realm/realm_records.hpp"
 #include "world/world_secrets.hpp"
 #include "world_fixture.hpp"
 
@@ -26,8 +27,6 @@ constexpr std::array<TilePos, 3> TORCHES{TilePos{72, 10, 7}, TilePos{73, 10, 7},
 constexpr TilePos PLATE_DOOR{80, 40, 7};
 constexpr std::array<TilePos, 3> PLATES{TilePos{82, 40, 7}, TilePos{83, 40, 7}, TilePos{84, 40, 7}};
 constexpr int DOOR = WALL;  // blocks, as the vault door does
-
-Json tile_json(TilePos t) { return Json::array({t.x, t.y, t.z}); }
 
 void put(OtbmMap& m, TilePos at, int id) {
     for (OtbmTile& t : m.tiles) {
