@@ -240,9 +240,10 @@ void RealmServer::_tick_siege(double dt) {
             if (!record.in_world || record.guild.empty() || !_near_fort(i, record, RealmRules::FLAG_RADIUS)) {
                 continue;
             }
-            auto at = std::find_if(present.begin(), present.end(), [&](const auto& g) { return g.first == record.guild; });
+            const std::string& guild = record.guild;
+            auto at = std::find_if(present.begin(), present.end(), [&](const auto& g) { return g.first == guild; });
             if (at == present.end()) {
-                present.emplace_back(record.guild, 1);
+                present.emplace_back(guild, 1);
             } else {
                 ++at->second;
             }
