@@ -29,6 +29,22 @@ public:
         }
         return out;
     }
+    // The arguments of every `name` sent to the peer, in order.
+    std::vector<Json> args_to(int peer, const std::string& name) const {
+        std::vector<Json> out;
+        for (const Sent& s : to(peer, name)) {
+            out.push_back(s.call.args);
+        }
+        return out;
+    }
+    // The texts of the notices the peer was sent, in order.
+    std::vector<std::string> notices(int peer) const {
+        std::vector<std::string> out;
+        for (const Json& args : args_to(peer, "s_notice")) {
+            out.push_back(args[0].get<std::string>());
+        }
+        return out;
+    }
     std::vector<Sent> sent;
 };
 

@@ -149,22 +149,8 @@ public:
     }
     double now() const { return static_cast<double>(clock.unix_time()); }
 
-    std::vector<Json> args_to(int peer, const std::string& name) const {
-        std::vector<Json> out;
-        for (const Sent& s : sink.sent) {
-            if (s.peer == peer && s.call.name == name) {
-                out.push_back(s.call.args);
-            }
-        }
-        return out;
-    }
-    std::vector<std::string> notices(int peer) const {
-        std::vector<std::string> out;
-        for (const Json& args : args_to(peer, "s_notice")) {
-            out.push_back(args[0].get<std::string>());
-        }
-        return out;
-    }
+    std::vector<Json> args_to(int peer, const std::string& name) const { return sink.args_to(peer, name); }
+    std::vector<std::string> notices(int peer) const { return sink.notices(peer); }
     std::string last_notice(int peer) const {
         const auto all = notices(peer);
         return all.empty() ? "" : all.back();
