@@ -714,6 +714,16 @@ private:
     // Two clients against a server: chat, trade, duel, a fight and a guild, printed as NETTEST lines.
     Task _net_test(std::string role);
     std::pair<int, Creature*> _first_remote() const;
+    // Trade, guilds and the realm played by two to four clients (dev_scenarios_online.cpp).
+    Task _b9_test(std::string role);
+    Task _m5_test(std::string role);
+    Task _deco_online(std::string role);
+    Task _b13_test(std::string role);
+    Task _b14_test(std::string role);
+    // The hero put straight on a tile, the view following, and the move reported online.
+    void _stand_on(TilePos tile);
+    // The temple of the town so named; the start temple when there is none.
+    TilePos _town_temple(std::string_view name) const;
 
 };
 

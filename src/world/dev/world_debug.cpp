@@ -71,6 +71,15 @@ std::optional<TilePos> tile_of(const std::string& text) {
     return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
 }
 
+// An online scenario's role: one of its letters, else one line naming the option and no run.
+bool known_role(std::string_view option, const std::string& role, std::string_view roles) {
+    if (role.size() == 1 && roles.find(role.front()) != std::string_view::npos) {
+        return true;
+    }
+    std::cerr << "quelmar: " << option << " wants a role among \"" << roles << "\", not \"" << role << "\"; skipped\n";
+    return false;
+}
+
 // A family's tail without its "=": "=cb" is "cb".
 std::string family_mode(const std::string& tail) { return tail.starts_with('=') ? tail.substr(1) : tail; }
 
@@ -272,6 +281,36 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string& role) { w.tree()->start(w._gm_test(role)); }},
         {"--nettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& role) { w.tree()->start(w._net_test(role)); }},
+        {"--b9test=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--b9test=", role, "abcd")) {
+                 w.tree()->start(w._b9_test(role));
+             }
+         }},
+        {"--m5test=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--m5test=", role, "ab")) {
+                 w.tree()->start(w._m5_test(role));
+             }
+         }},
+        {"--decoonline=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--decoonline=", role, "ab")) {
+                 w.tree()->start(w._deco_online(role));
+             }
+         }},
+        {"--b13test=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--b13test=", role, "ab")) {
+                 w.tree()->start(w._b13_test(role));
+             }
+         }},
+        {"--b14test=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--b14test=", role, "ab")) {
+                 w.tree()->start(w._b14_test(role));
+             }
+         }},
         {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
          [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.
