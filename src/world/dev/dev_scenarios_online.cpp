@@ -343,6 +343,7 @@ constexpr double B14_LEAD = 8.0;
 constexpr double B14_HOLD = 70.0;
 constexpr double B14_B_WAIT = 78.0;
 constexpr int GUILD_SUFFIX_MAX = 999;
+constexpr double B9_OUT_GRACE = 2.0;
 
 }  // namespace
 
@@ -959,10 +960,16 @@ Task World::_b9_test(std::string role) {
     }
     report_line(fmt("B9 %s arena (depois da espera): tipo=%s inimigos=%zu", role.c_str(), realm.arena_kind().c_str(),
                     realm.arena_foes().size()));
-    if (role == "b" || role == "d") {
+    // The beaten leave a moment after the others looked, or a foe whose clock runs a little
+    // ahead would end the match before a slower one saw it; the next step keeps its time.
+    const double out_grace = role == "b" || role == "d" ? B9_OUT_GRACE : 0.0;
+    if (out_grace > 0.0) {
+        if (!co_await still(self, out_grace)) {
+            co_return;
+        }
         realm.send("arena_out");
     }
-    if (!co_await still(self, 3.0)) {
+    if (!co_await still(self, 3.0 - out_grace)) {
         co_return;
     }
     report_line(fmt("B9 %s depois da arena: tipo=%s nivel_efetivo=%d tile=%s", role.c_str(), realm.arena_kind().c_str(),
