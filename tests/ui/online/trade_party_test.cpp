@@ -289,24 +289,11 @@ TEST_F(TradeTest, AutoacceptOffersWhatThePurseHoldsOnceAndConfirms) {
     sink.sent.clear();
     net.trade_state.emit(state(offer(Json::array()), potions));
     EXPECT_TRUE(sent("c_trade").empty());
-    net.trade_state.emit(state(offer(Json::array(), 20), potions, false, true));
-    EXPECT_EQ(sent("c_trade").back()[0], "confirm");
-}
-
-// A new account's gold is refused and its answer comes back empty: it still confirms the other's
-// offer, so the goods change hands.
-TEST_F(TradeTest, AutoacceptConfirmsWhenTheServerEmptiedItsAnswer) {
-    rig.args = UserArgs({"--autoaccept"});
-    game.gold = 20;
-    start_online();
-    const Json potions = offer(Json::array({Json::array({"pocao_vida", 3})}));
-    net.trade_state.emit(state(offer(Json::array()), potions));
-    EXPECT_EQ(last_offer(), Json::array({Json::array(), 20}));
-    sink.sent.clear();
-    net.trade_state.emit(state(offer(Json::array()), potions));
-    EXPECT_TRUE(sent("c_trade").empty());
+    // An answer the server emptied (a new account's gold) still confirms the other's offer.
     net.trade_state.emit(state(offer(Json::array()), potions, false, true));
     ASSERT_EQ(sent("c_trade").size(), 1u);
+    EXPECT_EQ(sent("c_trade").back()[0], "confirm");
+    net.trade_state.emit(state(offer(Json::array(), 20), potions, false, true));
     EXPECT_EQ(sent("c_trade").back()[0], "confirm");
 }
 
