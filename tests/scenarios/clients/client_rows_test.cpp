@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "data/classes.hpp"
+#include "data/monster_db.hpp"
+#include "map/world_info.hpp"
 #include "support/game_client_row.hpp"
 #include "support/report_lines.hpp"
 
@@ -79,6 +83,125 @@ std::vector<long long> numbers_in(const ClientRowRun& run, const std::string& ro
     return numbers;
 }
 
+// The catalogue's final boss: the monster flagged final.
+std::string final_boss() {
+    for (const MonsterEntry& entry : MonsterDB::DEFS) {
+        if (MonsterDB::get_def(entry.name).final) {
+            return std::string(entry.name);
+        }
+    }
+    return "";
+}
+
+// The boss of the world description's last dungeon whose boss is a known monster.
+std::string last_dungeon_boss() {
+    const WorldInfo info = WorldInfo::load(std::filesystem::path(QUELMAR_DATA_DIR) / "maps" / "quelmar-world.json");
+    std::string boss;
+    for (const DungeonRecord& d : info.dungeons()) {
+        if (MonsterDB::has(d.boss_name)) {
+            boss = d.boss_name;
+        }
+    }
+    return boss;
+}
+
+void check_final(const ClientRowRun& run) {
+    const std::string boss = final_boss();
+    ASSERT_FALSE(boss.empty());
+    const long long base = MonsterDB::get_def(boss).hp;
+    expect_in_order(run, "b", {"FIN b antes do grupo: ocupada por 'Ana'$", "FIN b no grupo=true: ocupada por ''$"});
+    const std::vector<long long> inside = numbers_in(run, "b", "FIN b na sala, chefe ", {"chefe ", "/"});
+    if (inside.size() == 2) {
+        EXPECT_EQ(inside[1], static_cast<long long>(std::floor(1.6 * static_cast<double>(base))))
+            << "two inside: the boss scaled from " << base;
+        EXPECT_EQ(inside[0], inside[1]);
+    }
+    const std::vector<long long> back =
+        numbers_in(run, "b", "FIN b voltou sozinho depois de esvaziar, chefe ", {"chefe ", "/"});
+    EXPECT_EQ(back, (std::vector<long long>{base, base})) << "the emptied room healed its boss";
+}
+
+void check_pve(const ClientRowRun& run) {
+    std::vector<long long> targets;
+    for (const std::string role : {"a", "b"}) {
+        expect_in_order(run, role, {"PVE " + role + " ponto ({*}), eu em ({*}), monstros locais de spawn: 0$",
+                                    "PVE " + role + " vejo {n} monstros do servidor: [",
+                                    "PVE " + role + " alvo {n} ", "PVE " + role + " depois: ",
+                                    "PVE " + role + " parado: ", "PVE " + role + " fim$"});
+        const std::vector<long long> target = numbers_in(run, role, "PVE " + role + " alvo ", {"alvo "});
+        targets.insert(targets.end(), target.begin(), target.end());
+    }
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], targets[1]) << "a and b chose different targets";
+    const std::optional<std::string> alvo = line_of(run.out.at("a"), "PVE a alvo ");
+    ASSERT_TRUE(alvo);
+    const std::size_t name_at = alvo->find(' ', alvo->find(" alvo ") + 6) + 1;
+    const std::string name = alvo->substr(name_at, alvo->rfind(" hp=") - name_at);
+    EXPECT_TRUE(line_of(run.out.at("a"), "PVE a depois: alvo vivo=false xp +{n} ")) << run.out.at("a");
+    EXPECT_TRUE(line_of(run.out.at("a"), "Você derrotou " + name + ". Loot: ")) << run.out.at("a");
+    // b's last word on the kill comes before a's final blow lands, but b still gets its share.
+    EXPECT_TRUE(line_of(run.out.at("b"), name + " caiu. Sua parte: {n} XP (o loot ficou com quem causou mais dano)"))
+        << run.out.at("b");
+    bool closed_in = false;
+    for (const std::string role : {"a", "b"}) {
+        const std::optional<std::string> still = line_of(run.out.at(role), "PVE " + role + " parado: ");
+        for (std::size_t at = still ? still->find("colados=") : std::string::npos; at != std::string::npos;
+             at = still->find("colados=", at + 1)) {
+            closed_in = closed_in || (at + 8 < still->size() && still->at(at + 8) >= '1' && still->at(at + 8) <= '9');
+        }
+    }
+    EXPECT_TRUE(closed_in) << "no monster came next to a hero standing still\n" << run.out.at("a") << run.out.at("b");
+}
+
+void check_abil(const ClientRowRun& run) {
+    expect_in_order(run, "a", {"ABIL invocador=Mestre do Véu conjurador=Goblin Xamã chefe=" + last_dungeon_boss() + "$",
+                               "ABIL invocador: monstros perto antes={i} depois={i}$",
+                               "ABIL conjurador achado=true em ", "ABIL chefe: vida do chefe ", "ABIL fim$"});
+    const std::vector<long long> counts =
+        numbers_in(run, "a", "ABIL invocador: monstros perto ", {"antes=", "depois="});
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_GT(counts[1], counts[0]) << "the summoner called no help";
+    // The healer's ally is whatever else stands within 4 tiles of it; the summoner and its
+    // minions, spawned five tiles east of it, are often farther, and then no ally line comes.
+    if (line_of(run.out.at("a"), "ABIL conjurador: aliado ")) {
+        const std::vector<long long> ally = numbers_in(run, "a", "ABIL conjurador: aliado ", {" vida ", "-> "});
+        ASSERT_EQ(ally.size(), 2u);
+        EXPECT_TRUE(ally[1] > ally[0] || ally[1] == -1) << "the healer mended nothing: " << ally[0] << " -> " << ally[1];
+    }
+    const std::vector<long long> still =
+        numbers_in(run, "a", "ABIL chefe: ", {"jogador parado ", "-> "});
+    ASSERT_EQ(still.size(), 2u);
+    // A death in those seconds refills the hero at the temple.
+    const bool died = line_of(run.out.at("a"), "Você morreu").has_value();
+    EXPECT_TRUE(still[1] < still[0] || died) << "the boss never struck the hero standing still";
+}
+
+void check_abil_alone(const ClientRowRun& run) {
+    expect_in_order(run, "a", {"ABIL invocador=Mestre do Véu conjurador=Goblin Xamã chefe=", "ABIL conjurador achado=false em (0, 0, 0), ",
+                               "ABIL fim$"});
+    const std::vector<long long> counts =
+        numbers_in(run, "a", "ABIL invocador: monstros perto ", {"antes=", "depois="});
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0], counts[1]) << "a server without test spawns made monsters";
+}
+
+void check_events(const ClientRowRun& run) {
+    for (const std::string role : {"a", "b"}) {
+        expect_in_order(run, role, {"EV " + role + " chefe={*} em ({*}) | invasao={*} faltam {n}$", "EV " + role + " fim: "});
+        const std::optional<std::string> first = line_of(run.out.at(role), "EV " + role + " chefe=");
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(line_matches(*first, "EV " + role + " chefe= ")) << *first;
+        EXPECT_FALSE(line_matches(*first, "EV " + role + " chefe={*} | invasao= ")) << *first;
+    }
+    expect_in_order(run, "a", {"EV a chefe depois: marcador= xp +{n}$"});
+    const std::string& server = run.out.at("server");
+    EXPECT_TRUE(line_of(server, "SERVIDOR chefe mundial ")) << server;
+    EXPECT_TRUE(line_of(server, "SERVIDOR invasão em ")) << server;
+    if (line_of(run.out.at("a"), "EV a fim: {*}invasao=''$")) {
+        EXPECT_TRUE(line_of(server, "SERVIDOR invasão em {*} terminou: repelida, {n} ajudaram$")) << server;
+    }
+}
+
 const std::vector<ClientRowCase>& client_rows() {
     static const std::vector<ClientRowCase> rows{
         // The smoke test: b enters first and waits; a, beside it, trades, duels, fights and
@@ -110,6 +233,21 @@ const std::vector<ClientRowCase>& client_rows() {
                  << run.out.at("b");
              EXPECT_EQ(numbers_in(run, "b", "NETTEST b fim: ", {"ouro=", "pocoes="}), (std::vector<long long>{20, kit + 3}));
          }},
+        // The final boss's room: b finds a holding it, joins a's party, meets a inside, leaves,
+        // and comes back alone after the room has been empty a while.
+        {{"finaltest", "--finaltest=", "FIN", {{"a", "Ana", {"--autoaccept", "--lvl=150"}}, {"b", "Bia", {"--autoaccept", "--lvl=150"}}}, 40.0, {},
+          true, {}, 8.0},
+         check_final},
+        // A shared kill and monsters closing in on heroes standing still.
+        {{"pvetest", "--pvetest=", "PVE", {{"a", "Ana"}, {"b", "Bia"}}, 45.0, {}, true, {}, 8.0}, check_pve},
+        // The summoner, the healer and a boss, spawned by a test server beside a strong hero.
+        {{"abiltest", "--abiltest", "ABIL", {{"a", "Ana", {"--lvl=150"}, "ABIL fim$"}}, 120.0}, check_abil},
+        {{"abiltest_sem_teste", "--abiltest", "ABIL", {{"a", "Ana", {"--lvl=150"}, "ABIL fim$"}}, 40.0, {}, false},
+         check_abil_alone},
+        // A world boss and an invasion started 12 s after the server.
+        {{"evtest", "--evtest=", "EV", {{"a", "Ana", {"--lvl=150"}}, {"b", "Bia"}}, 110.0, {"--event-now=boss,invasion"},
+          true, {}, 20.0},
+         check_events},
     };
     return rows;
 }
