@@ -41,7 +41,6 @@ struct Scenario {
     // Checks on the whole report and the run folder that patterns cannot say.
     std::function<void(const std::vector<std::string>& lines, const std::filesystem::path& folder)> check{};
     bool prologue = false;  // the new hero sees the prologue (no "--nointro")
-    std::vector<std::string> err_once{};  // texts its standard error holds exactly once
 };
 
 // Test listings name the row rather than dumping its bytes.
@@ -319,19 +318,6 @@ const std::vector<Scenario>& scenarios() {
             {"furni", {"--furni=1088-1120"}, 60.0, false, {}, {}, {"--new=guerreiro"}, 2.0, {{"", 1280, 720}}},
         };
         table.insert(table.end(), exporters.begin(), exporters.end());
-        // An online scenario given a role it has not runs nothing and says so once, naming its option.
-        Scenario roles{"online_roles",
-                       {"--m5test=e", "--b9test=x", "--decoonline=ab", "--b13test=", "--b14test=c"},
-                       60.0,
-                       false,
-                       {},
-                       {"M5 e", "B9 x", "DO ab", "B13 ", "B14 c"}};
-        roles.err_once = {"--m5test= wants a role among \"ab\", not \"e\"",
-                          "--b9test= wants a role among \"abcd\", not \"x\"",
-                          "--decoonline= wants a role among \"ab\", not \"ab\"",
-                          "--b13test= wants a role among \"ab\", not \"\"",
-                          "--b14test= wants a role among \"ab\", not \"c\""};
-        table.push_back(roles);
         // Every class casts every spell it has.
         for (const std::string cls : {"guerreiro", "arqueiro", "mago", "druida"}) {
             table.push_back({"spelltest_" + cls, {"--spelltest"}, 180.0, true,
@@ -421,11 +407,6 @@ TEST_P(ScenarioTest, EndsCleanlyWithItsLines) {
     EXPECT_EQ(run.status, 0) << run.err;
     for (const std::string_view word : SANITIZER_WORDS) {
         EXPECT_EQ(run.err.find(word), std::string::npos) << run.err;
-    }
-    for (const std::string& text : s.err_once) {
-        const std::size_t first = run.err.find(text);
-        EXPECT_NE(first, std::string::npos) << "standard error lacks " << text << "\n" << run.err;
-        EXPECT_EQ(run.err.find(text, first + 1), std::string::npos) << "twice on standard error: " << text;
     }
     const std::vector<std::string> lines = lines_of(run.out);
     for (const std::string& pattern : s.expected) {

@@ -13,6 +13,29 @@ namespace {
 
 constexpr std::size_t SHOWN_LINES = 40;
 
+// The whole number after "<key>=" standing at the line's start or after a blank or "(", or nothing.
+std::optional<long long> number_after(const std::string& line, const std::string& key) {
+    const std::string wanted = key + "=";
+    for (std::size_t at = line.find(wanted); at != std::string::npos; at = line.find(wanted, at + 1)) {
+        if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '(') {
+            continue;
+        }
+        std::size_t end = at + wanted.size();
+        const std::size_t begin = end;
+        if (end < line.size() && line[end] == '-') {
+            ++end;
+        }
+        const std::size_t digits = end;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) {
+            ++end;
+        }
+        if (end > digits) {
+            return std::stoll(line.substr(begin, end - begin));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> line_of(const std::string& out, const std::string& pattern) {
@@ -36,28 +59,6 @@ void expect_in_order(const ClientRowRun& run, const std::string& role, const std
         }
         ++at;
     }
-}
-
-std::optional<long long> number_after(const std::string& line, const std::string& key) {
-    const std::string wanted = key + "=";
-    for (std::size_t at = line.find(wanted); at != std::string::npos; at = line.find(wanted, at + 1)) {
-        if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '(') {
-            continue;
-        }
-        std::size_t end = at + wanted.size();
-        const std::size_t begin = end;
-        if (end < line.size() && line[end] == '-') {
-            ++end;
-        }
-        const std::size_t digits = end;
-        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) {
-            ++end;
-        }
-        if (end > digits) {
-            return std::stoll(line.substr(begin, end - begin));
-        }
-    }
-    return std::nullopt;
 }
 
 long long value_in(const ClientRowRun& run, const std::string& role, const std::string& pattern, const std::string& key) {

@@ -17,9 +17,6 @@ std::optional<std::string> line_of(const std::string& out, const std::string& pa
 // Lines matching each pattern, one after the other; a missing one fails naming it.
 void expect_in_order(const ClientRowRun& run, const std::string& role, const std::vector<std::string>& patterns);
 
-// The whole number after "<key>=" in the line, or nothing.
-std::optional<long long> number_after(const std::string& line, const std::string& key);
-
 // The whole number after "<key>=" in the role's first line matching `pattern`; 0, and a
 // failure, when there is none.
 long long value_in(const ClientRowRun& run, const std::string& role, const std::string& pattern, const std::string& key);

@@ -347,15 +347,6 @@ constexpr double B9_OUT_GRACE = 2.0;
 
 }  // namespace
 
-void World::_stand_on(TilePos tile) {
-    place_creature(*player, tile);
-    view->set_floor(tile.z);
-    view->update_view(tile.x, tile.y);
-    view->update_roof(tile);
-    _refresh_visibility();
-    net().send_move(tile, static_cast<int>(player->dir));
-}
-
 TilePos World::_town_temple(std::string_view name) const {
     for (const MapData::Town& town : map->towns()) {
         if (town.name == name) {
@@ -533,7 +524,7 @@ Task World::_deco_online(std::string role) {
                 break;
             }
         }
-        _stand_on(tile_at(stand));
+        _stand_at(tile_at(stand));
         if (!co_await still(self, 0.5)) {
             co_return;
         }
@@ -680,7 +671,7 @@ Task World::_b13_test(std::string role) {
     const bool a = role == "a";
     if (LiveSpawn* point = _nearest_spawn(true)) {
         const TilePos p = point->point.pos;
-        _stand_on(_walkable_near(TilePos{p.x + (a ? 2 : -2), p.y + 1, p.z}, {}, B13_SPAWN_RADIUS));
+        _stand_at(_walkable_near(TilePos{p.x + (a ? 2 : -2), p.y + 1, p.z}, {}, B13_SPAWN_RADIUS));
     }
     if (!co_await still(self, 2.0)) {
         co_return;
@@ -793,7 +784,7 @@ Task World::_b14_test(std::string role) {
         if (!co_await still(self, 2.0)) {
             co_return;
         }
-        _stand_on(_walkable_near(fort_tile(first_fort(realm), "site"), {}, 2));
+        _stand_at(_walkable_near(fort_tile(first_fort(realm), "site"), {}, 2));
         report_line("B14 a guilda=" + online.my_guild + " na bandeira " + position_text(player->tile));
         // 2. Held through the siege.
         if (!co_await still(self, B14_HOLD)) {

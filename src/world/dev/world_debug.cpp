@@ -48,6 +48,20 @@ std::string rare_entry(const BagEntry& entry) {
     return "[" + entry.key + ", " + std::to_string(entry.extra.tier) + ", {" + bonuses + "}]";
 }
 
+// Whether the role is one of the scenario's letters; a stray one is told once and nothing runs.
+bool known_role(std::string_view option, const std::string& role, std::string_view letters) {
+    if (role.size() == 1 && letters.find(role[0]) != std::string_view::npos) {
+        return true;
+    }
+    std::string listed;
+    for (const char letter : letters) {
+        listed += listed.empty() ? std::string(1, letter) : std::string(", ") + letter;
+    }
+    std::cerr << "quelmar: " << option << " wants the role " << listed << ", not \"" << role
+              << "\"; the scenario does not run\n";
+    return false;
+}
+
 // "x,y" or "x,y,z" (z defaults to the surface).
 std::optional<TilePos> tile_of(const std::string& text) {
     std::vector<int> parts;
@@ -69,15 +83,6 @@ std::optional<TilePos> tile_of(const std::string& text) {
         return std::nullopt;
     }
     return TilePos{parts[0], parts[1], parts.size() == 3 ? parts[2] : SURFACE_FLOOR};
-}
-
-// An online scenario's role: one of its letters, else one line naming the option and no run.
-bool known_role(std::string_view option, const std::string& role, std::string_view roles) {
-    if (role.size() == 1 && roles.find(role.front()) != std::string_view::npos) {
-        return true;
-    }
-    std::cerr << "quelmar: " << option << " wants a role among \"" << roles << "\", not \"" << role << "\"; skipped\n";
-    return false;
 }
 
 // A family's tail without its "=": "=cb" is "cb".
@@ -311,6 +316,26 @@ std::span<const DevOption> World::_dev_options() {
                  w.tree()->start(w._b14_test(role));
              }
          }},
+        {"--pvetest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--pvetest=", role, "ab")) {
+                 w.tree()->start(w._pve_test(role));
+             }
+         }},
+        {"--evtest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--evtest=", role, "ab")) {
+                 w.tree()->start(w._ev_test(role));
+             }
+         }},
+        {"--finaltest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--finaltest=", role, "ab")) {
+                 w.tree()->start(w._final_test(role));
+             }
+         }},
+        {"--abiltest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._abil_test()); }},
         {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
          [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.
