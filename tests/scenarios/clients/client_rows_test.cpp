@@ -171,8 +171,12 @@ void check_abil(const ClientRowRun& run) {
     const std::vector<long long> still =
         numbers_in(run, "a", "ABIL chefe: ", {"jogador parado ", "-> "});
     ASSERT_EQ(still.size(), 2u);
-    // A death in those seconds refills the hero at the temple.
-    const bool died = line_of(run.out.at("a"), "Você morreu").has_value();
+    // A death while the boss fights the hero refills it at the temple.
+    const std::vector<std::string> lines = lines_of(run.out.at("a"));
+    const auto healer = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.starts_with("ABIL conjurador achado="); });
+    const auto boss = std::find_if(healer, lines.end(), [](const std::string& l) { return l.starts_with("ABIL chefe: "); });
+    const bool died = std::any_of(healer, boss, [](const std::string& l) { return l.starts_with("Você morreu!"); });
     EXPECT_TRUE(still[1] < still[0] || died) << "the boss never struck the hero standing still";
 }
 
