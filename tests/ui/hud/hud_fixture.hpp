@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "data/items.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
+#include "map/sprite_cache.hpp"
+#include "map/things_item_images.hpp"
 #include "ui/hud/hud.hpp"
 #include "world/world_fixture.hpp"
 
@@ -55,6 +58,25 @@ inline Image shoot(Viewport& viewport, Window& window, const std::string& name) 
     EXPECT_EQ(shot.save_png(out), "");
     return shot;
 }
+
+// While it lives, item cells draw their icons from the catalogue's sprites, as the program's
+// own start-up sets them; without it every cell is empty.
+class ItemIcons {
+public:
+    explicit ItemIcons(Things& things) : _things(things) {
+        Items::set_image_source(std::make_shared<ThingsItemImages>(things));
+        _things.sprite_cache().item_icons.clear();
+    }
+    ~ItemIcons() {
+        _things.sprite_cache().item_icons.clear();
+        Items::set_image_source(nullptr);
+    }
+    ItemIcons(const ItemIcons&) = delete;
+    ItemIcons& operator=(const ItemIcons&) = delete;
+
+private:
+    Things& _things;
+};
 
 using test::world::ALVORADA;
 using test::world::WorldTest;
