@@ -14,7 +14,10 @@
 
 #include "data/classes.hpp"
 #include "data/monster_db.hpp"
+#include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "map/world_info.hpp"
+#include "net/core/net.hpp"
 #include "support/game_client_row.hpp"
 #include "support/report_lines.hpp"
 
@@ -206,6 +209,34 @@ void check_events(const ClientRowRun& run) {
     }
 }
 
+// The game masters' file of a test server: one account and the hash of its password.
+void write_gm_file(const std::filesystem::path& data, const std::string& acc) {
+    const std::string salt = "sal-de-teste";
+    const Json gms{{acc, {{"salt", salt}, {"hash", Net::_hash(salt, CLIENT_PASSWORD)}}}};
+    ASSERT_EQ(write_file_atomic(data / "gm-contas.json", gms.dump()), "");
+}
+
+void check_gm(const ClientRowRun& run) {
+    expect_in_order(run, "a",
+                    {"LOGIN ok, personagem: (novo)$", "GMT a aviso: Comandos de GM: /nome NovoNome • /ir x y z",
+                     "GMT a aviso: 2 online: {*}", "GMT a aviso: +500 de ouro para Gil.$", "GMT a aviso: 2x rubi para Gil.$",
+                     "GMT a aviso: Item \"naoexiste\" não existe. Tente /buscaritem naoexiste$",
+                     "GMT a chat [sistema] : [GM Gil] Servidor em teste$", "GMT a aviso: Itens: {*}espada",
+                     "GMT a ouro +500 rubis=2 nivel=40$", "GMT a chat [local] [GM] Gil: ola a todos$",
+                     "GMT a posicao depois de /ir: ({n}, {n}, 7)$"});
+    expect_in_order(run, "b",
+                    {"LOGIN ok, personagem: (novo)$",
+                     "GMT b aviso: Só dá para trocar o nome de quem ficou como \"Aventureiro\".$",
+                     "GMT b nome agora: Bia / cabeca: Bia$", "GMT b aviso: Comando desconhecido.$",
+                     "GMT b chat [sistema] : [GM Gil] Servidor em teste$", "GMT b aviso: Um GM trouxe você até ele.$",
+                     "GMT b chat [local] [GM] Gil: ola a todos$", "GMT b ouro={n} posicao antes ({*}) depois ({*})$"});
+    EXPECT_TRUE(std::filesystem::exists(run.folder / "users" / "b" / "hudtest.png")) << run.folder;
+    const std::optional<Json> accounts = parse_json(read_file(run.server_data / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts && accounts->is_object()) << run.server_data;
+    EXPECT_TRUE(json_bool(json_object(*accounts, row_account("gmtest", "a")), "gm"));
+    EXPECT_FALSE(json_bool(json_object(*accounts, row_account("gmtest", "b")), "gm"));
+}
+
 const std::vector<ClientRowCase>& client_rows() {
     static const std::vector<ClientRowCase> rows{
         // The smoke test: b enters first and waits; a, beside it, trades, duels, fights and
@@ -252,6 +283,13 @@ const std::vector<ClientRowCase>& client_rows() {
         {{"evtest", "--evtest=", "EV", {{"a", "Ana", {"--lvl=150"}}, {"b", "Bia"}}, 110.0, {"--event-now=boss,invasion"},
           true, {}, 20.0},
          check_events},
+        // A game master's commands, seen by an ordinary player, Bia; a logs into the account the
+        // server made from its game masters' file.
+        {{"gmtest", "--gmtest=", "GMT",
+          {{"a", "Gil", {}, "GMT a posicao depois de /ir: ", "", false}, {"b", "Bia", {}, "GMT b ouro="}}, 40.0, {},
+          true, {}, 0.0,
+          [](const std::filesystem::path& data) { write_gm_file(data, row_account("gmtest", "a")); }},
+         check_gm},
     };
     return rows;
 }
