@@ -189,7 +189,9 @@ void check_abil_alone(const ClientRowRun& run) {
     const std::vector<long long> counts =
         numbers_in(run, "a", "ABIL invocador: monstros perto ", {"antes=", "depois="});
     ASSERT_EQ(counts.size(), 2u);
-    EXPECT_EQ(counts[0], counts[1]) << "a server without test spawns made monsters";
+    // Out of town the forged world's own monsters roam in and out of view during the 3 s, so the
+    // count can move by one; a summoning would add its two helpers at once.
+    EXPECT_LT(counts[1] - counts[0], 2) << "a server without test spawns made monsters";
 }
 
 void check_events(const ClientRowRun& run) {
