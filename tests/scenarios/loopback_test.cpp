@@ -1,6 +1,6 @@
-// Loopback rows: the real server on a free port and bots, or game clients running a scenario,
-// against it. A row holds the lines each program must print, one after the other, and what the
-// server's files must keep once SIGTERM has closed it.
+// Loopback rows: the real server on a free port and bots against it. A row holds the lines each
+// bot must print, one after the other, and what the server's files must keep once SIGTERM has
+// closed it. Game clients run through the client-row runner instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 #include "engine/json_util.hpp"
 #include "engine/text.hpp"
 #include "engine/tile_pos.hpp"
-#include "net/core/net.hpp"
 #include "support/child_process.hpp"
 #include "support/free_port.hpp"
 #include "support/report_lines.hpp"
@@ -39,9 +38,6 @@ struct BotRole {
     std::vector<std::string> err_holds{};  // texts its standard error must hold
     std::vector<std::string> anywhere{};   // line patterns found in any order
     std::vector<std::string> never{};      // line patterns no line may match
-    // A game client (headless, drawing offscreen) in place of a bot; "--online=" is added.
-    bool game = false;
-    std::vector<std::string> leaves{};  // files it must leave in its user folder
 };
 
 struct LoopbackRow {
@@ -61,20 +57,8 @@ struct LoopbackRow {
 
 void PrintTo(const LoopbackRow& row, std::ostream* out) { *out << row.name; }
 
-ChildProcess::Env env_for(const std::filesystem::path& user, bool game = false) {
-    ChildProcess::Env env{{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", QUELMAR_DATA_DIR}};
-    if (game) {
-        env.emplace_back("SDL_VIDEODRIVER", "offscreen");
-        env.emplace_back("SDL_AUDIODRIVER", "dummy");
-    }
-    return env;
-}
-
-// The game masters' file of a test server: one account and the hash of its password.
-void write_gm_file(const std::filesystem::path& data, const std::string& acc, const std::string& pw) {
-    const std::string salt = "sal-de-teste";
-    std::filesystem::create_directories(data);
-    ASSERT_EQ(write_file_atomic(data / "gm-contas.json", Json{{acc, {{"salt", salt}, {"hash", Net::_hash(salt, pw)}}}}.dump()), "");
+ChildProcess::Env env_for(const std::filesystem::path& user) {
+    return {{"QUELMAR_USER_DIR", user.string()}, {"QUELMAR_DATA", QUELMAR_DATA_DIR}};
 }
 
 // "" when `pattern` came from `role` within `seconds`, else the failure with what it printed.
@@ -356,35 +340,6 @@ const std::vector<LoopbackRow>& loopback_rows() {
          [](const std::vector<std::string>& outputs) {
              check_kills({outputs[0], outputs[1]});
          }},
-        // A game master's commands from a game client, seen by an ordinary one, Bia.
-        {"loopback_gmtest",
-         {{"gm_a",
-           {"--acc=mestre", "--pw=segredo", "--name=Gil", "--nointro", "--gmtest=a"},
-           {"LOGIN ok, personagem: (novo)$", "GMT a aviso: Comandos de GM: /nome NovoNome • /ir x y z", "GMT a aviso: 2 online: {*}",
-            "GMT a aviso: +500 de ouro para Gil.$", "GMT a aviso: 2x rubi para Gil.$",
-            "GMT a aviso: Item \"naoexiste\" não existe. Tente /buscaritem naoexiste$",
-            "GMT a chat [sistema] : [GM Gil] Servidor em teste$", "GMT a aviso: Itens: {*}espada",
-            "GMT a ouro +500 rubis=2 nivel=40$", "GMT a chat [local] [GM] Gil: ola a todos$",
-            "GMT a posicao depois de /ir: ({n}, {n}, 7)$"},
-           0, false, {}, {}, {}, true},
-          {"gm_b",
-           {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--nointro", "--gmtest=b"},
-           {"LOGIN ok, personagem: (novo)$",
-            "GMT b aviso: Só dá para trocar o nome de quem ficou como \"Aventureiro\".$",
-            "GMT b nome agora: Bia / cabeca: Bia$", "GMT b aviso: Comando desconhecido.$",
-            "GMT b chat [sistema] : [GM Gil] Servidor em teste$", "GMT b aviso: Um GM trouxe você até ele.$",
-            "GMT b chat [local] [GM] Gil: ola a todos$", "GMT b ouro={n} posicao antes ({*}) depois ({*})$"},
-           0, false, {}, {}, {}, true, {"hudtest.png"}}},
-         150.0,
-         [](const std::filesystem::path& data) {
-             std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
-             ASSERT_TRUE(accounts && accounts->is_object());
-             EXPECT_TRUE(json_bool(json_object(*accounts, "mestre"), "gm"));
-             EXPECT_FALSE(json_bool(json_object(*accounts, "bia"), "gm"));
-         },
-         {},
-         {},
-         [](const std::filesystem::path& data) { write_gm_file(data, "mestre", "segredo"); }},
         // Four bots found a guild: Zeca invites the others, whose bots accept; Caio deposits and
         // Zeca withdraws more than the bank holds, which pays what it holds by mail. Then the four
         // come back and Zeca leaves: the file's joining order names the heir.
@@ -582,15 +537,6 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
         for (const std::string& pattern : bot.role->never) {
             EXPECT_FALSE(any_line_matches(out, pattern)) << bot.role->name << " printed " << pattern << "\n" << out;
         }
-        for (const std::string& file : bot.role->leaves) {
-            const std::filesystem::path left_behind = dir / bot.role->name / file;
-            EXPECT_TRUE(std::filesystem::exists(left_behind)) << left_behind;
-            // Kept where the scenario pictures go, to be looked at.
-            std::error_code ignored;
-            std::filesystem::create_directories(QUELMAR_SCENARIO_SHOTS, ignored);
-            std::filesystem::copy_file(left_behind, std::filesystem::path(QUELMAR_SCENARIO_SHOTS) / (row.name + "_" + file),
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
         bot.done = true;
     };
     for (const BotRole& role : row.bots) {
@@ -600,9 +546,8 @@ TEST_P(LoopbackTest, ServerAndBotsSayTheirLines) {
         const std::filesystem::path home = dir / role.name;
         std::filesystem::create_directories(home);
         std::vector<std::string> args = role.args;
-        args.push_back(role.game ? "--online=127.0.0.1:" + std::to_string(port) : "--port=" + std::to_string(port));
-        bots.push_back({&role, std::make_unique<ChildProcess>(role.game ? QUELMAR_BINARY : QUELMAR_BOT_BINARY, args,
-                                                              env_for(home, role.game), home)});
+        args.push_back("--port=" + std::to_string(port));
+        bots.push_back({&role, std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, env_for(home), home)});
     }
     for (Running& bot : bots) {
         if (!bot.done) {

@@ -21,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t SHOWN_LINES = 40;
 constexpr int PORT_TRIES = 3;
-constexpr const char* PASSWORD = "segredo";
 constexpr std::size_t ACCOUNT_LONGEST = 20;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -82,10 +81,10 @@ std::string seconds_text(double seconds) {
 struct Client {
     const ClientRole* role;
     std::unique_ptr<ChildProcess> process;
-    std::unique_ptr<LineTail> out_tail;
-    std::unique_ptr<LineTail> err_tail;
-    std::optional<double> greeted;  // seconds after the row's start
-    bool ended_well = false;        // its last report line came
+    std::unique_ptr<LineTail> out_tail{};
+    std::unique_ptr<LineTail> err_tail{};
+    std::optional<double> greeted{};  // seconds after the row's start
+    bool ended_well = false;          // its last report line came
     bool done = false;
 };
 
@@ -98,6 +97,10 @@ std::string last_lines(const std::string& text, std::size_t count) {
         out += lines[i] + "\n";
     }
     return out;
+}
+
+std::string row_account(const std::string& row, const std::string& role) {
+    return row.substr(0, std::min(row.size(), ACCOUNT_LONGEST - role.size())) + role;
 }
 
 ClientRowRun run_client_row(const ClientRow& row, const ClientPrograms& programs) {
@@ -153,9 +156,12 @@ ClientRowRun run_client_row(const ClientRow& row, const ClientPrograms& programs
 
     std::vector<Client> clients;
     const auto launch = [&](const ClientRole& role) {
-        std::string account = row.name.substr(0, std::min(row.name.size(), ACCOUNT_LONGEST - role.role.size())) + role.role;
-        std::vector<std::string> args{"--online=127.0.0.1:" + std::to_string(port), "--acc=" + account,
-                                      "--pw=" + std::string(PASSWORD), "--create", "--name=" + role.hero, "--nointro"};
+        std::vector<std::string> args{"--online=127.0.0.1:" + std::to_string(port), "--acc=" + row_account(row.name, role.role),
+                                      "--pw=" + std::string(CLIENT_PASSWORD)};
+        if (role.create) {
+            args.emplace_back("--create");
+        }
+        args.insert(args.end(), {"--name=" + role.hero, "--nointro"});
         for (const std::vector<std::string>* list : {&row.client_options, &role.options}) {
             for (const std::string& option : *list) {
                 args.push_back(with_folder(option, run.folder));

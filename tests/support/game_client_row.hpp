@@ -14,6 +14,8 @@ namespace quelmar::test {
 
 // What a client prints once it stands in the world.
 inline constexpr const char* CLIENT_GREETING = "Bem-vindo a Quelmar, ";
+// Every client's password.
+inline constexpr const char* CLIENT_PASSWORD = "segredo";
 
 struct ClientRole {
     std::string role;                    // the scenario's letter ("a"), its log's name
@@ -22,7 +24,12 @@ struct ClientRole {
     std::string end_line{};              // the pattern of its last report line; "" = "<tag> <role> fim"
     // Started once the client before it printed a line matching this pattern, else at once.
     std::string after{};
+    // "--create": a new account; false logs into one the server made beforehand (a game master's).
+    bool create = true;
 };
+
+// The account a client of the row logs into ("pvetest", "a" -> "pvetesta").
+std::string row_account(const std::string& row, const std::string& role);
 
 struct ClientRow {
     std::string name;    // the test's name, and the accounts' prefix ("pvetest" -> "pvetesta")

@@ -14,7 +14,10 @@
 
 #include "data/classes.hpp"
 #include "data/monster_db.hpp"
+#include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "map/world_info.hpp"
+#include "net/core/net.hpp"
 #include "support/game_client_row.hpp"
 #include "support/report_lines.hpp"
 #include "support/row_checks.hpp"
@@ -148,8 +151,12 @@ void check_abil(const ClientRowRun& run) {
     const std::vector<long long> still =
         numbers_in(run, "a", "ABIL chefe: ", {"jogador parado ", "-> "});
     ASSERT_EQ(still.size(), 2u);
-    // A death in those seconds refills the hero at the temple.
-    const bool died = line_of(run.out.at("a"), "Você morreu").has_value();
+    // A death while the boss fights the hero refills it at the temple.
+    const std::vector<std::string> lines = lines_of(run.out.at("a"));
+    const auto healer = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.starts_with("ABIL conjurador achado="); });
+    const auto boss = std::find_if(healer, lines.end(), [](const std::string& l) { return l.starts_with("ABIL chefe: "); });
+    const bool died = std::any_of(healer, boss, [](const std::string& l) { return l.starts_with("Você morreu!"); });
     EXPECT_TRUE(still[1] < still[0] || died) << "the boss never struck the hero standing still";
 }
 
@@ -159,7 +166,9 @@ void check_abil_alone(const ClientRowRun& run) {
     const std::vector<long long> counts =
         numbers_in(run, "a", "ABIL invocador: monstros perto ", {"antes=", "depois="});
     ASSERT_EQ(counts.size(), 2u);
-    EXPECT_EQ(counts[0], counts[1]) << "a server without test spawns made monsters";
+    // Out of town the forged world's own monsters roam in and out of view during the 3 s, so the
+    // count can move by one; a summoning would add its two helpers at once.
+    EXPECT_LT(counts[1] - counts[0], 2) << "a server without test spawns made monsters";
 }
 
 void check_events(const ClientRowRun& run) {
@@ -286,6 +295,34 @@ ClientRole guild_member(const std::string& role, const std::string& hero) {
     return {role, hero, {"--autoaccept", "--lvl=20", "--shot={folder}/b9_" + role + ".png", "--delay=70"}};
 }
 
+// The game masters' file of a test server: one account and the hash of its password.
+void write_gm_file(const std::filesystem::path& data, const std::string& acc) {
+    const std::string salt = "sal-de-teste";
+    const Json gms{{acc, {{"salt", salt}, {"hash", Net::_hash(salt, CLIENT_PASSWORD)}}}};
+    ASSERT_EQ(write_file_atomic(data / "gm-contas.json", gms.dump()), "");
+}
+
+void check_gm(const ClientRowRun& run) {
+    expect_in_order(run, "a",
+                    {"LOGIN ok, personagem: (novo)$", "GMT a aviso: Comandos de GM: /nome NovoNome • /ir x y z",
+                     "GMT a aviso: 2 online: {*}", "GMT a aviso: +500 de ouro para Gil.$", "GMT a aviso: 2x rubi para Gil.$",
+                     "GMT a aviso: Item \"naoexiste\" não existe. Tente /buscaritem naoexiste$",
+                     "GMT a chat [sistema] : [GM Gil] Servidor em teste$", "GMT a aviso: Itens: {*}espada",
+                     "GMT a ouro +500 rubis=2 nivel=40$", "GMT a chat [local] [GM] Gil: ola a todos$",
+                     "GMT a posicao depois de /ir: ({n}, {n}, 7)$"});
+    expect_in_order(run, "b",
+                    {"LOGIN ok, personagem: (novo)$",
+                     "GMT b aviso: Só dá para trocar o nome de quem ficou como \"Aventureiro\".$",
+                     "GMT b nome agora: Bia / cabeca: Bia$", "GMT b aviso: Comando desconhecido.$",
+                     "GMT b chat [sistema] : [GM Gil] Servidor em teste$", "GMT b aviso: Um GM trouxe você até ele.$",
+                     "GMT b chat [local] [GM] Gil: ola a todos$", "GMT b ouro={n} posicao antes ({*}) depois ({*})$"});
+    EXPECT_TRUE(std::filesystem::exists(run.folder / "users" / "b" / "hudtest.png")) << run.folder;
+    const std::optional<Json> accounts = parse_json(read_file(run.server_data / "accounts.json").value_or(""));
+    ASSERT_TRUE(accounts && accounts->is_object()) << run.server_data;
+    EXPECT_TRUE(json_bool(json_object(*accounts, row_account("gmtest", "a")), "gm"));
+    EXPECT_FALSE(json_bool(json_object(*accounts, row_account("gmtest", "b")), "gm"));
+}
+
 const std::vector<ClientRowCase>& client_rows() {
     static const std::vector<ClientRowCase> rows{
         // The smoke test: b enters first and waits; a, beside it, trades, duels, fights and
@@ -357,6 +394,13 @@ const std::vector<ClientRowCase>& client_rows() {
           {},
           4.0},
          check_guild_realm},
+        // A game master's commands, seen by an ordinary player, Bia; a logs into the account the
+        // server made from its game masters' file.
+        {{"gmtest", "--gmtest=", "GMT",
+          {{"a", "Gil", {}, "GMT a posicao depois de /ir: ", "", false}, {"b", "Bia", {}, "GMT b ouro="}}, 40.0, {},
+          true, {}, 0.0,
+          [](const std::filesystem::path& data) { write_gm_file(data, row_account("gmtest", "a")); }},
+         check_gm},
     };
     return rows;
 }
