@@ -1,20 +1,30 @@
 # Read by ctest after the discovered tests (tests/CMakeLists.txt adds it). COST makes ctest start
-# the long tests first, so a long row does not begin near the end while the other cores idle;
-# PROCESSORS is how many busy programs a row runs at once, so `ctest -jN` never starts more
-# than N of them and a sanitised client is not starved past its timeout.
+# the long tests first, so a long one does not begin near the end while the other cores idle;
+# PROCESSORS is how many cores a test keeps busy (its CPU time over its wall time, rounded up:
+# `/usr/bin/time ctest -R NAME` shows both), so `ctest -jN` never runs more work than N cores
+# take and a sanitised game client is not starved past its timeout. Most loopback rows wait on
+# their bots' scripted steps and keep well under one core busy; rows of game clients draw.
 # Each entry: a regular expression on the test's name, its rough seconds under the sanitizers,
-# its processors. The first entry that matches wins; put a row's own entry above its
-# table's. A parameterised test's name ends in "  # GetParam() = ...".
+# its processors. The first entry that matches wins; put a row's own entry above its table's.
+# A parameterised test's name ends in "  # GetParam() = ...".
 set(quelmar_test_costs
+  # Twenty kills of the real server at random moments; it mostly waits.
+  "^EconomyKill\\." 140 1
+  "^EconomyLedger\\.ASeededRun" 16 1
   # Loopback rows: the server and its bots or game clients, side by side.
-  "/loopback_gmtest( |$)" 150 3
-  "/loopback_realm( |$)" 40 2
-  "/loopback_pve( |$)" 40 2
-  "/loopback_guild_war( |$)" 40 2
-  "/loopback_guild_founding( |$)" 40 2
-  "^Rows/LoopbackTest\\." 30 2
+  "/loopback_gmtest( |$)" 30 2
+  "/loopback_guild_founding( |$)" 40 1
+  "/loopback_social( |$)" 26 1
+  "/loopback_guild_war( |$)" 20 1
+  "/loopback_pve( |$)" 17 1
+  "^Rows/LoopbackTest\\." 12 1
   # The game's own scenarios: one client each.
-  "^Rows/ScenarioTest\\." 20 1
+  "/spelltest_" 25 1
+  "/gathertest( |$)" 18 1
+  "^Rows/ScenarioTest\\." 6 1
+  # Each of the forge's world checks forges the whole world first.
+  "^ForgedWorldTest\\." 12 1
+  "^Program\\.TypingTest" 12 1
 )
 
 get_cmake_property(quelmar_variables VARIABLES)
