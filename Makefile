@@ -7,14 +7,18 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # ccache, where installed, lets several work trees share their compiled objects.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
+# A new build folder uses Ninja, which compiles a target's sources while the libraries under it
+# are still linking; a folder already configured keeps its generator. Read when a recipe runs,
+# so after deps has installed ninja.
+generator = $(if $(and $(shell command -v ninja),$(if $(wildcard $(1)/CMakeCache.txt),,new)),-G Ninja,)
 
-.PHONY: deps build run server test bench fuzz clean
+.PHONY: deps build run server test bench fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -24,21 +28,24 @@ server: build
 	./$(BUILD)/quelmar --server $(ARGS)
 
 test: deps
-	cmake -S . -B $(BUILD_TEST) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) $(call generator,$(BUILD_TEST)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BUILD_BENCH) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
+	cmake -S . -B $(BUILD_BENCH) $(call generator,$(BUILD_BENCH)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@set -e; for b in $(BUILD_BENCH)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# libFuzzer targets of every outside reader, built with clang, FUZZ_SECONDS each.
-fuzz: deps
-	cmake -S . -B $(BUILD_FUZZ) $(LAUNCHER) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+# libFuzzer targets of every outside reader, built with clang, FUZZ_SECONDS each, side by side.
+fuzz: deps fuzz-build
+	bash scripts/run-fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# The fuzz build alone, with no look at the dependencies (CI runs it beside `make test`).
+fuzz-build:
+	cmake -S . -B $(BUILD_FUZZ) $(call generator,$(BUILD_FUZZ)) $(LAUNCHER) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_TESTS=OFF -DQUELMAR_FUZZ=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target quelmar_fuzz_all
-	bash scripts/run-fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_BENCH) $(BUILD_FUZZ)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libenet-dev nlohmann-json3-dev libpugixml-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
