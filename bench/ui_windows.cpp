@@ -30,6 +30,7 @@
 #include "ui/windows/game_windows.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/ui_style.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_rig.hpp"
@@ -79,7 +80,7 @@ void give_kills(Game& game) {
 TilePos corpse_beside_hero(World& world) {
     TilePos east = world.player->tile;
     east.x += 1;
-    world._corpse_add(east, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, {}}}, 10);
+    WorldDevSeam::corpse_add(world, east, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, {}}}, 10);
     return east;
 }
 

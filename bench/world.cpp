@@ -18,19 +18,11 @@
 #include "world/auto_furnish.hpp"
 #include "world/endgame.hpp"
 #include "world/house_deco.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "support/bench_env.hpp"
 #include "world/world_rig.hpp"
-
-namespace quelmar {
-
-struct WorldBenchAccess {
-    static void validate(World& w) { w._validate(); }
-    static void ground_stats(World& w) { w._ground_stats(); }
-};
-
-}  // namespace quelmar
 
 namespace {
 
@@ -217,7 +209,7 @@ void BM_Validate(benchmark::State& state) {
     World* world = s.enter_quietly();
     for (auto _ : state) {
         const test::QuietStdout quiet;
-        WorldBenchAccess::validate(*world);
+        WorldDevSeam::validate(*world);
     }
     s.rig->leave(world);
 }
@@ -233,7 +225,7 @@ void BM_GroundStats(benchmark::State& state) {
     World* world = s.enter_quietly();
     for (auto _ : state) {
         const test::QuietStdout quiet;
-        WorldBenchAccess::ground_stats(*world);
+        WorldDevSeam::ground_stats(*world);
     }
     state.counters["tiles"] = static_cast<double>(world->map->tile_count());
     s.rig->leave(world);

@@ -22,6 +22,7 @@
 #include "map/view_fixture.hpp"
 #include "support/bench_env.hpp"
 #include "world/combat_rules.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_rig.hpp"
@@ -91,7 +92,7 @@ void keep_fighting(World& world) {
 
 // 600 frames; logic and whole-frame figures as counters.
 void fight(benchmark::State& state, Stage& s, World& world) {
-    world._autofight = true;
+    WorldDevSeam::autofight(world) = true;
     for (auto _ : state) {
         const QuietStdout quiet;
         double logic_total = 0.0;
@@ -159,11 +160,11 @@ void BM_ForgedWorldEverySpawnFighting(benchmark::State& state) {
         const QuietStdout quiet;
         world = s.rig->enter(std::move(bundle));
         s.rig->advance(DT);
-        world->change_floor(world->_walkable_near(best));
+        world->change_floor(world->walkable_near(best));
         for (LiveSpawn& point : world->spawns) {
             const TilePos p = point.point.pos;
             if (!point.mob && p.z == best.z && std::abs(p.x - best.x) <= 40 && std::abs(p.y - best.y) <= 40) {
-                world->_spawn(point);
+                world->spawn(point);
             }
         }
     }
@@ -215,7 +216,7 @@ void BM_FieldOf120MixedMonsters(benchmark::State& state) {
             LiveSpawn point;
             point.point = SpawnPoint{at, kinds[made % 3], 3, 60};
             world->spawns.push_back(std::move(point));
-            Creature* c = world->_spawn(world->spawns.back());
+            Creature* c = world->spawn(world->spawns.back());
             if (c == nullptr) {
                 continue;
             }

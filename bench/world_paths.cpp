@@ -13,6 +13,7 @@
 #include "engine/files.hpp"
 #include "map/otbm_writer.hpp"
 #include "map/view_fixture.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/quest_guide.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
@@ -71,7 +72,7 @@ void BM_FindPathUnreachable(benchmark::State& state) {
     const TilePos from = field.world->player->tile;
     const TilePos goal{from.x + bound + 5, from.y, 7};  // beyond the bound: never reached
     for (auto _ : state) {
-        benchmark::DoNotOptimize(field.world->_find_path(from, goal, false, bound));
+        benchmark::DoNotOptimize(WorldDevSeam::find_path(*field.world, from, goal, false, bound));
     }
 }
 BENCHMARK(BM_FindPathUnreachable)->Arg(24)->Arg(40)->Unit(benchmark::kMicrosecond);

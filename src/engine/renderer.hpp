@@ -5,6 +5,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/color.hpp"
@@ -174,6 +177,18 @@ public:
     // Bytes of the textures now uploaded to any renderer, 4 a pixel.
     static std::int64_t texture_bytes();
 
+    // One T for this renderer, made on first ask and gone with it: what a drawing keeps
+    // between frames (pictures of boxes) lives here, so no texture outlives the renderer
+    // that made it.
+    template <class T>
+    T& kept() {
+        std::shared_ptr<void>& slot = _kept[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = std::make_shared<T>();
+        }
+        return *std::static_pointer_cast<T>(slot);
+    }
+
 private:
     friend class Texture;
     struct TargetState {
@@ -233,6 +248,8 @@ private:
     bool _keeps_pictures = true;
     mutable bool _premultiplied_known = false;
     mutable bool _premultiplied_ok = false;
+    // Last, so what is kept goes before the rest of the renderer.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _kept;
 };
 
 }  // namespace quelmar

@@ -175,7 +175,7 @@ void Endgame::process(double dt) {
 }
 
 TilePos Endgame::_region_spot(int region, int z) {
-    const auto& centres = _world._rinfo.region_centers();
+    const auto& centres = _world.world_info().region_centers();
     if (region < 0 || static_cast<std::size_t>(region) >= centres.size()) {
         return NO_TILE;
     }
@@ -448,7 +448,7 @@ Creature* Endgame::_make(std::string_view name, TilePos tile, double health, dou
     point.point.name = std::string(name);
     point.point.radius = EVENT_RADIUS;
     point.point.respawn = EVENT_RESPAWN;
-    Creature* monster = _world._spawn(point);
+    Creature* monster = _world.spawn(point);
     if (monster == nullptr) {
         _points.pop_back();
         return nullptr;
@@ -554,7 +554,7 @@ void Endgame::leave_rift() {
     _clear_rift();
     const TilePos back = rift_return.x >= 0 ? rift_return : _world.temple;
     rift_floor = 0;
-    _world.change_floor(_world._walkable_near(back));
+    _world.change_floor(_world.walkable_near(back));
     _world.msg("Você saiu da Fenda. Recorde: andar " + std::to_string(_world.game().rift_best) + ".", RIFT_COLOR);
 }
 

@@ -87,9 +87,6 @@ public:
     virtual void banner(const std::string& text) = 0;
     // The story screen: the title plain, the body the game's own rich text.
     virtual void show_story(const std::string& title, const std::string& rich_text) = 0;
-    virtual bool story_shown() const = 0;
-    // Frees the story screen, as the developer scenarios close it.
-    virtual void close_story() = 0;
     virtual void set_conditions(const std::vector<ConditionChip>& chips) = 0;
     virtual void refresh_portrait() = 0;
     virtual void rebuild_class_ui() = 0;
@@ -107,8 +104,6 @@ public:
     virtual void toggle_realm(const std::string& tab) = 0;
     virtual Json guild_data() const = 0;
     virtual GameWindowsPort& windows() = 0;
-    // The round portrait face the interface cuts from a figure's picture, `size` pixels square.
-    virtual Image face_image(const Image& figure, int size) = 0;
 };
 
 }  // namespace quelmar

@@ -455,6 +455,30 @@ TEST_F(RendererTest, ABoxRoundedToACircleFillsItsMiddle) {
     EXPECT_EQ(img.get_pixel(12, 12).r, 0);    // outside the circle
 }
 
+// A box seen often enough is kept as a picture by the renderer that drew it; another
+// renderer paints its own, and what one keeps the other never sees.
+TEST_F(RendererTest, EachRendererKeepsItsOwnPicturesOfBoxes) {
+    const auto own = software_window(64, 64);
+    ASSERT_NE(own, nullptr);
+    StyleBoxFlat box;
+    box.bg_color = Color{0, 0, 1, 1};
+    box.border_color = Color{1, 1, 0, 1};
+    box.set_border_width_all(2);
+    box.set_corner_radius_all(6);
+    for (Renderer* renderer : {&own->renderer(), &r()}) {
+        for (int drawn = 0; drawn < 3; ++drawn) {
+            renderer->clear({0, 0, 0, 1});
+            box.draw(*renderer, {8, 8, 40, 30});
+        }
+        const Image img = renderer->read_pixels();
+        EXPECT_EQ(img.get_pixel(28, 23), (Rgba8{0, 0, 255, 255}));
+        EXPECT_GT(img.get_pixel(28, 9).r, 200);  // the border
+        EXPECT_EQ(img.get_pixel(4, 4), (Rgba8{0, 0, 0, 255}));
+    }
+    own->renderer().kept<int>() = 7;
+    EXPECT_EQ(r().kept<int>(), 0);
+}
+
 TEST_F(RendererTest, TextDrawsWithFallbackGlyphs) {
     const auto font = Font::sans();
     ASSERT_TRUE(font->ok());

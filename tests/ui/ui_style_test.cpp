@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/window.hpp"
+
 namespace quelmar {
 
 struct UIStyleTestAccess {
@@ -191,7 +193,7 @@ struct RecordingSfx : SoundPlayer {
     std::vector<std::string> plays;
 };
 
-TEST(UIStyle, ButtonsClickAndDisabledLooksNormal) {
+TEST(UIStyle, ButtonsClickAndDisabledKeepTheNormalFrame) {
     const auto sfx = std::make_shared<RecordingSfx>();
     UIStyle::set_sound_player(sfx);
     auto button = UIStyle::button("Comprar");
@@ -218,6 +220,37 @@ TEST(UIStyle, ButtonsClickAndDisabledLooksNormal) {
     UIStyle::set_sound_player(nullptr);
     primary->press();
     EXPECT_EQ(sfx->plays.size(), 2u);
+}
+
+// Disabled buttons of either look are drawn faded on their normal frame; one its owner
+// already fades (the shop's) is not faded twice.
+TEST(UIStyle, DisabledButtonsDrawFaded) {
+    Window::Options options;
+    options.width = 120;
+    options.height = 40;
+    options.software = true;
+    const auto window = Window::open(options);
+    ASSERT_NE(window, nullptr);
+    Renderer& r = window->renderer();
+    const auto paint = [&r](Button& button) {
+        r.clear({0, 0, 0, 1});
+        button.set_size({120, 40});
+        button.draw_tree(r, {}, Color{1, 1, 1, 1});
+        const Image img = r.read_pixels();
+        // Inside the frame, clear of the text.
+        const Rgba8 p = img.get_pixel(12, 20);
+        return p.r + p.g + p.b;
+    };
+    for (const bool primary : {false, true}) {
+        auto button = UIStyle::button("Ok", primary);
+        const int enabled = paint(*button);
+        button->set_disabled(true);
+        const int disabled = paint(*button);
+        EXPECT_GT(enabled, 60) << primary;
+        EXPECT_NEAR(disabled, enabled * Button::DISABLED_ALPHA, 6) << primary;
+        button->set_modulate(Color{1, 1, 1, Button::DISABLED_ALPHA});
+        EXPECT_NEAR(paint(*button), disabled, 6) << primary;
+    }
 }
 
 TEST(UIStyle, ThemeCarriesTheSharedLook) {

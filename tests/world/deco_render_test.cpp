@@ -12,6 +12,7 @@
 #include "game/game.hpp"
 #include "map/render_scene.hpp"
 #include "support/temp_dir.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/house_deco.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
@@ -53,7 +54,7 @@ protected:
     }
     Image shoot(const std::string& name) { return test::view::shoot_artifact(*viewport, window->renderer(), name); }
     Rgba8 pixel_of_tile(const Image& shot, GridPoint t, int dx, int dy) const {
-        const Vec2 s = world->_cam->world_to_screen(Vec2{32.0f * t.x + dx, 32.0f * t.y + dy}, Vec2{WIDTH, HEIGHT});
+        const Vec2 s = world->camera()->world_to_screen(Vec2{32.0f * t.x + dx, 32.0f * t.y + dy}, Vec2{WIDTH, HEIGHT});
         return shot.get_pixel(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 
@@ -67,7 +68,7 @@ protected:
 TEST_F(DecoRender, AFurnishedHouseWithTheBedsPreview) {
     World& w = *world;
     testing::internal::CaptureStdout();
-    w._deco_test("Aurora,4");
+    WorldDevSeam::deco_test(w, "Aurora,4");
     testing::internal::GetCapturedStdout();
     HouseDeco& deco = *w.deco;
     ASSERT_TRUE(deco.active);

@@ -7,6 +7,7 @@
 #include "engine/files.hpp"
 #include "game/game.hpp"
 #include "support/temp_dir.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "world/world.hpp"
 #include "world/world_loader.hpp"
 #include "world/world_secrets.hpp"
@@ -52,7 +53,7 @@ TEST_F(ForgedSecrets, EverySecretWorks) {
     World& w = *world;
     WorldSecrets& secrets = *w.secrets;
     Game& hero = rig.game;
-    const WorldInfo& info = w._rinfo;
+    const WorldInfo& info = w.world_info();
     ASSERT_FALSE(info.dungeons().empty());
 
     for (const DungeonRecord& d : info.dungeons()) {
@@ -67,8 +68,8 @@ TEST_F(ForgedSecrets, EverySecretWorks) {
         EXPECT_TRUE(hero.opened.contains(WorldSecrets::tile_key(lock)));
         EXPECT_TRUE(w.map->is_walkable(lock)) << "the way down is open";
         // Down the hole from beside it.
-        w.change_floor(w._walkable_near(lock, {lock}, 3));
-        w.path = w._find_path(w.player->tile, lock);
+        w.change_floor(w.walkable_near(lock, {lock}, 3));
+        w.path = WorldDevSeam::find_path(w, w.player->tile, lock);
         ASSERT_FALSE(w.path.empty());
         run(0.4 * static_cast<double>(w.path.size()) + 1.0);
         EXPECT_EQ(w.player->tile.z, lock.z + 1) << "the floor below is reached";

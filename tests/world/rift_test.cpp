@@ -168,7 +168,7 @@ TEST_F(RiftTest, TheLadderReturnsBesideTheEntry) {
     run(2.0);
     EXPECT_EQ(endgame().rift_floor, 0);
     EXPECT_EQ(w.player->tile.z, entered.z);
-    EXPECT_LE(World::_dist(w.player->tile, entered), 6);
+    EXPECT_LE(World::tile_distance(w.player->tile, entered), 6);
     EXPECT_NE(hud->messages.back().find("Você saiu da Fenda. Recorde: andar 1."), std::string::npos);
 }
 
@@ -185,7 +185,7 @@ TEST_F(RiftTest, TheKeeperLetsInFromLevel120AndDeathEndsTheRun) {
     ASSERT_EQ(endgame().rift_floor, 1);
     EXPECT_EQ(w.player->tile.z, Endgame::RIFT_Z);
     const std::size_t tiles_in_rift = w.map->tile_count();
-    WorldTestAccess::die(w);
+    WorldDevSeam::die(w);
     EXPECT_EQ(endgame().rift_floor, 0);
     EXPECT_TRUE(endgame().rift_mobs.empty());
     EXPECT_LT(w.map->tile_count(), tiles_in_rift) << "the floor is taken down";
@@ -220,7 +220,7 @@ TEST_F(RiftTest, TheHoleLeadsDownAndTheMinimapIsDropped) {
             hole = t;
         }
     }
-    w.change_floor(w._walkable_near(hole, {hole}, 2));
+    w.change_floor(w.walkable_near(hole, {hole}, 2));
     w.path = {hole};
     run(2.0);
     EXPECT_EQ(endgame().rift_floor, 2);

@@ -43,7 +43,7 @@ protected:
     Image shoot(const std::string& name) { return test::view::shoot_artifact(*viewport, window->renderer(), name); }
 
     Rgba8 pixel_of_tile(const Image& shot, TilePos t) const {
-        const Vec2 s = world->_cam->world_to_screen(Vec2{32.0f * t.x + 16, 32.0f * t.y + 16}, Vec2{WIDTH, HEIGHT});
+        const Vec2 s = world->camera()->world_to_screen(Vec2{32.0f * t.x + 16, 32.0f * t.y + 16}, Vec2{WIDTH, HEIGHT});
         return shot.get_pixel(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 };
@@ -59,7 +59,7 @@ TEST_F(CombatRenderTest, AFightOnScreen) {
     w.player->apply_appearance(Json{{"look", view::HERO_LOOK}});
     w.spawns.push_back(LiveSpawn{});
     w.spawns.back().point = SpawnPoint{TilePos{HERO.x + 2, HERO.y - 1, 7}, "Goblin", 2, 60};
-    Creature* goblin = w._spawn(w.spawns.back());
+    Creature* goblin = w.spawn(w.spawns.back());
     ASSERT_NE(goblin, nullptr);
     w.meta_of(*goblin)->think = 1e9;
     goblin->hp = goblin->max_hp * 2 / 5;

@@ -37,7 +37,7 @@ protected:
         LiveSpawn point;
         point.point = SpawnPoint{tile, name, 2, 60};
         world->spawns.push_back(std::move(point));
-        Creature* m = world->_spawn(world->spawns.back());
+        Creature* m = world->spawn(world->spawns.back());
         EXPECT_NE(m, nullptr);
         EXPECT_EQ(m->tile, tile);
         meta(*m).think = think;
@@ -92,7 +92,7 @@ TEST_F(CombatTest, DealAppliesResistanceThenArmour) {
         int most = -1;
         for (int i = 0; i < 200; ++i) {
             const int before = m.hp;
-            w._deal(&m, c.damage, 0, c.element);
+            WorldDevSeam::deal(w, &m, c.damage, 0, c.element);
             least = std::min(least, before - m.hp);
             most = std::max(most, before - m.hp);
         }
@@ -110,7 +110,7 @@ TEST_F(CombatTest, AMissShowsErrouAndStillAngers) {
     World& w = begin();
     Creature& m = mob("Goblin", EAST);
     const int before = m.hp;
-    w._deal(&m, 0, 0);
+    WorldDevSeam::deal(w, &m, 0, 0);
     EXPECT_EQ(m.hp, before);
     EXPECT_TRUE(shown("errou"));
     EXPECT_TRUE(meta(m).aggro);
@@ -121,7 +121,7 @@ TEST_F(CombatTest, AHitEndsInvisibility) {
     Creature& m = mob("Goblin", EAST);
     game.buffs["invis"] = 20.0;
     w.player->set_modulate(Color{1, 1, 1, 0.45f});
-    w._deal(&m, 5, 0);
+    WorldDevSeam::deal(w, &m, 5, 0);
     EXPECT_EQ(game.buffs.count("invis"), 0u);
     EXPECT_FLOAT_EQ(w.player->modulate().a, 1.0f);
 }
@@ -133,7 +133,7 @@ TEST_F(CombatTest, AServerMonsterIsReportedAndKeptAlive) {
     meta(m).db.arm = 0;
     meta(m).sid = 77;
     m.hp = 3;
-    w._deal(&m, 50, 0);
+    WorldDevSeam::deal(w, &m, 50, 0);
     EXPECT_EQ(m.hp, 1);
     EXPECT_FALSE(m.dead);
     EXPECT_TRUE(shown("50"));
@@ -145,11 +145,11 @@ TEST_F(CombatTest, AServerMonsterIsReportedAndKeptAlive) {
 TEST_F(CombatTest, ARemotePlayerGetsTheDamageUnchanged) {
     net.set_online(true);
     World& w = begin();
-    Creature* rival = WorldTestAccess::make_creature(w, view::GOBLIN_LOOK);
+    Creature* rival = WorldDevSeam::make_creature(w, view::GOBLIN_LOOK);
     rival->is_remote = true;
     w.place_creature(*rival, EAST);
     w.remotes[9] = NodeRef<Creature>(rival);
-    w._deal(rival, 37, 0);
+    WorldDevSeam::deal(w, rival, 37, 0);
     const Sent* attack = last_sent("c_attack");
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->call.args, Json::array({9, 37, 0}));
@@ -160,7 +160,7 @@ TEST_F(CombatTest, AKillTakesTheMonsterOutAndFreesItOnce) {
     Creature& m = mob("Goblin", EAST);
     meta(m).db.arm = 0;
     w.set_target(&m);
-    w._deal(&m, m.max_hp + 10, 0);
+    WorldDevSeam::deal(w, &m, m.max_hp + 10, 0);
     EXPECT_TRUE(w.monsters.empty());
     EXPECT_FALSE(w.target);
     frame();
@@ -197,7 +197,7 @@ TEST_F(CombatTest, TheAutomaticAttackKeepsItsRules) {
         ASSERT_EQ(w.player->tile, c.hero);
         Creature* foe = nullptr;
         if (c.remote) {
-            foe = WorldTestAccess::make_creature(w, view::GOBLIN_LOOK);
+            foe = WorldDevSeam::make_creature(w, view::GOBLIN_LOOK);
             foe->is_remote = true;
             w.place_creature(*foe, c.foe);
             w.remotes[4] = NodeRef<Creature>(foe);
@@ -209,7 +209,7 @@ TEST_F(CombatTest, TheAutomaticAttackKeepsItsRules) {
         w.rng.seed(5);
         w.set_target(foe);
         const int before = foe->hp;
-        w._player_combat(0.1);
+        WorldDevSeam::player_combat(w, 0.1);
         const bool hit = c.remote ? last_sent("c_attack") != nullptr : w.attack_cd > 0.0;
         EXPECT_EQ(hit, c.attacks);
         if (!c.remote && !c.attacks) {
@@ -236,11 +236,11 @@ TEST_F(CombatTest, ABowDoesNotShootThroughAWall) {
     game.equip["weapon"] = "arco_curto";
     Creature& m = mob("Goblin", TilePos{WALL_TILE.x + 1, WALL_TILE.y, 7});
     w.set_target(&m);
-    w._player_combat(0.1);
+    WorldDevSeam::player_combat(w, 0.1);
     EXPECT_LE(w.attack_cd, 0.0) << "no line of sight";
     w.attack_cd = 0.0;
     put(*w.player, TilePos{WALL_TILE.x - 1, WALL_TILE.y + 2, 7});
-    w._player_combat(0.0);
+    WorldDevSeam::player_combat(w, 0.0);
     EXPECT_DOUBLE_EQ(w.attack_cd, World::ATTACK_TIME) << "a clear line";
 }
 
@@ -249,7 +249,7 @@ TEST_F(CombatTest, ArrowsRunOut) {
     game.equip["weapon"] = "arco_curto";
     game.equip["ammo"] = "flecha";
     game.ammo_count = 1;
-    w._ammo_shot();
+    WorldDevSeam::ammo_shot(w);
     EXPECT_EQ(game.equip.count("ammo"), 0u);
     EXPECT_EQ(game.ammo_count, 0);
     EXPECT_TRUE(said("Suas flechas acabaram."));
@@ -260,16 +260,16 @@ TEST_F(CombatTest, AMissileWhoseTargetIsGoneDeliversNothing) {
     game.equip["weapon"] = "arco_curto";
     Creature& dies = mob("Goblin", TilePos{HERO.x + 4, HERO.y, 7});
     w.set_target(&dies);
-    w._player_combat(0.1);
+    WorldDevSeam::player_combat(w, 0.1);
     ASSERT_DOUBLE_EQ(w.attack_cd, World::ATTACK_TIME);
-    w._deal(&dies, 100000, 0);  // dies and is freed before the arrow lands
+    WorldDevSeam::deal(w, &dies, 100000, 0);  // dies and is freed before the arrow lands
     run(1.0);
     EXPECT_TRUE(w.monsters.empty());
 
     Creature& flies = mob("Goblin", TilePos{HERO.x + 4, HERO.y, 7});
     w.attack_cd = 0.0;
     w.set_target(&flies);
-    w._player_combat(0.1);
+    WorldDevSeam::player_combat(w, 0.1);
     // The scene ends with the arrow in the air: the teardown must not reach the world.
 }
 
@@ -376,7 +376,7 @@ TEST_F(CombatTest, ATrapOnARemotePlayerFails) {
     game.level = 50;
     game.learned = {"armadilha"};
     game.mana = 500;
-    Creature* rival = WorldTestAccess::make_creature(w, view::GOBLIN_LOOK);
+    Creature* rival = WorldDevSeam::make_creature(w, view::GOBLIN_LOOK);
     rival->is_remote = true;
     w.place_creature(*rival, EAST);
     w.set_target(rival);
@@ -635,7 +635,7 @@ TEST_F(CombatTest, MonstersThinkOftenOnlyNearTheHero) {
     for (const Case& c : cases) {
         made.push_back(&mob("Porco", c.at, 0.0));
     }
-    w._monsters_think(0.01);
+    WorldDevSeam::monsters_think(w, 0.01);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_GE(meta(*made[i]).think, cases[i].least) << to_text(cases[i].at);
         EXPECT_LE(meta(*made[i]).think, cases[i].most) << to_text(cases[i].at);
@@ -651,7 +651,7 @@ TEST_F(CombatTest, BossesStrikeEvery16AndOthersEvery2Seconds) {
     meta(goblin).atk = 0.0;
     meta(boss).atk = 0.0;
     game.hp = 1000000;
-    w._monsters_think(0.01);
+    WorldDevSeam::monsters_think(w, 0.01);
     EXPECT_DOUBLE_EQ(meta(goblin).atk, 2.0);
     EXPECT_DOUBLE_EQ(meta(boss).atk, 1.6);
     EXPECT_TRUE(w.last_damage_ms.has_value());
@@ -663,7 +663,7 @@ TEST_F(CombatTest, NoMonsterStrikesIntoAProtectionZone) {
     meta(m).atk = 0.0;
     for (int i = 0; i < 20; ++i) {
         meta(m).think = 0.0;
-        w._monsters_think(0.25);
+        WorldDevSeam::monsters_think(w, 0.25);
     }
     EXPECT_FALSE(w.last_damage_ms.has_value());
 }
@@ -673,7 +673,7 @@ TEST_F(CombatTest, ARootedArcherShootsButANoSightOneChases) {
     Creature& archer = mob("Goblin", TilePos{WALL_TILE.x + 2, WALL_TILE.y, 7}, 0.0);
     meta(archer).db.range = 4;
     meta(archer).db.missile = 2;
-    w._monsters_think(0.01);
+    WorldDevSeam::monsters_think(w, 0.01);
     EXPECT_TRUE(archer.moving) << "no line of sight: it chases";
     EXPECT_DOUBLE_EQ(meta(archer).atk, 1.0 - 0.01);
 
@@ -682,7 +682,7 @@ TEST_F(CombatTest, ARootedArcherShootsButANoSightOneChases) {
     meta(rooted).db.missile = 2;
     meta(rooted).rooted = 5.0;
     meta(rooted).atk = 0.0;
-    w._monsters_think(0.01);
+    WorldDevSeam::monsters_think(w, 0.01);
     EXPECT_DOUBLE_EQ(meta(rooted).atk, 2.0) << "rooted, it still shoots";
 }
 
@@ -712,9 +712,9 @@ TEST_F(CombatTest, AShotFromAMonsterThatDiedInFlightDoesNoHarm) {
     meta(archer).db.missile = view::ARROW_MISSILE;
     meta(archer).db.dmg = 50;
     meta(archer).atk = 0.0;
-    w._monsters_think(0.01);
+    WorldDevSeam::monsters_think(w, 0.01);
     ASSERT_DOUBLE_EQ(meta(archer).atk, 2.0) << "it shot";
-    w._deal(&archer, 1000000, 0);
+    WorldDevSeam::deal(w, &archer, 1000000, 0);
     const std::int64_t hp = game.hp;
     run(1.0);
     EXPECT_EQ(game.hp, hp);
@@ -777,7 +777,7 @@ TEST_F(CombatTest, ASummonOwnsItsSpawnPoint) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->point.respawn, 999999);
     EXPECT_EQ(dynamic_cast<Monster&>(summoned).own_spawn.get(), own);
-    w._deal(&summoned, 100000, 0);
+    WorldDevSeam::deal(w, &summoned, 100000, 0);
     EXPECT_DOUBLE_EQ(own->timer, 999999.0);
     frame();
 }

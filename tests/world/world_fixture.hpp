@@ -13,6 +13,7 @@
 #include "net/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 #include "world/dev/hud_dev_seam.hpp"
+#include "world/dev/world_dev_seam.hpp"
 #include "map/map_view.hpp"
 #include "world/floating_text.hpp"
 #include "world/world.hpp"
@@ -20,19 +21,6 @@
 #include "world_rig.hpp"
 
 namespace quelmar {
-
-// The world's one-class members, for the tests.
-struct WorldTestAccess {
-    static void tick_spawn(World& w, LiveSpawn& p, double dt) { w._tick_spawn(p, dt); }
-    static Creature* make_creature(World& w, int look) { return w._make_creature(look); }
-    static void guards_think(World& w, double dt) { w._guards_think(dt); }
-    static void npcs_think(World& w, double dt) { w._npcs_think(dt); }
-    static bool refusal_never_shown(const World& w) { return !w._last_refusal_ms.has_value(); }
-    static void die(World& w) { w._on_player_died(); }
-    static void on_shops(World& w, const Json& stalls) { w._on_shops(stalls); }
-    static void on_siege(World& w, const Json& record) { w._on_siege(record); }
-};
-
 namespace test::world {
 
 using view::GRASS;
@@ -266,7 +254,7 @@ protected:
     }
 
     Creature* creature_at(TilePos tile, bool npc = false) {
-        Creature* c = WorldTestAccess::make_creature(*world, view::GOBLIN_LOOK);
+        Creature* c = WorldDevSeam::make_creature(*world, view::GOBLIN_LOOK);
         c->is_npc = npc;
         world->place_creature(*c, tile);
         return c;

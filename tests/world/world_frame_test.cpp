@@ -258,12 +258,12 @@ TEST_F(PlaceTest, ChangingFloorMovesShowsAndTells) {
 
 TEST_F(PlaceTest, TownsAndRegions) {
     World& w = start();
-    EXPECT_EQ(w._town_name(TilePos{44, 0, 7}), "Porto Alvorada");
-    EXPECT_EQ(w._town_name(TilePos{45, 20, 9}), "Porto Alvorada") << "a tie goes to the first town";
-    EXPECT_EQ(w._town_name(TilePos{46, 20, 7}), "Aurora");
+    EXPECT_EQ(w.town_name_at(TilePos{44, 0, 7}), "Porto Alvorada");
+    EXPECT_EQ(w.town_name_at(TilePos{45, 20, 9}), "Porto Alvorada") << "a tie goes to the first town";
+    EXPECT_EQ(w.town_name_at(TilePos{46, 20, 7}), "Aurora");
     EXPECT_EQ(w.region_at(ALVORADA), -1) << "no description: outside every region";
     EXPECT_EQ(w.region_name_at(ALVORADA), "Mar de Quelmar");
-    EXPECT_TRUE(w._dungeon_at(ALVORADA).empty());
+    EXPECT_TRUE(w.dungeon_at(ALVORADA).empty());
 }
 
 TEST_F(PlaceTest, TargetingTheNearestLivingMonsterOnTheFloor) {
@@ -321,21 +321,21 @@ TEST_F(GuardTest, ARedSkullInTheZoneIsShotEveryTwoAndAHalfSecondsWarnedOnce) {
     const std::int64_t max_hp = game.max_hp();
     const std::int64_t shot = std::max<std::int64_t>(max_hp / 10, 5);
     game.hp = max_hp;
-    WorldTestAccess::guards_think(w, 2.4);
+    WorldDevSeam::guards_think(w, 2.4);
     EXPECT_EQ(game.hp, max_hp);
-    WorldTestAccess::guards_think(w, 0.2);
+    WorldDevSeam::guards_think(w, 0.2);
     EXPECT_EQ(game.hp, max_hp - shot);
     EXPECT_EQ(w.player->hp, game.hp);
     EXPECT_EQ(warnings(), 1u);
     EXPECT_EQ(sent_named("c_hurt"), 1u);
-    WorldTestAccess::guards_think(w, 2.5);
+    WorldDevSeam::guards_think(w, 2.5);
     EXPECT_EQ(game.hp, max_hp - 2 * shot);
     EXPECT_EQ(warnings(), 1u) << "one warning a stay";
 
     w.place_creature(*w.player, TilePos{ALVORADA.x, ALVORADA.y + 10, 7});
-    WorldTestAccess::guards_think(w, 2.5);
+    WorldDevSeam::guards_think(w, 2.5);
     w.place_creature(*w.player, ALVORADA);
-    WorldTestAccess::guards_think(w, 2.5);
+    WorldDevSeam::guards_think(w, 2.5);
     EXPECT_EQ(warnings(), 2u) << "leaving the zone and coming back warns again";
 }
 
@@ -347,10 +347,10 @@ TEST_F(GuardTest, OnlyAGuardNearerThanThirteenTilesShoots) {
     Creature* guard = w.guards[0];
     const std::int64_t hp = game.hp;
     w.place_creature(*guard, TilePos{ALVORADA.x + 13, ALVORADA.y, 7});
-    WorldTestAccess::guards_think(w, 2.5);
+    WorldDevSeam::guards_think(w, 2.5);
     EXPECT_EQ(game.hp, hp) << "13 tiles: out of reach";
     w.place_creature(*guard, TilePos{ALVORADA.x + 12, ALVORADA.y, 7});
-    WorldTestAccess::guards_think(w, 2.5);
+    WorldDevSeam::guards_think(w, 2.5);
     EXPECT_LT(game.hp, hp);
 }
 
@@ -358,13 +358,13 @@ TEST_F(GuardTest, GuildExperienceIsReportedInWholePointsEveryMinute) {
     net.my_guild = "Lobos";
     World& w = start();
     w.guild_xp = 0.6;
-    w._guild_xp_tick(60.0);
+    WorldDevSeam::guild_xp_tick(w, 60.0);
     EXPECT_EQ(sent_named("c_guild"), 0u);
     EXPECT_DOUBLE_EQ(w.guild_xp, 0.0) << "sums below 1 are dropped";
     w.guild_xp = 3.7;
-    w._guild_xp_tick(59.0);
+    WorldDevSeam::guild_xp_tick(w, 59.0);
     EXPECT_EQ(sent_named("c_guild"), 0u);
-    w._guild_xp_tick(1.0);
+    WorldDevSeam::guild_xp_tick(w, 1.0);
     ASSERT_EQ(sent_named("c_guild"), 1u);
     EXPECT_EQ(sink.sent.back().call.args, Json::array({"xp", "", 3}));
     EXPECT_DOUBLE_EQ(w.guild_xp, 0.0);

@@ -63,7 +63,7 @@ TEST_F(LookTest, TilesNameTheirThingZoneAndDistance) {
     World& w = start();
     EXPECT_EQ(w.tile_text(TilePos{500, 500, 7}), "Você não vê nada ali.");
     EXPECT_EQ(w.tile_text(HOLE_TILE), "Você vê um buraco. (" + w.region_name_at(HOLE_TILE) + ", " +
-                                          std::to_string(World::_dist(HOLE_TILE, HERO)) + " passos)");
+                                          std::to_string(World::tile_distance(HOLE_TILE, HERO)) + " passos)");
     EXPECT_NE(w.tile_text(ALVORADA).find("(Porto Alvorada, zona de proteção, "), std::string::npos);
     EXPECT_NE(w.tile_text(TilePos{60, 30, 9}).find("o chão. (subsolo, andar -2, 0 passos)"), std::string::npos);
     EXPECT_NE(w.tile_text(WALL_TILE).find("um obstáculo"), std::string::npos);

@@ -96,7 +96,7 @@ TEST_F(MirrorTest, TheHerosHitIsPredictedAndTheServersHealthWins) {
     add(add_entry(5, "Goblin", EAST, 30, 40));
     Creature* m = w.mirror(5);
     w.meta_of(*m)->db.arm = 0;
-    w._deal(m, 50, 0);
+    WorldDevSeam::deal(w, m, 50, 0);
     EXPECT_TRUE(shown("50"));
     EXPECT_EQ(m->hp, 1);
     EXPECT_FALSE(m->dead);

@@ -97,13 +97,13 @@ TEST_F(EntryTest, RefusalsAreThrottledAndSearchesStaySilent) {
     w.place_creature(*w.player, outside);
     net.set_online(true);
     net.my_skull = 2;
-    EXPECT_TRUE(WorldTestAccess::refusal_never_shown(w));
+    EXPECT_TRUE(WorldDevSeam::refusal_never_shown(w));
 
     // A search near the square answers a tile outside it and says nothing.
-    const TilePos found = w._walkable_near(inside);
+    const TilePos found = w.walkable_near(inside);
     EXPECT_GT(std::abs(found.x - ALVORADA.x), World::TEMPLE_RADIUS);
     EXPECT_TRUE(hud->messages.empty());
-    EXPECT_TRUE(WorldTestAccess::refusal_never_shown(w));
+    EXPECT_TRUE(WorldDevSeam::refusal_never_shown(w));
 
     EXPECT_FALSE(w.can_enter(inside, w.player));
     clock.advance_ms(1900);
@@ -119,18 +119,18 @@ class NearTest : public WorldTest {};
 TEST_F(NearTest, NearestFreeTileInScanOrder) {
     World& w = start();
     const TilePos p{60, 35, 7};
-    EXPECT_EQ(w._walkable_near(p), p) << "a free point answers itself";
+    EXPECT_EQ(w.walkable_near(p), p) << "a free point answers itself";
 
     creature_at(p);
-    EXPECT_EQ(w._walkable_near(p), (TilePos{59, 34, 7})) << "top-left first";
+    EXPECT_EQ(w.walkable_near(p), (TilePos{59, 34, 7})) << "top-left first";
     creature_at(TilePos{59, 34, 7});
-    EXPECT_EQ(w._walkable_near(p), (TilePos{60, 34, 7})) << "then top";
-    EXPECT_EQ(w._walkable_near(p, {TilePos{60, 34, 7}, TilePos{61, 34, 7}}), (TilePos{59, 35, 7}))
+    EXPECT_EQ(w.walkable_near(p), (TilePos{60, 34, 7})) << "then top";
+    EXPECT_EQ(w.walkable_near(p, {TilePos{60, 34, 7}, TilePos{61, 34, 7}}), (TilePos{59, 35, 7}))
         << "avoided tiles are skipped: then left";
 
-    EXPECT_EQ(w._walkable_near(TilePos{31, 30, 7}), (TilePos{30, 29, 7})) << "never a ladder";
+    EXPECT_EQ(w.walkable_near(TilePos{31, 30, 7}), (TilePos{30, 29, 7})) << "never a ladder";
     const TilePos void_tile{500, 500, 7};
-    EXPECT_EQ(w._walkable_near(void_tile), void_tile) << "nothing enterable: the point itself";
+    EXPECT_EQ(w.walkable_near(void_tile), void_tile) << "nothing enterable: the point itself";
 }
 
 TEST_F(NearTest, PlacingMovingAndRemovingKeepOneEntryPerCreature) {
@@ -158,7 +158,7 @@ TEST_F(NpcTest, NpcsStandNearTheirPostsAndWanderNoFurtherThanTwoTiles) {
         ASSERT_NE(it, w.npcs.end()) << def.id;
         const TilePos town = def.city == "Aurora" ? AURORA : ALVORADA;
         const TilePos post{town.x + def.offset[0], town.y + def.offset[1], 7};
-        EXPECT_LE(World::_dist(it->second->tile, post), 1) << def.id;
+        EXPECT_LE(World::tile_distance(it->second->tile, post), 1) << def.id;
         EXPECT_EQ(w.occupied.at(it->second->tile), it->second);
         ++placed;
     }
@@ -172,8 +172,8 @@ TEST_F(NpcTest, NpcsStandNearTheirPostsAndWanderNoFurtherThanTwoTiles) {
     run(60.0, 0.25);
     bool moved = false;
     for (const auto& [id, npc] : w.npcs) {
-        EXPECT_LE(World::_dist(npc->tile, homes[id]), 2) << id;
-        EXPECT_FALSE(w._has_floor_change(npc->tile));
+        EXPECT_LE(World::tile_distance(npc->tile, homes[id]), 2) << id;
+        EXPECT_FALSE(WorldDevSeam::has_floor_change(w, npc->tile));
         moved = moved || !(npc->tile == homes[id]);
     }
     EXPECT_TRUE(moved) << "in a minute some NPC takes a step";
@@ -185,7 +185,7 @@ TEST_F(NpcTest, AnNpcNextToThePlayerTurnsToItAndStays) {
     const TilePos at = npc->tile;
     w.place_creature(*w.player, TilePos{at.x + 2, at.y, at.z});
     for (int i = 0; i < 40; ++i) {
-        WorldTestAccess::npcs_think(w, 0.5);
+        WorldDevSeam::npcs_think(w, 0.5);
         npc->set_tile(npc->tile);  // no slide in flight: every think may try a step
     }
     EXPECT_EQ(npc->tile, at);

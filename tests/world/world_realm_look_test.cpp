@@ -32,8 +32,8 @@ protected:
         game.pos = HERO;
         return start();
     }
-    void shops(const Json& list) { WorldTestAccess::on_shops(*world, list); }
-    void siege(const Json& record) { WorldTestAccess::on_siege(*world, record); }
+    void shops(const Json& list) { WorldDevSeam::on_shops(*world, list); }
+    void siege(const Json& record) { WorldDevSeam::on_siege(*world, record); }
     std::vector<std::string> stall_ids() const {
         std::vector<std::string> ids;
         for (const auto& [id, npc] : world->npcs) {
@@ -198,7 +198,7 @@ protected:
         tree.set_viewport(nullptr);
     }
     Rgba8 at(const Image& shot, Vec2 map_point) const {
-        const Vec2 s = world->_cam->world_to_screen(map_point, Vec2{W, H});
+        const Vec2 s = world->camera()->world_to_screen(map_point, Vec2{W, H});
         return shot.get_pixel(static_cast<int>(s.x), static_cast<int>(s.y));
     }
 };

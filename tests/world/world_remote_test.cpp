@@ -309,7 +309,7 @@ TEST_F(RemoteTest, AnotherPlayersHurtSetsItsHealthHeldToItsMaximum) {
 TEST_F(RemoteTest, ThePenaltyWordsTakeWhatTheySay) {
     World& w = begin();
     game.xp = 10'000;
-    w._last_xp_loss = 1000;
+    WorldDevSeam::last_xp_loss(w) = 1000;
     w.net_death_penalty("half", "Zeca");
     EXPECT_EQ(game.xp, 10'500);
     EXPECT_TRUE(said("Você foi morto por um jogador sem motivo: perdeu só metade da experiência."));
@@ -359,7 +359,7 @@ TEST_F(RemoteTest, TheArenaTeleportMovesFillsAndTargets) {
     creature_at(TilePos{60, 40, 7});
     w.arena_teleport(TilePos{60, 40, 7}, BIA);
     EXPECT_NE(w.player->tile, (TilePos{60, 40, 7}));
-    EXPECT_EQ(World::_dist(w.player->tile, TilePos{60, 40, 7}), 1);
+    EXPECT_EQ(World::tile_distance(w.player->tile, TilePos{60, 40, 7}), 1);
     EXPECT_EQ(game.hp, game.max_hp());
     EXPECT_EQ(w.target_peer(), BIA);
     // The end of a match: back, with nobody targeted.

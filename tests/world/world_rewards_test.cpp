@@ -11,11 +11,6 @@
 #include "world_fixture.hpp"
 
 namespace quelmar {
-
-struct RewardTestAccess {
-    static void die(World& w) { w._on_player_died(); }
-};
-
 namespace test::world {
 namespace {
 
@@ -98,7 +93,7 @@ TEST_F(RewardsTest, AutoLootModesSplitTheKillBetweenBagAndCorpse) {
         const std::int64_t gold = game.gold;
         const std::int64_t meat = game.count_item("carne");
         const std::int64_t leather = game.count_item("couro");
-        world->_kill_rewards("Porco", pig(), EAST, false, 1.0, true, false);
+        WorldDevSeam::kill_rewards(*world, "Porco", pig(), EAST, false, 1.0, true, false);
         EXPECT_EQ(game.gold - gold, c.bag_gold);
         EXPECT_EQ(game.count_item("carne") - meat, c.meat);
         EXPECT_EQ(game.count_item("couro") - leather, c.leather);
@@ -126,7 +121,7 @@ TEST_F(RewardsTest, AFullBagLeavesTheDropOnTheCorpseAndPickingItUpIsRefused) {
     start();
     settings.auto_loot = "tudo";
     fill_bag();
-    world->_kill_rewards("Porco", pig(), EAST, false, 1.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", pig(), EAST, false, 1.0, true, false);
     EXPECT_TRUE(logged(*hud, "Mochila cheia! Carne ficou no corpo."));
     ASSERT_TRUE(world->corpse_loot.contains(EAST));
     EXPECT_EQ(world->corpse_loot.at(EAST).items.size(), 2u);
@@ -143,7 +138,7 @@ TEST_F(RewardsTest, APartyMemberWithoutTheLootStillGetsANeededFragment) {
     boss.boss = true;
     boss.loot = {LootRow{"frag_floresta", 0.0, 1, 1}, LootRow{"carne", 1.0, 1, 1}};
     const std::int64_t gold = game.gold;
-    world->_kill_rewards("Chefe", boss, EAST, true, 0.5, false, false);
+    WorldDevSeam::kill_rewards(*world, "Chefe", boss, EAST, true, 0.5, false, false);
     EXPECT_EQ(game.count_item("frag_floresta"), 1);
     EXPECT_EQ(game.count_item("carne"), 0);
     EXPECT_EQ(game.gold, gold);
@@ -155,18 +150,18 @@ TEST_F(RewardsTest, ShareZeroAndLootOffMessages) {
     start();
     MonsterDef def = pig();
     def.xp = 10;
-    world->_kill_rewards("Porco", def, EAST, false, 0.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", def, EAST, false, 0.0, true, false);
     EXPECT_TRUE(logged(*hud, "Rodízio do grupo: o loot de Porco é seu: 10 ouro, Carne, Couro de Urso."));
-    world->_kill_rewards("Porco", def, EAST, false, 0.5, false, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", def, EAST, false, 0.5, false, false);
     EXPECT_TRUE(logged(*hud, "Porco caiu. Sua parte: 5 XP (o loot ficou com quem causou mais dano)."));
 }
 
 TEST_F(RewardsTest, CorpseRecordsOnTheClock) {
     start();
     settings.auto_loot = "nada";
-    world->_kill_rewards("Porco", pig(), EAST, false, 1.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", pig(), EAST, false, 1.0, true, false);
     run(10.0);
-    world->_kill_rewards("Lobo", pig(), EAST, false, 1.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Lobo", pig(), EAST, false, 1.0, true, false);
     EXPECT_EQ(world->corpse_loot.at(EAST).name, "Porco");
     EXPECT_EQ(world->corpse_loot.at(EAST).items.size(), 4u);
     run(36.0);  // the first check has passed, the record was prolonged
@@ -175,7 +170,7 @@ TEST_F(RewardsTest, CorpseRecordsOnTheClock) {
     EXPECT_FALSE(world->corpse_loot.contains(EAST));
 
     const TilePos far{22, 20, 7};
-    world->_kill_rewards("Porco", pig(), far, false, 1.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", pig(), far, false, 1.0, true, false);
     world->take_loot(far, -2);
     EXPECT_TRUE(logged(*hud, "Chegue perto do corpo para pegar."));
     EXPECT_EQ(world->corpse_loot.at(far).gold, 10);
@@ -187,7 +182,7 @@ TEST_F(RewardsTest, ACorpseLiesOnTheTileOnlyWhenTheTileHasItemsAndTheIdIsKnown) 
     MonsterDef def = pig();
     def.corpse = WALL;  // an id the sprite catalogue knows
     const auto before = world->map->get_tile(EAST);
-    world->_mob_remove_fx(*c, def);
+    WorldDevSeam::mob_remove_fx(*world, *c, def);
     EXPECT_EQ(world->map->get_tile(EAST).size(), before.size() + 1);
     EXPECT_EQ(world->map->get_tile(EAST).back(), static_cast<MapData::Id>(WALL));
     run(45.5);
@@ -226,12 +221,12 @@ TEST_F(RewardsTest, TheDailyBossBonusComesOncePerDate) {
     MonsterDef def = pig();
     def.xp = 10;
     def.boss = true;
-    world->_kill_rewards("Rei Porco", def, EAST, true, 1.0, false, false);
+    WorldDevSeam::kill_rewards(*world, "Rei Porco", def, EAST, true, 1.0, false, false);
     EXPECT_EQ(game.xp, 20);
-    world->_kill_rewards("Rei Porco", def, EAST, true, 1.0, false, false);
+    WorldDevSeam::kill_rewards(*world, "Rei Porco", def, EAST, true, 1.0, false, false);
     EXPECT_EQ(game.xp, 30);
     clock.set_local_date(DateTime{2026, 1, 2});
-    world->_kill_rewards("Rei Porco", def, EAST, true, 1.0, false, false);
+    WorldDevSeam::kill_rewards(*world, "Rei Porco", def, EAST, true, 1.0, false, false);
     EXPECT_EQ(game.xp, 50);
 }
 
@@ -239,18 +234,18 @@ TEST_F(RewardsTest, StoryKills) {
     start();
     // A closed dungeon's boss records nothing.
     game.main_stage = 0;
-    world->_story_boss_killed("Vorthak, o Devorador");
+    WorldDevSeam::story_boss_killed(*world, "Vorthak, o Devorador");
     EXPECT_FALSE(game.story_kills.contains("Vorthak, o Devorador"));
     // Two kill stages whose bosses are dead are passed in one go, with one message.
     game.main_stage = 20;
     ASSERT_EQ(MainStory::stage(20).type, "kill");
     game.story_kills.insert(std::string(MainStory::stage(23).boss));
     hud->messages.clear();
-    world->_story_boss_killed(std::string(MainStory::stage(20).boss));
+    WorldDevSeam::story_boss_killed(*world, std::string(MainStory::stage(20).boss));
     EXPECT_EQ(game.main_stage, 21);
     game.main_stage = 20;
     hud->messages.clear();
-    world->_advance_main_from_kills();
+    WorldDevSeam::advance_main_from_kills(*world);
     EXPECT_EQ(game.main_stage, 21);
     EXPECT_EQ(hud->messages.size(), 1u);
 }
@@ -261,12 +256,12 @@ TEST_F(RewardsTest, TurnIn) {
     start();
     game.quests["q_couro_brom"] = QuestProgress{"active", 0};
     give("couro", 5);
-    EXPECT_EQ(world->_complete_quest("q_couro_brom"), "Você ainda não tem tudo.");
+    EXPECT_EQ(WorldDevSeam::complete_quest(*world, "q_couro_brom"), "Você ainda não tem tudo.");
     EXPECT_EQ(game.count_item("couro"), 5);
 
     // An apprentice gets no class item; the giver's faction gains xp / 25.
     give("couro", 1);
-    const std::string text = world->_complete_quest("q_couro_brom");
+    const std::string text = WorldDevSeam::complete_quest(*world, "q_couro_brom");
     EXPECT_EQ(game.count_item("couro"), 0);
     EXPECT_EQ(game.quest_state("q_couro_brom"), "done");
     EXPECT_EQ(game.rep_of("coroa"), 160);
@@ -276,7 +271,7 @@ TEST_F(RewardsTest, TurnIn) {
 
     // A repeatable quest pays double and can be taken again.
     game.quests["f_coroa"] = QuestProgress{"active", 25};
-    world->_complete_quest("f_coroa");
+    WorldDevSeam::complete_quest(*world, "f_coroa");
     EXPECT_EQ(game.rep_of("coroa"), 160 + 240);
     EXPECT_EQ(game.quest_state("f_coroa"), "");
 }
@@ -288,7 +283,7 @@ TEST_F(RewardsTest, AFullBagKeepsEverythingAtTurnIn) {
     give("couro", 7);  // the cell of the leather stays taken
     fill_bag();
     const std::int64_t gold = game.gold;
-    EXPECT_EQ(world->_complete_quest("q_couro_brom"), "Sua mochila está cheia. Abra espaço para a recompensa e volte.");
+    EXPECT_EQ(WorldDevSeam::complete_quest(*world, "q_couro_brom"), "Sua mochila está cheia. Abra espaço para a recompensa e volte.");
     EXPECT_EQ(game.count_item("couro"), 7);
     EXPECT_EQ(game.gold, gold);
     EXPECT_EQ(game.quest_state("q_couro_brom"), "active");
@@ -320,10 +315,10 @@ TEST_F(RewardsTest, DeathPenalty) {
         game.level = c.level;
         game.xp = c.xp;
         game.blessed = c.blessed;
-        RewardTestAccess::die(*world);
+        WorldDevSeam::die(*world);
         EXPECT_EQ(game.xp, c.xp_after);
         EXPECT_EQ(game.level, c.level_after);
-        EXPECT_EQ(world->_last_xp_loss, c.xp - c.xp_after);
+        EXPECT_EQ(WorldDevSeam::last_xp_loss(*world), c.xp - c.xp_after);
         EXPECT_EQ(hud->messages.back(), c.message);
         EXPECT_FALSE(game.blessed);
         EXPECT_TRUE(world->player->dead);
@@ -339,11 +334,11 @@ TEST_F(RewardsTest, ADeathDuringADuelReportsItLostAndTheRespawnIsAtTheTemple) {
     net.set_online(true);
     net.duel_with = 7;
     world->change_floor(TilePos{60, 40, 7});
-    RewardTestAccess::die(*world);
+    WorldDevSeam::die(*world);
     EXPECT_EQ(sent_named("c_duel"), 1u);
     net.set_online(false);
     run(1.6);
-    EXPECT_LE(World::_dist(world->player->tile, world->temple), World::TEMPLE_RADIUS + 2);
+    EXPECT_LE(World::tile_distance(world->player->tile, world->temple), World::TEMPLE_RADIUS + 2);
 }
 
 // ---- Screens
@@ -460,7 +455,7 @@ TEST_F(RewardsTest, Travel) {
     for (const auto& [label, action] : world->build_dialog("cocheiro_alvorada", "carriage").options) {
         if (action.find("Aurora") != std::string::npos) {
             EXPECT_TRUE(world->dialog_action("cocheiro_alvorada", action).empty());
-            EXPECT_LE(World::_dist(world->player->tile, TilePos{AURORA.x, AURORA.y + 5, 7}), 10);
+            EXPECT_LE(World::tile_distance(world->player->tile, TilePos{AURORA.x, AURORA.y + 5, 7}), 10);
         }
     }
 }
@@ -559,7 +554,7 @@ TEST_F(RewardsTest, TheFestivalCountsByDateAndRegion) {
                           Case{DateTime{2026, 12, 24}, TilePos{21, 20, 6}, 100}}) {
         clock.set_local_date(c.date);
         const std::int64_t before = game.xp;
-        world->_kill_rewards("Porco", def, c.tile, false, 1.0, false, false);
+        WorldDevSeam::kill_rewards(*world, "Porco", def, c.tile, false, 1.0, false, false);
         EXPECT_EQ(game.xp - before, c.xp) << c.date.month << "/" << c.tile.z;
     }
 }
@@ -567,7 +562,7 @@ TEST_F(RewardsTest, TheFestivalCountsByDateAndRegion) {
 TEST_F(RewardsTest, ClickingACorpseWithLootOpensItsWindowBesideIt) {
     start();
     settings.auto_loot = "nada";
-    world->_kill_rewards("Porco", pig(), EAST, false, 1.0, true, false);
+    WorldDevSeam::kill_rewards(*world, "Porco", pig(), EAST, false, 1.0, true, false);
     world->pending_loot = EAST;
     run(0.2);
     EXPECT_EQ(hud->loots, (std::vector<TilePos>{EAST}));

@@ -329,7 +329,7 @@ TEST_F(SecretsTest, AClickedSecretIsUsedOnArrival) {
     game.pos = TilePos{FALSE_WALL.x - 3, FALSE_WALL.y, 7};
     World& w = start();
     w.pending_gather = FALSE_WALL;
-    w.path = w._find_path(w.player->tile, FALSE_WALL, true);
+    w.path = WorldDevSeam::find_path(w, w.player->tile, FALSE_WALL, true);
     run(3.0);
     EXPECT_TRUE(game.opened.contains("64,10,7"));
 }

@@ -138,7 +138,7 @@ TEST_F(SpawnTest, NoMonsterEverStandsOnAHoleOrALadder) {
     World& w = start();
     ASSERT_EQ(w.monsters.size(), 6u);
     for (const Creature* monster : w.monsters) {
-        EXPECT_FALSE(w._has_floor_change(monster->tile)) << to_text(monster->tile);
+        EXPECT_FALSE(WorldDevSeam::has_floor_change(w, monster->tile)) << to_text(monster->tile);
     }
 }
 

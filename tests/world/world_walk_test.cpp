@@ -11,13 +11,6 @@
 #include "world_fixture.hpp"
 
 namespace quelmar {
-
-struct WalkTestAccess {
-    static World::Step held_dir(const World& w) { return w._held_dir(); }
-    static void gather(World& w, TilePos t) { w._gather(t); }
-    static auto& gathered(World& w) { return w._gathered; }
-};
-
 namespace test::world {
 namespace {
 
@@ -77,7 +70,7 @@ protected:
     // The interface point over the middle of a tile.
     Vec2 screen_of(TilePos t) const {
         const Vec2 at{(static_cast<float>(t.x) + 0.5f) * World::T, (static_cast<float>(t.y) + 0.5f) * World::T};
-        return world->_cam->world_to_screen(at, vp.size());
+        return world->camera()->world_to_screen(at, vp.size());
     }
     void click(TilePos t, MouseButton b = MouseButton::left) {
         vp.push_input(InputEvent::mouse_motion(screen_of(t)));
@@ -137,11 +130,11 @@ TEST_F(WalkTest, HeldKeysMakeOneDirection) {
             vp.push_input(InputEvent::key(k, true));
             w.player->set_tile(w.player->tile);  // no step may leave the hero moving between cases
         }
-        EXPECT_EQ(WalkTestAccess::held_dir(w), c.expected) << c.held.front();
+        EXPECT_EQ(WorldDevSeam::held_dir(w), c.expected) << c.held.front();
     }
     vp.release_all();
     w.touch_dir = Step{1, 1};
-    EXPECT_EQ(WalkTestAccess::held_dir(w), (Step{1, 1}));
+    EXPECT_EQ(WorldDevSeam::held_dir(w), (Step{1, 1}));
 }
 
 TEST_F(WalkTest, KeypadEightWalksNorthAndTheDigitEightDoesNot) {
@@ -233,7 +226,7 @@ TEST_F(WalkTest, ATargetIsChasedAndThePathWaits) {
     Creature* foe = creature_at(TilePos{OPEN.x + 5, OPEN.y, 7});
     w.set_target(foe);
     w.path = {TilePos{OPEN.x - 1, OPEN.y, 7}};
-    w._player_input();
+    w.act_on_input();
     EXPECT_EQ(w.player->tile, (TilePos{OPEN.x + 1, OPEN.y, 7}));
 }
 
@@ -241,7 +234,7 @@ TEST_F(WalkTest, ARefusedPathStepClearsThePath) {
     World& w = start();
     creature_at(TilePos{OPEN.x + 1, OPEN.y, 7});
     w.path = {TilePos{OPEN.x + 1, OPEN.y, 7}, TilePos{OPEN.x + 2, OPEN.y, 7}};
-    w._player_input();
+    w.act_on_input();
     EXPECT_EQ(w.player->tile, OPEN);
     EXPECT_TRUE(w.path.empty());
 }
@@ -276,7 +269,7 @@ TEST_F(WalkTest, AClickedNpcIsWalkedToAndReachedWithinTwo) {
         advance(20);
     }
     EXPECT_TRUE(w.pending_talk.empty());
-    EXPECT_LE(World::_dist(w.player->tile, TilePos{OPEN.x + 5, OPEN.y, 7}), World::TALK_REACH);
+    EXPECT_LE(World::tile_distance(w.player->tile, TilePos{OPEN.x + 5, OPEN.y, 7}), World::TALK_REACH);
     EXPECT_TRUE(w.path.empty());
 
     Creature* guard = npc("", TilePos{OPEN.x + 3, OPEN.y + 6, 7});
@@ -296,7 +289,7 @@ TEST_F(WalkTest, AClickedHerbIsGatheredOnArrival) {
     }
     EXPECT_FALSE(w.pending_gather.has_value());
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 1);
-    EXPECT_EQ(World::_dist(w.player->tile, herb), 1);
+    EXPECT_EQ(World::tile_distance(w.player->tile, herb), 1);
     // The hero gathers facing the herb, and still faces it frames later.
     const Dir facing = Creature::dir_from_vec(herb.x - w.player->tile.x, herb.y - w.player->tile.y);
     EXPECT_EQ(w.player->dir, facing);
@@ -311,25 +304,25 @@ TEST_F(WalkTest, GatheringAsksForToolsRoomAndTime) {
     put_item(map_layout, rock, ROCK);
     World& w = start();
     ASSERT_TRUE(game.add_item("foice", 1, false));
-    WalkTestAccess::gather(w, herb);
+    WorldDevSeam::gather(w, herb);
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 2) << "a sickle doubles the herb";
     EXPECT_EQ(w.player->dir, Dir::EAST);
     advance(10000);
-    WalkTestAccess::gather(w, herb);
+    WorldDevSeam::gather(w, herb);
     EXPECT_EQ(said("Já foi coletado. Volta em 170 s."), 1u);
 
-    WalkTestAccess::gather(w, rock);
+    WorldDevSeam::gather(w, rock);
     EXPECT_EQ(said("Você precisa de uma picareta"), 1u);
-    EXPECT_EQ(WalkTestAccess::gathered(w).count(rock), 0u) << "a refused rock stays whole";
+    EXPECT_EQ(WorldDevSeam::gathered(w).count(rock), 0u) << "a refused rock stays whole";
 
     ASSERT_TRUE(game.add_item("picareta", 1, false));
     while (game.free_slots() > 0) {
         ASSERT_TRUE(game.add_item("espada_longa", 1, false));
     }
-    WalkTestAccess::gather(w, rock);
+    WorldDevSeam::gather(w, rock);
     EXPECT_GE(said("Bolsa cheia."), 1u);
     EXPECT_EQ(game.count_item("minerio"), 0);
-    EXPECT_EQ(WalkTestAccess::gathered(w).count(rock), 1u) << "the rock is used up all the same";
+    EXPECT_EQ(WorldDevSeam::gathered(w).count(rock), 1u) << "the rock is used up all the same";
 }
 
 TEST_F(WalkTest, ReachNeedsTheSameFloor) {
@@ -337,7 +330,7 @@ TEST_F(WalkTest, ReachNeedsTheSameFloor) {
     put_item(map_layout, herb, HERB);
     World& w = start();
     w.pending_gather = herb;
-    w._player_input();
+    w.act_on_input();
     EXPECT_TRUE(w.pending_gather.has_value()) << "a herb one floor down is not within reach";
     EXPECT_EQ(game.count_item("erva") + game.count_item("erva_azul"), 0);
 }
@@ -353,7 +346,7 @@ TEST_F(PathTest, BreadthFirstRulesAndBounds) {
     }
     World& w = start();
     // No corner cutting: the diagonal between two walls goes round.
-    const auto round = w._find_path(a, TilePos{61, 21, 7});
+    const auto round = WorldDevSeam::find_path(w, a, TilePos{61, 21, 7});
     ASSERT_FALSE(round.empty());
     EXPECT_GT(round.size(), 1u);
     for (std::size_t i = 0; i < round.size(); ++i) {
@@ -365,11 +358,11 @@ TEST_F(PathTest, BreadthFirstRulesAndBounds) {
     }
     // An occupied goal is reached; an adjacent end within one tile is no walk at all.
     creature_at(TilePos{64, 22, 7});
-    EXPECT_EQ(w._find_path(a, TilePos{64, 22, 7}).back(), (TilePos{64, 22, 7}));
-    EXPECT_TRUE(w._find_path(TilePos{63, 22, 7}, TilePos{64, 22, 7}, true).empty());
-    EXPECT_TRUE(w._find_path(a, a).empty());
+    EXPECT_EQ(WorldDevSeam::find_path(w, a, TilePos{64, 22, 7}).back(), (TilePos{64, 22, 7}));
+    EXPECT_TRUE(WorldDevSeam::find_path(w, TilePos{63, 22, 7}, TilePos{64, 22, 7}, true).empty());
+    EXPECT_TRUE(WorldDevSeam::find_path(w, a, a).empty());
     // Ties go by expansion order: east before south-east.
-    const auto tie = w._find_path(TilePos{50, 10, 7}, TilePos{52, 11, 7});
+    const auto tie = WorldDevSeam::find_path(w, TilePos{50, 10, 7}, TilePos{52, 11, 7});
     ASSERT_EQ(tie.size(), 2u);
     EXPECT_EQ(tie.front(), (TilePos{51, 10, 7}));
     // Bounds.
@@ -381,22 +374,22 @@ TEST_F(PathTest, BreadthFirstRulesAndBounds) {
     for (const Case c : {Case{10, 10, true}, Case{11, 10, false}, Case{24, 24, true}, Case{25, 24, false},
                          Case{40, 40, true}, Case{41, 40, false}}) {
         const TilePos from{5, 40, 7};
-        const auto route = w._find_path(from, TilePos{from.x + c.distance, from.y, 7}, false, c.bound);
+        const auto route = WorldDevSeam::find_path(w, from, TilePos{from.x + c.distance, from.y, 7}, false, c.bound);
         EXPECT_EQ(!route.empty(), c.found) << c.distance << " at " << c.bound;
         if (c.found) {
             EXPECT_EQ(route.size(), static_cast<std::size_t>(c.distance));
         }
     }
     // A blocked goal has no path.
-    EXPECT_TRUE(w._find_path(TilePos{38, 30, 7}, WALL_TILE).empty());
+    EXPECT_TRUE(WorldDevSeam::find_path(w, TilePos{38, 30, 7}, WALL_TILE).empty());
 }
 
 TEST_F(PathTest, TheGreedyStepNeverTakesTheGoal) {
     World& w = start();
     Creature* foe = creature_at(TilePos{OPEN.x + 1, OPEN.y, 7});
-    EXPECT_TRUE(w._next_step_towards(foe->tile, OPEN).none()) << "a monster beside the player holds its place";
+    EXPECT_TRUE(WorldDevSeam::next_step_towards(w, foe->tile, OPEN).none()) << "a monster beside the player holds its place";
     Creature* far = creature_at(TilePos{OPEN.x + 4, OPEN.y + 2, 7});
-    EXPECT_EQ(w._next_step_towards(far->tile, OPEN), (Step{-1, -1}));
+    EXPECT_EQ(WorldDevSeam::next_step_towards(w, far->tile, OPEN), (Step{-1, -1}));
 }
 
 TEST_F(PathTest, ClickPathsNearAndFar) {
@@ -550,12 +543,12 @@ TEST_F(FloorTest, TheRecallLandsBesideAGuildMate) {
     house.z = 7;
     house.inside = {{61, 10}, {62, 10}, {63, 10}};
     Creature* mate = creature_at(TilePos{61, 10, 7});
-    EXPECT_EQ(w._hq_landing(house), (TilePos{63, 10, 7})) << "not onto the mate, not into the wall";
+    EXPECT_EQ(WorldDevSeam::hq_landing(w, house), (TilePos{63, 10, 7})) << "not onto the mate, not into the wall";
     creature_at(TilePos{63, 10, 7});
-    EXPECT_EQ(w._hq_landing(house), (TilePos{61, 10, 7})) << "all taken: the first walkable";
+    EXPECT_EQ(WorldDevSeam::hq_landing(w, house), (TilePos{61, 10, 7})) << "all taken: the first walkable";
     EXPECT_EQ(w.occupied.at(TilePos{61, 10, 7}), mate);
     house.inside = {{62, 10}};
-    EXPECT_EQ(w._hq_landing(house), (TilePos{62, 10, 7})) << "nothing walkable: the first";
+    EXPECT_EQ(WorldDevSeam::hq_landing(w, house), (TilePos{62, 10, 7})) << "nothing walkable: the first";
 }
 
 }  // namespace

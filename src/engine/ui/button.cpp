@@ -147,6 +147,18 @@ void Button::gui_input(InputEvent& event) {
 }
 
 void Button::draw(Renderer& renderer) {
+    // A button its owner fades already (the shop's) is not faded twice.
+    if (!_disabled || modulate().a < 1.0f) {
+        _draw_face(renderer);
+        return;
+    }
+    const Color around = renderer.modulate();
+    renderer.set_modulate(Color{around.r, around.g, around.b, around.a * DISABLED_ALPHA});
+    _draw_face(renderer);
+    renderer.set_modulate(around);
+}
+
+void Button::_draw_face(Renderer& renderer) {
     const std::string_view state = draw_state();
     if (!_flat) {
         get_theme_stylebox(state)->draw(renderer, {0, 0, size().x, size().y});
@@ -178,8 +190,7 @@ void Button::draw(Renderer& renderer) {
     }
     if (_icon) {
         const float ih = static_cast<float>(_icon->height());
-        const Color tint = _disabled ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1};
-        renderer.draw_texture(*_icon, {0, 0, icon_w, ih}, {x, inner.y + std::floor((inner.h - ih) / 2), icon_w, ih}, tint);
+        renderer.draw_texture(*_icon, {0, 0, icon_w, ih}, {x, inner.y + std::floor((inner.h - ih) / 2), icon_w, ih});
         x += icon_w + sep;
     }
     if (!_text.empty()) {

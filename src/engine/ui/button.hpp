@@ -13,6 +13,10 @@ namespace quelmar {
 // of the left button over it, or on Enter and Space while focused.
 class Button : public Control {
 public:
+    // A disabled button is drawn at this opacity, whatever its style, as the shop fades what
+    // cannot be bought.
+    static constexpr float DISABLED_ALPHA = 0.45f;
+
     explicit Button(std::string text = "", std::string name = "");
     std::string_view theme_kind() const override { return "Button"; }
 
@@ -55,6 +59,7 @@ protected:
 
 private:
     void _set_holding(bool holding);
+    void _draw_face(Renderer& renderer);
 
     std::string _text;
     std::shared_ptr<Texture> _icon;

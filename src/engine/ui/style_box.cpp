@@ -60,16 +60,16 @@ struct KeptPicture {
     int sightings = 0;
 };
 
+// The pictures one renderer made, kept with that renderer.
+struct BoxPictures {
+    std::map<PictureKey, KeptPicture> by_key;
+};
+
 // A box seen once may be mid-animation; only one seen again is worth a picture.
 constexpr int SIGHTINGS_BEFORE_PICTURE = 2;
 constexpr std::size_t MAX_KEPT_PICTURES = 1024;
 // Past this a picture costs more memory than its copy saves.
 constexpr float MAX_PICTURE_AREA = 640.0f * 480.0f;
-
-std::map<PictureKey, KeptPicture>& kept_pictures() {
-    static std::map<PictureKey, KeptPicture> pictures;
-    return pictures;
-}
 
 // The target holds colours already multiplied by their alpha; a picture drawn with plain
 // alpha blending wants them straight.
@@ -87,8 +87,6 @@ void unpremultiply(Image& image) {
 }
 
 }  // namespace
-
-void StyleBoxFlat::forget_pictures() { kept_pictures().clear(); }
 
 void StyleBoxFlat::draw(Renderer& renderer, const FRect& rect) const {
     if (rect.w <= 0 || rect.h <= 0) {
@@ -152,7 +150,7 @@ bool StyleBoxFlat::_draw_picture(Renderer& renderer, const FRect& rect) const {
                          k,
                          screen.x - std::floor(screen.x),
                          screen.y - std::floor(screen.y)};
-    auto& pictures = kept_pictures();
+    auto& pictures = renderer.kept<BoxPictures>().by_key;
     auto found = pictures.find(key);
     if (found == pictures.end()) {
         if (pictures.size() >= MAX_KEPT_PICTURES) {

@@ -62,8 +62,6 @@ public:
 
     void draw(Renderer& renderer, const FRect& rect) const override;
     std::shared_ptr<StyleBox> duplicate() const override { return std::make_shared<StyleBoxFlat>(*this); }
-    // Forgets the kept pictures of boxes.
-    static void forget_pictures();
 
 protected:
     float default_margin(Side side) const override { return border_width[side]; }

@@ -19,7 +19,6 @@ namespace {
 constexpr Color GOLD_LINE{1, 0.85f, 0.35f};
 constexpr Color TRADED{1, 0.9f, 0.6f};
 constexpr Color OTHER_CLASS{0.85f, 0.45f, 0.4f};
-constexpr float UNAFFORDABLE_ALPHA = 0.45f;
 
 // The description's second line, or the type's name when it has one line only.
 std::string short_line(std::string_view key) {
@@ -130,7 +129,7 @@ void HUD::_fill_shop() {
         action->set_v_size_flags(size_flags::SHRINK_CENTER);
         if (buying && game.gold < price) {
             action->set_disabled(true);
-            action->set_modulate(Color{1, 1, 1, UNAFFORDABLE_ALPHA});
+            action->set_modulate(Color{1, 1, 1, Button::DISABLED_ALPHA});
         }
         action->keep(action->pressed.connect([this, key, price] { _shop_action(key, price); }));
     }

@@ -27,8 +27,6 @@ constexpr Color TAB_DIM{0.6f, 0.6f, 0.65f};
 constexpr Color CITY_WARNING{1.0f, 0.7f, 0.5f};
 constexpr Color ENOUGH{0.6f, 1.0f, 0.6f};
 constexpr Color SHORT{1.0f, 0.55f, 0.5f};
-// As the shop dims what cannot be bought.
-constexpr float CANNOT_ALPHA = 0.45f;
 
 std::string lower(std::string_view text) {
     // Station names begin with a plain capital; the rest is already lower case.
@@ -133,7 +131,7 @@ void GameWindows::_fill_crafting() {
         make->set_v_size_flags(size_flags::SHRINK_CENTER);
         // Drawn disabled, yet a press still says why it cannot be made.
         if (!usable || !game.can_craft(recipe.id).empty()) {
-            make->set_modulate(Color{1, 1, 1, CANNOT_ALPHA});
+            make->set_modulate(Color{1, 1, 1, Button::DISABLED_ALPHA});
         }
         const std::string id(recipe.id);
         make->keep(make->pressed.connect([this, id] { _craft(id); }));

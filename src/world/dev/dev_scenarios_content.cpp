@@ -30,7 +30,7 @@ TilePos plus(TilePos a, TilePos b) { return TilePos{a.x + b.x, a.y + b.y, a.z + 
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
-bool beside(TilePos a, TilePos b) { return a.z == b.z && World::_dist(a, b) == 1; }
+bool beside(TilePos a, TilePos b) { return a.z == b.z && World::tile_distance(a, b) == 1; }
 
 std::vector<int> ids_of(const std::vector<MapData::Id>& ids) { return {ids.begin(), ids.end()}; }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/geometry.hpp"
+#include "engine/image.hpp"
 #include "engine/json_util.hpp"
 
 namespace quelmar {
 
 // What only tests and the developer scenarios ask of the interface: presses and drags on its
-// cells as the pointer would make them. The HUD offers it beside the port; a world without
-// one skips those scenario steps.
+// cells as the pointer would make them, the story screen closed, faces cut for a sheet. The
+// HUD offers it beside the port; a world without one skips those scenario steps.
 class HudDevSeam {
 public:
     virtual ~HudDevSeam() = default;
@@ -21,6 +22,11 @@ public:
     virtual void bag_drop(int bag_index, const Json& payload) = 0;
     virtual bool hot_can_drop(Vec2 point, const Json& payload, int hotbar_index) = 0;
     virtual void hot_drop(Vec2 point, const Json& payload, int hotbar_index) = 0;
+    virtual bool story_shown() const = 0;
+    // Frees the story screen, as the developer scenarios close it.
+    virtual void close_story() = 0;
+    // The round portrait face the interface cuts from a figure's picture, `size` pixels square.
+    virtual Image face_image(const Image& figure, int size) = 0;
 };
 
 }  // namespace quelmar

@@ -21,6 +21,7 @@
 #include "world/dev/content_validator.hpp"
 #include "world/dev/dev_options.hpp"
 #include "world/dev/dev_report.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"
 
@@ -91,8 +92,8 @@ std::string family_mode(const std::string& tail) { return tail.starts_with('=') 
 }  // namespace
 
 void World::_close_prologue() {
-    if (hud != nullptr && hud->story_shown()) {
-        hud->close_story();
+    if (auto* const seam = dynamic_cast<HudDevSeam*>(hud); seam != nullptr && seam->story_shown()) {
+        seam->close_story();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "map/things.hpp"
 #include "world/dev/dev_exporters.hpp"
 #include "world/dev/dev_report.hpp"
+#include "world/dev/hud_dev_seam.hpp"
 #include "world/dev/id_label.hpp"
 #include "world/world.hpp"
 
@@ -67,10 +68,10 @@ void World::_face_test(const std::string& path) {
         std::cerr << "quelmar: --facetest= wants the PNG path after \"=\"; skipped\n";
         return;
     }
-    if (hud == nullptr) {
+    HudDevSeam* const faces = dynamic_cast<HudDevSeam*>(hud);
+    if (faces == nullptr) {
         std::cerr << "quelmar: --facetest=: no interface to cut the faces; the sheet shows the figures only\n";
     }
-    HudPort* const faces = hud;
     const Image sheet = DevExporters::face_sheet(things(), [faces](const Image& figure) {
         return faces != nullptr ? faces->face_image(figure, DevExporters::FACE_SIZE) : Image();
     });

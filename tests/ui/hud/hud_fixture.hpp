@@ -170,7 +170,7 @@ protected:
     }
     void move_to(TilePos tile) {
         world->place_creature(*world->player, tile);
-        real->set_zone(world->map->is_protection_zone(tile) ? world->_town_name(tile) : "");
+        real->set_zone(world->map->is_protection_zone(tile) ? world->town_name_at(tile) : "");
     }
     bool last_handled = false;
 };

@@ -290,15 +290,15 @@ TEST_F(HudTest, FrameSettingsTargetBadgeChipsAndRename) {
     settings.hud_scale = 1.5;
     settings.apply();
     EXPECT_FLOAT_EQ(viewport->content_scale(), 1.5f);
-    EXPECT_NEAR(w._cam->zoom().x, 1.3333f, 0.001f);
+    EXPECT_NEAR(w.camera()->zoom().x, 1.3333f, 0.001f);
     // A 1280 x 720 screen holds the HUD's 1024 x 600 at 1.2 at the most.
     viewport->set_size({1280, 720});
     settings.apply();
     EXPECT_FLOAT_EQ(viewport->content_scale(), 1.2f);
-    EXPECT_NEAR(w._cam->zoom().x, 1.6667f, 0.001f);
+    EXPECT_NEAR(w.camera()->zoom().x, 1.6667f, 0.001f);
     w.debug_zoom = 0.5;
     settings.apply();
-    EXPECT_FLOAT_EQ(w._cam->zoom().x, 0.5f);
+    EXPECT_FLOAT_EQ(w.camera()->zoom().x, 0.5f);
 
     auto* boss = tree.root().add<Creature>(things);
     boss->display_name = "Rei Goblin";

@@ -182,7 +182,7 @@ protected:
     void move_hero(TilePos tile) {
         world->place_creature(*world->player, tile);
         rig->game.pos = tile;
-        hud->set_zone(world->map->is_protection_zone(tile) ? world->_town_name(tile) : "");
+        hud->set_zone(world->map->is_protection_zone(tile) ? world->town_name_at(tile) : "");
     }
 
 private:

@@ -103,7 +103,7 @@ protected:
     }
     // A remote player beside the hero, known by its peer.
     Creature& remote(int peer, const std::string& name, int level = 30, const std::string& guild = "") {
-        Creature* c = WorldTestAccess::make_creature(*world, 18);
+        Creature* c = WorldDevSeam::make_creature(*world, 18);
         c->is_remote = true;
         c->display_name = name;
         c->player_level = level;

@@ -11,6 +11,7 @@
 #include "game/game.hpp"
 #include "ui/windows/game_windows_fixture.hpp"
 #include "ui/windows/window_list.hpp"
+#include "world/dev/world_dev_seam.hpp"
 
 namespace quelmar {
 namespace {
@@ -30,7 +31,7 @@ protected:
     }
     void drop(std::vector<World::CorpseItem> items, std::int64_t gold) {
         world->corpse_loot.erase(corpse);
-        world->_corpse_add(corpse, "Porco", items, gold);
+        WorldDevSeam::corpse_add(*world, corpse, "Porco", items, gold);
     }
     static std::vector<World::CorpseItem> pig() {
         ItemExtra tier2;

@@ -11,6 +11,7 @@
 #include "game/game.hpp"
 #include "game/settings.hpp"
 #include "ui/windows/game_windows_fixture.hpp"
+#include "world/dev/world_dev_seam.hpp"
 
 namespace quelmar {
 namespace {
@@ -49,7 +50,7 @@ protected:
                  TilePos corpse = world->player->tile;
                  corpse.x += 1;
                  world->corpse_loot.erase(corpse);
-                 world->_corpse_add(corpse, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}}, 10);
+                 WorldDevSeam::corpse_add(*world, corpse, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}}, 10);
                  windows->open_loot(corpse);
              },
              of(&GameWindows::loot)},

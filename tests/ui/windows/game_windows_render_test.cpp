@@ -13,6 +13,7 @@
 #include "ui/windows/item_slot.hpp"
 #include "ui/hud/skill_icons.hpp"
 #include "ui/windows/game_windows_fixture.hpp"
+#include "world/dev/world_dev_seam.hpp"
 
 namespace quelmar {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(GameWindowsRenderTest, Loot) {
     east.x += 1;
     ItemExtra tier2;
     tier2.tier = 2;
-    world->_corpse_add(east, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, tier2}}, 10);
+    WorldDevSeam::corpse_add(*world, east, "Porco", {{"carne", 1, {}}, {"couro", 1, {}}, {"espada_longa", 1, tier2}}, 10);
     windows->open_loot(east);
     shoot("loot.png");
     EXPECT_TRUE(windows->any_open());

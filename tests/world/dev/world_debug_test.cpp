@@ -76,16 +76,16 @@ TEST_F(DebugTest, AnOptionGivenTwiceActsTwiceAndAMisspeltOneDoesNothing) {
 TEST_F(DebugTest, ZoomSetsTheCameraAndIsKept) {
     World& w = start_with({"--zoom=1.5", "--atx=1,2", "--autowalkx"});
     EXPECT_DOUBLE_EQ(w.debug_zoom, 1.5);
-    EXPECT_FLOAT_EQ(w._cam->zoom().x, 1.5f);
-    EXPECT_FLOAT_EQ(w._cam->zoom().y, 1.5f);
-    EXPECT_FALSE(w._autowalk) << "an option with something appended is no option";
+    EXPECT_FLOAT_EQ(w.camera()->zoom().x, 1.5f);
+    EXPECT_FLOAT_EQ(w.camera()->zoom().y, 1.5f);
+    EXPECT_FALSE(WorldDevSeam::autowalk(w)) << "an option with something appended is no option";
     EXPECT_EQ(w.player->tile, ALVORADA);
 }
 
 TEST_F(DebugTest, TheAutomaticWalkTurnsAtObstaclesAndReportsEveryThreeHundredFrames) {
     game.pos = TilePos{WALL_TILE.x - 3, WALL_TILE.y, 7};
     World& w = start_with({"--autowalk"});
-    ASSERT_TRUE(w._autowalk);
+    ASSERT_TRUE(WorldDevSeam::autowalk(w));
     testing::internal::CaptureStdout();
     std::vector<TilePos> visited{w.player->tile};
     for (int i = 0; i < 600; ++i) {
@@ -185,7 +185,7 @@ TEST_F(DebugTest, TheSpawnRowMakesTheMonsterThreeTilesEastAfterASecond) {
     ASSERT_EQ(w.monsters.size(), before + 1);
     const Creature* pig = w.monsters.back();
     EXPECT_EQ(pig->display_name, "Porco");
-    EXPECT_LE(World::_dist(pig->tile, TilePos{hero.x + 3, hero.y, hero.z}), 6);
+    EXPECT_LE(World::tile_distance(pig->tile, TilePos{hero.x + 3, hero.y, hero.z}), 6);
 }
 
 TEST_F(DebugTest, TheRiftRowWaitsForTheEndOfTheStartUpFrame) {
