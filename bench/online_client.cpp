@@ -1,9 +1,8 @@
 // The online client on the software renderer at 1280 x 720 over the forged map's Porto
 // Alvorada: frames with 0 and 100 players announced through the real client dispatch, each
 // stepping once a second, ten chat lines a second, a party of five and the trade window open;
-// the dispatch of 100 moves; the online layer's share of a frame; a guild window fill of 100
-// members. A table of the goals closes the run. Until the world mirrors the players it is told
-// of, the 100 players cost only their dispatch.
+// 60 mirrored monsters walking besides; the dispatch of 100 moves; the online layer's share of
+// a frame; a guild window fill of 100 members. A table of the goals closes the run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +20,8 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
+#include "bench_stage.hpp"
+#include "net/pve/mob_records.hpp"
 #include "support/bench_env.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/online/online_ui.hpp"
@@ -35,73 +36,30 @@ namespace {
 constexpr int PLAYERS = 100;
 constexpr int FRAMES_PER_SECOND = 60;
 
-// The wire without a server: every call goes nowhere.
-class NullSink final : public RpcSink {
-public:
-    bool send(int /*peer*/, const RpcCall& /*call*/, bool /*reliable*/) override { return true; }
-};
+constexpr int MONSTERS = 60;
 
 struct Stage {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quelmar-bench-online-" + std::to_string(getpid()));
-    std::unique_ptr<test::WorldRig> rig;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Viewport> viewport;
-    NullSink sink;
-    World* world = nullptr;
-    HUD* hud = nullptr;
-    OnlineUI* ui = nullptr;
+    bench::NullSink sink;
+    bench::BenchStage base{"online", [this](test::WorldRig& rig) {
+                               rig.game.level = 40;
+                               bench::go_online(rig, sink);
+                           }};
+    test::WorldRig* rig = base.rig.get();
+    World* world = base.world;
+    HUD* hud = base.hud;
+    OnlineUI* ui = hud != nullptr ? hud->online_ui : nullptr;
     TilePos temple{};
     int frame_count = 0;
     int players = 0;
+    int monsters = 0;
 
     Stage() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        test::use_bench_folders(dir / "user");
-        std::filesystem::create_directories(dir);
-        rig = std::make_unique<test::WorldRig>(dir);
-        if (!rig->things.load(data_dir()).empty()) {
+        if (ui == nullptr) {
             return;
         }
-        UIStyle::set_things(&rig->things);
-        Items::set_image_source(std::make_shared<ThingsItemImages>(rig->things));
-        Window::Options options;
-        options.software = true;
-        window = Window::open(options);
-        if (window == nullptr) {
-            return;
-        }
-        viewport = std::make_unique<Viewport>(rig->tree);
-        viewport->set_size(window->size());
-        const test::QuietStdout quiet;
-        auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things);
-        if (!bundle || !bundle->map) {
-            return;
-        }
-        Game& game = rig->game;
-        game.new_game("Bench", "guerreiro");
-        game.seen_intro = true;
-        game.level = 40;
-        rig->net.set_sink(&sink);
-        rig->net.set_online(true);
-        rig->net.my_id = 1;
-        auto owned = std::make_unique<HUD>();
-        hud = owned.get();
-        world = rig->enter(std::move(bundle), std::move(owned));
-        rig->advance(1.0 / 60.0);
-        ui = hud->online_ui;
         temple = world->player->tile;
         _party_and_trade();
-    }
-    ~Stage() {
-        if (world != nullptr) {
-            rig->leave(world);
-        }
-        Items::set_image_source(nullptr);
-        viewport.reset();
-        rig.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        add_monsters(MONSTERS);
     }
 
     void _party_and_trade() {
@@ -137,6 +95,37 @@ struct Stage {
             rig->net.dispatch(RpcHost::SERVER_ID, RpcCall{"Net", "s_move", Json::array({i + 2, at.x, at.y, at.z, 1})});
         }
     }
+    // Monsters the server mirrors, in a band south of the players, each with its health.
+    TilePos monster_spot(int i, int step) const {
+        return TilePos{temple.x - 12 + (i % 20) + (step % 2), temple.y + 3 + i / 20 * 2, temple.z};
+    }
+    void add_monsters(int count) {
+        const std::vector<std::string_view> names = {"Lobo", "Porco", "Goblin", "Urso"};
+        Json entries = Json::array();
+        for (int i = 0; i < count; ++i) {
+            MobAddEntry e;
+            e.id = 1000 + i;
+            e.name = std::string(names[static_cast<std::size_t>(i) % names.size()]);
+            e.pos = monster_spot(i, 0);
+            e.hp = 40 + i;
+            e.max_hp = 100;
+            entries.push_back(e.to_json());
+        }
+        rig->net.dispatch(RpcHost::SERVER_ID, RpcCall{"Pve", "s_mob_add", Json::array({entries})});
+        monsters = count;
+    }
+    // A tenth of a second of the monsters' walk: every one steps once a second.
+    void monster_steps(int step) {
+        Json entries = Json::array();
+        for (int i = step % 10; i < monsters; i += 10) {
+            MobUpdEntry e;
+            e.id = 1000 + i;
+            e.pos = monster_spot(i, step / 10);
+            e.hp = 40 + (i + step) % 60;
+            entries.push_back(e.to_json());
+        }
+        rig->net.dispatch(RpcHost::SERVER_ID, RpcCall{"Pve", "s_mob_upd", Json::array({entries})});
+    }
     // One frame of play: a tenth of the players step, and a chat line every sixth frame.
     double frame() {
         ++frame_count;
@@ -149,8 +138,11 @@ struct Stage {
             const test::QuietStdout quiet;
             rig->net.chat.emit("mundo", "Jogador7", "Vendo poções em Porto Alvorada, chamem!");
         }
+        if (monsters > 0 && frame_count % (FRAMES_PER_SECOND / 10) == 0) {
+            monster_steps(frame_count);
+        }
         const double dispatch = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return dispatch + rig->drawn_frame(*viewport, window->renderer());
+        return dispatch + base.frame();
     }
     void set_layer_shown(bool shown) {
         for (Control* c : {static_cast<Control*>(ui->party_panel), static_cast<Control*>(ui->trade_window.panel),
@@ -166,22 +158,26 @@ Stage& stage() {
     return s;
 }
 
+double worst_0 = 0, worst_100 = 0;
 double mean_0 = 0, mean_100 = 0, layer_shown = 0, layer_hidden = 0, moves_ms = 0, fill_ms = 0;
 
-void run_frames(benchmark::State& state, double* mean_out) {
+void run_frames(benchmark::State& state, double* mean_out, double* worst_out = nullptr) {
     Stage& s = stage();
     test::time_frames(state, [&s] { return s.frame(); }, [](std::int64_t) {});
     *mean_out = state.counters["mean_ms"];
+    if (worst_out != nullptr) {
+        *worst_out = state.counters["worst_ms"];
+    }
 }
 
-void BM_Frame(benchmark::State& state, int count, double* out) {
+void BM_Frame(benchmark::State& state, int count, double* out, double* worst) {
     Stage& s = stage();
     if (s.ui == nullptr) {
         state.SkipWithError("no forged data, window or map");
         return;
     }
     s.announce(count);
-    run_frames(state, out);
+    run_frames(state, out, worst);
 }
 
 void BM_OnlineLayer(benchmark::State& state, bool shown, double* out) {
@@ -244,7 +240,9 @@ void row(const char* what, double figure, const char* goal, bool met) {
 void print_goals() {
     std::printf("\n| %-34s | %12s | %-18s | %-7s |\n", "measure", "this run", "goal", "");
     row("frame mean, 0 players", mean_0, "", true);
+    row("frame worst, 0 players", worst_0, "", true);
     row("frame mean, 100 players", mean_100, "", true);
+    row("frame worst, 100 players", worst_100, "", true);
     row("100 players added to the mean", mean_100 - mean_0, "<= 3 ms", mean_100 - mean_0 <= 3.0);
     row("100 s_move dispatched", moves_ms, "< 0.2 ms", moves_ms < 0.2);
     row("online layer's share of a frame", layer_shown - layer_hidden, "< 1 ms", layer_shown - layer_hidden < 1.0);
@@ -256,7 +254,7 @@ void print_goals() {
 
 int main(int argc, char** argv) {
     using namespace quelmar;
-    benchmark::RegisterBenchmark("BM_Frame/0_players", [](benchmark::State& s) { BM_Frame(s, 0, &mean_0); })
+    benchmark::RegisterBenchmark("BM_Frame/0_players", [](benchmark::State& s) { BM_Frame(s, 0, &mean_0, &worst_0); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
     benchmark::RegisterBenchmark("BM_OnlineLayer/hidden", [](benchmark::State& s) { BM_OnlineLayer(s, false, &layer_hidden); })
@@ -265,17 +263,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_OnlineLayer/shown", [](benchmark::State& s) { BM_OnlineLayer(s, true, &layer_shown); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
-    benchmark::RegisterBenchmark("BM_Frame/100_players", [](benchmark::State& s) { BM_Frame(s, PLAYERS, &mean_100); })
+    benchmark::RegisterBenchmark("BM_Frame/100_players", [](benchmark::State& s) { BM_Frame(s, PLAYERS, &mean_100, &worst_100); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
     benchmark::RegisterBenchmark("BM_Dispatch100Moves", BM_Dispatch100Moves)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_GuildFill100", BM_GuildFill100)->Unit(benchmark::kMillisecond)->Iterations(50);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    print_goals();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_then_print(argc, argv, print_goals);
 }

@@ -25,6 +25,7 @@
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
+#include "bench_stage.hpp"
 #include "support/bench_env.hpp"
 #include "ui/windows/game_windows.hpp"
 #include "ui/hud/hud.hpp"
@@ -45,68 +46,22 @@ namespace {
 constexpr const char* BAG_GOODS[] = {"pocao_vida", "espada_curta", "elmo_ferro", "minerio", "anel_prata",
                                      "machado",    "pocao_mana",   "maca"};
 
-struct Stage {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quelmar-bench-windows-" + std::to_string(getpid()));
-    std::unique_ptr<test::WorldRig> rig;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Viewport> viewport;
-    World* world = nullptr;
-    HUD* hud = nullptr;
+// The hero carries a full bag and two friends.
+void outfit(test::WorldRig& rig) {
+    Game& game = rig.game;
+    game.level = 30;
+    game.gold = 6000;
+    game.equip["backpack"] = "mochila_grande";
+    for (std::size_t i = 0; i < game.bag.size(); ++i) {
+        game.bag[i] = BagEntry{BAG_GOODS[i % std::size(BAG_GOODS)], 1 + static_cast<std::int64_t>(i % 3), {}};
+    }
+    game.friends = {"Corvo", "Ágata"};
+}
 
-    Stage() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        test::use_bench_folders(dir / "user");
-        std::filesystem::create_directories(dir);
-        rig = std::make_unique<test::WorldRig>(dir);
-        if (!rig->things.load(data_dir()).empty()) {
-            return;
-        }
-        UIStyle::set_things(&rig->things);
-        Items::set_image_source(std::make_shared<ThingsItemImages>(rig->things));
-        Window::Options options;
-        options.software = true;
-        window = Window::open(options);
-        if (window == nullptr) {
-            return;
-        }
-        viewport = std::make_unique<Viewport>(rig->tree);
-        viewport->set_size(window->size());
-        const test::QuietStdout quiet;
-        auto bundle = WorldLoader::load_now(WorldLoader::default_map_path(), &rig->things);
-        if (!bundle || !bundle->map) {
-            return;
-        }
-        Game& game = rig->game;
-        game.new_game("Bench", "guerreiro");
-        game.seen_intro = true;
-        game.level = 30;
-        game.gold = 6000;
-        game.equip["backpack"] = "mochila_grande";
-        for (std::size_t i = 0; i < game.bag.size(); ++i) {
-            game.bag[i] = BagEntry{BAG_GOODS[i % std::size(BAG_GOODS)], 1 + static_cast<std::int64_t>(i % 3), {}};
-        }
-        game.friends = {"Corvo", "Ágata"};
-        auto owned = std::make_unique<HUD>();
-        hud = owned.get();
-        world = rig->enter(std::move(bundle), std::move(owned));
-        rig->advance(1.0 / 60.0);
-    }
-    ~Stage() {
-        if (world != nullptr) {
-            rig->leave(world);
-        }
-        Items::set_image_source(nullptr);
-        viewport.reset();
-        rig.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    double frame() { return rig->drawn_frame(*viewport, window->renderer()); }
-};
+using Stage = bench::BenchStage;
 
 Stage& stage() {
-    static Stage s;
+    static Stage s("windows", outfit);
     return s;
 }
 
@@ -294,12 +249,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_WorldAndHudFrame", BM_WorldAndHudFrame)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(200);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    print_goals();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_then_print(argc, argv, print_goals);
 }

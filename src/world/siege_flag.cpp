@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/font.hpp"
 #include "engine/renderer.hpp"
 
 namespace quelmar {
@@ -44,15 +43,6 @@ void SiegeFlag::draw(Renderer& renderer) {
     const std::array<Vec2, 3> pennant{Vec2{foot_x + 1.5f, top_y}, Vec2{foot_x + 15.0f, top_y + 5.0f},
                                       Vec2{foot_x + 1.5f, top_y + 10.0f}};
     renderer.fill_polygon(pennant, owner().empty() ? PENNANT_RED : PENNANT_GOLD);
-    const auto font = Font::sans();
-    if (!font || !font->ok()) {
-        return;
-    }
-    const std::string text = label();
-    const float w = font->text_width(text, LABEL_SIZE);
-    const Vec2 at{foot_x - w / 2.0f, top_y - 2.0f - static_cast<float>(font->ascent(LABEL_SIZE))};
-    renderer.draw_text(*font, text, at,
-                       TextStyle{.size = LABEL_SIZE, .color = Color{1, 1, 1, 1}, .edge_color = Color{0, 0, 0, 1}});
 }
 
 }  // namespace quelmar

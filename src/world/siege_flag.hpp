@@ -9,8 +9,9 @@
 namespace quelmar {
 
 // A fortress's flag on the map, drawn from its record: while a siege is on, the red outline of
-// the siege zone and the gold square of the flag zone; always the pole, a pennant (red without
-// an owner, gold with one) and the label "name — owner". Placed at its site tile's top-left.
+// the siege zone and the gold square of the flag zone; always the pole and a pennant (red
+// without an owner, gold with one). Its label "name — owner" is a SiegeFlagLabel of its own,
+// drawn over the creatures. Placed at its site tile's top-left.
 class SiegeFlag : public CanvasItem {
 public:
     static constexpr int T = 32;
@@ -39,7 +40,7 @@ public:
     bool active() const { return json_bool(_fort, "active"); }
     int radius() const;
     int flag_radius() const;
-    // The label over the pennant.
+    // The label over the pennant, drawn by its SiegeFlagLabel.
     std::string label() const;
 
     void draw(Renderer& renderer) override;

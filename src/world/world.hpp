@@ -714,6 +714,23 @@ private:
     // Two clients against a server: chat, trade, duel, a fight and a guild, printed as NETTEST lines.
     Task _net_test(std::string role);
     std::pair<int, Creature*> _first_remote() const;
+    // Against the server's monsters and world events (dev_scenarios_pve.cpp): a shared kill and
+    // monsters closing in, a world boss and an invasion, the final boss's room, the abilities.
+    Task _pve_test(std::string role);
+    Task _ev_test(std::string role);
+    Task _final_test(std::string role);
+    Task _abil_test();
+    // The hero put straight on a tile, that floor and view shown, the move reported.
+    void _stand_at(TilePos tile);
+    // The live mirrors by server id, in id order.
+    std::vector<std::pair<int, Creature*>> _mirrors() const;
+    void _refill(std::int64_t health);
+    // "health/maximum" of the mirror of that name, or "não vejo".
+    std::string _boss_state(const std::string& name) const;
+    // The server id of the mirror of that name within `radius` of the hero; 0 for none.
+    int _mirror_named_near(const std::string& name, int radius) const;
+    // Hits the mirror until it is gone or down to `share` of its maximum health.
+    Task _beat_down(int sid, double share);
 
 };
 

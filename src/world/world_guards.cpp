@@ -10,6 +10,7 @@
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
 #include "world/siege_flag.hpp"
+#include "world/siege_flag_label.hpp"
 #include "world/wire_read.hpp"
 #include "world/world.hpp"
 
@@ -164,6 +165,7 @@ void World::_on_siege(const Json& record) {
             flag = view->add<SiegeFlag>();
             flag->set_z_index(FLAG_LAYER);
             flags[key] = NodeRef<SiegeFlag>(flag);
+            view->add<SiegeFlagLabel>(*flag);
         }
         flag->set_fort(fort);
         const std::optional<TilePos> site = wire_tile_list(json_list(fort, "site"));

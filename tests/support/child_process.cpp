@@ -43,8 +43,12 @@ int status_of(int raw) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const Env& env,
-                           const std::filesystem::path& capture_dir)
+                           const std::filesystem::path& capture_dir, const std::string& log_name)
     : _capture_dir(capture_dir) {
+    if (!_capture_dir.empty()) {
+        _out_path = _capture_dir / (log_name.empty() ? "stdout.txt" : log_name + ".log");
+        _err_path = _capture_dir / (log_name.empty() ? "stderr.txt" : log_name + ".err.log");
+    }
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -58,8 +62,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
             setenv(name.c_str(), value.c_str(), 1);
         }
         if (!_capture_dir.empty()) {
-            redirect(_capture_dir / "stdout.txt", STDOUT_FILENO);
-            redirect(_capture_dir / "stderr.txt", STDERR_FILENO);
+            redirect(_out_path, STDOUT_FILENO);
+            redirect(_err_path, STDERR_FILENO);
         }
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -97,8 +101,8 @@ bool ChildProcess::_reap(double seconds, int& status) {
 ChildProcess::Result ChildProcess::_result(int status, bool timed_out) const {
     Result result{status, timed_out, "", ""};
     if (!_capture_dir.empty()) {
-        result.out = read_all(_capture_dir / "stdout.txt");
-        result.err = read_all(_capture_dir / "stderr.txt");
+        result.out = read_all(_out_path);
+        result.err = read_all(_err_path);
     }
     return result;
 }
@@ -128,7 +132,7 @@ ChildProcess::Result ChildProcess::wait(double timeout_seconds, double grace_sec
 }
 
 bool ChildProcess::_next_line_matching(std::string_view pattern, bool at_end, std::string& line) {
-    std::ifstream in(_capture_dir / "stdout.txt", std::ios::binary);
+    std::ifstream in(_out_path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(_read_at));
     std::stringstream fresh;
     fresh << in.rdbuf();
@@ -170,7 +174,7 @@ std::optional<std::string> ChildProcess::wait_for_line(std::string_view pattern,
     }
 }
 
-std::string ChildProcess::output() const { return _capture_dir.empty() ? "" : read_all(_capture_dir / "stdout.txt"); }
+std::string ChildProcess::output() const { return _capture_dir.empty() ? "" : read_all(_out_path); }
 
 ChildProcess::Result ChildProcess::stop(double grace_seconds) {
     if (_pid > 0) {

@@ -14,14 +14,15 @@
 namespace quelmar::test {
 
 // Another program run beside the test: its environment set on top of ours, its standard output
-// and error kept in files of `capture_dir` (inherited when that is empty), and a stop that asks
-// with SIGTERM before it forces with SIGKILL.
+// and error kept in files of `capture_dir` (inherited when that is empty) named "stdout.txt" and
+// "stderr.txt", or "<log_name>.log" and "<log_name>.err.log", and a stop that asks with SIGTERM
+// before it forces with SIGKILL.
 class ChildProcess {
 public:
     using Env = std::vector<std::pair<std::string, std::string>>;
 
     ChildProcess(const std::string& program, const std::vector<std::string>& args, const Env& env = {},
-                 const std::filesystem::path& capture_dir = {});
+                 const std::filesystem::path& capture_dir = {}, const std::string& log_name = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -51,6 +52,9 @@ public:
     std::optional<std::string> wait_for_line(std::string_view pattern, double seconds);
     // The captured standard output so far.
     std::string output() const;
+    // Where the standard output and error are kept (empty paths when inherited).
+    std::filesystem::path out_path() const { return _out_path; }
+    std::filesystem::path err_path() const { return _err_path; }
 
 private:
     bool _reap(double seconds, int& status);
@@ -62,6 +66,8 @@ private:
     pid_t _pid = -1;
     std::optional<int> _status;
     std::filesystem::path _capture_dir;
+    std::filesystem::path _out_path;
+    std::filesystem::path _err_path;
     std::uintmax_t _read_at = 0;  // bytes of standard output already read into lines
     std::string _partial;         // a line still being written
 };

@@ -7,6 +7,7 @@
 #include "map/map_view.hpp"
 #include "map/render_scene.hpp"
 #include "world/siege_flag.hpp"
+#include "world/siege_flag_label.hpp"
 #include "world_fixture.hpp"
 
 namespace quelmar::test::world {
@@ -135,6 +136,25 @@ TEST_F(RealmLookTest, SiegeRecordsPlaceOneFlagPerFort) {
     EXPECT_TRUE(flag->is_visible());
     EXPECT_EQ(flag->position(), (Vec2{32.0f * site.x, 32.0f * site.y}));
     EXPECT_EQ(flag->label(), "Bastião Esquecido — Leões");
+    // The label is a node of its own beside the flag, drawn after every creature and name there.
+    const auto label_of = [&](const SiegeFlag* f) -> SiegeFlagLabel* {
+        for (const auto& child : w.view->children()) {
+            if (auto* label = dynamic_cast<SiegeFlagLabel*>(child.get()); label != nullptr && label->flag() == f) {
+                return label;
+            }
+        }
+        return nullptr;
+    };
+    SiegeFlagLabel* label = label_of(flag);
+    ASSERT_NE(label, nullptr);
+    frame();
+    EXPECT_EQ(label->position(), flag->position());
+    EXPECT_TRUE(label->is_visible());
+    for (const CanvasItem* item : w.view->canvas_children()) {
+        if (dynamic_cast<const Creature*>(item) != nullptr) {
+            EXPECT_LT(item->z_index(), label->z_index()) << "a creature drawn over the flag's label";
+        }
+    }
     // The forts list form keeps the same flag; a second fort gets its own.
     siege(Json{{"forts", Json::array({fort(site, false), fort(TilePos{10, 10, 8}, false, "", {{"key", "torre"}})})}});
     ASSERT_EQ(w.flags.size(), 2u);
@@ -145,6 +165,8 @@ TEST_F(RealmLookTest, SiegeRecordsPlaceOneFlagPerFort) {
     // Floor changes show the flags of the floor shown.
     w.change_floor(TilePos{HERO.x, HERO.y, 8});
     EXPECT_FALSE(flag->is_visible());
+    frame();
+    EXPECT_FALSE(label->is_visible());
     EXPECT_TRUE(w.flags.at("torre")->is_visible());
     // Defaults, and a record with neither form.
     siege(Json{{"site", Json::array({1, 1, 8})}, {"radius", "largo"}, {"flag", 1'000'000}});

@@ -219,6 +219,19 @@ void LineEdit::gui_input(InputEvent& event) {
     }
 }
 
+int LineEdit::placeholder_font_size() const {
+    int font_size = get_theme_font_size();
+    const auto font = get_theme_font();
+    if (!font || _placeholder.empty()) {
+        return font_size;
+    }
+    const float room = get_theme_stylebox("normal")->content_rect({0, 0, size().x, size().y}).w;
+    while (font_size > PLACEHOLDER_MIN_SIZE && font->text_width(_placeholder, font_size) > room) {
+        --font_size;
+    }
+    return font_size;
+}
+
 void LineEdit::draw(Renderer& renderer) {
     const bool focused = has_focus();
     const auto box = get_theme_stylebox(focused ? "focus" : "normal");
@@ -244,8 +257,11 @@ void LineEdit::draw(Renderer& renderer) {
     renderer.push_clip(inner.grown(1, 0, 1, 0));
     if (shown.empty()) {
         if (!_placeholder.empty()) {
-            style.color = get_theme_color("font_placeholder_color");
-            renderer.draw_text(*font, _placeholder, {x, y}, style);
+            TextStyle hint = style;
+            hint.size = placeholder_font_size();
+            hint.color = get_theme_color("font_placeholder_color");
+            const float hint_y = inner.y + std::floor((inner.h - static_cast<float>(font->line_height(hint.size))) / 2);
+            renderer.draw_text(*font, _placeholder, {x, hint_y}, hint);
         }
     } else {
         style.color = get_theme_color("font_color");

@@ -20,6 +20,10 @@ public:
     void set_text(std::string text);
     const std::string& placeholder() const { return _placeholder; }
     void set_placeholder(std::string text);
+    // The size the placeholder is drawn at: the field's own font size, or smaller (not below
+    // PLACEHOLDER_MIN_SIZE) until it fits the field's inside, so a hint is never cut.
+    int placeholder_font_size() const;
+    static constexpr int PLACEHOLDER_MIN_SIZE = 8;
     // 0: no limit.
     std::size_t max_length() const { return _max_length; }
     void set_max_length(std::size_t characters);

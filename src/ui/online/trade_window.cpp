@@ -287,13 +287,12 @@ void OnlineUI::_on_trade(const Json& state) {
     _report("TROCA estado: minha=" + to_compact_json(mine) + " deles=" + to_compact_json(theirs) +
             " ok=" + (my_ok ? "true" : "false") + "/" + (their_ok ? "true" : "false"));
     if (_autoaccept()) {
-        if (empty_offer(mine) && !lines_of(json_list(theirs, "items")).empty()) {
-            // Once a trade: a server that refuses the gold must not be asked again and again.
-            if (!_auto_offered) {
-                _auto_offered = true;
-                _set_trade_gold(100);
-                _push_offer();
-            }
+        // Once a trade: a server that refuses the gold must not be asked again and again, and an
+        // answer it emptied still confirms the other's offer.
+        if (!_auto_offered && empty_offer(mine) && !lines_of(json_list(theirs, "items")).empty()) {
+            _auto_offered = true;
+            _set_trade_gold(100);
+            _push_offer();
         } else if (their_ok && !my_ok) {
             net.trade("confirm");
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/text.hpp"
+#include "engine/tile_pos.hpp"
 
 namespace quelmar {
 
@@ -18,6 +19,11 @@ inline void report_line(const std::string& text) {
 }
 
 inline std::string yes(bool value) { return value ? "true" : "false"; }
+
+// "(x, y, z)".
+inline std::string xyz_text(const TilePos& t) {
+    return "(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ", " + std::to_string(t.z) + ")";
+}
 
 // "[a, b]".
 template <typename T>

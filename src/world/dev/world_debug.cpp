@@ -49,6 +49,20 @@ std::string rare_entry(const BagEntry& entry) {
 }
 
 // "x,y" or "x,y,z" (z defaults to the surface).
+// Whether the role is one of the scenario's letters; a stray one is told once and nothing runs.
+bool known_role(std::string_view option, const std::string& role, std::string_view letters) {
+    if (role.size() == 1 && letters.find(role[0]) != std::string_view::npos) {
+        return true;
+    }
+    std::string listed;
+    for (const char letter : letters) {
+        listed += listed.empty() ? std::string(1, letter) : std::string(", ") + letter;
+    }
+    std::cerr << "quelmar: " << option << " wants the role " << listed << ", not \"" << role
+              << "\"; the scenario does not run\n";
+    return false;
+}
+
 std::optional<TilePos> tile_of(const std::string& text) {
     std::vector<int> parts;
     std::size_t from = 0;
@@ -272,6 +286,26 @@ std::span<const DevOption> World::_dev_options() {
          [](World& w, const std::string& role) { w.tree()->start(w._gm_test(role)); }},
         {"--nettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& role) { w.tree()->start(w._net_test(role)); }},
+        {"--pvetest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--pvetest=", role, "ab")) {
+                 w.tree()->start(w._pve_test(role));
+             }
+         }},
+        {"--evtest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--evtest=", role, "ab")) {
+                 w.tree()->start(w._ev_test(role));
+             }
+         }},
+        {"--finaltest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string& role) {
+             if (known_role("--finaltest=", role, "ab")) {
+                 w.tree()->start(w._final_test(role));
+             }
+         }},
+        {"--abiltest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
+         [](World& w, const std::string&) { w.tree()->start(w._abil_test()); }},
         {"--factest", DevMatch::FAMILY, DevTiming::AFTER, 1.2, false,
          [](World& w, const std::string& tail) { w._faction_test(family_mode(tail)); }},
         // The world's hidden content: each closes the prologue first.

@@ -2,7 +2,9 @@
 
 #include "engine/canvas_layer.hpp"
 #include "engine/clock.hpp"
+#include "engine/font.hpp"
 #include "engine/scene_tree.hpp"
+#include "engine/ui/style_box.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/line_edit.hpp"
@@ -112,6 +114,20 @@ TEST_F(Widgets, LineEditLimitsAndSecretText) {
     EXPECT_TRUE(edit.wants_text_input());
     edit.set_editable(false);
     EXPECT_FALSE(edit.wants_text_input());
+}
+
+TEST_F(Widgets, APlaceholderWiderThanTheFieldIsDrawnSmallerToFit) {
+    auto* edit = tree.root().add<LineEdit>();
+    edit->set_placeholder("Enter para falar • @nome = privado");
+    edit->set_size({400, 28});
+    const int own = edit->get_theme_font_size();
+    EXPECT_EQ(edit->placeholder_font_size(), own);
+    edit->set_size({200, 28});
+    const int fitted = edit->placeholder_font_size();
+    EXPECT_LT(fitted, own);
+    EXPECT_GE(fitted, LineEdit::PLACEHOLDER_MIN_SIZE);
+    const float room = edit->get_theme_stylebox("normal")->content_rect({0, 0, 200, 28}).w;
+    EXPECT_LE(edit->get_theme_font()->text_width(edit->placeholder(), fitted), room);
 }
 
 TEST_F(Widgets, ScrollContainerScrollsOverButtons) {

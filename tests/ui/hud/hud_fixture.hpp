@@ -3,13 +3,18 @@
 // A world over the fixture map with the real HUD beside it, for the HUD's tests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "data/items.hpp"
+#include "engine/image.hpp"
 #include "engine/viewport.hpp"
 #include "engine/window.hpp"
+#include "map/sprite_cache.hpp"
+#include "map/things_item_images.hpp"
 #include "ui/hud/hud.hpp"
 #include "world/world_fixture.hpp"
 
@@ -55,6 +60,55 @@ inline Image shoot(Viewport& viewport, Window& window, const std::string& name) 
     EXPECT_EQ(shot.save_png(out), "");
     return shot;
 }
+
+// The catalogue's picture of an item; the fixture catalogue draws no items, so any other gets a
+// square in a colour of its own, and a picture of a window shows where its cells hold items.
+class FixtureItemImages final : public ItemImageSource {
+public:
+    explicit FixtureItemImages(const Things& things) : _real(things) {}
+    std::shared_ptr<const Image> item_sprite(int sprite) const override {
+        if (auto real = _real.item_sprite(sprite)) {
+            return real;
+        }
+        if (sprite <= 0) {
+            return nullptr;
+        }
+        const auto hue = static_cast<std::uint32_t>(sprite) * 2654435761u;
+        const Rgba8 fill{static_cast<std::uint8_t>(90 + (hue >> 8) % 150), static_cast<std::uint8_t>(90 + (hue >> 16) % 150),
+                         static_cast<std::uint8_t>(90 + (hue >> 24) % 150), 255};
+        const Rgba8 edge{static_cast<std::uint8_t>(fill.r / 2), static_cast<std::uint8_t>(fill.g / 2),
+                         static_cast<std::uint8_t>(fill.b / 2), 255};
+        auto picture = std::make_shared<Image>(32, 32);
+        for (int y = 6; y < 26; ++y) {
+            for (int x = 6; x < 26; ++x) {
+                picture->set_pixel(x, y, x < 8 || x > 23 || y < 8 || y > 23 ? edge : fill);
+            }
+        }
+        return picture;
+    }
+
+private:
+    ThingsItemImages _real;
+};
+
+// While it lives, item cells draw their icons as the program's own start-up sets them; without
+// it every cell is empty.
+class ItemIcons {
+public:
+    explicit ItemIcons(Things& things) : _things(things) {
+        Items::set_image_source(std::make_shared<FixtureItemImages>(things));
+        _things.sprite_cache().item_icons.clear();
+    }
+    ~ItemIcons() {
+        _things.sprite_cache().item_icons.clear();
+        Items::set_image_source(nullptr);
+    }
+    ItemIcons(const ItemIcons&) = delete;
+    ItemIcons& operator=(const ItemIcons&) = delete;
+
+private:
+    Things& _things;
+};
 
 using test::world::ALVORADA;
 using test::world::WorldTest;

@@ -2,6 +2,8 @@
 // and bag window, the dialogue box and the shop.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "map/sprite_cache.hpp"
 
 #include "engine/window.hpp"
@@ -23,14 +25,13 @@ protected:
         game.cls = "guerreiro";
         game.char_name = "Teste [1]";
         start_hud();
-        Items::set_image_source(std::make_shared<ThingsItemImages>(things));
-        things.sprite_cache().item_icons.clear();
+        icons.emplace(things);
     }
     void TearDown() override {
-        things.sprite_cache().item_icons.clear();
-        Items::set_image_source(nullptr);
+        icons.reset();
         HudTest::TearDown();
     }
+    std::optional<test::hud::ItemIcons> icons;
     void shoot(const std::string& name) {
         run(0.2);
         test::hud::shoot(*viewport, *window, name);

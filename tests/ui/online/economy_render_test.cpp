@@ -2,8 +2,12 @@
 // mail tab, the houses with the own house, the ranked arena and the market outside a town.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/window.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "game/game.hpp"
+#include "ui/windows/item_slot.hpp"
 #include "ui/online/economy_ui_fixture.hpp"
 
 namespace quelmar {
@@ -24,6 +28,7 @@ protected:
         game.gold = 5000;
         ASSERT_TRUE(game.add_item("maca", 4, false));
         start_ui(at);
+        icons.emplace(things);
         net.eco().market_data.emit(Json{{"item", "pocao_vida"},
                                         {"sells", Json::array({{{"count", 1}, {"price", 50}, {"name", "Bia"}}})},
                                         {"buys", Json::array({{{"count", 4}, {"price", 30}, {"name", "Caio"}}})},
@@ -32,6 +37,11 @@ protected:
                                         {"avg", 50},
                                         {"listed", Json::array({"pocao_vida", "maca"})}});
     }
+    void TearDown() override {
+        icons.reset();
+        EconomyUITest::TearDown();
+    }
+    std::optional<test::hud::ItemIcons> icons;
     Image shoot(const std::string& name) {
         run(0.2);
         return test::hud::shoot(*viewport, *window, name);
@@ -43,6 +53,9 @@ TEST_F(EconomyRenderTest, EachWindowAsThePlayerSeesIt) {
     ui->toggle_market();
     shoot("economy_fixture_market.png");
     EXPECT_TRUE(has(market_texts(), "1 x 50 ouro  (Bia)"));
+    const std::vector<ItemSlot*> cells = test::windows::find_each<ItemSlot>(*ui->market_body);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_NE(cells.front()->icon().texture(), nullptr) << "the head cell shows the item's picture";
 
     button(ui->market, "Correio")->press();
     from_server(protocol::MailList{Json::array(

@@ -2,6 +2,8 @@
 // the guild window with and without a guild, the party panel and a lopsided trade.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/ui/popup_menu.hpp"
 #include "engine/ui/spin_box.hpp"
 #include "engine/window.hpp"
@@ -24,8 +26,15 @@ protected:
         game.seen_intro = true;
         game.level = 35;
         game.gold = 1200;
-        return start_online();
+        World& w = start_online();
+        icons.emplace(things);
+        return w;
     }
+    void TearDown() override {
+        icons.reset();
+        OnlineTest::TearDown();
+    }
+    std::optional<test::hud::ItemIcons> icons;
     Image shoot(const std::string& name) { return test::hud::shoot(*viewport, *window, name); }
     // The share of the rectangle's pixels that differ from the picture without the window.
     static bool painted(const Image& shot, FRect box) {
@@ -49,7 +58,7 @@ TEST_F(OnlineRenderTest, ChatRowAndPrompts) {
     ui->next_channel();
     ui->start_typing("@Bia vamos caçar?");
     run(0.3);
-    const Image hud_shot = shoot("online_hud.png");
+    const Image hud_shot = shoot("online_fixture_hud.png");
     EXPECT_TRUE(painted(hud_shot, real->log_panel->global_rect()));
     ui->_send("");
     net.guild_invite.emit("Lobos do Norte", "Bia");
@@ -57,7 +66,7 @@ TEST_F(OnlineRenderTest, ChatRowAndPrompts) {
     net.duel_request.emit(7, "Caio");
     net.party_invite.emit(8, "Lia");
     run(0.3);
-    const Image prompts = shoot("prompts.png");
+    const Image prompts = shoot("online_fixture_prompts.png");
     EXPECT_EQ(ui->prompts->children().size(), 4u);
     EXPECT_TRUE(painted(prompts, ui->prompts->global_rect()));
 }
@@ -71,7 +80,7 @@ TEST_F(OnlineRenderTest, PlayerMenu) {
     run(0.2);
     real->player_menu(bia, {700, 300});
     run(0.2);
-    const Image shot = shoot("player_menu.png");
+    const Image shot = shoot("online_fixture_player_menu.png");
     EXPECT_TRUE(ui->player_menu->is_visible());
     EXPECT_TRUE(painted(shot, ui->player_menu->global_rect()));
 }
@@ -80,7 +89,7 @@ TEST_F(OnlineRenderTest, GuildWindows) {
     open();
     ui->toggle_guild();
     run(0.2);
-    const Image none = shoot("guild_none.png");
+    const Image none = shoot("online_fixture_guild_none.png");
     EXPECT_TRUE(painted(none, ui->guild_window.panel->global_rect()));
     const std::int64_t now = 1'700'000'000;
     net.guild_info.emit(Json{
@@ -104,7 +113,7 @@ TEST_F(OnlineRenderTest, GuildWindows) {
         {"war_offers", Json::array({Json{{"guild", "Touros"}, {"goal", 20}, {"days", 3}, {"wager", 0}}})},
         {"log", Json::array({"12-30 18:00 Bia depositou 5000", "12-30 17:10 Caio entrou", "12-29 09:00 guerra contra Corvos"})}});
     run(0.3);
-    const Image full = shoot("guild.png");
+    const Image full = shoot("online_fixture_guild.png");
     EXPECT_TRUE(painted(full, ui->guild_window.panel->global_rect()));
     EXPECT_TRUE(test::online::has_part(*ui->guild_box, "faltam 2d 5h"));
 }
@@ -118,7 +127,7 @@ TEST_F(OnlineRenderTest, PartyAndTrade) {
                                  Json{{"peer", 6}, {"name", "Bia"}, {"level", 33}, {"hp", 120}, {"max_hp", 280}, {"leader", false}},
                                  Json{{"peer", 7}, {"name", "Caio"}, {"level", 31}, {"hp", 40}, {"max_hp", 250}, {"leader", false}}})}});
     run(0.3);
-    const Image party = shoot("party.png");
+    const Image party = shoot("online_fixture_party.png");
     EXPECT_TRUE(painted(party, ui->party_panel->global_rect()));
     ASSERT_TRUE(game.add_item("pocao_vida", 8, false));
     const Json mine{{"items", Json::array({Json::array({"pocao_vida", 3}), Json::array({"espada_curta", 1})})}, {"gold", 900}};
@@ -133,7 +142,7 @@ TEST_F(OnlineRenderTest, PartyAndTrade) {
     ui->trade_gold->set_value(900);
     trade(true);
     run(0.3);
-    const Image shot = shoot("trade.png");
+    const Image shot = shoot("online_fixture_trade.png");
     EXPECT_TRUE(ui->trade_confirm->is_disabled());
     EXPECT_NE(ui->trade_status->text().find("⚠ Você está dando bem mais"), std::string::npos);
     EXPECT_TRUE(painted(shot, ui->trade_window.panel->global_rect()));

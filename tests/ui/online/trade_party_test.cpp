@@ -289,6 +289,10 @@ TEST_F(TradeTest, AutoacceptOffersWhatThePurseHoldsOnceAndConfirms) {
     sink.sent.clear();
     net.trade_state.emit(state(offer(Json::array()), potions));
     EXPECT_TRUE(sent("c_trade").empty());
+    // An answer the server emptied (a new account's gold) still confirms the other's offer.
+    net.trade_state.emit(state(offer(Json::array()), potions, false, true));
+    ASSERT_EQ(sent("c_trade").size(), 1u);
+    EXPECT_EQ(sent("c_trade").back()[0], "confirm");
     net.trade_state.emit(state(offer(Json::array(), 20), potions, false, true));
     EXPECT_EQ(sent("c_trade").back()[0], "confirm");
 }

@@ -1,6 +1,8 @@
 // Pictures of the pop-up windows over the fixture world for people to look at.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "map/sprite_cache.hpp"
 
 #include "data/items.hpp"
@@ -25,14 +27,13 @@ protected:
         window = test::hud::open_render_window();
         ASSERT_NE(window, nullptr);
         start_windows();
-        Items::set_image_source(std::make_shared<ThingsItemImages>(things));
-        things.sprite_cache().item_icons.clear();
+        icons.emplace(things);
     }
     void TearDown() override {
-        things.sprite_cache().item_icons.clear();
-        Items::set_image_source(nullptr);
+        icons.reset();
         GameWindowsTest::TearDown();
     }
+    std::optional<test::hud::ItemIcons> icons;
     void shoot(const std::string& name) {
         run(0.2);
         test::hud::shoot(*viewport, *window, name);

@@ -261,6 +261,47 @@ TEST_F(DebugTest, TheNetTestTradesWithTheFirstPlayerAndWaitsOutAShortDuel) {
     net.set_online(false);
 }
 
+// A stray role letter is told once, naming the option, and its scenario never runs; a good one
+// runs, and offline finds nothing to fight and ends.
+TEST_F(DebugTest, MonsterScenariosCheckTheirRoleAndEndOfflineWithNothingToFight) {
+    struct Case {
+        std::string option;
+        bool runs;
+        std::string last;  // the report's last line when it runs
+    };
+    const std::vector<Case> cases{
+        {"--pvetest=e", false, ""},
+        {"--evtest=", false, ""},
+        {"--finaltest=ab", false, ""},
+        {"--pvetest=A", false, ""},
+        {"--pvetest=b", true, "PVE b sem alvo\n"},
+        {"--evtest=a", true, "EV a fim: insignias +0 xp +0 | chefe= invasao=''\n"},
+        {"--finaltest=b", true, "FIN b fim\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.option.substr(0, c.option.find('=') + 1);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        start_with({c.option});
+        run(c.option.starts_with("--evtest") ? 24.0 : 30.0, 0.25);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string tag = c.option.starts_with("--pvetest") ? "PVE " : c.option.starts_with("--evtest") ? "EV " : "FIN ";
+        EXPECT_EQ(tree.quit_requested(), c.runs) << c.option;
+        if (c.runs) {
+            EXPECT_EQ(err.find(name), std::string::npos) << c.option << ": " << err;
+            ASSERT_GE(out.size(), c.last.size()) << c.option;
+            EXPECT_EQ(out.substr(out.size() - c.last.size()), c.last) << c.option << ":\n" << out;
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.option << ": " << err;
+            EXPECT_NE(err.find(name), std::string::npos) << c.option << ": " << err;
+            EXPECT_EQ(out.find(tag), std::string::npos) << c.option << ": " << out;
+        }
+        tree.root().remove_child(scene);
+        scene = nullptr;
+    }
+}
+
 TEST_F(DebugTest, AMalformedValueOfAQuickOrInterfaceRowIsReportedOnceAndSkipped) {
     // Ilda stands in Aurora but sells nothing: no empty market opens.
     const std::vector<std::string> cases{"--talk=ninguem", "--talk=cocheiro_lunaria", "--shop=ninguem", "--shop=ilda",
