@@ -14,7 +14,8 @@ struct Sent {
     bool reliable;
 };
 
-class RecordingSink final : public RpcSink {
+// Keeps every call sent; a test sink may add to what each send does.
+class RecordingSink : public RpcSink {
 public:
     bool send(int peer, const RpcCall& call, bool reliable) override {
         sent.push_back(Sent{peer, call, reliable});

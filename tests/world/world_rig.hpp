@@ -22,16 +22,18 @@
 
 namespace quelmar::test {
 
-// A realm the world tests steer: arena foes set by hand, actions recorded.
+// A realm the world tests steer: arena foes set by hand, actions recorded, and sent on as the
+// real realm sends them when `to_wire` is set (the windows' tests read the wire).
 class RigRealm final : public Realm {
 public:
     std::vector<int> foes;
     std::vector<std::string> actions;
+    bool to_wire = false;
     std::vector<int> arena_foes() const override { return foes; }
-    bool send(const std::string& action, const std::string& /*text*/ = "", std::int64_t /*number*/ = 0,
-              const Json& /*items*/ = Json::array()) override {
+    bool send(const std::string& action, const std::string& text = "", std::int64_t number = 0,
+              const Json& items = Json::array()) override {
         actions.push_back(action);
-        return true;
+        return !to_wire || Realm::send(action, text, number, items);
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include "data/items.hpp"
 #include "game/game.hpp"
-#include "net/realm/realm_records.hpp"
+#include "engine/tile_json.hpp"
 #include "world/world_secrets.hpp"
 #include "world_fixture.hpp"
 

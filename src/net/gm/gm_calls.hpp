@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/tile_json.hpp"
 #include "net/core/protocol.hpp"
 
 namespace quelmar::protocol {
@@ -85,7 +86,7 @@ struct GmOrder {
     void write(Json& args) const {
         args.push_back(what);
         if (what == "tp") {
-            args.push_back(Json::array({tile.x, tile.y, tile.z}));
+            args.push_back(tile_json(tile));
         } else if (what == "gold" || what == "level") {
             args.push_back(Json::array({amount}));
         } else if (what == "item") {

@@ -64,8 +64,6 @@ std::string prefixed(const char* field, std::string why) { return why.empty() ? 
 
 }  // namespace
 
-Json wire_tile(const TilePos& pos) { return Json::array({pos.x, pos.y, pos.z}); }
-
 std::string MobAddEntry::read_value(const Json& v, MobAddEntry& out) {
     if (!v.is_array() || v.size() < 8 || v.size() > 10) {
         return "não é [id, nome, x, y, z, direção, vida, máximo, rótulo, tipo]";
@@ -178,29 +176,29 @@ std::string MobRewardExtra::read_value(const Json& v, MobRewardExtra& out) {
 Json MobRewardExtra::to_json() const { return Json{{"xp", xp}, {"gold", gold}, {"kind", kind}, {"label", label}}; }
 
 Json MobFx::heal(int id, std::int64_t amount, const TilePos& pos) {
-    return Json{{"kind", "heal"}, {"id", id}, {"amount", amount}, {"pos", wire_tile(pos)}};
+    return Json{{"kind", "heal"}, {"id", id}, {"amount", amount}, {"pos", tile_json(pos)}};
 }
 
 Json MobFx::summon(const std::string& name, const std::vector<TilePos>& spots) {
     Json tiles = Json::array();
     for (const TilePos& spot : spots) {
-        tiles.push_back(wire_tile(spot));
+        tiles.push_back(tile_json(spot));
     }
     return Json{{"kind", "summon"}, {"name", name}, {"spots", std::move(tiles)}};
 }
 
 Json MobFx::phase(int id, const std::string& name, int phase, const TilePos& pos) {
-    return Json{{"kind", "phase"}, {"id", id}, {"name", name}, {"phase", phase}, {"pos", wire_tile(pos)}};
+    return Json{{"kind", "phase"}, {"id", id}, {"name", name}, {"phase", phase}, {"pos", tile_json(pos)}};
 }
 
 Json MobFx::tele(const TilePos& center, int r, double delay, const std::string& name) {
-    return Json{{"kind", "tele"}, {"center", wire_tile(center)}, {"r", r}, {"delay", delay}, {"name", name}};
+    return Json{{"kind", "tele"}, {"center", tile_json(center)}, {"r", r}, {"delay", delay}, {"name", name}};
 }
 
 Json MobFx::scale(const std::string& name, int n) { return Json{{"kind", "scale"}, {"name", name}, {"n", n}}; }
 
 Json ServerEvent::wb_start(const std::string& name, const std::string& region, const TilePos& pos, bool quiet) {
-    Json event{{"type", "wb_start"}, {"name", name}, {"region", region}, {"pos", wire_tile(pos)}};
+    Json event{{"type", "wb_start"}, {"name", name}, {"region", region}, {"pos", tile_json(pos)}};
     if (quiet) {
         event["quiet"] = true;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json_util.hpp"
+#include "engine/tile_json.hpp"
 #include "engine/tile_pos.hpp"
 
 // The wire records of the server's monsters, each with its one encoder and, for the fixed
@@ -88,8 +89,5 @@ struct ServerEvent {
     static Json inv_end(const std::string& city, bool won, bool helped);
     static Json final_room(const std::vector<int>& peers, const std::vector<std::string>& names);
 };
-
-// [x, y, z]
-Json wire_tile(const TilePos& pos);
 
 }  // namespace quelmar

@@ -24,8 +24,6 @@ const FortDef* fort_def(std::string_view key) {
     return nullptr;
 }
 
-Json tile_json(const TilePos& tile) { return Json::array({tile.x, tile.y, tile.z}); }
-
 std::optional<TilePos> tile_of(const Json& list) {
     if (!list.is_array() || list.size() != 3) {
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/json_util.hpp"
+#include "engine/tile_json.hpp"
 #include "engine/tile_pos.hpp"
 #include "net/core/store.hpp"
 
@@ -162,7 +163,6 @@ struct RealmInfo {
     Json to_json() const;
 };
 
-Json tile_json(const TilePos& tile);
 std::optional<TilePos> tile_of(const Json& list);
 
 }  // namespace quelmar

@@ -41,16 +41,6 @@ std::string utc_minutes(std::int64_t seconds) {
     return text;
 }
 
-std::string joined(const Json& names) {
-    std::string out;
-    for (const Json& name : names) {
-        if (name.is_string()) {
-            out += (out.empty() ? "" : ", ") + name.get<std::string>();
-        }
-    }
-    return out;
-}
-
 GridContainer* cell_grid(VBoxContainer& body) {
     auto* grid = body.add<GridContainer>(EconomyUI::CHEST_COLUMNS);
     grid->add_theme_constant_override("h_separation", 3);
@@ -115,7 +105,7 @@ void EconomyUI::_fill_houses() {
         UIStyle::GOLD));
 
     const Json& guests = json_list(mine, "guests");
-    _text(body, "Convidados: " + (guests.empty() ? std::string("ninguém") : joined(guests)), 12, UIStyle::TEXT);
+    _text(body, "Convidados: " + (guests.empty() ? std::string("ninguém") : _joined(guests)), 12, UIStyle::TEXT);
     auto* guest_row = body.add<HBoxContainer>();
     guest_row->set_separation(6);
     guest_field = guest_row->add<LineEdit>();

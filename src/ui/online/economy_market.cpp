@@ -29,11 +29,6 @@ constexpr float ORDERS_HEIGHT = 150;
 
 long long ll(std::int64_t n) { return static_cast<long long>(n); }
 
-std::string item_name(const std::string& key) {
-    const ItemDef& item = Items::get_item(key);
-    return item.empty() ? key : std::string(item.name);
-}
-
 void book_column(HBoxContainer& row, const std::string& title, const Json& lines) {
     auto* column = row.add<VBoxContainer>();
     column->set_h_size_flags(size_flags::EXPAND_FILL);

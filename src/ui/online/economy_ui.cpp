@@ -30,27 +30,12 @@ constexpr float MARKET_BODY_HEIGHT = 520;
 constexpr float HOUSES_BODY_HEIGHT = 500;
 constexpr float ARENA_BODY_HEIGHT = 440;
 
-// Key codes of letters arrive in either case.
-int upper(int keycode) { return keycode >= 'a' && keycode <= 'z' ? keycode - 'a' + 'A' : keycode; }
-
-bool shown(const HUD::Window& window) { return window.panel != nullptr && window.panel->is_visible(); }
-
-WindowList* add_body(HUD::Window& window, float min_height) {
-    auto* body = window.content->add<WindowList>(6);
-    body->set_v_size_flags(size_flags::EXPAND_FILL);
-    body->set_custom_minimum_size({0, min_height});
-    window.yielding = body;
-    return body;
-}
-
 }  // namespace
 
-EconomyUI::EconomyUI(HUD& owner) : Node("EconomyUI"), hud(owner) {}
+EconomyUI::EconomyUI(HUD& owner) : OnlineWindows("EconomyUI", owner) {}
 
 EconomyUI::~EconomyUI() = default;
 
-Game& EconomyUI::_game() const { return hud.world->game(); }
-Net& EconomyUI::_net() const { return hud.world->net(); }
 Economy& EconomyUI::_eco() const { return hud.world->net().eco(); }
 
 void EconomyUI::build() {
@@ -61,41 +46,41 @@ void EconomyUI::build() {
     tab_market->keep(tab_market->pressed.connect([this] { _set_tab("mercado"); }));
     tab_mail = static_cast<Button*>(tabs->add_child(UIStyle::button("Correio")));
     tab_mail->keep(tab_mail->pressed.connect([this] { _set_tab("correio"); }));
-    market_body = add_body(market, MARKET_BODY_HEIGHT);
+    market_body = _add_body(market, MARKET_BODY_HEIGHT);
     houses = hud._window("Casas", HOUSES_WIDTH);
-    houses_body = add_body(houses, HOUSES_BODY_HEIGHT);
+    houses_body = _add_body(houses, HOUSES_BODY_HEIGHT);
     arena = hud._window("Arena Ranqueada", ARENA_WIDTH);
-    arena_body = add_body(arena, ARENA_BODY_HEIGHT);
+    arena_body = _add_body(arena, ARENA_BODY_HEIGHT);
 
     Economy& eco = _eco();
     _links.push_back(eco.market_data.connect([this](const Json& view) {
         mk_data = view;
-        if (shown(market)) {
+        if (_shown(market)) {
             redraw_market();
         }
     }));
     _links.push_back(eco.mail_data.connect([this](const Json& data) {
         mail_box = json_list(data, "box");
-        if (shown(market)) {
+        if (_shown(market)) {
             redraw_market();
         }
     }));
     _links.push_back(eco.houses_data.connect([this](const Json& record) { _on_houses(record); }));
     _links.push_back(eco.arena_data.connect([this](const Json& info) {
         arena_info = info.is_object() ? info : Json::object();
-        if (shown(arena)) {
+        if (_shown(arena)) {
             redraw_arena();
         }
     }));
     _links.push_back(_game().inventory_changed.connect([this] {
-        if (shown(market) && mk_tab == "correio") {
+        if (_shown(market) && mk_tab == "correio") {
             redraw_market();
         }
     }));
 }
 
 bool EconomyUI::key(int keycode) {
-    switch (upper(keycode)) {
+    switch (upper_key(keycode)) {
     case KEY_MARKET:
         toggle_market();
         return true;
@@ -110,7 +95,7 @@ bool EconomyUI::key(int keycode) {
     }
 }
 
-bool EconomyUI::any_open() const { return shown(market) || shown(houses) || shown(arena); }
+bool EconomyUI::any_open() const { return _shown(market) || _shown(houses) || _shown(arena); }
 
 bool EconomyUI::typing() const {
     for (const LineEdit* field : {search_field, mail_to, guest_field}) {
@@ -153,18 +138,6 @@ void EconomyUI::toggle_arena() {
     });
 }
 
-void EconomyUI::_flip(const HUD::Window& window, const std::function<void()>& opened) {
-    if (window.panel == nullptr) {
-        return;
-    }
-    if (window.panel->is_visible()) {
-        window.panel->hide();
-        return;
-    }
-    window.panel->show();
-    opened();
-}
-
 std::string EconomyUI::_own_house_id() const {
     // The last house of the table the hero rents, as the server lists them.
     std::string own;
@@ -180,12 +153,6 @@ void EconomyUI::_mark_tab() {
     const bool mail = mk_tab == "correio";
     tab_market->add_theme_color_override("font_color", mail ? UIStyle::MUTED : UIStyle::GOLD);
     tab_mail->add_theme_color_override("font_color", mail ? UIStyle::GOLD : UIStyle::MUTED);
-}
-
-bool EconomyUI::_in_city() const {
-    const World* world = hud.world;
-    return world != nullptr && world->map && world->player != nullptr &&
-           world->map->is_protection_zone(world->player->tile);
 }
 
 std::string EconomyUI::_city_now() const {
@@ -253,45 +220,5 @@ void EconomyUI::_set_tab(const std::string& tab) {
     }
     redraw_market();
 }
-
-bool EconomyUI::_online_or_say() const {
-    if (_net().online()) {
-        return true;
-    }
-    _say(std::string(OnlineUI::CONNECTION_LOST));
-    return false;
-}
-
-void EconomyUI::_say(const std::string& text) const { hud.add_message(text, REFUSAL); }
-
-VBoxContainer& EconomyUI::_clear(WindowList& body) {
-    body.clear();
-    return body.rows();
-}
-
-Label* EconomyUI::_text(Control& box, const std::string& text, int size, Color colour) {
-    auto* label = static_cast<Label*>(box.add_child(UIStyle::label(text, size, colour)));
-    label->set_autowrap(true);
-    label->set_h_size_flags(size_flags::EXPAND_FILL);
-    return label;
-}
-
-SpinBox* EconomyUI::_number(Control& parent, std::int64_t low, std::int64_t high, std::int64_t value) {
-    auto* field = parent.add<SpinBox>();
-    // The value goes in before the floor: raising the floor moves the value without showing it.
-    field->set_max(static_cast<double>(high));
-    field->set_step(1);
-    field->set_value(static_cast<double>(value));
-    field->set_min(static_cast<double>(low));
-    field->set_custom_minimum_size({90, 0});
-    return field;
-}
-
-void EconomyUI::_enable(Button& button, bool enabled) {
-    button.set_disabled(!enabled);
-    button.set_modulate(Color{1, 1, 1, enabled ? 1.0f : DISABLED_ALPHA});
-}
-
-std::int64_t EconomyUI::_whole(const SpinBox& field) { return static_cast<std::int64_t>(field.value()); }
 
 }  // namespace quelmar

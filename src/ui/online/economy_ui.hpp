@@ -8,9 +8,9 @@
 
 #include "engine/color.hpp"
 #include "engine/json_util.hpp"
-#include "engine/node.hpp"
 #include "engine/signal.hpp"
 #include "ui/hud/hud.hpp"
+#include "ui/online/online_windows.hpp"
 
 namespace quelmar {
 
@@ -30,22 +30,19 @@ struct HouseDef;
 // redraws the windows, each body rebuilt whole at most once a frame. Payment leaves the hero
 // here, before the request. Split by duty: economy_ui (frame, keys, state), economy_market,
 // economy_mail, economy_houses, economy_arena.
-class EconomyUI : public Node {
+class EconomyUI : public OnlineWindows {
 public:
     static constexpr std::int64_t MAIL_FEE = 10;
     static constexpr std::size_t ITEMS_SHOWN = 80;
     static constexpr std::size_t PARCELS_SHOWN = 12;
-    static constexpr std::size_t TYPED_NAME_MAX = 20;
     static constexpr std::int64_t COUNT_MAX = 9999;
     static constexpr std::int64_t PRICE_MAX = 10'000'000;
     static constexpr std::int64_t GOLD_MAX = 10'000'000;
     static constexpr int CHEST_COLUMNS = 10;
     static constexpr int HEAD_CELL = 40;
     static constexpr int GRID_CELL = 34;
-    static constexpr Color REFUSAL{1, 0.6f, 0.4f};
     static constexpr Color WARNING{1, 0.6f, 0.3f};
     static constexpr Color FREE_HOUSE{0.6f, 1, 0.6f};
-    static constexpr float DISABLED_ALPHA = 0.45f;
 
     explicit EconomyUI(HUD& hud);
     ~EconomyUI() override;
@@ -61,8 +58,6 @@ public:
     void toggle_market();
     void toggle_houses();
     void toggle_arena();
-    // Whether the hero stands in a town's protection zone: trading needs it.
-    bool _in_city() const;
     // The town nearest the hero, as the server reckons it.
     std::string _city_now() const;
 
@@ -90,7 +85,6 @@ public:
     // Runs the redraws asked for since the last frame.
     void flush();
 
-    HUD& hud;
     std::string mk_tab = "mercado";
     std::string mk_item = "pocao_vida";
     std::string mk_search;
@@ -130,27 +124,11 @@ protected:
     void process(double dt) override;
 
 private:
-    void _flip(const HUD::Window& window, const std::function<void()>& opened);
     // The id of the house the hero rents, "" for none.
     std::string _own_house_id() const;
     // The shown tab's button in gold.
     void _mark_tab();
-    Game& _game() const;
-    Net& _net() const;
     Economy& _eco() const;
-    // A paying button's first check: offline nothing is taken or sent, and the log gives the
-    // online layer's own lost-connection line.
-    bool _online_or_say() const;
-    void _say(const std::string& text) const;
-    // The body cleared for a rebuild: the old controls are freed at the next one.
-    static VBoxContainer& _clear(WindowList& body);
-    // A label that wraps at words in the body's width.
-    static Label* _text(Control& box, const std::string& text, int size, Color colour);
-    // A number field from `low` to `high`.
-    static SpinBox* _number(Control& parent, std::int64_t low, std::int64_t high, std::int64_t value);
-    static std::int64_t _whole(const SpinBox& field);
-    // Off and greyed unless `enabled`.
-    static void _enable(Button& button, bool enabled);
 
     bool _market_dirty = false;
     bool _list_dirty = false;

@@ -9,6 +9,8 @@
 #include "game/game.hpp"
 #include "net/core/net.hpp"
 #include "ui/online/economy_ui.hpp"
+#include "ui/online/online_windows.hpp"
+#include "ui/online/realm_ui.hpp"
 #include "world/dev/dev_report.hpp"
 #include "world/world.hpp"
 
@@ -18,9 +20,6 @@ namespace {
 
 constexpr int KEY_GUILD = 'U';
 constexpr int KEY_REALM = 'P';
-
-// Key codes of letters arrive in either case.
-int upper(int keycode) { return keycode >= 'a' && keycode <= 'z' ? keycode - 'a' + 'A' : keycode; }
 
 }  // namespace
 
@@ -38,6 +37,10 @@ void OnlineUI::build() {
     economy_ui = economy.get();
     add_child(std::move(economy));
     economy_ui->build();
+    auto realm = std::make_unique<RealmUI>(hud);
+    realm_ui = realm.get();
+    add_child(std::move(realm));
+    realm_ui->build();
     _connect();
     _build_party();
     hud.add_message(std::string(HELP), channel_color("sistema"));
@@ -103,7 +106,8 @@ void OnlineUI::_connect() {
 }
 
 bool OnlineUI::typing() const {
-    return (chat_field != nullptr && chat_field->has_focus()) || (economy_ui != nullptr && economy_ui->typing());
+    return (chat_field != nullptr && chat_field->has_focus()) || (economy_ui != nullptr && economy_ui->typing()) ||
+           (realm_ui != nullptr && realm_ui->typing());
 }
 
 bool OnlineUI::key(int keycode) {
@@ -114,7 +118,7 @@ bool OnlineUI::key(int keycode) {
         }
         return false;
     }
-    switch (upper(keycode)) {
+    switch (OnlineWindows::upper_key(keycode)) {
     case KEY_GUILD:
         toggle_guild();
         return true;
@@ -128,7 +132,8 @@ bool OnlineUI::key(int keycode) {
 
 bool OnlineUI::any_open() const {
     const auto shown = [](const HUD::Window& w) { return w.panel != nullptr && w.panel->is_visible(); };
-    return shown(guild_window) || shown(trade_window) || (economy_ui != nullptr && economy_ui->any_open());
+    return shown(guild_window) || shown(trade_window) || (economy_ui != nullptr && economy_ui->any_open()) ||
+           (realm_ui != nullptr && realm_ui->any_open());
 }
 
 void OnlineUI::close_all() {
@@ -138,16 +143,26 @@ void OnlineUI::close_all() {
     if (economy_ui != nullptr) {
         economy_ui->close_all();
     }
+    if (realm_ui != nullptr) {
+        realm_ui->close_all();
+    }
     // The window closes when the server's closed state arrives.
     if (trade_window.panel != nullptr && trade_window.panel->is_visible() && hud.world != nullptr) {
         hud.world->net().trade("cancel");
     }
 }
 
-// The realm window joins this layer with its own feature.
-void OnlineUI::toggle_realm(const std::string& /*tab*/) {}
+void OnlineUI::toggle_realm(const std::string& tab) {
+    if (realm_ui != nullptr) {
+        realm_ui->toggle(tab);
+    }
+}
 
-void OnlineUI::open_stall(const std::string& /*owner*/) {}
+void OnlineUI::open_stall(const std::string& owner) {
+    if (realm_ui != nullptr) {
+        realm_ui->open_stall(owner);
+    }
+}
 
 Creature* OnlineUI::_remote(int peer) const {
     return hud.world != nullptr && peer != 0 ? hud.world->remote(peer) : nullptr;

@@ -27,8 +27,7 @@ class PanelContainer;
 class PopupMenu;
 class SpinBox;
 class VBoxContainer;
-// The economy windows live in this layer; the realm window joins with its own feature, its
-// slot empty until then.
+// The economy and realm windows live in this layer.
 class EconomyUI;
 class RealmUI;
 
@@ -92,8 +91,8 @@ public:
 
     // ---- asked by the HUD
     // In order: the chat line, the player menu, the prompts, the guild window, the trade
-    // window, the economy and realm windows once they exist, the service's signals, the party
-    // panel, then the help line.
+    // window, the economy and realm windows, the service's signals, the party panel, then the
+    // help line.
     void build();
     // While the chat field has the keyboard, the world's keyboard walk rests.
     bool typing() const;
@@ -102,7 +101,7 @@ public:
     void open_player_menu(Creature& remote, Vec2 screen_position);
     bool any_open() const;
     void close_all();
-    // The realm window's tab or a player's stall; nothing until the realm window exists.
+    // The realm window on a tab ("" flips it), or a player's stall.
     void toggle_realm(const std::string& tab);
     void open_stall(const std::string& owner);
 
@@ -156,7 +155,7 @@ public:
     std::string menu_name;
     VBoxContainer* prompts = nullptr;
     Json guild_data = Json::object();
-    // The economy windows, made by build; the realm window's slot stays empty until it exists.
+    // The economy and realm windows, made by build.
     EconomyUI* economy_ui = nullptr;
     RealmUI* realm_ui = nullptr;
 

@@ -15,6 +15,7 @@
 #include "map/things.hpp"
 #include "net/core/net.hpp"
 #include "ui/online/online_ui.hpp"
+#include "ui/online/online_windows.hpp"
 #include "ui/ui_style.hpp"
 #include "ui/windows/item_slot.hpp"
 #include "world/world.hpp"
@@ -67,11 +68,6 @@ std::int64_t offered(const Json& offer, const std::string& key) {
 
 bool empty_offer(const Json& offer) {
     return lines_of(json_list(offer, "items")).empty() && json_int(offer, "gold") <= 0;
-}
-
-std::string item_name(const std::string& key) {
-    const ItemDef& def = Items::get_item(key);
-    return def.empty() ? key : std::string(def.name);
 }
 
 }  // namespace
@@ -368,7 +364,7 @@ void OnlineUI::_fill_offer(VBoxContainer& column, const Json& offer, bool remova
             slot->keep(slot->clicked.connect([this, key](ItemSlot*, MouseButton) { _take_back(key); }));
         }
         auto* label = static_cast<Label*>(row->add_child(
-            UIStyle::label(fmt("%s x%lld", item_name(line.key).c_str(), static_cast<long long>(line.count)), 12)));
+            UIStyle::label(fmt("%s x%lld", OnlineWindows::item_name(line.key).c_str(), static_cast<long long>(line.count)), 12)));
         label->set_v_size_flags(size_flags::SHRINK_CENTER);
     }
     if (const std::int64_t gold = json_int(offer, "gold"); gold > 0) {

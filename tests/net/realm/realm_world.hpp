@@ -16,6 +16,7 @@
 #include "net/economy/ledger.hpp"
 #include "net/realm/realm.hpp"
 #include "net/recording_sink.hpp"
+#include "net/server_frames.hpp"
 #include "net/social/social_server.hpp"
 #include "support/temp_dir.hpp"
 
@@ -138,15 +139,7 @@ public:
     }
 
     // Runs server frames over that long, the clock moving with them.
-    void run(double seconds, double frame = 0.5) {
-        for (double t = 0.0; t < seconds - 1e-9; t += frame) {
-            clock.advance_ms(static_cast<std::int64_t>(frame * 1000));
-            _unix_ms += static_cast<std::int64_t>(frame * 1000);
-            clock.set_unix_time(clock.unix_time() + _unix_ms / 1000);
-            _unix_ms %= 1000;
-            _net->update(frame);
-        }
-    }
+    void run(double seconds, double frame = 0.5) { _frames.run(*_net, seconds, frame); }
     double now() const { return static_cast<double>(clock.unix_time()); }
 
     std::vector<Json> args_to(int peer, const std::string& name) const { return sink.args_to(peer, name); }
@@ -185,7 +178,7 @@ private:
     std::unique_ptr<Net> _net;
     std::map<int, std::int64_t> _paid;
     int _accounts = 0;
-    std::int64_t _unix_ms = 0;
+    ServerFrames _frames{clock};
 };
 
 // A guild file in which the named guilds hold their members, the first leading.

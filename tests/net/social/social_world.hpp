@@ -11,6 +11,7 @@
 #include "net/core/net_children.hpp"
 #include "net/fixture_map.hpp"
 #include "net/recording_sink.hpp"
+#include "net/server_frames.hpp"
 #include "net/social/social_server.hpp"
 #include "support/temp_dir.hpp"
 
@@ -65,15 +66,13 @@ struct RecordingGm final : Gm {
 };
 
 // Every call the server sends, kept and logged as "<call> -> <peer>".
-class LoggingSink final : public RpcSink {
+class LoggingSink final : public RecordingSink {
 public:
     explicit LoggingSink(EventLog& log) : _log(log) {}
     bool send(int peer, const RpcCall& call, bool reliable) override {
-        sent.push_back(Sent{peer, call, reliable});
         _log.push_back(call.name + " -> " + std::to_string(peer));
-        return true;
+        return RecordingSink::send(peer, call, reliable);
     }
-    std::vector<Sent> sent;
 
 private:
     EventLog& _log;
@@ -149,34 +148,11 @@ public:
     // Moves the server's clock on without running its frames.
     void later(double seconds) { clock.set_unix_time(clock.unix_time() + static_cast<std::int64_t>(seconds)); }
     // Runs server frames over that long, the clock moving with them.
-    void run(double seconds, double frame = 0.5) {
-        for (double t = 0.0; t < seconds - 1e-9; t += frame) {
-            clock.advance_ms(static_cast<std::int64_t>(frame * 1000));
-            _unix_ms += static_cast<std::int64_t>(frame * 1000);
-            clock.set_unix_time(clock.unix_time() + _unix_ms / 1000);
-            _unix_ms %= 1000;
-            _net->update(frame);
-        }
-    }
+    void run(double seconds, double frame = 0.5) { _frames.run(*_net, seconds, frame); }
     double now() const { return static_cast<double>(clock.unix_time()); }
 
-    // The arguments of every `name` sent to the peer, in order.
-    std::vector<Json> args_to(int peer, const std::string& name) const {
-        std::vector<Json> out;
-        for (const Sent& s : sink.sent) {
-            if (s.peer == peer && s.call.name == name) {
-                out.push_back(s.call.args);
-            }
-        }
-        return out;
-    }
-    std::vector<std::string> notices(int peer) const {
-        std::vector<std::string> out;
-        for (const Json& args : args_to(peer, "s_notice")) {
-            out.push_back(args[0].get<std::string>());
-        }
-        return out;
-    }
+    std::vector<Json> args_to(int peer, const std::string& name) const { return sink.args_to(peer, name); }
+    std::vector<std::string> notices(int peer) const { return sink.notices(peer); }
     // The chat lines the peer was sent, each [channel, from, text, from_peer].
     std::vector<Json> lines(int peer) const { return args_to(peer, "s_chat"); }
     void forget() {
@@ -196,7 +172,7 @@ public:
 private:
     std::unique_ptr<Net> _net;
     int _accounts = 0;
-    std::int64_t _unix_ms = 0;
+    ServerFrames _frames{clock};
 };
 
 }  // namespace quelmar::test

@@ -13,6 +13,7 @@
 #include "net/economy/economy.hpp"
 #include "net/economy/economy_calls.hpp"
 #include "ui/online/economy_ui.hpp"
+#include "ui/online/online_fixture.hpp"
 #include "ui/windows/game_windows_fixture.hpp"
 
 namespace quelmar::test::online {
@@ -55,8 +56,7 @@ protected:
     // A server message as the wire brings it.
     template <typename Call>
     void from_server(Call call) {
-        net.dispatch(RpcHost::SERVER_ID,
-                     RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)});
+        online::from_server(net, std::move(call));
     }
     // Every label's and button's text under the node, in tree order.
     static std::vector<std::string> texts(Node& root) {

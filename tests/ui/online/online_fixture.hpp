@@ -11,6 +11,8 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "map/creature.hpp"
+#include "net/core/net.hpp"
+#include "net/core/protocol.hpp"
 #include "ui/hud/hud_fixture.hpp"
 #include "ui/online/online_ui.hpp"
 
@@ -76,6 +78,13 @@ inline Button* button(const Node& root, const std::string& label) {
         }
     }
     return nullptr;
+}
+
+// A server call as the wire brings it to the client.
+template <typename Call>
+void from_server(Net& net, Call call) {
+    net.dispatch(RpcHost::SERVER_ID,
+                 RpcCall{std::string(Call::INFO.service), std::string(Call::INFO.name), protocol::encode(call)});
 }
 
 class OnlineTest : public hud::HudTest {
