@@ -12,7 +12,7 @@ set(quelmar_test_costs
   "^EconomyKill\\." 140 1
   "^EconomyLedger\\.ASeededRun" 16 1
   # Loopback rows: the server and its bots or game clients, side by side.
-  "/loopback_gmtest( |$)" 30 2
+  "/loopback_realm( |$)" 76 1
   "/loopback_guild_founding( |$)" 40 1
   "/loopback_social( |$)" 26 1
   "/loopback_guild_war( |$)" 20 1

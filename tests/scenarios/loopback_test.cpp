@@ -286,7 +286,7 @@ const std::vector<LoopbackRow>& loopback_rows() {
          [](const std::filesystem::path& data) { check_committed(data, Json{{"bia", {{"gold", 20}}}}); }},
         // A siege starts 3 s after the server; Bia opens a one-line stall on a town tile and Ana,
         // of the guild Leões, buys it: after SIGTERM the mail holds Bia's 980 and Ana's potion, and
-        // shops.json the emptied stall.
+        // shops.json the emptied stall. Rui on the flag sees Leões score and take the bastion.
         {"loopback_realm",
          {{"Bia", {"--acc=bia", "--pw=segredo", "--create", "--name=Bia", "--seconds=6", "--at=459,549,7",
                    "--bag=pocao_vida:1", "--do=2 realm shop_open pocao_vida 1 1000 Banca da Bia"},
@@ -296,8 +296,13 @@ const std::vector<LoopbackRow>& loopback_rows() {
                    "--do=4 realm shop_buy Bia 0 1000", "--do=5 realm info"},
            {R"(BOT s_chat [{*}"O CERCO AO BASTIÃO ESQUECIDO COMEÇOU!{*})",
             R"(BOT s_notice ["Comprado! O item chega pelo correio (tecla N)."]$)",
-            R"(BOT s_info [{*}"siege":{"forts":[{*}"active":true{*}"key":"bastiao"{*})", "BOT fim$"}}},
-         60.0,
+            R"(BOT s_info [{*}"siege":{"forts":[{*}"active":true{*}"key":"bastiao"{*})", "BOT fim$"}},
+          // Rui, of Leões too, holds the bastion's flag through the whole test siege.
+          {"Rui", {"--acc=rui", "--pw=segredo", "--create", "--name=Rui", "--seconds=75", "--at=578,450,7"},
+           {R"(BOT s_siege [{"forts":[{"a":"Aurora","active":true,{*}"points":{"Leões":{n}}{*})",
+            R"(BOT s_chat [{*}"A guilda Leões conquistou o Bastião Esquecido com {n} pontos!{*})",
+            R"(BOT s_siege [{"forts":[{"a":"Aurora","active":false,{*}"owner":"Leões"{*})", "BOT fim$"}}},
+         90.0,
          [](const std::filesystem::path& data) {
              const std::optional<Json> accounts = parse_json(read_file(data / "accounts.json").value_or(""));
              ASSERT_TRUE(accounts && accounts->is_object());
@@ -316,7 +321,7 @@ const std::vector<LoopbackRow>& loopback_rows() {
          {},
          [](const std::filesystem::path& data) {
              std::filesystem::create_directories(data);
-             ASSERT_EQ(write_file_atomic(data / "guilds.json", R"({"Leões": {"leader": "Ana", "members": ["Ana"]}})"), "");
+             ASSERT_EQ(write_file_atomic(data / "guilds.json", R"({"Leões": {"leader": "Ana", "members": ["Ana", "Rui"]}})"), "");
          },
          {"--siege-now"}},
         // Two bots at the first spawn group hit the lowest monster in reach, 40 and 60 a blow:
