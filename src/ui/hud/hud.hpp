@@ -153,6 +153,9 @@ public:
     void _place(Control& panel, Control* yielding, Placing wanted);
     // The same, wanting the middle of the screen.
     void _center(const Window& window);
+    // Hides a shown window; else shows it, then calls `opened` (shown first, so it can lay the
+    // window out to measure wrapped lines) and centres it when `centre` says so.
+    void _toggle_window(const Window& window, const std::function<void()>& opened, bool centre);
     // A placed window whose size changed stands again, as near as it can to where it is.
     void _refit(Control& panel);
     // The rectangles that windows leave clear: the player frame, the minimap column with the

@@ -41,16 +41,7 @@ void HUD::_build_journal() {
 }
 
 void HUD::toggle_quests() {
-    if (_quests_window.panel == nullptr) {
-        return;
-    }
-    if (_quests_window.panel->is_visible()) {
-        _quests_window.panel->hide();
-        return;
-    }
-    _quests_window.panel->show();
-    _fill_quests();
-    _center(_quests_window);
+    _toggle_window(_quests_window, [this] { _fill_quests(); }, true);
 }
 
 void HUD::_fill_quests() {

@@ -86,6 +86,23 @@ void HUD::_center(const Window& window) {
     _place(*window.panel, window.yielding, [](Vec2 screen, Vec2 size) { return ((screen - size) / 2).floor(); });
 }
 
+void HUD::_toggle_window(const Window& window, const std::function<void()>& opened, bool centre) {
+    if (window.panel == nullptr) {
+        return;
+    }
+    if (window.panel->is_visible()) {
+        window.panel->hide();
+        return;
+    }
+    window.panel->show();
+    if (opened) {
+        opened();
+    }
+    if (centre) {
+        _center(window);
+    }
+}
+
 void HUD::_refit(Control& panel) {
     const auto it = _placed.find(&panel);
     if (it == _placed.end() || !panel.is_visible()) {

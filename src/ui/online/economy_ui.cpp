@@ -115,27 +115,27 @@ void EconomyUI::close_all() {
 }
 
 void EconomyUI::toggle_market() {
-    _flip(market, [this] {
+    hud._toggle_window(market, [this] {
         _eco().market_order("view", mk_item);
         redraw_market();
         _center_market = true;
-    });
+    }, false);
 }
 
 void EconomyUI::toggle_houses() {
-    _flip(houses, [this] {
+    hud._toggle_window(houses, [this] {
         redraw_houses();
         _center_houses = true;
-    });
+    }, false);
 }
 
 void EconomyUI::toggle_arena() {
-    _flip(arena, [this] {
+    hud._toggle_window(arena, [this] {
         arena_info = Json::object();
         _eco().arena("info");
         redraw_arena();
         _center_arena = true;
-    });
+    }, false);
 }
 
 std::string EconomyUI::_own_house_id() const {

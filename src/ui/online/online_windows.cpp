@@ -37,18 +37,6 @@ bool OnlineWindows::_online_or_say() const {
 
 void OnlineWindows::_say(const std::string& text) const { hud.add_message(text, REFUSAL); }
 
-void OnlineWindows::_flip(const HUD::Window& window, const std::function<void()>& opened) {
-    if (window.panel == nullptr) {
-        return;
-    }
-    if (window.panel->is_visible()) {
-        window.panel->hide();
-        return;
-    }
-    window.panel->show();
-    opened();
-}
-
 bool OnlineWindows::_shown(const HUD::Window& window) { return window.panel != nullptr && window.panel->is_visible(); }
 
 WindowList* OnlineWindows::_add_body(HUD::Window& window, float min_height) {

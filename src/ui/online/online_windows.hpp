@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/color.hpp"
@@ -49,8 +48,6 @@ protected:
     // online layer's own lost-connection line.
     bool _online_or_say() const;
     void _say(const std::string& text) const;
-    // Hidden windows are shown and `opened` runs; shown ones are hidden.
-    static void _flip(const HUD::Window& window, const std::function<void()>& opened);
     static bool _shown(const HUD::Window& window);
     // The window's scrolling body, at least that tall, which gives way first when room is short.
     static WindowList* _add_body(HUD::Window& window, float min_height);

@@ -79,22 +79,6 @@ void GameWindows::close_all() {
     }
 }
 
-void GameWindows::_toggle(const HUD::Window& window, const std::function<void()>& fill) {
-    if (window.panel == nullptr) {
-        return;
-    }
-    if (window.panel->is_visible()) {
-        window.panel->hide();
-        return;
-    }
-    // Shown before the fill, so a fill can lay the window out to measure wrapped lines.
-    window.panel->show();
-    if (fill) {
-        fill();
-    }
-    hud._center(window);
-}
-
 WindowList* GameWindows::_list_window(HUD::Window& window, const std::string& title, Vec2 size,
                                       const std::string& note, float list_height) {
     window = hud._window(title, size.x, size.y);
@@ -146,11 +130,11 @@ bool GameWindows::_save_state() {
 
 // Built once and never refilled: opening it sets each control to the setting as it is now.
 void GameWindows::toggle_settings() {
-    _toggle(settings, [this] {
+    hud._toggle_window(settings, [this] {
         for (const auto& show : _settings_shown) {
             show();
         }
-    });
+    }, true);
 }
 
 }  // namespace quelmar

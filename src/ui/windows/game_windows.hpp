@@ -148,8 +148,6 @@ protected:
     void process(double dt) override;
 
 private:
-
-    void _toggle(const HUD::Window& window, const std::function<void()>& fill);
     // A window of that title and least size: a wrapping muted note (none when empty) over a
     // scrolling list that takes the rest, at least `list_height` tall.
     WindowList* _list_window(HUD::Window& window, const std::string& title, Vec2 size, const std::string& note,

@@ -51,7 +51,7 @@ void GameWindows::_build_bestiary() {
         "Mate 25 / 250 / 1000 de uma espécie para liberar atributos, loot e +5% de dano contra ela.", 340);
 }
 
-void GameWindows::toggle_bestiary() { _toggle(bestiary, [this] { _fill_bestiary(); }); }
+void GameWindows::toggle_bestiary() { hud._toggle_window(bestiary, [this] { _fill_bestiary(); }, true); }
 
 std::string GameWindows::_bestiary_elements(const MonsterDef& def) {
     std::string weak;

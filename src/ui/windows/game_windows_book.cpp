@@ -82,7 +82,7 @@ void GameWindows::_build_book() {
         "Escolha o atalho e clique em Pôr. Barra 1: teclas 1-0. Barra 2: Shift + 1-0. Botão direito no atalho limpa.", 320);
 }
 
-void GameWindows::toggle_book() { _toggle(book, [this] { _fill_book(); }); }
+void GameWindows::toggle_book() { hud._toggle_window(book, [this] { _fill_book(); }, true); }
 
 void GameWindows::_fill_book() {
     if (book_list == nullptr || hud.world == nullptr) {

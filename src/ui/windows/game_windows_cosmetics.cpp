@@ -39,7 +39,7 @@ void GameWindows::_build_cosmetics() {
     cosmetics_list = _add_list(cosmetics, 400);
 }
 
-void GameWindows::toggle_cosmetics() { _toggle(cosmetics, [this] { _fill_cosmetics(); }); }
+void GameWindows::toggle_cosmetics() { hud._toggle_window(cosmetics, [this] { _fill_cosmetics(); }, true); }
 
 void GameWindows::_fill_cosmetics() {
     if (cosmetics_list == nullptr || hud.world == nullptr) {

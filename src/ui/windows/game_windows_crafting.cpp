@@ -79,7 +79,7 @@ void GameWindows::_on_inventory() {
     }
 }
 
-void GameWindows::toggle_crafting() { _toggle(crafting, [this] { _fill_crafting(); }); }
+void GameWindows::toggle_crafting() { hud._toggle_window(crafting, [this] { _fill_crafting(); }, true); }
 
 void GameWindows::_fill_crafting() {
     if (craft_list == nullptr || hud.world == nullptr) {

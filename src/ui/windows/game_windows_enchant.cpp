@@ -48,7 +48,7 @@ void GameWindows::_build_enchant() {
                                 "Gaste Essências Espectrais para trocar um bônus sorteado de um item equipado.", 0);
 }
 
-void GameWindows::toggle_enchant() { _toggle(enchanting, [this] { _fill_enchant(); }); }
+void GameWindows::toggle_enchant() { hud._toggle_window(enchanting, [this] { _fill_enchant(); }, true); }
 
 void GameWindows::_fill_enchant() {
     if (enchant_list == nullptr || hud.world == nullptr) {
@@ -114,7 +114,7 @@ void GameWindows::_build_trainer() {
     trainer_list = _list_window(trainer, "Treinador de Magias", {520, 460}, "", 360);
 }
 
-void GameWindows::toggle_trainer() { _toggle(trainer, [this] { _fill_trainer(); }); }
+void GameWindows::toggle_trainer() { hud._toggle_window(trainer, [this] { _fill_trainer(); }, true); }
 
 void GameWindows::_fill_trainer() {
     if (trainer_list == nullptr || hud.world == nullptr) {

@@ -56,7 +56,7 @@ void GameWindows::_build_factions() {
     factions_list = _add_list(factions, 420);
 }
 
-void GameWindows::toggle_factions() { _toggle(factions, [this] { _fill_factions(); }); }
+void GameWindows::toggle_factions() { hud._toggle_window(factions, [this] { _fill_factions(); }, true); }
 
 void GameWindows::_fill_factions() {
     if (factions_list == nullptr || hud.world == nullptr) {

@@ -87,10 +87,10 @@ void GameWindows::_request_friends() {
 }
 
 void GameWindows::toggle_friends() {
-    _toggle(friends, [this] {
+    hud._toggle_window(friends, [this] {
         _request_friends();
         _fill_friends();
-    });
+    }, true);
 }
 
 void GameWindows::add_friend(const std::string& typed) {

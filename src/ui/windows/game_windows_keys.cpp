@@ -77,7 +77,7 @@ void GameWindows::_hook_keys() {
 void GameWindows::toggle_keys() {
     _capture.clear();
     _hook_keys();
-    _toggle(key_window, [this] { _fill_keys(); });
+    hud._toggle_window(key_window, [this] { _fill_keys(); }, true);
 }
 
 void GameWindows::_fill_keys() {
