@@ -14,8 +14,8 @@
 #include "engine/json_util.hpp"
 #include "net/economy/ledger.hpp"
 #include "support/child_process.hpp"
-#include "support/free_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_server.hpp"
 
 namespace quelmar::test {
 namespace {
@@ -28,27 +28,25 @@ public:
 
     fs::path data() const { return _root.path() / "server" / "server_test"; }
 
-    // The server on a free port once it says it is open; "" or why not.
+    // The server on a free port once it says it is open, each start logged apart; "" or why not.
     std::string start() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            _port = free_udp_port();
-            const fs::path logs = _root.path() / ("server_log_" + std::to_string(_starts++));
-            fs::create_directories(logs);
-            _server = std::make_unique<ChildProcess>(
-                QUELMAR_BINARY,
-                std::vector<std::string>{"--server", "--testserver", "--no-web", "--port=" + std::to_string(_port)},
-                env(), logs);
-            if (_server->wait_for_line("SERVIDOR Quelmar aberto na porta " + std::to_string(_port) + " ", 60.0)) {
-                return "";
-            }
-            if (_server->ended() != 1) {
-                return "the server did not open:\n" + _server->output() + _server->stop().err;
-            }
-        }
-        return "no free port";
+        TestServer started = start_test_server(
+            {QUELMAR_BINARY, _root.path() / "server", data_dir(), _root.path() / ("server_log_" + std::to_string(_starts++))},
+            60.0);
+        _server = std::move(started.process);
+        _port = started.port;
+        return started.failure;
     }
-    void kill() { _server->kill_now(); }
-    void stop() { _server->stop(); }
+    void kill() {
+        if (_server) {
+            _server->kill_now();
+        }
+    }
+    void stop() {
+        if (_server) {
+            _server->stop();
+        }
+    }
 
     std::unique_ptr<ChildProcess> bot(int n, const std::vector<std::string>& steps, double seconds) {
         std::vector<std::string> args{"--acc=robo" + std::to_string(n), "--pw=segredo", "--create",
@@ -60,14 +58,11 @@ public:
         }
         const fs::path logs = _root.path() / ("bot_" + std::to_string(n) + "_" + std::to_string(_bots++));
         fs::create_directories(logs);
-        return std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, env(), logs);
+        return std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, headless_env(_root.path() / "server", data_dir()),
+                                              logs);
     }
 
 private:
-    ChildProcess::Env env() const {
-        return {{"QUELMAR_USER_DIR", (_root.path() / "server").string()}, {"QUELMAR_DATA", data_dir().string()}};
-    }
-
     TempDir _root;
     std::unique_ptr<ChildProcess> _server;
     int _port = 0;

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "support/child_process.hpp"
-#include "support/free_port.hpp"
 #include "support/report_lines.hpp"
+#include "support/test_server.hpp"
 
 namespace quelmar::test {
 
@@ -20,7 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t SHOWN_LINES = 40;
-constexpr int PORT_TRIES = 3;
 constexpr std::size_t ACCOUNT_LONGEST = 20;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -90,15 +89,6 @@ struct Client {
 
 }  // namespace
 
-std::string last_lines(const std::string& text, std::size_t count) {
-    const std::vector<std::string> lines = lines_of(text);
-    std::string out;
-    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
-        out += lines[i] + "\n";
-    }
-    return out;
-}
-
 std::string row_account(const std::string& row, const std::string& role) {
     return row.substr(0, std::min(row.size(), ACCOUNT_LONGEST - role.size())) + role;
 }
@@ -118,40 +108,22 @@ ClientRowRun run_client_row(const ClientRow& row, const ClientPrograms& programs
     const Clock::time_point start = Clock::now();
     const double limit = row.length + programs.margin;
     const auto left = [&] { return std::max(0.0, limit - seconds_since(start)); };
-    const auto env = [&](const std::filesystem::path& home) {
-        std::filesystem::create_directories(home);
-        return ChildProcess::Env{{"QUELMAR_USER_DIR", home.string()},
-                                 {"QUELMAR_DATA", programs.data.string()},
-                                 {"SDL_VIDEODRIVER", "offscreen"},
-                                 {"SDL_AUDIODRIVER", "dummy"}};
-    };
 
-    // The server, once it says it is open: a port taken between the look and the bind ends it
-    // with status 1, and a fresh port is tried.
-    std::unique_ptr<ChildProcess> server;
-    int port = 0;
-    for (int attempt = 0; attempt < PORT_TRIES && !server; ++attempt) {
-        port = free_udp_port();
-        std::vector<std::string> args{"--server"};
-        if (row.testserver) {
-            args.emplace_back("--testserver");
-        }
-        args.insert(args.end(), {"--no-web", "--port=" + std::to_string(port)});
-        for (const std::string& option : row.server_options) {
-            args.push_back(with_folder(option, run.folder));
-        }
-        auto candidate = std::make_unique<ChildProcess>(programs.server, args, env(server_home), run.folder, "server");
-        if (candidate->wait_for_line("SERVIDOR Quelmar aberto na porta " + std::to_string(port) + " ", left())) {
-            server = std::move(candidate);
-        } else if (candidate->ended() != 1 || attempt + 1 == PORT_TRIES) {
-            const ChildProcess::Result ended = candidate->stop(programs.grace);
-            run.status["server"] = ended.status;
-            run.out["server"] = ended.out;
-            run.failure = "o servidor não abriu a porta " + std::to_string(port) + " (status " +
-                          std::to_string(ended.status) + ")\n" + last_lines(ended.out + ended.err, SHOWN_LINES);
-            return run;
-        }
+    TestServerSetup setup{programs.server, server_home, programs.data, run.folder, "server"};
+    setup.testserver = row.testserver;
+    setup.grace = programs.grace;
+    for (const std::string& option : row.server_options) {
+        setup.options.push_back(with_folder(option, run.folder));
     }
+    TestServer started = start_test_server(setup, left());
+    if (!started.process) {
+        run.status["server"] = started.ended.status;
+        run.out["server"] = started.ended.out;
+        run.failure = started.failure;
+        return run;
+    }
+    const std::unique_ptr<ChildProcess> server = std::move(started.process);
+    const int port = started.port;
     LineTail server_err(server->err_path());
 
     std::vector<Client> clients;
@@ -168,7 +140,8 @@ ClientRowRun run_client_row(const ClientRow& row, const ClientPrograms& programs
             }
         }
         args.push_back(row.option.ends_with('=') ? row.option + role.role : row.option);
-        Client client{&role, std::make_unique<ChildProcess>(programs.client, args, env(run.folder / "users" / role.role),
+        Client client{&role, std::make_unique<ChildProcess>(programs.client, args,
+                                                            headless_env(run.folder / "users" / role.role, programs.data),
                                                             run.folder, role.role)};
         client.out_tail = std::make_unique<LineTail>(client.process->out_path());
         client.err_tail = std::make_unique<LineTail>(client.process->err_path());

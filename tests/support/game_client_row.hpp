@@ -66,7 +66,4 @@ struct ClientRowRun {
 // Runs the row; any option holding "{folder}" has it replaced by the row's folder.
 ClientRowRun run_client_row(const ClientRow& row, const ClientPrograms& programs);
 
-// The last `count` lines of `text`.
-std::string last_lines(const std::string& text, std::size_t count);
-
 }  // namespace quelmar::test

@@ -63,6 +63,15 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+std::string last_lines(const std::string& text, std::size_t count) {
+    const std::vector<std::string> lines = lines_of(text);
+    std::string out;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
 bool line_matches(std::string_view line, std::string_view pattern) { return matches_here(line, 0, pattern); }
 
 }  // namespace quelmar::test

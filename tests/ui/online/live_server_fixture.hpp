@@ -25,8 +25,8 @@
 #include "engine/window.hpp"
 #include "map/things_item_images.hpp"
 #include "support/child_process.hpp"
-#include "support/free_port.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_server.hpp"
 #include "ui/hud/hud.hpp"
 #include "ui/hud/hud_fixture.hpp"
 #include "ui/online/online_ui.hpp"
@@ -78,22 +78,11 @@ protected:
 
     // The server on a free port once it says it is open; "" or why not.
     std::string start_server() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            port = free_udp_port();
-            const std::filesystem::path logs = root.path() / ("server_log_" + std::to_string(attempt));
-            std::filesystem::create_directories(logs);
-            server = std::make_unique<ChildProcess>(
-                QUELMAR_BINARY,
-                std::vector<std::string>{"--server", "--testserver", "--no-web", "--port=" + std::to_string(port)},
-                env(), logs);
-            if (server->wait_for_line("SERVIDOR Quelmar aberto na porta " + std::to_string(port) + " ", 60.0)) {
-                return "";
-            }
-            if (server->ended() != 1) {
-                return "the server did not open:\n" + server->output() + server->stop().err;
-            }
-        }
-        return "no free port";
+        TestServer started =
+            start_test_server({QUELMAR_BINARY, root.path() / "server", data_dir(), root.path() / "server_log"}, 60.0);
+        server = std::move(started.process);
+        port = started.port;
+        return started.failure;
     }
 
     // The bot as a player would run it, on this server, for `seconds`.
@@ -102,7 +91,8 @@ protected:
                                  "--port=" + std::to_string(port), "--seconds=" + std::to_string(seconds)});
         const std::filesystem::path logs = root.path() / ("bot_" + name + "_" + std::to_string(++_bots));
         std::filesystem::create_directories(logs);
-        return std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, env(), logs);
+        return std::make_unique<ChildProcess>(QUELMAR_BOT_BINARY, args, headless_env(root.path() / "server", data_dir()),
+                                              logs);
     }
 
     // The client's network and frames for `seconds` of wall time, or until `done` holds.
@@ -199,9 +189,6 @@ private:
             rig->net.update(dt);
         }
         return done();
-    }
-    ChildProcess::Env env() const {
-        return {{"QUELMAR_USER_DIR", (root.path() / "server").string()}, {"QUELMAR_DATA", data_dir().string()}};
     }
 
     // The wall time since the last step, whole milliseconds, so the client's clock keeps up
