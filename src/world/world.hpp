@@ -348,8 +348,9 @@ public:
     void continue_walking(Creature& creature);
     // Takes the player's next action now rather than at the next frame (a touch stick moved).
     void act_on_input() { _player_input(); }
-    // The path a click on the tile walks (the online houses window sends the hero to a door).
-    std::vector<TilePos> _click_path(TilePos tile);
+    // Sets the hero walking to the tile by the way a click there takes (the online houses
+    // window sends the hero to a door); the path is empty when there is no way.
+    void walk_to(TilePos tile) { path = _click_path(tile); }
     std::string recall_hq(const std::string& house_id);
     void examine_at(TilePos tile);
     void examine_creature(const Creature& creature);
@@ -589,6 +590,8 @@ private:
     Step _next_step_towards(TilePos from, TilePos to);
     // The tiles to walk, first step first, without the start; empty when none or already there.
     std::vector<TilePos> _find_path(TilePos from, TilePos to, bool adjacent = false, int bound = PATH_BOUND);
+    // The path a click on the tile walks: breadth-first near the hero, else the guide's grid.
+    std::vector<TilePos> _click_path(TilePos tile);
     // Where a recall lands: the first inside tile the hero may enter (a guild mate may stand on
     // one), else the first walkable, else the first.
     TilePos _hq_landing(const HouseDef& house);

@@ -393,7 +393,7 @@ void World::_click(const InputEvent& event) {
     pending_talk.clear();
     pending_gather.reset();
     pending_loot.reset();
-    path = _click_path(tile);
+    walk_to(tile);
     _mouse_walk = true;
     _mouse_down_ms = _now_ms();
     if (!player->moving) {

@@ -145,10 +145,14 @@ TEST_F(GuideTest, TheSwitchAndFarClicksUseTheGrid) {
 
     w.guide->finish_builds();
     w.place_creature(*w.player, TilePos{10, 10, 7});
-    EXPECT_EQ(w._click_path(TilePos{29, 10, 7}).size(), 19u);
-    EXPECT_EQ(w._click_path(TilePos{90, 10, 7}).size(), 80u) << "beyond any breadth-first bound";
-    EXPECT_TRUE(w._click_path(TilePos{WALL_TILE.x, WALL_TILE.y - 20, 7}).size() > 0);
-    EXPECT_TRUE(w._click_path(TilePos{200, 10, 7}).empty()) << "outside the grid";
+    w.walk_to(TilePos{29, 10, 7});
+    EXPECT_EQ(w.path.size(), 19u);
+    w.walk_to(TilePos{90, 10, 7});
+    EXPECT_EQ(w.path.size(), 80u) << "beyond any breadth-first bound";
+    w.walk_to(TilePos{WALL_TILE.x, WALL_TILE.y - 20, 7});
+    EXPECT_TRUE(w.path.size() > 0);
+    w.walk_to(TilePos{200, 10, 7});
+    EXPECT_TRUE(w.path.empty()) << "outside the grid";
 }
 
 TEST(GuideGrid, BuildsBesideTileWrites) {

@@ -396,10 +396,14 @@ TEST_F(PathTest, ClickPathsNearAndFar) {
     put_item(map_layout, TilePos{30, 10, 7}, WALL);
     World& w = start();
     w.place_creature(*w.player, TilePos{10, 10, 7});
-    EXPECT_EQ(w._click_path(TilePos{28, 10, 7}).size(), 18u);
-    EXPECT_EQ(w._click_path(TilePos{29, 10, 7}).size(), 19u);
-    EXPECT_EQ(w._click_path(TilePos{45, 10, 7}).size(), 35u) << "far clicks search wider";
-    EXPECT_TRUE(w._click_path(TilePos{30, 10, 7}).empty()) << "a blocked far tile";
+    w.walk_to(TilePos{28, 10, 7});
+    EXPECT_EQ(w.path.size(), 18u);
+    w.walk_to(TilePos{29, 10, 7});
+    EXPECT_EQ(w.path.size(), 19u);
+    w.walk_to(TilePos{45, 10, 7});
+    EXPECT_EQ(w.path.size(), 35u) << "far clicks search wider";
+    w.walk_to(TilePos{30, 10, 7});
+    EXPECT_TRUE(w.path.empty()) << "a blocked far tile";
 }
 
 // ---- Floors and places

@@ -229,7 +229,7 @@ void EconomyUI::_walk_to_door(const HouseDef& house) {
     if (house.empty() || world == nullptr || world->player == nullptr) {
         return;
     }
-    world->path = world->_click_path(TilePos{house.door.x, house.door.y + 1, house.z});
+    world->walk_to(TilePos{house.door.x, house.door.y + 1, house.z});
 }
 
 }  // namespace quelmar
