@@ -241,10 +241,17 @@ std::shared_ptr<StyleBoxFlat> UIStyle::panel(float radius, Color fill, Color bor
 std::shared_ptr<StyleBoxTexture> UIStyle::frame(FrameKind kind) {
     auto s = std::make_shared<StyleBoxTexture>();
     float m = 14;
-    for (const FrameRow& row : frame_rows()) {
+    const auto& rows = frame_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FrameRow& row = rows[i];
         if (row.kind == kind) {
-            s->texture = _frame_tex(row.top, row.bottom, row.line, row.radius, row.studs,
-                                    row.outline.value_or(DEFAULT_OUTLINE));
+            // Every button asks for its frames: the picture of a row is looked up by the row,
+            // without building the texture cache's long key each time.
+            static LockedCache<std::size_t, std::shared_ptr<Texture>> by_row;
+            s->texture = by_row.get(i, [&] {
+                return _frame_tex(row.top, row.bottom, row.line, row.radius, row.studs,
+                                  row.outline.value_or(DEFAULT_OUTLINE));
+            });
             m = row.margin;
             break;
         }
@@ -345,23 +352,44 @@ std::unique_ptr<Label> UIStyle::title(std::string text, int size, Color color) {
     return l;
 }
 
+namespace {
+
+// A button's frame of that kind, with the button's content margins.
+std::shared_ptr<StyleBoxTexture> button_frame(FrameKind kind, float vertical) {
+    auto s = UIStyle::frame(kind);
+    s->set_content_margin(SIDE_TOP, vertical);
+    s->set_content_margin(SIDE_BOTTOM, vertical);
+    s->set_content_margin(SIDE_LEFT, 10);
+    s->set_content_margin(SIDE_RIGHT, 10);
+    return s;
+}
+
+}  // namespace
+
 std::unique_ptr<Button> UIStyle::button(std::string text, bool primary) {
     auto b = std::make_unique<Button>(std::move(text));
     b->set_focus_mode(FocusMode::none);
-    const auto styled = [](FrameKind kind) {
-        auto s = frame(kind);
-        s->set_content_margin(SIDE_TOP, 5);
-        s->set_content_margin(SIDE_BOTTOM, 5);
-        s->set_content_margin(SIDE_LEFT, 10);
-        s->set_content_margin(SIDE_RIGHT, 10);
-        return s;
+    // Every button of a look wears the same frames, which nothing changes once they are made.
+    struct Frames {
+        std::shared_ptr<StyleBox> normal, hover, pressed, disabled, focus;
     };
-    const auto normal = styled(primary ? "primary" : "button");
-    b->add_theme_stylebox_override("normal", normal);
-    b->add_theme_stylebox_override("hover", styled(primary ? "primary_hover" : "button_hover"));
-    b->add_theme_stylebox_override("pressed", styled(primary ? "primary_down" : "button_down"));
-    b->add_theme_stylebox_override("disabled", normal->duplicate());
-    b->add_theme_stylebox_override("focus", std::make_shared<StyleBoxEmpty>());
+    static const std::array<Frames, 2> looks = [] {
+        const auto styled = [](FrameKind kind) { return button_frame(kind, 5); };
+        std::array<Frames, 2> made;
+        for (const bool first : {false, true}) {
+            const auto normal = styled(first ? "primary" : "button");
+            made[first ? 1 : 0] = {normal, styled(first ? "primary_hover" : "button_hover"),
+                                   styled(first ? "primary_down" : "button_down"), normal->duplicate(),
+                                   std::make_shared<StyleBoxEmpty>()};
+        }
+        return made;
+    }();
+    const Frames& look = looks[primary ? 1 : 0];
+    b->add_theme_stylebox_override("normal", look.normal);
+    b->add_theme_stylebox_override("hover", look.hover);
+    b->add_theme_stylebox_override("pressed", look.pressed);
+    b->add_theme_stylebox_override("disabled", look.disabled);
+    b->add_theme_stylebox_override("focus", look.focus);
     b->add_theme_color_override("font_color", TEXT);
     b->add_theme_color_override("font_hover_color", {1, 0.95f, 0.8f, 1});
     b->add_theme_color_override("font_pressed_color", {1, 0.9f, 0.7f, 1});
@@ -396,14 +424,7 @@ std::shared_ptr<Theme> UIStyle::theme() {
     t->set_font_size("LineEdit", "font_size", 16);
     t->set_color("LineEdit", "font_color", TEXT);
     for (const char* kind : {"Button", "OptionButton", "MenuButton"}) {
-        const auto styled = [](FrameKind k) {
-            auto s = frame(k);
-            s->set_content_margin(SIDE_TOP, 4);
-            s->set_content_margin(SIDE_BOTTOM, 4);
-            s->set_content_margin(SIDE_LEFT, 10);
-            s->set_content_margin(SIDE_RIGHT, 10);
-            return s;
-        };
+        const auto styled = [](FrameKind k) { return button_frame(k, 4); };
         t->set_stylebox(kind, "normal", styled("button"));
         t->set_stylebox(kind, "hover", styled("button_hover"));
         t->set_stylebox(kind, "pressed", styled("button_down"));

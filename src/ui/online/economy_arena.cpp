@@ -31,7 +31,8 @@ std::string one_line(std::string text) {
 }  // namespace
 
 void EconomyUI::_fill_arena(const Json& info) {
-    VBoxContainer& body = _clear(*arena_body);
+    const WindowList::Refill refill(*arena_body);
+    VBoxContainer& body = refill.rows();
     if (!info.is_object() || info.empty()) {
         body.add_child(UIStyle::label("Carregando...", 13, UIStyle::MUTED));
         return;

@@ -61,7 +61,8 @@ void EconomyUI::_on_houses(const Json& record) {
 }
 
 void EconomyUI::_fill_houses() {
-    VBoxContainer& body = _clear(*houses_body);
+    const WindowList::Refill refill(*houses_body);
+    VBoxContainer& body = refill.rows();
     Game& game = _game();
     const std::string city = _city_now();
     body.add_child(UIStyle::label(fmt("Casas de %s", city.c_str()), 15, UIStyle::GOLD));

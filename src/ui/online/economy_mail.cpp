@@ -48,7 +48,8 @@ std::string parcel_parts(const Json& parcel) {
 }  // namespace
 
 void EconomyUI::_fill_mail() {
-    VBoxContainer& body = _clear(*market_body);
+    const WindowList::Refill refill(*market_body);
+    VBoxContainer& body = refill.rows();
     Game& game = _game();
     const bool in_city = _in_city();
     const std::int64_t waiting = std::max<std::int64_t>(static_cast<std::int64_t>(mail_box.size()), _eco().my_mail());

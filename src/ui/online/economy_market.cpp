@@ -44,10 +44,23 @@ void book_column(HBoxContainer& row, const std::string& title, const Json& lines
     }
 }
 
+// The catalogue's names as the search folds them, in its order, made once.
+const std::vector<std::string>& folded_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> folded;
+        for (const ItemDef& item : Items::ITEMS) {
+            folded.push_back(fold_for_search(item.name));
+        }
+        return folded;
+    }();
+    return names;
+}
+
 }  // namespace
 
 void EconomyUI::_fill_market() {
-    VBoxContainer& body = _clear(*market_body);
+    const WindowList::Refill refill(*market_body);
+    VBoxContainer& body = refill.rows();
     Game& game = _game();
     const bool in_city = _in_city();
     if (!in_city) {
@@ -129,7 +142,6 @@ void EconomyUI::_fill_item_list() {
     if (item_list == nullptr) {
         return;
     }
-    item_list->clear();
     const std::string wanted = fold_for_search(mk_search);
     std::set<std::string, std::less<>> listed;
     for (const Json& key : json_list(mk_data, "listed")) {
@@ -139,27 +151,58 @@ void EconomyUI::_fill_item_list() {
     }
     std::vector<const ItemDef*> first;
     std::vector<const ItemDef*> rest;
+    const std::vector<std::string>& folded = folded_names();
+    std::size_t at = 0;
     for (const ItemDef& item : Items::ITEMS) {
+        const std::string& name = folded[at++];
         if (item.type == "quest") {
             continue;
         }
-        if (!wanted.empty() && fold_for_search(item.name).find(wanted) == std::string::npos) {
+        if (!wanted.empty() && name.find(wanted) == std::string::npos) {
             continue;
         }
         (listed.contains(item.key) ? first : rest).push_back(&item);
     }
     first.insert(first.end(), rest.begin(), rest.end());
     const std::size_t shown = std::min(first.size(), ITEMS_SHOWN);
+    // Making 80 buttons again for each letter typed was most of a keystroke's cost: the entries
+    // stay and are labelled anew.
+    const WindowList::Hold hold(*item_list);
+    item_list->set_v_scroll(0);
+    VBoxContainer& rows = hold.rows();
+    while (_entries.size() > shown) {
+        _spare_entries.push_back(rows.remove_child(_entries.back()));
+        _entries.pop_back();
+        _entry_keys.pop_back();
+    }
+    while (_entries.size() < shown) {
+        std::unique_ptr<Node> entry;
+        if (!_spare_entries.empty()) {
+            entry = std::move(_spare_entries.back());
+            _spare_entries.pop_back();
+        } else {
+            auto button = UIStyle::button("");
+            button->set_flat(true);
+            button->set_alignment(HAlign::left);
+            const Button* self = button.get();
+            button->keep(button->pressed.connect([this, self] {
+                const auto at = std::find(_entries.begin(), _entries.end(), self);
+                if (at != _entries.end()) {
+                    _show_item(_entry_keys[static_cast<std::size_t>(at - _entries.begin())]);
+                }
+            }));
+            entry = std::move(button);
+        }
+        _entries.push_back(static_cast<Button*>(rows.add_child(std::move(entry))));
+        _entry_keys.emplace_back();
+    }
     for (std::size_t i = 0; i < shown; ++i) {
         const ItemDef& item = *first[i];
-        const std::string key(item.key);
+        std::string key(item.key);
         const std::string mark = listed.contains(key) ? "● " : "   ";
-        auto button = UIStyle::button(mark + std::string(item.name));
-        button->set_flat(true);
-        button->set_alignment(HAlign::left);
-        button->add_theme_color_override("font_color", key == mk_item ? UIStyle::GOLD : UIStyle::TEXT);
-        button->keep(button->pressed.connect([this, key] { _show_item(key); }));
-        item_list->add_line(std::move(button));
+        _entries[i]->set_text(mark + std::string(item.name));
+        _entries[i]->add_theme_color_override("font_color", key == mk_item ? UIStyle::GOLD : UIStyle::TEXT);
+        _entry_keys[i] = std::move(key);
     }
 }
 

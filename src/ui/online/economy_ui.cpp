@@ -176,6 +176,9 @@ void EconomyUI::flush() {
         // The old body's fields go with it.
         search_field = nullptr;
         item_list = nullptr;
+        _entries.clear();
+        _entry_keys.clear();
+        _spare_entries.clear();
         qty_field = nullptr;
         price_field = nullptr;
         mail_to = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,11 @@ private:
     bool _center_houses = false;
     bool _center_arena = false;
     std::vector<Connection> _links;
+    // The item list's entries in order and the item of each. A keystroke re-labels them rather
+    // than making them again; those it does not need wait off the list, the last first.
+    std::vector<Button*> _entries;
+    std::vector<std::string> _entry_keys;
+    std::vector<std::unique_ptr<Node>> _spare_entries;
 };
 
 }  // namespace quelmar

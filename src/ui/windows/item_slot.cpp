@@ -34,12 +34,6 @@ ItemSlot::ItemSlot(SpriteCache& icons, int size) : PanelContainer("ItemSlot"), s
     set_custom_minimum_size({edge, edge});
     set_mouse_filter(MouseFilter::stop);
 
-    _placeholder = static_cast<Label*>(add_child(UIStyle::label("", 9, PLACEHOLDER_COLOR, false)));
-    _placeholder->set_horizontal_alignment(HAlign::center);
-    _placeholder->set_vertical_alignment(VAlign::center);
-    _placeholder->set_autowrap(true);
-    _placeholder->set_mouse_filter(MouseFilter::ignore);
-
     _icon = add<TextureRect>();
     _icon->set_expand(true);
     _icon->set_stretch(TextureRect::Stretch::keep_aspect_centered);
@@ -53,15 +47,33 @@ ItemSlot::ItemSlot(SpriteCache& icons, int size) : PanelContainer("ItemSlot"), s
 }
 
 void ItemSlot::set_placeholder(const std::string& text) {
+    if (_placeholder == nullptr) {
+        if (text.empty()) {
+            return;
+        }
+        // Shown only while the cell is empty, so it may lie above the icon and the count.
+        _placeholder = static_cast<Label*>(add_child(UIStyle::label("", 9, PLACEHOLDER_COLOR, false)));
+        _placeholder->set_horizontal_alignment(HAlign::center);
+        _placeholder->set_vertical_alignment(VAlign::center);
+        _placeholder->set_autowrap(true);
+        _placeholder->set_mouse_filter(MouseFilter::ignore);
+    }
     _placeholder->set_text(text);
     _placeholder->set_visible(key.empty());
+}
+
+const std::string& ItemSlot::placeholder() const {
+    static const std::string NONE;
+    return _placeholder != nullptr ? _placeholder->text() : NONE;
 }
 
 void ItemSlot::set_item(const std::string& k, int n, const ItemExtra& ex) {
     key = k;
     count = n;
     extra = ex;
-    _placeholder->set_visible(key.empty());
+    if (_placeholder != nullptr) {
+        _placeholder->set_visible(key.empty());
+    }
     if (key.empty()) {
         _icon->set_texture(nullptr);
         _count->set_text("");

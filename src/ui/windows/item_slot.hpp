@@ -50,7 +50,7 @@ public:
     Signal<ItemSlot*> examined;
     Signal<Json, ItemSlot*> dropped;
 
-    const std::string& placeholder() const { return _placeholder->text(); }
+    const std::string& placeholder() const;
     Label& count_label() { return *_count; }
     TextureRect& icon() { return *_icon; }
     bool draggable() const { return drag_src.is_object() && !drag_src.empty(); }
@@ -76,6 +76,7 @@ private:
     std::int64_t _now() const;
 
     SpriteCache& _icons;
+    // Made by the first placeholder: most cells never show one.
     Label* _placeholder = nullptr;
     TextureRect* _icon = nullptr;
     Label* _count = nullptr;

@@ -38,6 +38,12 @@ void WindowList::clear() {
     set_v_scroll(0);
 }
 
+// A refill clears under the hold: rows taken out one by one from a shown list would each
+// measure it again too.
+WindowList::Hold::Hold(WindowList& list) : _list(list), _held(list.remove_child(list._rows)) {}
+
+WindowList::Hold::~Hold() { _list.add_child(std::move(_held)); }
+
 HBoxContainer* WindowList::add_row(RowStyle style) {
     auto* panel = _rows->add<PanelContainer>();
     panel->add_theme_stylebox_override("panel", row_style(style));

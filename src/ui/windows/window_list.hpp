@@ -32,6 +32,28 @@ public:
     // Takes every row out. Refills run inside the handler of a button in a row, so the rows
     // are detached and freed only at the next clear.
     void clear();
+    // While it lives, the rows are held off the tree, so that what is added or changed there
+    // does not make the window measure itself again for each control (a long list would cost
+    // the square of its length); they rejoin the list whole at its end.
+    class Hold {
+    public:
+        explicit Hold(WindowList& list);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        VBoxContainer& rows() const { return *_list._rows; }
+
+    protected:
+        WindowList& _list;
+
+    private:
+        std::unique_ptr<Node> _held;
+    };
+    // A hold for a refill: every row is taken out first.
+    class Refill : public Hold {
+    public:
+        explicit Refill(WindowList& list) : Hold(list) { list.clear(); }
+    };
     // A new rounded row at the end; its box holds the row's parts left to right.
     HBoxContainer* add_row(RowStyle style = RowStyle::window);
     // Anything else at the end of the list (a "nothing here" line).
