@@ -12,7 +12,7 @@ LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 # so after deps has installed ninja.
 generator = $(if $(and $(shell command -v ninja),$(if $(wildcard $(1)/CMakeCache.txt),,new)),-G Ninja,)
 
-.PHONY: deps build run server test-build test test-rows bench fuzz fuzz-build clean
+.PHONY: deps build run server test-build test bench fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,11 +33,7 @@ test-build: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 test: test-build
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) -LE scheduled_row
-
-# The game-client scenario rows that run on fixed schedules (see tests/CMakeLists.txt).
-test-rows: test-build
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) -L scheduled_row
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) $(call generator,$(BUILD_BENCH)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON
