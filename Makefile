@@ -27,9 +27,10 @@ run: build
 server: build
 	./$(BUILD)/quelmar --server $(ARGS)
 
-# The sanitizer build that both test runs use.
+# The sanitizer build that both test runs use. Without variable-tracking assignments GCC compiles
+# it about a fifth faster; the sanitizers' reports keep their lines, only a debugger sees fewer locals.
 test-build: deps
-	cmake -S . -B $(BUILD_TEST) $(call generator,$(BUILD_TEST)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) $(call generator,$(BUILD_TEST)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -fno-var-tracking-assignments" -DQUELMAR_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 test: test-build

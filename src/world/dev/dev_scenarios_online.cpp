@@ -166,7 +166,10 @@ Task World::_wait_for(std::function<bool()> ready, double most, std::function<vo
 
 Task World::_lead(double seconds, std::size_t partners) {
     const NodeRef<World> self(this);
-    co_await _wait_for([this, partners] { return _remotes_in_view() >= partners; }, PARTNER_WAIT);
+    // Offline no partner can come.
+    if (net().online()) {
+        co_await _wait_for([this, partners] { return _remotes_in_view() >= partners; }, PARTNER_WAIT);
+    }
     if (self.get() != nullptr) {
         co_await wait(seconds);
     }

@@ -81,6 +81,7 @@ constexpr std::int64_t ABIL_LEAST_HIT = 5;
 constexpr double ABIL_BEAT_GAP = 0.25;
 constexpr int ABIL_ALLY_RADIUS = 4;
 constexpr int ABIL_SAMPLES = 12;
+constexpr int ABIL_SAMPLES_MOST = 30;
 constexpr double ABIL_SAMPLE_GAP = 0.5;
 constexpr double ABIL_STILL = 8.0;
 
@@ -546,8 +547,11 @@ Task World::_abil_test() {
             co_return;
         }
         const int beaten = mirror(ally) != nullptr ? mirror(ally)->hp : -1;
+        // The healer rests about 11 s after a heal, and it may have spent one while its ally was
+        // being beaten: past the usual samples the look goes on until the heal shows.
         std::vector<int> samples;
-        for (int i = 0; i < ABIL_SAMPLES; ++i) {
+        const auto mended = [&samples, beaten] { return !samples.empty() && samples.back() != beaten; };
+        for (int i = 0; i < ABIL_SAMPLES_MOST && (i < ABIL_SAMPLES || !mended()); ++i) {
             co_await wait(ABIL_SAMPLE_GAP);
             if (self.get() == nullptr) {
                 co_return;
