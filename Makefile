@@ -12,7 +12,7 @@ LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 # so after deps has installed ninja.
 generator = $(if $(and $(shell command -v ninja),$(if $(wildcard $(1)/CMakeCache.txt),,new)),-G Ninja,)
 
-.PHONY: deps build run server test-build test test-rows bench fuzz fuzz-build clean
+.PHONY: deps build run server test-build test bench fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,17 +27,14 @@ run: build
 server: build
 	./$(BUILD)/quelmar --server $(ARGS)
 
-# The sanitizer build that both test runs use.
+# The sanitizer build that both test runs use. Without variable-tracking assignments GCC compiles
+# it about a fifth faster; the sanitizers' reports keep their lines, only a debugger sees fewer locals.
 test-build: deps
-	cmake -S . -B $(BUILD_TEST) $(call generator,$(BUILD_TEST)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQUELMAR_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) $(call generator,$(BUILD_TEST)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -fno-var-tracking-assignments" -DQUELMAR_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
 test: test-build
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) -LE scheduled_row
-
-# The game-client scenario rows that run on fixed schedules (see tests/CMakeLists.txt).
-test-rows: test-build
-	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) -L scheduled_row
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) $(call generator,$(BUILD_BENCH)) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUELMAR_TESTS=OFF -DQUELMAR_BENCH=ON

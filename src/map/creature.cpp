@@ -1,6 +1,7 @@
 #include "map/creature.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -9,6 +10,7 @@
 #include "engine/font.hpp"
 #include "engine/renderer.hpp"
 #include "map/map_view.hpp"
+#include "map/mark_pictures.hpp"
 #include "map/sprite_cache.hpp"
 
 namespace quelmar {
@@ -20,6 +22,10 @@ Color mix(Color a, Color b, float t) {
 }
 
 Color with_alpha(Color c, float a) { return Color{c.r, c.g, c.b, a}; }
+
+// Kinds of kept mark picture, in the top bits of their look.
+constexpr std::uint64_t EMBLEM_LOOK = std::uint64_t{1} << 60;
+constexpr std::uint64_t SKULL_LOOK = std::uint64_t{2} << 60;
 
 // A disc squashed vertically about its centre.
 void fill_squashed_disc(Renderer& renderer, Vec2 center, float radius, float squash, Color color) {
@@ -468,20 +474,33 @@ void Creature::_draw_status(Renderer& renderer, Vec2 offset, float lift) {
     if (!display_name.empty()) {
         const Color colour = (is_player || is_remote) ? name_color : status;
         const Vec2 start = outlined(display_name, 8, 2, colour);
+        auto& marks = renderer.kept<MarkPictures>();
         if (guild_emblem >= 0) {
-            draw_emblem(renderer, start + Vec2{-8, -3}, guild_emblem, 3.6f);
+            draw_emblem_mark(renderer, start + Vec2{-8, -3}, guild_emblem, 3.6f);
         }
         if (skull > 0 && skull < 4) {
             const Vec2 c = start + Vec2{font->text_width(display_name, 8) + 6, -3};
-            renderer.fill_circle(c, 3.6f, Color{0, 0, 0, 1});
-            renderer.fill_circle(c, 2.8f, skull == 3 ? BLACK_SKULL_DRAWN : SKULL_COLORS[static_cast<std::size_t>(skull)]);
-            renderer.fill_rect(FRect{c.x - 1.5f, c.y - 0.8f, 1, 1}, Color{0, 0, 0, 1});
-            renderer.fill_rect(FRect{c.x + 0.5f, c.y - 0.8f, 1, 1}, Color{0, 0, 0, 1});
+            const Color face = skull == 3 ? BLACK_SKULL_DRAWN : SKULL_COLORS[static_cast<std::size_t>(skull)];
+            marks.draw(renderer, SKULL_LOOK | static_cast<std::uint64_t>(skull), c, 3.6f, [face](Renderer& r) {
+                r.fill_circle(Vec2{}, 3.6f, Color{0, 0, 0, 1});
+                r.fill_circle(Vec2{}, 2.8f, face);
+                r.fill_rect(FRect{-1.5f, -0.8f, 1, 1}, Color{0, 0, 0, 1});
+                r.fill_rect(FRect{0.5f, -0.8f, 1, 1}, Color{0, 0, 0, 1});
+            });
         }
     }
     if (!guild_name.empty()) {
         outlined(guild_name, 7, 11, Color{0.75f, 0.9f, 1.0f});
     }
+}
+
+void Creature::draw_emblem_mark(Renderer& renderer, Vec2 center, int emblem, float radius) {
+    const std::uint64_t look = EMBLEM_LOOK | (std::uint64_t{std::bit_cast<std::uint32_t>(radius)} << 24) |
+                               (static_cast<std::uint64_t>(emblem) & 0xFFFFFFu);
+    // The star's points and the outlines reach past the radius.
+    renderer.kept<MarkPictures>().draw(renderer, look, center, 1.2f * radius + 1.5f, [emblem, radius](Renderer& r) {
+        draw_emblem(r, Vec2{}, emblem, radius);
+    });
 }
 
 void Creature::draw_emblem(Renderer& renderer, Vec2 c, int emblem, float r) {

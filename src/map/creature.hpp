@@ -110,6 +110,8 @@ public:
     void set_mount(int value, Color mount_tint_colour);
     void take_damage(int amount, Creature* attacker);
     static void draw_emblem(Renderer& renderer, Vec2 center, int emblem, float radius);
+    // The same emblem as one copy of a picture painted once (for marks drawn every frame).
+    static void draw_emblem_mark(Renderer& renderer, Vec2 center, int emblem, float radius);
     // An emblem value is shape x 16 + colour.
     static Color emblem_color(int emblem) { return EMBLEM_COLORS[static_cast<std::size_t>((std::max(emblem, 0) % 16) % 8)]; }
     static int emblem_shape(int emblem) { return (std::max(emblem, 0) / 16) % 6; }

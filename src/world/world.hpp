@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -702,6 +703,15 @@ private:
     // Two clients against a server: chat, trade, duel, a fight and a guild, printed as NETTEST lines.
     Task _net_test(std::string role);
     std::pair<int, Creature*> _first_remote() const;
+    // Remote players in view, and the first of them within `radius` of `tile` (null for none).
+    std::size_t _remotes_in_view() const;
+    Creature* _remote_near(TilePos tile, int radius) const;
+    // Resumes once `ready` holds, looking every tenth of a second, or after `most` seconds;
+    // `each` runs at every look.
+    Task _wait_for(std::function<bool()> ready, double most, std::function<void()> each = {});
+    // A scenario's lead: its `partners` in view first, then `seconds`, so clients that entered
+    // the world a few seconds apart still take their steps together.
+    Task _lead(double seconds, std::size_t partners);
     // Trade, guilds and the realm played by two to four clients (dev_scenarios_online.cpp).
     Task _b9_test(std::string role);
     Task _m5_test(std::string role);

@@ -103,6 +103,21 @@ Button* add_button(Control& parent, const std::string& text, std::function<void(
     return button;
 }
 
+// Each row added to a shown box measures the box again over all its rows: the window is
+// filled with its box hidden and measured once when it shows again.
+class HiddenWhileFilled {
+public:
+    explicit HiddenWhileFilled(Control& box) : _box(box), _shown(box.is_visible()) { _box.set_visible(false); }
+    ~HiddenWhileFilled() { done(); }
+    HiddenWhileFilled(const HiddenWhileFilled&) = delete;
+    HiddenWhileFilled& operator=(const HiddenWhileFilled&) = delete;
+    void done() { _box.set_visible(_shown); }
+
+private:
+    Control& _box;
+    bool _shown;
+};
+
 }  // namespace
 
 void OnlineUI::_build_guild() {
@@ -146,6 +161,7 @@ void OnlineUI::_fill_guild() {
         child->queue_free();
     }
     guild_inputs = {};
+    HiddenWhileFilled filling(*guild_box);
     World& world = *hud.world;
     Net& net = world.net();
     Game& game = world.game();
@@ -172,6 +188,7 @@ void OnlineUI::_fill_guild() {
             }
             net.guild("create", field->text());
         }, true);
+        filling.done();
         hud._refit(*guild_window.panel);
         return;
     }
@@ -402,6 +419,7 @@ void OnlineUI::_fill_guild() {
     }
     // 13. Leaving.
     add_button(box, "Sair da guilda", [&net] { net.guild("leave"); });
+    filling.done();
     hud._refit(*guild_window.panel);
 }
 

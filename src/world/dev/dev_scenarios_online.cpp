@@ -1,5 +1,6 @@
 // Scripted scenarios played by several clients against one server: each client prints what it
 // saw, for whoever runs them to judge.
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string>
@@ -32,6 +33,10 @@ constexpr double COMMAND_GAP = 1.0;
 constexpr double SETTLE = 1.5;
 constexpr double PULLED_WAIT = 14.0;
 constexpr double CLOSING_WAIT = 4.0;
+// How long a client waits for the row's other clients to come into view, and how often a
+// condition is looked at.
+constexpr double PARTNER_WAIT = 30.0;
+constexpr double CONDITION_LOOK = 0.1;
 
 constexpr double NET_FIRST_LOOK = 3.0;
 constexpr double NET_STEP = 2.0;
@@ -65,7 +70,7 @@ Task World::_gm_test(std::string role) {
     links.push_back(online.chat.connect([tag](const std::string& channel, const std::string& from, const std::string& text) {
         report_line(tag + " chat [" + channel + "] " + from + ": " + text);
     }));
-    co_await wait(LEAD_TIME);
+    co_await _lead(LEAD_TIME, 1);
     if (self.get() == nullptr) {
         co_return;
     }
@@ -129,6 +134,45 @@ std::pair<int, Creature*> World::_first_remote() const {
         }
     }
     return {0, nullptr};
+}
+
+std::size_t World::_remotes_in_view() const {
+    return static_cast<std::size_t>(
+        std::count_if(remotes.begin(), remotes.end(), [this](const auto& entry) { return remote(entry.first) != nullptr; }));
+}
+
+Creature* World::_remote_near(TilePos tile, int radius) const {
+    for (const auto& [peer, held] : remotes) {
+        if (Creature* c = remote(peer); c != nullptr && c->tile.z == tile.z && _dist(c->tile, tile) <= radius) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+Task World::_wait_for(std::function<bool()> ready, double most, std::function<void()> each) {
+    const NodeRef<World> self(this);
+    const double until = tree()->time() + most;
+    while (tree()->time() < until && !ready()) {
+        if (each) {
+            each();
+        }
+        co_await wait(CONDITION_LOOK);
+        if (self.get() == nullptr) {
+            co_return;
+        }
+    }
+}
+
+Task World::_lead(double seconds, std::size_t partners) {
+    const NodeRef<World> self(this);
+    // Offline no partner can come.
+    if (net().online()) {
+        co_await _wait_for([this, partners] { return _remotes_in_view() >= partners; }, PARTNER_WAIT);
+    }
+    if (self.get() != nullptr) {
+        co_await wait(seconds);
+    }
 }
 
 Task World::_net_test(std::string role) {
@@ -330,8 +374,10 @@ const HouseDef* first_house_of(std::string_view city, int least_size) {
 
 constexpr double ROLE_LEAD = 4.0;
 constexpr double DO_LEAD = 8.0;
+constexpr double DO_MOST = 15.0;
 constexpr int DO_LEAST_SIZE = 20;
 constexpr double B13_LEAD = 9.0;
+constexpr double B13_MOST = 10.0;
 constexpr int B13_SPAWN_RADIUS = 4;
 constexpr int B13_REACH = 6;
 constexpr int B13_PASSES = 6;
@@ -344,6 +390,7 @@ constexpr double B14_HOLD = 70.0;
 constexpr double B14_B_WAIT = 78.0;
 constexpr int GUILD_SUFFIX_MAX = 999;
 constexpr double B9_OUT_GRACE = 2.0;
+constexpr std::size_t B9_PARTNERS = 3;
 
 }  // namespace
 
@@ -366,7 +413,8 @@ Task World::_m5_test(std::string role) {
                         ll(hero.count_item("pocao_vida")), ll(hero.count_item("maca")), ll(eco.my_mail())));
     };
     const bool a = role == "a";
-    if (!co_await still(self, ROLE_LEAD)) {
+    co_await _lead(ROLE_LEAD, 1);
+    if (self.get() == nullptr) {
         co_return;
     }
     report("inicio");
@@ -487,7 +535,8 @@ Task World::_deco_online(std::string role) {
     std::vector<Connection> links;
     links.push_back(online.notice.connect([tag](const std::string& text) { report_line(tag + " aviso: " + text); }));
     const HouseDef* const found = first_house_of("Aurora", DO_LEAST_SIZE);
-    if (!co_await still(self, DO_LEAD)) {
+    co_await _lead(DO_LEAD, 1);
+    if (self.get() == nullptr) {
         co_return;
     }
     if (found == nullptr || deco == nullptr) {
@@ -626,7 +675,17 @@ Task World::_deco_online(std::string role) {
         }
         state("deixou a casa e pegou o correio");
     } else {
+        // b looks once a's bed is down, and again once a has given the house up; a's steps
+        // take their own time under load.
+        const auto bed_down = [&eco, &house] {
+            const HouseDecor now = known_decor(eco, house.id);
+            return std::any_of(now.furn.begin(), now.furn.end(), [](const PlacedPiece& p) { return p.key == "cama"; });
+        };
         if (!co_await still(self, 14.0)) {
+            co_return;
+        }
+        co_await _wait_for(bed_down, DO_MOST);
+        if (self.get() == nullptr) {
             co_return;
         }
         const HouseDecor decor = known_decor(eco, house.id);
@@ -643,6 +702,10 @@ Task World::_deco_online(std::string role) {
             }
         }
         if (!co_await still(self, 10.0)) {
+            co_return;
+        }
+        co_await _wait_for([&eco, &house] { return known_decor(eco, house.id).furn.empty(); }, DO_MOST);
+        if (self.get() == nullptr) {
             co_return;
         }
         report_line("DO b depois que a saiu: furn=" + pieces_text(known_decor(eco, house.id)));
@@ -665,7 +728,8 @@ Task World::_b13_test(std::string role) {
     }));
     Json guild = Json::object();
     links.push_back(online.guild_info.connect([&guild](const Json& info) { guild = info; }));
-    if (!co_await still(self, B13_LEAD)) {
+    co_await _lead(B13_LEAD, 1);
+    if (self.get() == nullptr) {
         co_return;
     }
     const bool a = role == "a";
@@ -677,7 +741,11 @@ Task World::_b13_test(std::string role) {
         co_return;
     }
     if (a) {
-        // 1. The party, its loot in turns.
+        // 1. The party, its loot in turns, once b stands in view.
+        co_await _wait_for([this] { return _remotes_in_view() > 0; }, B13_MOST);
+        if (self.get() == nullptr) {
+            co_return;
+        }
         for (const auto& [peer, held] : remotes) {
             if (remote(peer) != nullptr) {
                 online.party("invite", peer);
@@ -768,7 +836,8 @@ Task World::_b14_test(std::string role) {
     }));
     Json guild;
     links.push_back(online.guild_info.connect([&guild](const Json& info) { guild = info; }));
-    if (!co_await still(self, B14_LEAD)) {
+    co_await _lead(B14_LEAD, 1);
+    if (self.get() == nullptr) {
         co_return;
     }
     std::vector<std::string> forts;
@@ -887,7 +956,8 @@ Task World::_b9_test(std::string role) {
     };
     const bool a = role == "a";
     // 1.
-    if (!co_await still(self, ROLE_LEAD)) {
+    co_await _lead(ROLE_LEAD, B9_PARTNERS);
+    if (self.get() == nullptr) {
         co_return;
     }
     report("inicio");

@@ -17,6 +17,7 @@
 #include "map/map_view.hpp"
 #include "net/core/net.hpp"
 #include "net/pve/pve.hpp"
+#include "net/pve/pve_server.hpp"
 #include "world/dev/dev_report.hpp"
 #include "world/endgame.hpp"
 #include "world/world.hpp"
@@ -61,6 +62,11 @@ constexpr double EV_CLOSING = 3.0;
 constexpr double FIN_LEAD = 8.0;
 constexpr int FIN_STAND_RADIUS = 6;
 constexpr int FIN_SIDE = 6;
+// Inside the room as the server counts it.
+constexpr int FIN_ROOM = PveServer::FINAL_R;
+constexpr int FIN_TEMPLE = 12;
+constexpr double FIN_MOST = 15.0;
+constexpr double FIN_EMPTIED = 2.0;
 
 constexpr double ABIL_LEAD = 9.0;
 constexpr int ABIL_SOUTH = 40;
@@ -75,6 +81,7 @@ constexpr std::int64_t ABIL_LEAST_HIT = 5;
 constexpr double ABIL_BEAT_GAP = 0.25;
 constexpr int ABIL_ALLY_RADIUS = 4;
 constexpr int ABIL_SAMPLES = 12;
+constexpr int ABIL_SAMPLES_MOST = 30;
 constexpr double ABIL_SAMPLE_GAP = 0.5;
 constexpr double ABIL_STILL = 8.0;
 
@@ -119,7 +126,7 @@ Task World::_pve_test(std::string role) {
     const NodeRef<World> self(this);
     const std::string tag = "PVE " + role;
     Game& hero = game();
-    co_await wait(PVE_LEAD);
+    co_await _lead(PVE_LEAD, 1);
     if (self.get() == nullptr) {
         co_return;
     }
@@ -231,7 +238,7 @@ Task World::_ev_test(std::string role) {
     const NodeRef<World> self(this);
     const std::string tag = "EV " + role;
     Game& hero = game();
-    co_await wait(EV_LEAD);
+    co_await _lead(EV_LEAD, 1);
     if (self.get() == nullptr || endgame == nullptr) {
         co_return;
     }
@@ -353,7 +360,7 @@ Task World::_final_test(std::string role) {
             final_room = &d;
         }
     }
-    co_await wait(FIN_LEAD);
+    co_await _lead(FIN_LEAD, 1);
     if (self.get() == nullptr) {
         co_return;
     }
@@ -365,14 +372,24 @@ Task World::_final_test(std::string role) {
     const std::string boss = final_room->boss_name;
     const TilePos centre = final_room->boss;
     const auto move = [this](TilePos tile) { change_floor(_walkable_near(tile, {}, FIN_STAND_RADIUS)); };
+    // The boss fells even a level-150 hero within seconds, and a death would empty the room
+    // under the other's look: inside, the heroes are kept at full health.
+    const auto unhurt = [this] { _refill(game().max_hp()); };
+    const auto never = [] { return false; };
+    const auto partner_inside = [this, centre] { return _remote_near(centre, FIN_ROOM) != nullptr; };
     if (role == "a") {
         move(plus(centre, FIN_SIDE, 0));
-        co_await wait(7.0);
+        co_await _wait_for(never, 7.0, unhurt);
         if (self.get() == nullptr) {
             co_return;
         }
         report_line("FIN a na sala, chefe " + _boss_state(boss));
-        co_await wait(5.0);
+        // b's look at the boss counts a inside: a stays until b has come in.
+        co_await _wait_for(partner_inside, FIN_MOST, unhurt);
+        if (self.get() == nullptr) {
+            co_return;
+        }
+        co_await _wait_for(never, 5.0, unhurt);
         if (self.get() == nullptr) {
             co_return;
         }
@@ -380,7 +397,12 @@ Task World::_final_test(std::string role) {
         move(temple);
         co_await wait(10.0);
     } else {
+        // Each step also waits, a while at most, for what a's own step brings about.
         co_await wait(2.0);
+        if (self.get() == nullptr) {
+            co_return;
+        }
+        co_await _wait_for([&online] { return !online.pve().final_busy_for_me().empty(); }, FIN_MOST);
         if (self.get() == nullptr) {
             co_return;
         }
@@ -392,9 +414,17 @@ Task World::_final_test(std::string role) {
         if (self.get() == nullptr) {
             co_return;
         }
+        co_await _wait_for([&online] { return online.in_party(); }, FIN_MOST);
+        if (self.get() == nullptr) {
+            co_return;
+        }
         report_line("FIN b no grupo=" + yes(online.in_party()) + ": ocupada por '" + online.pve().final_busy_for_me() + "'");
         move(plus(centre, -FIN_SIDE, 0));
-        co_await wait(3.0);
+        co_await _wait_for(never, 3.0, unhurt);
+        if (self.get() == nullptr) {
+            co_return;
+        }
+        co_await _wait_for(partner_inside, FIN_MOST, unhurt);
         if (self.get() == nullptr) {
             co_return;
         }
@@ -404,8 +434,14 @@ Task World::_final_test(std::string role) {
         if (self.get() == nullptr) {
             co_return;
         }
+        // The room empties once a, too, is back at the temple.
+        co_await _wait_for([this] { return _remote_near(temple, FIN_TEMPLE) != nullptr; }, FIN_MOST);
+        co_await wait(FIN_EMPTIED);
+        if (self.get() == nullptr) {
+            co_return;
+        }
         move(plus(centre, -FIN_SIDE, 0));
-        co_await wait(3.0);
+        co_await _wait_for(never, 3.0, unhurt);
         if (self.get() == nullptr) {
             co_return;
         }
@@ -511,8 +547,11 @@ Task World::_abil_test() {
             co_return;
         }
         const int beaten = mirror(ally) != nullptr ? mirror(ally)->hp : -1;
+        // The healer rests about 11 s after a heal, and it may have spent one while its ally was
+        // being beaten: past the usual samples the look goes on until the heal shows.
         std::vector<int> samples;
-        for (int i = 0; i < ABIL_SAMPLES; ++i) {
+        const auto mended = [&samples, beaten] { return !samples.empty() && samples.back() != beaten; };
+        for (int i = 0; i < ABIL_SAMPLES_MOST && (i < ABIL_SAMPLES || !mended()); ++i) {
             co_await wait(ABIL_SAMPLE_GAP);
             if (self.get() == nullptr) {
                 co_return;

@@ -284,9 +284,17 @@ std::span<const DevOption> World::_dev_options() {
         {"--hqtest", DevMatch::EXACT, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string&) { w.tree()->start(w._hq_test()); }},
         {"--gmtest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
-         [](World& w, const std::string& role) { w.tree()->start(w._gm_test(role)); }},
+         [](World& w, const std::string& role) {
+             if (known_role("--gmtest=", role, "ab")) {
+                 w.tree()->start(w._gm_test(role));
+             }
+         }},
         {"--nettest=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
-         [](World& w, const std::string& role) { w.tree()->start(w._net_test(role)); }},
+         [](World& w, const std::string& role) {
+             if (known_role("--nettest=", role, "ab")) {
+                 w.tree()->start(w._net_test(role));
+             }
+         }},
         {"--b9test=", DevMatch::PREFIX, DevTiming::DEFERRED, 0.0, false,
          [](World& w, const std::string& role) {
              if (known_role("--b9test=", role, "abcd")) {

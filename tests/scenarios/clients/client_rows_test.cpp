@@ -25,6 +25,10 @@
 namespace quelmar::test {
 namespace {
 
+// How long each scenario waits for its partners to come into view before its lead time runs;
+// a client later than that leaves the others playing alone.
+constexpr double PARTNER_WAIT = 30.0;
+
 struct ClientRowCase {
     ClientRow row;
     // The row's own checks, on what every program printed.
@@ -357,29 +361,29 @@ const std::vector<ClientRowCase>& client_rows() {
         // The final boss's room: b finds a holding it, joins a's party, meets a inside, leaves,
         // and comes back alone after the room has been empty a while.
         {{"finaltest", "--finaltest=", "FIN", {{"a", "Ana", {"--autoaccept", "--lvl=150"}}, {"b", "Bia", {"--autoaccept", "--lvl=150"}}}, 40.0, {},
-          true, {}, 8.0},
+          true, {}, PARTNER_WAIT},
          check_final},
         // A shared kill and monsters closing in on heroes standing still.
-        {{"pvetest", "--pvetest=", "PVE", {{"a", "Ana"}, {"b", "Bia"}}, 45.0, {}, true, {}, 8.0}, check_pve},
+        {{"pvetest", "--pvetest=", "PVE", {{"a", "Ana"}, {"b", "Bia"}}, 45.0, {}, true, {}, PARTNER_WAIT}, check_pve},
         // The summoner, the healer and a boss, spawned by a test server beside a strong hero.
         {{"abiltest", "--abiltest", "ABIL", {{"a", "Ana", {"--lvl=150"}, "ABIL fim$"}}, 120.0}, check_abil},
         {{"abiltest_sem_teste", "--abiltest", "ABIL", {{"a", "Ana", {"--lvl=150"}, "ABIL fim$"}}, 40.0, {}, false},
          check_abil_alone},
         // A world boss and an invasion started 12 s after the server.
         {{"evtest", "--evtest=", "EV", {{"a", "Ana", {"--lvl=150"}}, {"b", "Bia"}}, 110.0, {"--event-now=boss,invasion"},
-          true, {}, 20.0},
+          true, {}, PARTNER_WAIT},
          check_events},
         // Market, mail, a rented house, the ranked arena and a guild war that founding guilds cannot start.
-        {{"m5test", "--m5test=", "M5", {{"a", "Ana", {"--lvl=35"}}, {"b", "Bob", {"--lvl=35"}}}, 95.0, {}, true, {}, 4.0},
+        {{"m5test", "--m5test=", "M5", {{"a", "Ana", {"--lvl=35"}}, {"b", "Bob", {"--lvl=35"}}}, 95.0, {}, true, {}, PARTNER_WAIT},
          check_market},
         // a furnishes a rented house; b, outside, sees the pieces in its own map.
-        {{"decoonline", "--decoonline=", "DO", {{"a", "Ana"}, {"b", "Bia"}}, 40.0, {}, true, {}, 8.0}, check_deco},
+        {{"decoonline", "--decoonline=", "DO", {{"a", "Ana"}, {"b", "Bia"}}, 40.0, {}, true, {}, PARTNER_WAIT}, check_deco},
         // A party with its loot in turns hunting the server's monsters, then a guild's slots.
-        {{"b13test", "--b13test=", "B13", {{"a", "Ana", {"--lvl=35"}}, {"b", "Bia"}}, 50.0, {}, true, {"--autoaccept"}, 9.0},
+        {{"b13test", "--b13test=", "B13", {{"a", "Ana", {"--lvl=35"}}, {"b", "Bia"}}, 50.0, {}, true, {"--autoaccept"}, PARTNER_WAIT},
          check_party_loot},
         // A siege won by holding the flag, the market tax it brings, and the owners' hunting room.
         {{"b14test", "--b14test=", "B14", {{"a", "Ana", {"--lvl=35"}}, {"b", "Bia"}}, 100.0, {"--siege-now"}, true,
-          {"--autoaccept"}, 8.0},
+          {"--autoaccept"}, PARTNER_WAIT},
          check_siege_tax},
         // A guild of four with its bank, emblem and levels, both group arenas, a refused bounty,
         // a stall, and a's picture on the bastion's flag in the siege that opens meanwhile.
@@ -392,13 +396,13 @@ const std::vector<ClientRowCase>& client_rows() {
           {"--siege-in=35", "--team-size=1", "--ffa-min=2"},
           true,
           {},
-          4.0},
+          PARTNER_WAIT},
          check_guild_realm},
         // A game master's commands, seen by an ordinary player, Bia; a logs into the account the
         // server made from its game masters' file.
         {{"gmtest", "--gmtest=", "GMT",
           {{"a", "Gil", {}, "GMT a posicao depois de /ir: ", "", false}, {"b", "Bia", {}, "GMT b ouro="}}, 40.0, {},
-          true, {}, 0.0,
+          true, {}, PARTNER_WAIT,
           [](const std::filesystem::path& data) { write_gm_file(data, row_account("gmtest", "a")); }},
          check_gm},
     };

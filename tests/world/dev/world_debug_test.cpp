@@ -302,12 +302,12 @@ TEST_F(DebugTest, MonsterScenariosCheckTheirRoleAndEndOfflineWithNothingToFight)
     }
 }
 
-// The trade, guild and realm scenarios refuse a role they have not: one line naming the option,
-// and nothing of theirs runs, not even after their lead times.
+// The trade, guild, realm, game-master and smoke-test scenarios refuse a role they have not: one
+// line naming the option, and nothing of theirs runs, not even after their lead times.
 TEST_F(DebugTest, RealmScenariosRefuseAStrayRoleOnce) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"--m5test=e", "M5 e"}, {"--b9test=x", "B9 x"}, {"--decoonline=ab", "DO ab"}, {"--b13test=", "B13 "},
-        {"--b14test=c", "B14 c"}};
+        {"--m5test=e", "M5 e"},   {"--b9test=x", "B9 x"},   {"--decoonline=ab", "DO ab"}, {"--b13test=", "B13 "},
+        {"--b14test=c", "B14 c"}, {"--gmtest=c", "GMT c"}, {"--nettest=z", "NETTEST z"}};
     for (const auto& [option, tag] : cases) {
         const std::string name = option.substr(0, option.find('=') + 1);
         testing::internal::CaptureStderr();
