@@ -49,10 +49,6 @@ constexpr double NET_AFTER_DUEL = 4.0;
 constexpr double NET_CLOSING = 5.0;
 constexpr int NET_POTIONS = 3;
 
-std::string position_text(const TilePos& t) {
-    return "(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ", " + std::to_string(t.z) + ")";
-}
-
 }  // namespace
 
 Task World::_gm_test(std::string role) {
@@ -96,7 +92,7 @@ Task World::_gm_test(std::string role) {
         if (self.get() == nullptr) {
             co_return;
         }
-        report_line("GMT a posicao depois de /ir: " + position_text(player->tile));
+        report_line("GMT a posicao depois de /ir: " + xyz_text(player->tile));
     } else {
         const TilePos before = player->tile;
         online.send_chat("local", "/nome Teodoro");
@@ -118,7 +114,7 @@ Task World::_gm_test(std::string role) {
         if (self.get() == nullptr) {
             co_return;
         }
-        report_line("GMT b ouro=" + std::to_string(hero.gold) + " posicao antes " + position_text(before) + " depois " + position_text(player->tile));
+        report_line("GMT b ouro=" + std::to_string(hero.gold) + " posicao antes " + xyz_text(before) + " depois " + xyz_text(player->tile));
     }
     co_await wait(CLOSING_WAIT);
     if (self.get() != nullptr) {
@@ -490,7 +486,7 @@ Task World::_m5_test(std::string role) {
     if (!co_await still(self, 4.0)) {
         co_return;
     }
-    report_line(fmt("M5 %s arena: duelo=%d tile=%s", role.c_str(), online.duel_with, position_text(player->tile).c_str()));
+    report_line(fmt("M5 %s arena: duelo=%d tile=%s", role.c_str(), online.duel_with, xyz_text(player->tile).c_str()));
     for (int step = 0; step < 40 && online.duel_with != 0; ++step) {
         if (!co_await still(self, 1.0)) {
             co_return;
@@ -697,7 +693,7 @@ Task World::_deco_online(std::string role) {
                 for (const MapData::Id id : map->get_tile(at)) {
                     ids.push_back(static_cast<int>(id));
                 }
-                report_line("DO b tile " + position_text(at) + " = " + list_text(ids) +
+                report_line("DO b tile " + xyz_text(at) + " = " + list_text(ids) +
                             " (andavel=" + yes(map->is_walkable(at)) + ")");
             }
         }
@@ -854,7 +850,7 @@ Task World::_b14_test(std::string role) {
             co_return;
         }
         _stand_at(_walkable_near(fort_tile(first_fort(realm), "site"), {}, 2));
-        report_line("B14 a guilda=" + online.my_guild + " na bandeira " + position_text(player->tile));
+        report_line("B14 a guilda=" + online.my_guild + " na bandeira " + xyz_text(player->tile));
         // 2. Held through the siege.
         if (!co_await still(self, B14_HOLD)) {
             co_return;
@@ -906,7 +902,7 @@ Task World::_b14_test(std::string role) {
             co_return;
         }
         const TilePos room = fort_tile(first_fort(realm), "room");
-        report_line("B14 b sala exclusiva em " + position_text(room) + ": '" + realm.room_blocked(room) + "'");
+        report_line("B14 b sala exclusiva em " + xyz_text(room) + ": '" + realm.room_blocked(room) + "'");
         if (!co_await still(self, 8.0)) {
             co_return;
         }
@@ -952,7 +948,7 @@ Task World::_b9_test(std::string role) {
     const auto report = [&](const std::string& step) {
         report_line(fmt("B9 %s %s: ouro=%lld correio=%lld guilda=%s nivel_g=%lld pocoes=%lld tile=%s", role.c_str(),
                         step.c_str(), ll(hero.gold), ll(eco.my_mail()), online.my_guild.c_str(), ll(online.guild_level),
-                        ll(hero.count_item("pocao_vida")), position_text(player->tile).c_str()));
+                        ll(hero.count_item("pocao_vida")), xyz_text(player->tile).c_str()));
     };
     const bool a = role == "a";
     // 1.
@@ -1015,7 +1011,7 @@ Task World::_b9_test(std::string role) {
     }
     report_line(fmt("B9 %s arena: tipo=%s inimigos=%zu nivel_efetivo=%d vida=%lld/%lld tile=%s", role.c_str(),
                     realm.arena_kind().c_str(), realm.arena_foes().size(), hero.eff_level(), ll(hero.hp), ll(hero.max_hp()),
-                    position_text(player->tile).c_str()));
+                    xyz_text(player->tile).c_str()));
     if (!co_await still(self, 14.0)) {
         co_return;
     }
@@ -1034,7 +1030,7 @@ Task World::_b9_test(std::string role) {
         co_return;
     }
     report_line(fmt("B9 %s depois da arena: tipo=%s nivel_efetivo=%d tile=%s", role.c_str(), realm.arena_kind().c_str(),
-                    hero.eff_level(), position_text(player->tile).c_str()));
+                    hero.eff_level(), xyz_text(player->tile).c_str()));
     // 5. b's stall, and d's purchase from it.
     if (role == "b") {
         give(hero, "B9", "pocao_vida", 3);
