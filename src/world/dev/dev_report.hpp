@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/node_ref.hpp"
+#include "engine/task.hpp"
 #include "engine/text.hpp"
 #include "engine/tile_pos.hpp"
 
@@ -40,6 +42,22 @@ std::string list_text(const std::vector<T>& items) {
         }
     }
     return out + "]";
+}
+
+// A wait that says, on resuming, whether the scene is still there:
+// `if (!co_await still(self, 2.0)) co_return;`.
+template <class T>
+struct Pause {
+    NodeRef<T> self;
+    WaitAwaiter inner;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Task::promise_type> handle) const { inner.await_suspend(handle); }
+    bool await_resume() const noexcept { return self.get() != nullptr; }
+};
+
+template <class T>
+Pause<T> still(const NodeRef<T>& self, double seconds) {
+    return Pause<T>{self, wait(seconds)};
 }
 
 }  // namespace quelmar

@@ -75,29 +75,25 @@ Task World::_gm_test(std::string role) {
         for (const char* command : {"/ajuda", "/quem", "/ouro 500", "/item rubi 2", "/nivel 40", "/curar", "/monstro porco 2",
                                     "/item naoexiste", "/aviso Servidor em teste", "/trazer Bia", "/buscaritem espada"}) {
             online.send_chat("local", command);
-            co_await wait(COMMAND_GAP);
-            if (self.get() == nullptr) {
+            if (!co_await still(self, COMMAND_GAP)) {
                 co_return;
             }
         }
         report_line("GMT a ouro +" + std::to_string(hero.gold - gold_before) + " rubis=" +
                     std::to_string(hero.count_item("rubi")) + " nivel=" + std::to_string(hero.level));
         online.send_chat("local", "ola a todos");
-        co_await wait(1.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 1.0)) {
             co_return;
         }
         online.send_chat("local", "/ir 100 100 7");
-        co_await wait(SETTLE);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, SETTLE)) {
             co_return;
         }
         report_line("GMT a posicao depois de /ir: " + xyz_text(player->tile));
     } else {
         const TilePos before = player->tile;
         online.send_chat("local", "/nome Teodoro");
-        co_await wait(SETTLE);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, SETTLE)) {
             co_return;
         }
         report_line("GMT b nome agora: " + hero.char_name + " / cabeca: " + player->display_name);
@@ -110,8 +106,7 @@ Task World::_gm_test(std::string role) {
             });
         }
         online.send_chat("local", "/ouro 999");
-        co_await wait(PULLED_WAIT);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, PULLED_WAIT)) {
             co_return;
         }
         report_line("GMT b ouro=" + std::to_string(hero.gold) + " posicao antes " + xyz_text(before) + " depois " + xyz_text(player->tile));
@@ -153,8 +148,7 @@ Task World::_wait_for(std::function<bool()> ready, double most, std::function<vo
         if (each) {
             each();
         }
-        co_await wait(CONDITION_LOOK);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, CONDITION_LOOK)) {
             co_return;
         }
     }
@@ -175,8 +169,7 @@ Task World::_net_test(std::string role) {
     const NodeRef<World> self(this);
     Net& online = net();
     Game& hero = game();
-    co_await wait(NET_FIRST_LOOK);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_FIRST_LOOK)) {
         co_return;
     }
     std::size_t seen = 0;
@@ -187,8 +180,7 @@ Task World::_net_test(std::string role) {
     online.send_chat("local", fmt("Oi, eu sou %s!", hero.char_name.c_str()));
     online.send_chat("mundo", "Teste do canal mundo");
     if (role != "a") {
-        co_await wait(NET_B_WAIT);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, NET_B_WAIT)) {
             co_return;
         }
         report_line(fmt("NETTEST b fim: ouro=%lld pocoes=%lld hp=%lld guilda=%s", static_cast<long long>(hero.gold),
@@ -205,32 +197,27 @@ Task World::_net_test(std::string role) {
     }
     // The trade: three potions for whatever the other offers.
     online.trade("request", other);
-    co_await wait(NET_STEP);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_STEP)) {
         co_return;
     }
     online.trade("offer", 0, Json::array({Json::array({"pocao_vida", NET_POTIONS})}), 0);
-    co_await wait(NET_STEP);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_STEP)) {
         co_return;
     }
     online.trade("confirm");
-    co_await wait(NET_SETTLE);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_SETTLE)) {
         co_return;
     }
     report_line(fmt("NETTEST a após troca: pocoes=%lld ouro=%lld", static_cast<long long>(hero.count_item("pocao_vida")),
                     static_cast<long long>(hero.gold)));
     // The duel, fought by the automatic attack; a duel over at once is still waited for.
     online.duel("challenge", other);
-    co_await wait(NET_STEP);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_STEP)) {
         co_return;
     }
     set_target(remote(other));
     for (int second = 1; second <= NET_DUEL_SECONDS; ++second) {
-        co_await wait(1.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 1.0)) {
             co_return;
         }
         if (second >= NET_DUEL_LEAST && online.duel_with == 0) {
@@ -238,31 +225,27 @@ Task World::_net_test(std::string role) {
         }
     }
     report_line(fmt("NETTEST a após duelo: duelo=%d", online.duel_with));
-    co_await wait(NET_AFTER_DUEL);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_AFTER_DUEL)) {
         co_return;
     }
     // A fight outside a duel, until the target is gone.
     set_target(remote(other));
     for (int second = 0; second < NET_FIGHT_SECONDS && target.get() != nullptr; ++second) {
-        co_await wait(1.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 1.0)) {
             co_return;
         }
     }
     report_line(fmt("NETTEST a após PvP: marca=%d", online.my_skull));
     // The guild, with the other invited by the name it shows.
     online.guild("create", "Lobos do Norte");
-    co_await wait(NET_STEP);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_STEP)) {
         co_return;
     }
     if (Creature* them = remote(other)) {
         const std::string shown = them->display_name;
         online.guild("invite", shown.substr(0, shown.find(" — ")));
     }
-    co_await wait(NET_SETTLE);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, NET_SETTLE)) {
         co_return;
     }
     report_line("NETTEST a guilda=" + online.my_guild);
@@ -273,17 +256,6 @@ Task World::_net_test(std::string role) {
 }
 
 namespace {
-
-// A wait that says, on resuming, whether the world is still there.
-struct Pause {
-    NodeRef<World> self;
-    WaitAwaiter inner;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Task::promise_type> handle) const { inner.await_suspend(handle); }
-    bool await_resume() const noexcept { return self.get() != nullptr; }
-};
-
-Pause still(const NodeRef<World>& self, double seconds) { return Pause{self, wait(seconds)}; }
 
 long long ll(std::int64_t n) { return static_cast<long long>(n); }
 

@@ -155,8 +155,7 @@ Task World::_pve_test(std::string role) {
     report_line(fmt("%s ponto %s (%s), eu em %s, monstros locais de spawn: %d", tag.c_str(), xyz_text(chosen.pos).c_str(),
                     chosen.name.c_str(), xyz_text(player->tile).c_str(), static_cast<int>(local)));
     // 3.
-    co_await wait(PVE_LOOK);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, PVE_LOOK)) {
         co_return;
     }
     std::vector<std::string> seen;
@@ -203,8 +202,7 @@ Task World::_pve_test(std::string role) {
         co_return;
     }
     // 6.
-    co_await wait(PVE_SETTLE);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, PVE_SETTLE)) {
         co_return;
     }
     report_line(fmt("%s depois: alvo vivo=%s xp +%lld ouro +%lld vida %lld->%lld", tag.c_str(),
@@ -214,8 +212,7 @@ Task World::_pve_test(std::string role) {
     // 7. Standing still: who closes in.
     std::vector<std::string> notes;
     for (int second = 0; second < PVE_STILL_SECONDS; ++second) {
-        co_await wait(1.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 1.0)) {
             co_return;
         }
         int adjacent = 0;
@@ -276,8 +273,7 @@ Task World::_ev_test(std::string role) {
             if (self.get() == nullptr) {
                 co_return;
             }
-            co_await wait(1.0);
-            if (self.get() == nullptr) {
+            if (!co_await still(self, 1.0)) {
                 co_return;
             }
             report_line(fmt("EV a chefe depois: marcador=%s xp +%lld", marker().c_str(),
@@ -295,8 +291,7 @@ Task World::_ev_test(std::string role) {
                 const double angle = 2.0 * std::numbers::pi * k / EV_LAP_POINTS;
                 move(plus(town, static_cast<int>(std::lround(EV_CIRCLE * std::cos(angle))),
                           static_cast<int>(std::lround(EV_CIRCLE * std::sin(angle)))));
-                co_await wait(1.0);
-                if (self.get() == nullptr) {
+                if (!co_await still(self, 1.0)) {
                     co_return;
                 }
                 std::vector<int> invaders;
@@ -324,14 +319,12 @@ Task World::_ev_test(std::string role) {
         }
     } else {
         // 4.
-        co_await wait(EV_B_WAIT);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, EV_B_WAIT)) {
             co_return;
         }
     }
     // 5.
-    co_await wait(EV_CLOSING);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, EV_CLOSING)) {
         co_return;
     }
     report_line(fmt("%s fim: insignias +%lld xp +%lld | chefe=%s invasao='%s'", tag.c_str(),
@@ -398,8 +391,7 @@ Task World::_final_test(std::string role) {
         co_await wait(10.0);
     } else {
         // Each step also waits, a while at most, for what a's own step brings about.
-        co_await wait(2.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 2.0)) {
             co_return;
         }
         co_await _wait_for([&online] { return !online.pve().final_busy_for_me().empty(); }, FIN_MOST);
@@ -410,8 +402,7 @@ Task World::_final_test(std::string role) {
         if (const Json& peers = json_list(online.pve().final_room, "peers"); !peers.empty()) {
             online.party("invite", static_cast<int>(as_int(peers[0], 0)));
         }
-        co_await wait(3.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 3.0)) {
             co_return;
         }
         co_await _wait_for([&online] { return online.in_party(); }, FIN_MOST);
@@ -430,14 +421,12 @@ Task World::_final_test(std::string role) {
         }
         report_line("FIN b na sala, chefe " + _boss_state(boss));
         move(temple);
-        co_await wait(8.0);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, 8.0)) {
             co_return;
         }
         // The room empties once a, too, is back at the temple.
         co_await _wait_for([this] { return _remote_near(temple, FIN_TEMPLE) != nullptr; }, FIN_MOST);
-        co_await wait(FIN_EMPTIED);
-        if (self.get() == nullptr) {
+        if (!co_await still(self, FIN_EMPTIED)) {
             co_return;
         }
         move(plus(centre, -FIN_SIDE, 0));
@@ -479,8 +468,7 @@ Task World::_beat_down(int sid, double share) {
 Task World::_abil_test() {
     const NodeRef<World> self(this);
     Net& online = net();
-    co_await wait(ABIL_LEAD);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, ABIL_LEAD)) {
         co_return;
     }
     // 1. A spot out of town, south of the temple.
@@ -489,8 +477,7 @@ Task World::_abil_test() {
         spot = _walkable_near(plus(spot, 0, ABIL_STEP_SOUTH), {}, ABIL_STEP_RADIUS);
     }
     _stand_at(spot);
-    co_await wait(1.0);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, 1.0)) {
         co_return;
     }
     // 2.
@@ -505,8 +492,7 @@ Task World::_abil_test() {
     report_line("ABIL invocador=" + summoner + " conjurador=" + healer + " chefe=" + boss);
     // 4. The summoner calls help as it is beaten.
     online.pve().test_spawn(summoner, plus(player->tile, 2, 0));
-    co_await wait(1.0);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, 1.0)) {
         co_return;
     }
     const std::size_t before = _mirrors().size();
@@ -516,16 +502,14 @@ Task World::_abil_test() {
             co_return;
         }
     }
-    co_await wait(2.0);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, 2.0)) {
         co_return;
     }
     report_line(fmt("ABIL invocador: monstros perto antes=%d depois=%d", static_cast<int>(before),
                     static_cast<int>(_mirrors().size())));
     // 5. The healer mends its ally.
     online.pve().test_spawn(healer, plus(player->tile, -3, 0));
-    co_await wait(1.0);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, 1.0)) {
         co_return;
     }
     const int healer_sid = _mirror_named_near(healer, ABIL_FIND_RADIUS);
@@ -552,8 +536,7 @@ Task World::_abil_test() {
         std::vector<int> samples;
         const auto mended = [&samples, beaten] { return !samples.empty() && samples.back() != beaten; };
         for (int i = 0; i < ABIL_SAMPLES_MOST && (i < ABIL_SAMPLES || !mended()); ++i) {
-            co_await wait(ABIL_SAMPLE_GAP);
-            if (self.get() == nullptr) {
+            if (!co_await still(self, ABIL_SAMPLE_GAP)) {
                 co_return;
             }
             samples.push_back(mirror(ally) != nullptr ? mirror(ally)->hp : -1);
@@ -563,8 +546,7 @@ Task World::_abil_test() {
     }
     // 6. The boss, beaten down, left to strike the hero standing still.
     online.pve().test_spawn(boss, plus(player->tile, 0, 2));
-    co_await wait(1.0);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, 1.0)) {
         co_return;
     }
     const int boss_sid = _mirror_named_near(boss, ABIL_FIND_RADIUS);
@@ -576,8 +558,7 @@ Task World::_abil_test() {
     }
     _refill(game().max_hp());
     const std::int64_t still_before = game().hp;
-    co_await wait(ABIL_STILL);
-    if (self.get() == nullptr) {
+    if (!co_await still(self, ABIL_STILL)) {
         co_return;
     }
     const std::string boss_health = mirror(boss_sid) != nullptr ? std::to_string(mirror(boss_sid)->hp) : "-";
