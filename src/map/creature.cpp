@@ -474,14 +474,14 @@ void Creature::_draw_status(Renderer& renderer, Vec2 offset, float lift) {
     if (!display_name.empty()) {
         const Color colour = (is_player || is_remote) ? name_color : status;
         const Vec2 start = outlined(display_name, 8, 2, colour);
-        auto& marks = renderer.kept<MarkPictures>();
         if (guild_emblem >= 0) {
             draw_emblem_mark(renderer, start + Vec2{-8, -3}, guild_emblem, 3.6f);
         }
         if (skull > 0 && skull < 4) {
             const Vec2 c = start + Vec2{font->text_width(display_name, 8) + 6, -3};
             const Color face = skull == 3 ? BLACK_SKULL_DRAWN : SKULL_COLORS[static_cast<std::size_t>(skull)];
-            marks.draw(renderer, SKULL_LOOK | static_cast<std::uint64_t>(skull), c, 3.6f, [face](Renderer& r) {
+            const std::uint64_t look = SKULL_LOOK | static_cast<std::uint64_t>(skull);
+            renderer.kept<MarkPictures>().draw(renderer, look, c, 3.6f, [face](Renderer& r) {
                 r.fill_circle(Vec2{}, 3.6f, Color{0, 0, 0, 1});
                 r.fill_circle(Vec2{}, 2.8f, face);
                 r.fill_rect(FRect{-1.5f, -0.8f, 1, 1}, Color{0, 0, 0, 1});
